@@ -1,0 +1,30 @@
+#pragma once
+
+#include "stats/arithmetic_fault.h"
+#include "stats/real_matrix.h"
+
+// The reliability statistics: means, covariances, correlations and Cronbach's alpha over 1-indexed
+// vectors and matrices of extended reals. The data matrix holds one observation per row
+// (x(i, j) is variable j of observation i). Each operation reads and writes only indices 1..N and
+// 1..k, fills output containers the caller has sized, and does no input or output.
+//
+// The order of the rounded operations is part of the contract: it fixes the last bits of every
+// result and so the digits of the reports. Any fault (invalid operation, division by zero,
+// overflow) stops the operation with an ArithmeticFault and leaves its output partly filled.
+namespace alphacalc {
+
+// m(j) = (x(1, j) + x(2, j) + ... + x(N, j)) / N, the sum taken in that order from +0.
+void ComputeMeans(const RealMatrix& x, int N, int k, RealVector& m);
+
+// Population covariances: for p <= q, c(p, q) = sum over i = 1..N, in order, of
+// (x(i, p) - m(p)) * (x(i, q) - m(q)), divided by N; c(q, p) is a copy of c(p, q).
+void ComputeCovariances(const RealMatrix& x, const RealVector& m, int N, int k, RealMatrix& c);
+
+// r(p, q) = c(p, q) / sqrt(c(p, p) * c(q, q)) for p <= q, copied to r(q, p); the diagonal too.
+void ComputeCorrelations(const RealMatrix& c, int k, RealMatrix& r);
+
+// alpha = (k / (k - 1)) * (off-diagonal sum / total), both sums over the whole matrix as stored,
+// rows then columns. The matrix is not symmetrised.
+long double CronbachAlpha(const RealMatrix& c, int k);
+
+} // namespace alphacalc

@@ -1,0 +1,186 @@
+#include "textio/code_page.h"
+
+#include <cerrno>
+#include <clocale>
+#include <iconv.h>
+#include <langinfo.h>
+#include <stdexcept>
+#include <vector>
+
+namespace alphacalc {
+
+struct CodePage::Converters {
+  std::string name;
+  iconv_t encoder = reinterpret_cast<iconv_t>(-1); // UTF-16LE -> code page
+  iconv_t decoder = reinterpret_cast<iconv_t>(-1); // code page -> UTF-16LE
+
+  ~Converters() {
+    if (encoder != reinterpret_cast<iconv_t>(-1)) iconv_close(encoder);
+    if (decoder != reinterpret_cast<iconv_t>(-1)) iconv_close(decoder);
+  }
+};
+
+namespace {
+
+bool IsAscii(QStringView text) {
+  for (QChar ch : text) {
+    if (ch.unicode() >= 0x80) return false;
+  }
+  return true;
+}
+
+bool IsAscii(std::string_view bytes) {
+  for (char b : bytes) {
+    if (static_cast<unsigned char>(b) >= 0x80) return false;
+  }
+  return true;
+}
+
+// Decodes through iconv, one U+FFFD for each byte that starts no valid sequence.
+QString DecodeWithIconv(iconv_t cd, std::string_view bytes) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  QString result;
+  result.reserve(static_cast<qsizetype>(bytes.size()));
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  std::vector<char16_t> buffer(bytes.size() + 16);
+  while (inLeft > 0) {
+    char* outPtr = reinterpret_cast<char*>(buffer.data());
+    size_t outLeft = buffer.size() * sizeof(char16_t);
+    const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    result.append(QStringView(buffer.data(), reinterpret_cast<char16_t*>(outPtr) - buffer.data()));
+    if (rc != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) continue;
+    // EILSEQ (an invalid byte) or EINVAL (a sequence cut off by the end): U+FFFD for one byte.
+    result.append(QChar(QChar::ReplacementCharacter));
+    ++in;
+    --inLeft;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  return result;
+}
+
+} // namespace
+
+CodePage::CodePage(std::shared_ptr<Converters> converters) : m_converters(std::move(converters)) {}
+
+CodePage CodePage::Named(const std::string& iconvName) {
+  auto converters = std::make_shared<Converters>();
+  converters->name = iconvName;
+  converters->encoder = iconv_open(iconvName.c_str(), "UTF-16LE");
+  converters->decoder = iconv_open("UTF-16LE", iconvName.c_str());
+  if (converters->encoder == reinterpret_cast<iconv_t>(-1) ||
+      converters->decoder == reinterpret_cast<iconv_t>(-1)) {
+    throw std::invalid_argument("unknown encoding: " + iconvName);
+  }
+  CodePage page(std::move(converters));
+  // The fast paths and the number-token rules rely on ASCII being itself.
+  std::string ascii;
+  for (int b = 1; b < 0x80; ++b) ascii.push_back(static_cast<char>(b));
+  if (DecodeWithIconv(page.m_converters->decoder, ascii) != QLatin1String(ascii.data(), qsizetype(ascii.size()))) {
+    throw std::invalid_argument("encoding does not keep ASCII: " + iconvName);
+  }
+  return page;
+}
+
+CodePage CodePage::Cp932() {
+  static const CodePage page = Named("CP932");
+  return page;
+}
+
+CodePage CodePage::Utf8() {
+  static const CodePage page = Named("UTF-8");
+  return page;
+}
+
+const std::string& CodePage::Name() const { return m_converters->name; }
+
+std::string CodePage::Encode(QStringView text) const {
+  std::string out;
+  EncodeAppend(text, out);
+  return out;
+}
+
+void CodePage::EncodeAppend(QStringView text, std::string& out) const {
+  if (IsAscii(text)) {
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) out[start + static_cast<std::size_t>(i)] = static_cast<char>(text[i].unicode());
+    return;
+  }
+  iconv_t cd = m_converters->encoder;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* in = reinterpret_cast<char*>(const_cast<QChar*>(text.data()));
+  size_t inLeft = static_cast<size_t>(text.size()) * sizeof(char16_t);
+  std::vector<char> buffer(inLeft * 2 + 16);
+  while (inLeft > 0) {
+    char* outPtr = buffer.data();
+    size_t outLeft = buffer.size();
+    const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    out.append(buffer.data(), static_cast<std::size_t>(outPtr - buffer.data()));
+    if (rc != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) continue;
+    // EILSEQ (a character the code page lacks, or a lone surrogate) or EINVAL (a high surrogate
+    // at the very end): one "?" for the character, then go on after it.
+    const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
+                                                (static_cast<unsigned char>(in[1]) << 8));
+    size_t skip = sizeof(char16_t);
+    if (QChar::isHighSurrogate(unit) && inLeft >= 2 * sizeof(char16_t)) {
+      const char16_t next = static_cast<char16_t>(static_cast<unsigned char>(in[2]) |
+                                                  (static_cast<unsigned char>(in[3]) << 8));
+      if (QChar::isLowSurrogate(next)) skip = 2 * sizeof(char16_t);
+    }
+    out.push_back('?');
+    in += skip;
+    inLeft -= skip;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  // Flush any shift state (stateful encodings only).
+  char* outPtr = buffer.data();
+  size_t outLeft = buffer.size();
+  iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+  out.append(buffer.data(), static_cast<std::size_t>(outPtr - buffer.data()));
+}
+
+QString CodePage::Decode(std::string_view bytes) const {
+  if (IsAscii(bytes)) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return DecodeWithIconv(m_converters->decoder, bytes);
+}
+
+namespace {
+
+struct TextSettings {
+  CodePage codePage = CodePage::Cp932();
+  QChar decimalSeparator = QLatin1Char('.');
+};
+
+TextSettings& Settings() {
+  static TextSettings settings;
+  return settings;
+}
+
+} // namespace
+
+const CodePage& SystemCodePage() { return Settings().codePage; }
+void SetSystemCodePage(const CodePage& codePage) { Settings().codePage = codePage; }
+QChar DecimalSeparator() { return Settings().decimalSeparator; }
+void SetDecimalSeparator(QChar separator) { Settings().decimalSeparator = separator; }
+
+CodePage CodePageForCodeset(std::string_view codeset) {
+  std::string folded;
+  for (char c : codeset) {
+    if (c != '-' && c != '_') folded.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+  }
+  return folded == "UTF8" ? CodePage::Utf8() : CodePage::Cp932();
+}
+
+void InitialiseTextSettingsFromLocale() {
+  std::setlocale(LC_ALL, "");
+  const CodePage page = CodePageForCodeset(nl_langinfo(CODESET));
+  SetSystemCodePage(page);
+  const char* radix = nl_langinfo(RADIXCHAR);
+  const QString separator = radix && *radix ? page.Decode(radix) : QString();
+  SetDecimalSeparator(separator.size() == 1 ? separator[0] : QLatin1Char('.'));
+}
+
+} // namespace alphacalc

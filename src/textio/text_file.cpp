@@ -1,0 +1,314 @@
+#include "textio/text_file.h"
+
+#include <cerrno>
+#include <exception>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include <QFile>
+
+#include "textio/errors.h"
+#include "textio/number_text.h"
+
+namespace alphacalc {
+
+namespace {
+
+constexpr std::size_t kReadBuffer = 64 * 1024;
+constexpr std::size_t kWriteBuffer = 64 * 1024;
+constexpr unsigned char kEndOfData = 0x1A;
+
+// Files this program holds open, by device and inode, with the number of handles on each.
+class OpenFiles {
+public:
+  static OpenFiles& Instance() {
+    static OpenFiles files;
+    return files;
+  }
+  void Add(std::uint64_t device, std::uint64_t inode) {
+    std::lock_guard lock(m_mutex);
+    ++m_count[{device, inode}];
+  }
+  void Remove(std::uint64_t device, std::uint64_t inode) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_count.find({device, inode});
+    if (it != m_count.end() && --it->second == 0) m_count.erase(it);
+  }
+  bool Holds(std::uint64_t device, std::uint64_t inode) {
+    std::lock_guard lock(m_mutex);
+    return m_count.count({device, inode}) != 0;
+  }
+
+private:
+  std::mutex m_mutex;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, int> m_count;
+};
+
+} // namespace
+
+TextFile::TextFile(CodePage codePage) : m_codePage(std::move(codePage)) {}
+
+TextFile::~TextFile() {
+  if (m_mode == Mode::Closed) return;
+  try {
+    CloseTextFile();
+  } catch (...) {
+    // Unwinding already: the first error is the one the user sees.
+  }
+}
+
+void TextFile::RequireMode(Mode mode) const {
+  if (m_mode == mode) return;
+  const int code = m_mode == Mode::Closed      ? InputOutputError::FileNotOpen
+                   : mode == Mode::Reading     ? InputOutputError::NotOpenForInput
+                                               : InputOutputError::NotOpenForOutput;
+  throw InputOutputError(code, m_path);
+}
+
+void TextFile::RaiseForErrno(int err) const {
+  throw InputOutputError(InputOutputError::CodeForErrno(err, m_path), m_path);
+}
+
+void TextFile::OpenForReading(const QString& path) {
+  if (m_mode != Mode::Closed) CloseTextFile();
+  m_path = path;
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) RaiseForErrno(errno);
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int err = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    RaiseForErrno(err);
+  }
+  m_fd = fd;
+  m_device = info.st_dev;
+  m_inode = info.st_ino;
+  OpenFiles::Instance().Add(m_device, m_inode);
+  m_in.resize(kReadBuffer);
+  m_inPos = m_inEnd = 0;
+  m_physicalEnd = false;
+  m_mode = Mode::Reading;
+}
+
+void TextFile::CreateForWriting(const QString& path) {
+  if (m_mode != Mode::Closed) CloseTextFile();
+  m_path = path;
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info;
+  if (::stat(name.constData(), &info) == 0 && OpenFiles::Instance().Holds(info.st_dev, info.st_ino)) {
+    throw InputOutputError(InputOutputError::SharingViolation, path);
+  }
+  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) RaiseForErrno(errno);
+  ::fstat(fd, &info);
+  m_fd = fd;
+  m_device = info.st_dev;
+  m_inode = info.st_ino;
+  OpenFiles::Instance().Add(m_device, m_inode);
+  m_out.clear();
+  m_out.reserve(kWriteBuffer + 256);
+  m_mode = Mode::Writing;
+}
+
+void TextFile::CreateForWriting(std::unique_ptr<LineSink> sink) {
+  if (m_mode != Mode::Closed) CloseTextFile();
+  m_path.clear();
+  m_sink = std::move(sink);
+  m_sinkLine.clear();
+  m_mode = Mode::Writing;
+}
+
+bool TextFile::Refill() {
+  if (m_physicalEnd) return false;
+  ssize_t n;
+  do {
+    n = ::read(m_fd, m_in.data(), m_in.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) RaiseForErrno(errno);
+  if (n == 0) {
+    m_physicalEnd = true;
+    return false;
+  }
+  m_inPos = 0;
+  m_inEnd = static_cast<std::size_t>(n);
+  return true;
+}
+
+// The next byte, or -1 at the end of the data: the end of the file or a byte 0x1A, which is never
+// consumed, so the data stays ended.
+inline int TextFile::PeekByte() {
+  if (m_inPos == m_inEnd && !Refill()) return -1;
+  const unsigned char byte = static_cast<unsigned char>(m_in[m_inPos]);
+  return byte == kEndOfData ? -1 : byte;
+}
+
+QString TextFile::ReadLine() {
+  RequireMode(Mode::Reading);
+  std::string bytes;
+  while (m_inPos != m_inEnd || Refill()) {
+    const char* begin = m_in.data() + m_inPos;
+    const char* end = m_in.data() + m_inEnd;
+    const char* p = begin;
+    while (p != end && *p != '\n' && *p != '\r' && static_cast<unsigned char>(*p) != kEndOfData) ++p;
+    bytes.append(begin, p);
+    m_inPos += static_cast<std::size_t>(p - begin);
+    if (p == end) continue;
+    if (*p == '\n') {
+      ++m_inPos;
+      break;
+    }
+    if (*p != '\r') break; // 0x1A: the data ends here
+    ++m_inPos;
+    if (PeekByte() == '\n') {
+      ++m_inPos;
+      break;
+    }
+    // A CR not followed by LF is no line end; it is dropped.
+  }
+  return m_codePage.Decode(bytes);
+}
+
+void TextFile::SkipLine() {
+  RequireMode(Mode::Reading);
+  while (m_inPos != m_inEnd || Refill()) {
+    const char* begin = m_in.data() + m_inPos;
+    const char* end = m_in.data() + m_inEnd;
+    const char* p = begin;
+    while (p != end && *p != '\n' && static_cast<unsigned char>(*p) != kEndOfData) ++p;
+    m_inPos += static_cast<std::size_t>(p - begin);
+    if (p == end) continue;
+    if (*p == '\n') ++m_inPos;
+    return;
+  }
+}
+
+bool TextFile::AtEndOfFile() {
+  RequireMode(Mode::Reading);
+  return PeekByte() < 0;
+}
+
+bool TextFile::ReadToken(std::size_t maxBytes, std::string& token) {
+  int byte;
+  while ((byte = PeekByte()) >= 0 && byte <= 0x20) ++m_inPos;
+  if (byte < 0) return false;
+  token.clear();
+  while (token.size() < maxBytes && (byte = PeekByte()) > 0x20) {
+    token.push_back(static_cast<char>(byte));
+    ++m_inPos;
+  }
+  return true;
+}
+
+std::int32_t TextFile::ReadInt() {
+  RequireMode(Mode::Reading);
+  std::string token;
+  if (!ReadToken(32, token)) return 0;
+  const std::optional<std::int32_t> value = ParseIntToken(token);
+  if (!value) throw InputOutputError(InputOutputError::InvalidNumber, m_path);
+  return *value;
+}
+
+long double TextFile::ReadReal() {
+  RequireMode(Mode::Reading);
+  std::string token;
+  if (!ReadToken(64, token)) return 0.0L;
+  const std::optional<long double> value = ParseRealToken(token);
+  if (!value) throw InputOutputError(InputOutputError::InvalidNumber, m_path);
+  return *value;
+}
+
+void TextFile::WriteText(QStringView text) {
+  RequireMode(Mode::Writing);
+  if (m_sink) {
+    m_sinkLine += text;
+    return;
+  }
+  m_codePage.EncodeAppend(text, m_out);
+  if (m_out.size() >= kWriteBuffer) Flush();
+}
+
+void TextFile::WriteAscii(const std::string& text) {
+  RequireMode(Mode::Writing);
+  if (m_sink) {
+    m_sinkLine += QLatin1String(text.data(), static_cast<qsizetype>(text.size()));
+    return;
+  }
+  m_out += text;
+  if (m_out.size() >= kWriteBuffer) Flush();
+}
+
+void TextFile::WriteInt(std::int32_t value, int width) { WriteAscii(IntegerField(value, width)); }
+
+void TextFile::WriteReal(long double value, int width, int decimals) {
+  WriteAscii(RealField(value, width, decimals));
+}
+
+void TextFile::EndLine() {
+  RequireMode(Mode::Writing);
+  if (m_sink) {
+    const QString line = std::exchange(m_sinkLine, QString());
+    m_sink->WriteLine(line);
+    return;
+  }
+  m_out += "\r\n";
+  if (m_out.size() >= kWriteBuffer) Flush();
+}
+
+void TextFile::Flush() {
+  std::size_t written = 0;
+  while (written < m_out.size()) {
+    const ssize_t n = ::write(m_fd, m_out.data() + written, m_out.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : EIO;
+      m_out.erase(0, written);
+      RaiseForErrno(err);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  m_out.clear();
+}
+
+void TextFile::CloseTextFile() {
+  if (m_mode == Mode::Closed) throw InputOutputError(InputOutputError::FileNotOpen, m_path);
+  std::exception_ptr failure;
+  if (m_mode == Mode::Writing) {
+    try {
+      if (m_sink) {
+        if (!m_sinkLine.isEmpty()) m_sink->WriteLine(std::exchange(m_sinkLine, QString()));
+        m_sink->Close();
+      } else {
+        Flush();
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  if (m_fd >= 0 && ::close(m_fd) != 0 && !failure && errno != EINTR) {
+    try {
+      RaiseForErrno(errno);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  Release();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TextFile::Release() noexcept {
+  if (m_fd >= 0) OpenFiles::Instance().Remove(m_device, m_inode);
+  m_fd = -1;
+  m_mode = Mode::Closed;
+  m_sink.reset();
+  m_sinkLine.clear();
+  m_out.clear();
+  m_in.clear();
+  m_in.shrink_to_fit();
+  m_inPos = m_inEnd = 0;
+}
+
+} // namespace alphacalc

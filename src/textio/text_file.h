@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QStringView>
+
+#include "textio/code_page.h"
+
+namespace alphacalc {
+
+// Where a handle's lines go when it writes to something other than a file (the printer channel).
+class LineSink {
+public:
+  virtual ~LineSink() = default;
+  // One line of text, without its line end.
+  virtual void WriteLine(const QString& line) = 0;
+  virtual void Close() = 0;
+};
+
+// One text file, closed, open for reading or open for writing. Every file of the system goes
+// through it: bytes in the code page, lines ended by CR LF when written and by LF or CR LF when
+// read (a lone CR is no line end and is dropped), a byte 0x1A ending the data for good. Every
+// failure is raised at once as InputOutputError. A handle that goes out of scope while open
+// (an error unwinding) is closed, and what was written before reaches the file.
+//
+// The program keeps the share modes itself: while a file is open in any handle, creating it for
+// writing fails with code 32 before anything is truncated. Reading a file that is open is allowed.
+class TextFile {
+public:
+  enum class Mode { Closed, Reading, Writing };
+
+  explicit TextFile(CodePage codePage = SystemCodePage());
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  Mode mode() const { return m_mode; }
+  const QString& path() const { return m_path; }
+
+  // Opens an existing file at its first byte. An open handle is closed first.
+  void OpenForReading(const QString& path);
+  // Creates the file, or empties an existing one, for writing. An open handle is closed first.
+  void CreateForWriting(const QString& path);
+  // Opens the handle for writing into sink, which takes each line at EndLine.
+  void CreateForWriting(std::unique_ptr<LineSink> sink);
+
+  // The text up to the next line end, which is passed over; at the end of the data the empty text.
+  QString ReadLine();
+  // The next token after blanks (bytes 0x00-0x20, line ends included) as a number; 0 at the end
+  // of the data. A token is at most 32 (ReadInt) or 64 (ReadReal) bytes; the byte after it is not
+  // consumed. A token that is no number is consumed and raises code 106.
+  std::int32_t ReadInt();
+  long double ReadReal();
+  // Moves past the next LF; at the end of the data does nothing.
+  void SkipLine();
+  bool AtEndOfFile();
+
+  void WriteText(QStringView text);
+  void WriteInt(std::int32_t value, int width);
+  void WriteReal(long double value, int width, int decimals);
+  void EndLine();
+
+  // Writes out what is buffered and closes; the handle is closed afterwards even when that fails.
+  void CloseTextFile();
+
+private:
+  void RequireMode(Mode mode) const;
+  [[noreturn]] void RaiseForErrno(int err) const;
+  bool Refill();
+  int PeekByte();
+  bool ReadToken(std::size_t maxBytes, std::string& token);
+  void WriteAscii(const std::string& text);
+  void Flush();
+  void Release() noexcept;
+
+  CodePage m_codePage;
+  Mode m_mode = Mode::Closed;
+  QString m_path;
+  int m_fd = -1;
+  std::uint64_t m_device = 0;
+  std::uint64_t m_inode = 0;
+
+  std::vector<char> m_in;
+  std::size_t m_inPos = 0;
+  std::size_t m_inEnd = 0;
+  bool m_physicalEnd = false;
+
+  std::string m_out;
+  std::unique_ptr<LineSink> m_sink;
+  QString m_sinkLine;
+};
+
+} // namespace alphacalc

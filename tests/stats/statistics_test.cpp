@@ -1,0 +1,245 @@
+#include "stats/statistics.h"
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "stats/plain_statistics.h"
+#include "support/qt_printers.h"
+#include "textio/number_text.h"
+
+namespace alphacalc {
+namespace {
+
+using Kind = ArithmeticFault::Kind;
+
+RealMatrix DataMatrix(const std::vector<std::vector<long double>>& rows) {
+  const int cols = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+  RealMatrix x(static_cast<int>(rows.size()), cols);
+  for (int i = 1; i <= x.Rows(); ++i) {
+    for (int j = 1; j <= cols; ++j) x(i, j) = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+  }
+  return x;
+}
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+struct Results {
+  RealVector means;
+  RealMatrix covariances;
+  RealMatrix correlations;
+  long double alpha = 0;
+};
+
+Results RunAll(const RealMatrix& x) {
+  const int N = x.Rows();
+  const int k = x.Cols();
+  Results r{RealVector(k), RealMatrix(k, k), RealMatrix(k, k)};
+  ComputeMeans(x, N, k, r.means);
+  ComputeCovariances(x, r.means, N, k, r.covariances);
+  ComputeCorrelations(r.covariances, k, r.correlations);
+  r.alpha = CronbachAlpha(r.covariances, k);
+  return r;
+}
+
+TEST(Statistics, WorkedExampleOfFourObservationsOfThreeItems) {
+  const Results r = RunAll(DataMatrix({{2, 3, 4}, {4, 4, 5}, {3, 5, 6}, {5, 4, 3}}));
+
+  EXPECT_EQ(r.means(1), 3.5L);
+  EXPECT_EQ(r.means(2), 4.0L);
+  EXPECT_EQ(r.means(3), 4.5L);
+
+  const long double covariances[3][3] = {{1.25L, 0.25L, -0.5L}, {0.25L, 0.5L, 0.5L}, {-0.5L, 0.5L, 1.25L}};
+  for (int p = 1; p <= 3; ++p) {
+    for (int q = 1; q <= 3; ++q) EXPECT_EQ(r.covariances(p, q), covariances[p - 1][q - 1]) << p << "," << q;
+  }
+
+  const char* correlations[3][3] = {{"1", "0.316227766", "-0.4"},
+                                    {"0.316227766", "1", "0.632455532"},
+                                    {"-0.4", "0.632455532", "1"}};
+  const char* correlationsFixed[3][3] = {{"1.0000000", "0.3162278", "-0.4000000"},
+                                         {"0.3162278", "1.0000000", "0.6324555"},
+                                         {"-0.4000000", "0.6324555", "1.0000000"}};
+  for (int p = 1; p <= 3; ++p) {
+    for (int q = 1; q <= 3; ++q) {
+      EXPECT_EQ(FormatGeneral(r.correlations(p, q), '.'), QString(correlations[p - 1][q - 1])) << p << "," << q;
+      EXPECT_EQ(FormatFixed(r.correlations(p, q), '.'), QString(correlationsFixed[p - 1][q - 1])) << p << "," << q;
+    }
+  }
+
+  EXPECT_EQ(FormatGeneral(r.alpha, '.'), "0.214285714");
+  EXPECT_EQ(RealField(r.alpha, 9, 5), "  0.21429");
+  // Taken in the order f × g: 1.5 × (0.5 / 3.5), not through 1 − ratio.
+  EXPECT_TRUE(SameBits(r.alpha, 1.5L * (0.5L / 3.5L)));
+}
+
+TEST(Statistics, RoundedMeanIsTakenOnceAndReusedForTheDeviations) {
+  const RealMatrix x = DataMatrix({{1}, {1}, {2}});
+  RealVector m(1);
+  ComputeMeans(x, 3, 1, m);
+  const long double mean = 4.0L / 3.0L;
+  ASSERT_TRUE(SameBits(m(1), mean));
+
+  RealMatrix c(1, 1);
+  ComputeCovariances(x, m, 3, 1, c);
+  const long double d1 = 1.0L - mean;
+  const long double d3 = 2.0L - mean;
+  long double sum = 0.0L;
+  sum += d1 * d1;
+  sum += d1 * d1;
+  sum += d3 * d3;
+  EXPECT_TRUE(SameBits(c(1, 1), sum / 3.0L));
+  // A one-pass formula (mean of squares minus squared mean) lands elsewhere in the last bits.
+  const long double onePass = (1.0L + 1.0L + 4.0L) / 3.0L - mean * mean;
+  EXPECT_FALSE(SameBits(c(1, 1), onePass));
+}
+
+TEST(Statistics, SevenCopiesOfOneTenthGiveATinyVarianceAndNoFault) {
+  const RealMatrix x = DataMatrix({{0.1L, 1}, {0.1L, 2}, {0.1L, 3}, {0.1L, 1}, {0.1L, 2}, {0.1L, 3}, {0.1L, 5}});
+  Results r;
+  ASSERT_NO_THROW(r = RunAll(x));
+  EXPECT_GT(r.covariances(1, 1), 0.0L);
+  EXPECT_LT(r.covariances(1, 1), 1e-30L);
+}
+
+TEST(Statistics, NegativeOffDiagonalSumGivesNegativeAlpha) {
+  RealMatrix c(2, 2);
+  c(1, 1) = 1;
+  c(1, 2) = c(2, 1) = -0.25L;
+  c(2, 2) = 1;
+  EXPECT_EQ(FormatGeneral(CronbachAlpha(c, 2), '.'), "-0.666666667");
+}
+
+TEST(Statistics, AlphaSumsAnUnsymmetricalMatrixAsStored) {
+  RealMatrix c(2, 2);
+  c(1, 1) = 1;
+  c(1, 2) = 0.5L;
+  c(2, 1) = 0.1L;
+  c(2, 2) = 2;
+  // 2 × (0.6 / 3.6); symmetrising either triangle would give 2 × 1/4 or 2 × 0.2/3.2.
+  EXPECT_EQ(FormatGeneral(CronbachAlpha(c, 2), '.'), "0.333333333");
+}
+
+TEST(Statistics, OperationsTouchOnlyTheIndicesInUse) {
+  // Containers larger than N × k: the extra row and column keep their sentinels.
+  RealMatrix x(5, 4);
+  const long double rows[4][3] = {{2, 3, 4}, {4, 4, 5}, {3, 5, 6}, {5, 4, 3}};
+  for (int i = 1; i <= 5; ++i) {
+    for (int j = 1; j <= 4; ++j) x(i, j) = (i <= 4 && j <= 3) ? rows[i - 1][j - 1] : 1e300L;
+  }
+  RealVector m(4);
+  m(4) = 7;
+  RealMatrix c(4, 4), r(4, 4);
+  for (int i = 1; i <= 4; ++i) c(4, i) = c(i, 4) = r(4, i) = r(i, 4) = 7;
+  ComputeMeans(x, 4, 3, m);
+  ComputeCovariances(x, m, 4, 3, c);
+  ComputeCorrelations(c, 3, r);
+  EXPECT_EQ(FormatGeneral(CronbachAlpha(c, 3), '.'), "0.214285714");
+  EXPECT_EQ(m(4), 7);
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(c(4, i), 7);
+    EXPECT_EQ(c(i, 4), 7);
+    EXPECT_EQ(r(4, i), 7);
+    EXPECT_EQ(r(i, 4), 7);
+  }
+}
+
+struct FaultCase {
+  const char* name;
+  std::vector<std::vector<long double>> rows; // data (or a supplied covariance matrix)
+  bool suppliedMatrix;
+  int k; // for a supplied matrix
+  Kind kind;
+  const char* failingStep;
+};
+
+class StatisticsFault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(StatisticsFault, StopsWithItsKind) {
+  const FaultCase& fault = GetParam();
+  std::string step;
+  try {
+    if (fault.suppliedMatrix) {
+      const RealMatrix c = DataMatrix(fault.rows);
+      step = "correlations";
+      RealMatrix r(c.Rows(), c.Cols());
+      if (std::string(fault.failingStep) == "correlations") ComputeCorrelations(c, fault.k, r);
+      step = "alpha";
+      CronbachAlpha(c, fault.k);
+    } else {
+      const RealMatrix x = DataMatrix(fault.rows);
+      const int N = x.Rows();
+      const int k = fault.rows.empty() ? fault.k : x.Cols();
+      RealVector m(k);
+      RealMatrix c(k, k), r(k, k);
+      step = "means";
+      ComputeMeans(x, N, k, m);
+      step = "covariances";
+      ComputeCovariances(x, m, N, k, c);
+      step = "correlations";
+      ComputeCorrelations(c, k, r);
+      step = "alpha";
+      CronbachAlpha(c, k);
+    }
+    FAIL() << "no fault";
+  } catch (const ArithmeticFault& e) {
+    EXPECT_EQ(e.kind(), fault.kind);
+    EXPECT_STREQ(e.what(), ArithmeticFault::MessageFor(fault.kind));
+    EXPECT_EQ(step, fault.failingStep);
+  }
+}
+
+const long double kHuge = 1e2500L;
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StatisticsFault,
+    testing::Values(
+        FaultCase{"NoObservation", {}, false, 2, Kind::InvalidOperation, "means"},
+        FaultCase{"OneObservation", {{1, 2, 3}}, false, 0, Kind::InvalidOperation, "correlations"},
+        FaultCase{"ConstantVariable", {{3, 1}, {3, 2}, {3, 4}}, false, 0, Kind::InvalidOperation, "correlations"},
+        FaultCase{"OneVariable", {{1}, {2}, {4}}, false, 0, Kind::DivisionByZero, "alpha"},
+        FaultCase{"SumConstantAcrossVariables", {{1, 3}, {2, 2}, {3, 1}}, false, 0, Kind::DivisionByZero, "alpha"},
+        FaultCase{"NoVariable", {{}}, true, 0, Kind::InvalidOperation, "alpha"},
+        FaultCase{"SuppliedZeroTotalAndZeroOffDiagonal", {{1, 0}, {0, -1}}, true, 2, Kind::InvalidOperation, "alpha"},
+        FaultCase{"SuppliedNegativeVariance", {{-1, 0}, {0, 1}}, true, 2, Kind::InvalidOperation, "correlations"},
+        FaultCase{"SuppliedVariancesWhoseProductUnderflows",
+                  {{1e-3000L, 0}, {0, 1e-3000L}}, true, 2, Kind::DivisionByZero, "correlations"},
+        FaultCase{"SumOfValuesOverflows", {{1e4932L}, {1e4932L}}, false, 0, Kind::Overflow, "means"},
+        FaultCase{"SquaredDeviationOverflows", {{kHuge, 1}, {-kHuge, 2}}, false, 0, Kind::Overflow, "covariances"},
+        FaultCase{"SuppliedProductOfVariancesOverflows",
+                  {{1e3000L, 0}, {0, 1e3000L}}, true, 2, Kind::Overflow, "correlations"},
+        FaultCase{"SuppliedTotalOverflows", {{1e4932L, 1e4932L}, {1e4932L, 1e4932L}}, true, 2, Kind::Overflow, "alpha"}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// The fast covariances must be the plain triple loop bit for bit, whatever N and k do to the
+// tiles and to the groups of four accumulators.
+TEST(Statistics, FastCovariancesAreThePlainLoopBitForBit) {
+  std::mt19937_64 random(20261215);
+  std::uniform_int_distribution<int> likert(1, 7);
+  std::normal_distribution<long double> real(3.0L, 100.0L);
+  for (int N : {1, 2, 7, 255, 256, 257, 1000, 3001}) {
+    for (int k : {1, 2, 3, 4, 5, 9, 20, 33}) {
+      RealMatrix x(N, k);
+      for (int i = 1; i <= N; ++i) {
+        for (int j = 1; j <= k; ++j) x(i, j) = (j % 2 == 0) ? real(random) : likert(random);
+      }
+      RealVector fastMeans(k), plainMeans(k);
+      ComputeMeans(x, N, k, fastMeans);
+      plain::ComputeMeans(x, N, k, plainMeans);
+      RealMatrix fast(k, k), reference(k, k);
+      ComputeCovariances(x, plainMeans, N, k, fast);
+      plain::ComputeCovariances(x, plainMeans, N, k, reference);
+      for (int p = 1; p <= k; ++p) {
+        ASSERT_TRUE(SameBits(fastMeans(p), plainMeans(p))) << "N=" << N << " k=" << k << " mean " << p;
+        for (int q = 1; q <= k; ++q) {
+          ASSERT_TRUE(SameBits(fast(p, q), reference(p, q))) << "N=" << N << " k=" << k << " c(" << p << "," << q << ")";
+        }
+      }
+    }
+  }
+}
+
+} // namespace
+} // namespace alphacalc

@@ -1,0 +1,330 @@
+#include "textio/text_file.h"
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "support/qt_printers.h"
+#include "textio/errors.h"
+
+namespace alphacalc {
+namespace {
+
+class TextFileTest : public testing::Test {
+protected:
+  QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+  QString WithContent(const std::string& bytes, const QString& name = "input.txt") const {
+    std::ofstream(Path(name).toStdString(), std::ios::binary) << bytes;
+    return Path(name);
+  }
+
+  static std::string Content(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The code of the InputOutputError that f raises, or 0.
+  template <typename F> static int ErrorCode(F&& f, QString* message = nullptr) {
+    try {
+      f();
+    } catch (const InputOutputError& e) {
+      if (message) *message = QString::fromUtf8(e.what());
+      return e.code();
+    }
+    return 0;
+  }
+
+  QTemporaryDir m_dir;
+};
+
+TEST_F(TextFileTest, LineEndsLfAndCrLfReadAlikeAndLoneCrIsDropped) {
+  const std::pair<const char*, std::string> files[] = {
+      {"crlf", "first\r\nsecond\r\n\r\nlast"},
+      {"lf", "first\nsecond\n\nlast"},
+      {"mixed", "first\r\nsecond\n\r\nlast\n"},
+  };
+  for (const auto& [name, bytes] : files) {
+    TextFile f;
+    f.OpenForReading(WithContent(bytes));
+    EXPECT_EQ(f.ReadLine(), "first") << name;
+    EXPECT_EQ(f.ReadLine(), "second") << name;
+    EXPECT_EQ(f.ReadLine(), "") << name;
+    EXPECT_EQ(f.ReadLine(), "last") << name;
+    EXPECT_TRUE(f.AtEndOfFile()) << name;
+    EXPECT_EQ(f.ReadLine(), "") << name;
+    EXPECT_EQ(f.ReadLine(), "") << name;
+    f.CloseTextFile();
+  }
+
+  TextFile f;
+  f.OpenForReading(WithContent("one\rtwo\rthree\r"));
+  EXPECT_EQ(f.ReadLine(), "onetwothree");
+  EXPECT_TRUE(f.AtEndOfFile());
+}
+
+TEST_F(TextFileTest, CrLfSplitAcrossTheReadBufferIsOneLineEnd) {
+  for (std::size_t length : {65535u, 65534u, 200000u}) {
+    std::string bytes(length, 'a');
+    bytes += "\r\nb\rc\r";
+    TextFile f;
+    f.OpenForReading(WithContent(bytes));
+    EXPECT_EQ(f.ReadLine().size(), static_cast<qsizetype>(length));
+    EXPECT_EQ(f.ReadLine(), "bc");
+    EXPECT_TRUE(f.AtEndOfFile());
+  }
+}
+
+TEST_F(TextFileTest, ByteCtrlZEndsTheDataForGood) {
+  TextFile f;
+  f.OpenForReading(WithContent("12 ab\x1A" "cd\r\n34\r\n"));
+  EXPECT_FALSE(f.AtEndOfFile());
+  EXPECT_EQ(f.ReadInt(), 12);
+  EXPECT_EQ(f.ReadLine(), " ab");
+  EXPECT_TRUE(f.AtEndOfFile());
+  EXPECT_EQ(f.ReadInt(), 0);
+  EXPECT_EQ(f.ReadReal(), 0.0L);
+  f.SkipLine();
+  EXPECT_EQ(f.ReadLine(), "");
+  EXPECT_TRUE(f.AtEndOfFile());
+}
+
+TEST_F(TextFileTest, TokensAcrossBlanksAndLines) {
+  TextFile f;
+  f.OpenForReading(WithContent("  12  34\r\n\r\n   \r\n\t56 x\r\n-2.5\n\n 1e3"));
+  EXPECT_EQ(f.ReadInt(), 12);
+  EXPECT_EQ(f.ReadInt(), 34);
+  EXPECT_EQ(f.ReadInt(), 56);
+  f.SkipLine();
+  EXPECT_EQ(f.ReadReal(), -2.5L);
+  EXPECT_EQ(f.ReadReal(), 1000.0L);
+  EXPECT_TRUE(f.AtEndOfFile());
+  EXPECT_EQ(f.ReadInt(), 0);
+  EXPECT_EQ(f.ReadReal(), 0.0L);
+  f.SkipLine(); // at the end: nothing, no error
+}
+
+TEST_F(TextFileTest, SkipLineAfterATokenDiscardsTheRestOfItsLine) {
+  TextFile f;
+  f.OpenForReading(WithContent("  12  34\r\n56\r\n"));
+  EXPECT_EQ(f.ReadInt(), 12);
+  f.SkipLine();
+  EXPECT_EQ(f.ReadInt(), 56);
+}
+
+TEST_F(TextFileTest, SkipLinePassesOverLoneCr) {
+  TextFile f;
+  f.OpenForReading(WithContent("1 a\rb\r\n2"));
+  EXPECT_EQ(f.ReadInt(), 1);
+  f.SkipLine();
+  EXPECT_EQ(f.ReadInt(), 2);
+}
+
+TEST_F(TextFileTest, LongTokensAreCutAtTheLimitAndTheRestIsTheNextToken) {
+  TextFile f;
+  f.OpenForReading(WithContent(std::string(32, '1') + "12345678 " + std::string(64, '0') + "25"));
+  EXPECT_EQ(ErrorCode([&] { f.ReadInt(); }), 106); // 32 digits overflow
+  EXPECT_EQ(f.ReadInt(), 12345678);
+  EXPECT_EQ(f.ReadReal(), 0.0L); // the first 64 zeros
+  EXPECT_EQ(f.ReadReal(), 25.0L);
+}
+
+TEST_F(TextFileTest, TokenThatIsNoNumberIsConsumedAndRaises106) {
+  TextFile f;
+  f.OpenForReading(WithContent("1,5 7 abc 2.5 --3"));
+  QString message;
+  EXPECT_EQ(ErrorCode([&] { f.ReadReal(); }, &message), 106);
+  EXPECT_EQ(message, "入力値が数値ではありません");
+  EXPECT_EQ(f.ReadInt(), 7);
+  EXPECT_EQ(ErrorCode([&] { f.ReadInt(); }), 106);
+  EXPECT_EQ(ErrorCode([&] { f.ReadInt(); }), 106); // 2.5 is no integer
+  EXPECT_EQ(ErrorCode([&] { f.ReadReal(); }), 106);
+  EXPECT_TRUE(f.AtEndOfFile());
+}
+
+TEST_F(TextFileTest, WritesFieldsAndCrLfInTheCodePage) {
+  for (const CodePage& page : {CodePage::Cp932(), CodePage::Utf8()}) {
+    const QString path = Path("out.txt");
+    TextFile f(page);
+    f.CreateForWriting(path);
+    f.WriteText(u"クロンバックのα係数 =");
+    f.WriteReal(12.0L / 23.0L, 9, 5);
+    f.EndLine();
+    f.WriteInt(-12, 4);
+    f.WriteText(u"Var1");
+    f.EndLine();
+    f.CloseTextFile();
+    EXPECT_EQ(Content(path), page.Encode(u"クロンバックのα係数 =  0.52174") + "\r\n -12Var1\r\n") << page.Name();
+
+    TextFile back(page);
+    back.OpenForReading(path);
+    EXPECT_EQ(back.ReadLine(), "クロンバックのα係数 =  0.52174");
+    EXPECT_EQ(back.ReadLine(), " -12Var1");
+  }
+  // CP932 bytes of "係数" are 0x8C 0x57 0x90 0x94.
+  EXPECT_EQ(CodePage::Cp932().Encode(u"係数"), "\x8C\x57\x90\x94");
+}
+
+TEST_F(TextFileTest, CharacterOutsideTheCodePageIsWrittenAsQuestionMark) {
+  const QString path = Path("out.txt");
+  TextFile f(CodePage::Cp932());
+  f.CreateForWriting(path);
+  f.WriteText(QString::fromUtf8("a한b\xF0\x9F\x98\x80" "c"));
+  f.CloseTextFile();
+  EXPECT_EQ(Content(path), "a?b?c");
+}
+
+TEST_F(TextFileTest, HandleClosedByAnErrorUnwindingKeepsWhatWasWritten) {
+  const QString path = Path("report.txt");
+  try {
+    TextFile f;
+    f.CreateForWriting(path);
+    f.WriteText(u"Input Data...");
+    f.EndLine();
+    f.WriteText(u"partial");
+    throw std::runtime_error("failure in the middle of a report");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(Content(path), "Input Data...\r\npartial");
+  TextFile again; // and the file is free to be created again
+  again.CreateForWriting(path);
+  again.CloseTextFile();
+  EXPECT_EQ(Content(path), "");
+}
+
+TEST_F(TextFileTest, LargeOutputGoesThroughTheBufferWhole) {
+  const QString path = Path("big.txt");
+  TextFile f;
+  f.CreateForWriting(path);
+  for (int i = 0; i < 100000; ++i) {
+    f.WriteInt(i, 7);
+    f.EndLine();
+  }
+  f.CloseTextFile();
+  const std::string bytes = Content(path);
+  ASSERT_EQ(bytes.size(), 100000u * 9);
+  EXPECT_EQ(bytes.substr(9 * 76543, 9), "  76543\r\n");
+}
+
+TEST_F(TextFileTest, OpenErrorsCarryTheirCodesAndMessages) {
+  QDir(m_dir.path()).mkdir("folder");
+  QString message;
+  TextFile f;
+
+  EXPECT_EQ(ErrorCode([&] { f.OpenForReading(Path("missing.txt")); }, &message), 2);
+  EXPECT_EQ(message, "ファイルが見つかりません");
+  EXPECT_EQ(f.mode(), TextFile::Mode::Closed);
+
+  const QString inMissingDirectory = Path("no-such-dir/data.txt");
+  EXPECT_EQ(ErrorCode([&] { f.OpenForReading(inMissingDirectory); }, &message), 3);
+  EXPECT_EQ(message, "不正なファイル名 - " + inMissingDirectory);
+  EXPECT_EQ(ErrorCode([&] { f.CreateForWriting(inMissingDirectory); }), 3);
+  EXPECT_EQ(ErrorCode([&] { f.OpenForReading(WithContent("x", "plain") + "/below"); }), 3);
+
+  EXPECT_EQ(ErrorCode([&] { f.OpenForReading(Path("folder")); }, &message), 5);
+  EXPECT_EQ(message, "ファイルへのアクセスが拒否されました");
+  EXPECT_EQ(ErrorCode([&] { f.CreateForWriting(Path("folder")); }), 5);
+  EXPECT_EQ(f.mode(), TextFile::Mode::Closed);
+}
+
+TEST_F(TextFileTest, FileOpenForReadingCannotBeCreatedForWriting) {
+  const QString path = WithContent("3 2\r\n1.0\r\n");
+  TextFile input;
+  input.OpenForReading(path);
+  TextFile report;
+  QString message;
+  EXPECT_EQ(ErrorCode([&] { report.CreateForWriting(path); }, &message), 32);
+  EXPECT_EQ(message, "I/O エラー (32)");
+  EXPECT_EQ(Content(path), "3 2\r\n1.0\r\n");
+  EXPECT_EQ(input.ReadInt(), 3); // the reader is undisturbed
+
+  // Another name for the same file is the same file.
+  const QString link = Path("link.txt");
+  ASSERT_TRUE(QFile::link(path, link));
+  EXPECT_EQ(ErrorCode([&] { report.CreateForWriting(link); }), 32);
+
+  // Reading it again is allowed; once every handle is closed, writing is too.
+  TextFile second;
+  second.OpenForReading(path);
+  second.CloseTextFile();
+  input.CloseTextFile();
+  report.CreateForWriting(path);
+  report.CloseTextFile();
+  EXPECT_EQ(Content(path), "");
+}
+
+TEST_F(TextFileTest, FileOpenForWritingCanBeReadButNotCreatedAgain) {
+  const QString path = Path("report.txt");
+  TextFile report;
+  report.CreateForWriting(path);
+  report.WriteText(u"line");
+  report.EndLine();
+  TextFile other;
+  EXPECT_EQ(ErrorCode([&] { other.CreateForWriting(path); }), 32);
+  EXPECT_NO_THROW(other.OpenForReading(path));
+}
+
+TEST_F(TextFileTest, OperationsInTheWrongStateRaise) {
+  TextFile f;
+  EXPECT_EQ(ErrorCode([&] { f.ReadLine(); }), 103);
+  EXPECT_EQ(ErrorCode([&] { f.WriteText(u"x"); }), 103);
+  EXPECT_EQ(ErrorCode([&] { f.CloseTextFile(); }), 103);
+  f.CreateForWriting(Path("out.txt"));
+  EXPECT_EQ(ErrorCode([&] { f.ReadInt(); }), 104);
+  f.OpenForReading(Path("out.txt")); // closes the writing handle first
+  QString message;
+  EXPECT_EQ(ErrorCode([&] { f.WriteInt(1, 0); }, &message), 105);
+  EXPECT_EQ(message, "I/O エラー (105)");
+}
+
+TEST_F(TextFileTest, WriteFailureOnAFullDeviceReportsItsErrorNumber) {
+  struct stat info;
+  if (::stat("/dev/full", &info) != 0) GTEST_SKIP() << "no /dev/full here";
+  TextFile f;
+  f.CreateForWriting("/dev/full");
+  f.WriteText(u"text");
+  QString message;
+  EXPECT_EQ(ErrorCode([&] { f.CloseTextFile(); }, &message), 28);
+  EXPECT_EQ(message, "I/O エラー (28)");
+  EXPECT_EQ(f.mode(), TextFile::Mode::Closed);
+}
+
+class RecordingSink : public LineSink {
+public:
+  explicit RecordingSink(QStringList* lines) : m_lines(lines) {}
+  void WriteLine(const QString& line) override { m_lines->append(line); }
+  void Close() override { m_lines->append("<closed>"); }
+
+private:
+  QStringList* m_lines;
+};
+
+TEST_F(TextFileTest, LineSinkTakesEachLineAsText) {
+  QStringList lines;
+  TextFile f;
+  f.CreateForWriting(std::make_unique<RecordingSink>(&lines));
+  f.WriteText(u"  変数 1");
+  f.WriteReal(0.5L, 9, 5);
+  f.EndLine();
+  f.EndLine();
+  f.WriteInt(42, 3);
+  f.CloseTextFile();
+  EXPECT_EQ(lines, QStringList({"  変数 1  0.50000", "", " 42", "<closed>"}));
+}
+
+TEST_F(TextFileTest, UndecodableBytesReadAsReplacementCharacters) {
+  TextFile f(CodePage::Cp932());
+  f.OpenForReading(WithContent("a\x82" "b\x81"));
+  // 0x82 0x62 is no CP932 character; a lead byte at the end has no trail.
+  const QString line = f.ReadLine();
+  EXPECT_TRUE(line.startsWith("a"));
+  EXPECT_TRUE(line.contains(QChar(QChar::ReplacementCharacter)));
+}
+
+} // namespace
+} // namespace alphacalc
