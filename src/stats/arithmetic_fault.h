@@ -7,7 +7,7 @@ namespace alphacalc {
 // A floating-point fault that stops a statistic: the faulting result is never stored, so no
 // infinity or not-a-number reaches a matrix or a report. what() is the message in UTF-8.
 class ArithmeticFault : public std::runtime_error {
-public:
+ public:
   enum class Kind { InvalidOperation, DivisionByZero, Overflow };
 
   explicit ArithmeticFault(Kind kind);
@@ -16,7 +16,7 @@ public:
 
   static const char* MessageFor(Kind kind);
 
-private:
+ private:
   Kind m_kind;
 };
 

@@ -23,7 +23,9 @@ inline long double Divide(long double dividend, long double divisor) {
   return Finite(dividend / divisor);
 }
 
-inline long double Multiply(long double a, long double b) { return Finite(a * b); }
+inline long double Multiply(long double a, long double b) {
+  return Finite(a * b);
+}
 
 inline long double SquareRoot(long double value) {
   if (value < 0) throw ArithmeticFault(ArithmeticFault::Kind::InvalidOperation);

@@ -7,7 +7,8 @@ namespace alphacalc::plain {
 void ComputeMeans(const RealMatrix& x, int N, int k, RealVector& m) {
   for (int j = 1; j <= k; ++j) {
     long double sum = +0.0L;
-    for (int i = 1; i <= N; ++i) sum += x(i, j);
+    for (int i = 1; i <= N; ++i)
+      sum += x(i, j);
     m(j) = checked::Divide(checked::Finite(sum), static_cast<long double>(N));
   }
 }

@@ -14,7 +14,7 @@ static_assert(std::numeric_limits<long double>::max_exponent == 16384);
 
 // A vector of extended reals indexed from 1 to Size().
 class RealVector {
-public:
+ public:
   RealVector() = default;
   explicit RealVector(int size) : m_values(static_cast<std::size_t>(size > 0 ? size : 0)) {}
 
@@ -22,13 +22,13 @@ public:
   long double& operator()(int i) { return m_values[static_cast<std::size_t>(i - 1)]; }
   long double operator()(int i) const { return m_values[static_cast<std::size_t>(i - 1)]; }
 
-private:
+ private:
   std::vector<long double> m_values;
 };
 
 // A matrix of extended reals, rows 1..Rows() and columns 1..Cols(), stored row by row.
 class RealMatrix {
-public:
+ public:
   RealMatrix() = default;
   RealMatrix(int rows, int cols)
       : m_rows(rows > 0 ? rows : 0), m_cols(cols > 0 ? cols : 0),
@@ -44,9 +44,10 @@ public:
   long double* Row(int i) { return m_values.data() + Offset(i, 1); }
   const long double* Row(int i) const { return m_values.data() + Offset(i, 1); }
 
-private:
+ private:
   std::size_t Offset(int i, int j) const {
-    return static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(m_cols) + static_cast<std::size_t>(j - 1);
+    return static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(m_cols) +
+           static_cast<std::size_t>(j - 1);
   }
 
   int m_rows = 0;

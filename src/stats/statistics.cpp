@@ -10,11 +10,15 @@ namespace alphacalc {
 
 namespace {
 
-std::size_t Count(int n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
+std::size_t Count(int n) {
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
 
 // Rows of deviations formed per tile: enough to amortise the pass over the accumulators,
 // few enough that the tile stays in the first-level cache.
-std::size_t TileRows(std::size_t k) { return std::clamp<std::size_t>(2048 / k, 8, 256); }
+std::size_t TileRows(std::size_t k) {
+  return std::clamp<std::size_t>(2048 / k, 8, 256);
+}
 
 } // namespace
 
@@ -24,7 +28,8 @@ void ComputeMeans(const RealMatrix& x, int N, int k, RealVector& m) {
   std::vector<long double> sums(vars, +0.0L);
   for (int i = 1; i <= N; ++i) {
     const long double* row = x.Row(i);
-    for (std::size_t j = 0; j < vars; ++j) sums[j] += row[j];
+    for (std::size_t j = 0; j < vars; ++j)
+      sums[j] += row[j];
   }
   for (std::size_t j = 0; j < vars; ++j) {
     m(static_cast<int>(j) + 1) = checked::Divide(checked::Finite(sums[j]), static_cast<long double>(N));
@@ -49,7 +54,8 @@ void ComputeCovariances(const RealMatrix& x, const RealVector& m, int N, int k, 
     for (std::size_t t = 0; t < rows; ++t) {
       const long double* row = x.Row(static_cast<int>(first + t) + 1);
       long double* d = &dev[t * vars];
-      for (std::size_t j = 0; j < vars; ++j) d[j] = row[j] - m(static_cast<int>(j) + 1);
+      for (std::size_t j = 0; j < vars; ++j)
+        d[j] = row[j] - m(static_cast<int>(j) + 1);
     }
     std::size_t at = 0;
     for (std::size_t p = 0; p < vars; ++p) {

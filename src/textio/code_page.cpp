@@ -76,8 +76,10 @@ CodePage CodePage::Named(const std::string& iconvName) {
   CodePage page(std::move(converters));
   // The fast paths and the number-token rules rely on ASCII being itself.
   std::string ascii;
-  for (int b = 1; b < 0x80; ++b) ascii.push_back(static_cast<char>(b));
-  if (DecodeWithIconv(page.m_converters->decoder, ascii) != QLatin1String(ascii.data(), qsizetype(ascii.size()))) {
+  for (int b = 1; b < 0x80; ++b)
+    ascii.push_back(static_cast<char>(b));
+  if (DecodeWithIconv(page.m_converters->decoder, ascii) !=
+      QLatin1String(ascii.data(), qsizetype(ascii.size()))) {
     throw std::invalid_argument("encoding does not keep ASCII: " + iconvName);
   }
   return page;
@@ -93,7 +95,9 @@ CodePage CodePage::Utf8() {
   return page;
 }
 
-const std::string& CodePage::Name() const { return m_converters->name; }
+const std::string& CodePage::Name() const {
+  return m_converters->name;
+}
 
 std::string CodePage::Encode(QStringView text) const {
   std::string out;
@@ -105,7 +109,8 @@ void CodePage::EncodeAppend(QStringView text, std::string& out) const {
   if (IsAscii(text)) {
     const std::size_t start = out.size();
     out.resize(start + static_cast<std::size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) out[start + static_cast<std::size_t>(i)] = static_cast<char>(text[i].unicode());
+    for (qsizetype i = 0; i < text.size(); ++i)
+      out[start + static_cast<std::size_t>(i)] = static_cast<char>(text[i].unicode());
     return;
   }
   iconv_t cd = m_converters->encoder;
@@ -122,12 +127,12 @@ void CodePage::EncodeAppend(QStringView text, std::string& out) const {
     if (errno == E2BIG) continue;
     // EILSEQ (a character the code page lacks, or a lone surrogate) or EINVAL (a high surrogate
     // at the very end): one "?" for the character, then go on after it.
-    const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
-                                                (static_cast<unsigned char>(in[1]) << 8));
+    const char16_t unit =
+        static_cast<char16_t>(static_cast<unsigned char>(in[0]) | (static_cast<unsigned char>(in[1]) << 8));
     size_t skip = sizeof(char16_t);
     if (QChar::isHighSurrogate(unit) && inLeft >= 2 * sizeof(char16_t)) {
-      const char16_t next = static_cast<char16_t>(static_cast<unsigned char>(in[2]) |
-                                                  (static_cast<unsigned char>(in[3]) << 8));
+      const char16_t next =
+          static_cast<char16_t>(static_cast<unsigned char>(in[2]) | (static_cast<unsigned char>(in[3]) << 8));
       if (QChar::isLowSurrogate(next)) skip = 2 * sizeof(char16_t);
     }
     out.push_back('?');
@@ -161,10 +166,18 @@ TextSettings& Settings() {
 
 } // namespace
 
-const CodePage& SystemCodePage() { return Settings().codePage; }
-void SetSystemCodePage(const CodePage& codePage) { Settings().codePage = codePage; }
-QChar DecimalSeparator() { return Settings().decimalSeparator; }
-void SetDecimalSeparator(QChar separator) { Settings().decimalSeparator = separator; }
+const CodePage& SystemCodePage() {
+  return Settings().codePage;
+}
+void SetSystemCodePage(const CodePage& codePage) {
+  Settings().codePage = codePage;
+}
+QChar DecimalSeparator() {
+  return Settings().decimalSeparator;
+}
+void SetDecimalSeparator(QChar separator) {
+  Settings().decimalSeparator = separator;
+}
 
 CodePage CodePageForCodeset(std::string_view codeset) {
   std::string folded;

@@ -15,7 +15,7 @@ namespace alphacalc {
 // A character the code page cannot represent is written as "?"; bytes that do not decode are
 // read as U+FFFD. No byte-order mark is written or recognised.
 class CodePage {
-public:
+ public:
   static CodePage Cp932();
   static CodePage Utf8();
   // Any name iconv knows ("CP932", "UTF-8", "EUC-JP", ...); throws std::invalid_argument when
@@ -31,7 +31,7 @@ public:
 
   bool operator==(const CodePage& other) const { return Name() == other.Name(); }
 
-private:
+ private:
   struct Converters;
   explicit CodePage(std::shared_ptr<Converters> converters);
   std::shared_ptr<Converters> m_converters;

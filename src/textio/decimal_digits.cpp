@@ -67,16 +67,11 @@ std::optional<u128> ScaledRound(Binary b, int scale) {
   return quotient;
 }
 
-void SetDigits(DecimalDigits& d, std::uint64_t q, int digitsBeforeScale) {
-  char reversed[24];
+int CountDigits(std::uint64_t q) {
   int n = 0;
-  while (q != 0) {
-    reversed[n++] = static_cast<char>('0' + q % 10);
-    q /= 10;
-  }
-  d.count = n;
-  for (int i = 0; i < n; ++i) d.digit[i] = reversed[n - 1 - i];
-  d.exponent = n - digitsBeforeScale;
+  while (n < 19 && q >= kPow10[n])
+    ++n;
+  return n;
 }
 
 // The slow path: the C library's exact conversion, read back without regard to its locale.
@@ -86,7 +81,10 @@ DecimalDigits SignificantDigitsByPrintf(long double magnitude) {
   DecimalDigits d;
   const char* p = text;
   for (; *p && *p != 'e'; ++p) {
-    if (*p >= '0' && *p <= '9' && d.count < 18) d.digit[d.count++] = *p;
+    if (*p >= '0' && *p <= '9' && d.count < 18) {
+      d.digits = d.digits * 10 + static_cast<std::uint64_t>(*p - '0');
+      ++d.count;
+    }
   }
   d.exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
   return d;
@@ -103,8 +101,9 @@ DecimalDigits SignificantDigits(long double value) {
 
   // 10^(E-1) <= |value| < 10^E. Starting from a guess out of the binary exponent, step until the
   // rounded 18-digit integer lies in [10^17, 10^18).
+  // 78913 / 2^18 is log10(2) a little low: the guess is exact or one short, and the loop mends it.
   const int topBit = b.exponent + 63;
-  int exponent = static_cast<int>(std::floor(topBit * 0.30102999566398119521L)) + 1;
+  int exponent = ((topBit * 78913) >> 18) + 1;
   for (int attempt = 0; attempt < 3; ++attempt) {
     const std::optional<u128> q = ScaledRound(b, 18 - exponent);
     if (!q) break;
@@ -113,7 +112,9 @@ DecimalDigits SignificantDigits(long double value) {
     } else if (*q < kPow10[17]) {
       --exponent;
     } else {
-      SetDigits(d, static_cast<std::uint64_t>(*q), 18 - exponent);
+      d.count = 18;
+      d.digits = static_cast<std::uint64_t>(*q);
+      d.exponent = exponent;
       return d;
     }
   }
@@ -126,34 +127,78 @@ DecimalDigits DecimalPlaces17(long double value) {
   DecimalDigits d;
   d.negative = std::signbit(value);
   const std::optional<u128> q = ScaledRound(Decompose(std::fabs(value)), 17);
-  if (q && *q != 0) SetDigits(d, static_cast<std::uint64_t>(*q), 17);
+  if (q && *q != 0) {
+    d.digits = static_cast<std::uint64_t>(*q);
+    d.count = CountDigits(d.digits);
+    d.exponent = d.count - 17;
+  }
   return d;
 }
+
+namespace {
+
+// x / 10^n with a constant divisor in every branch, so no hardware division is needed.
+std::uint64_t DivideByPow10(std::uint64_t x, int n) {
+  switch (n) {
+#define ALPHACALC_CASE(k)                                                                                    \
+  case k:                                                                                                    \
+    return x / kPow10[k];
+    ALPHACALC_CASE(0)
+    ALPHACALC_CASE(1) ALPHACALC_CASE(2) ALPHACALC_CASE(3) ALPHACALC_CASE(4) ALPHACALC_CASE(5)
+        ALPHACALC_CASE(6) ALPHACALC_CASE(7) ALPHACALC_CASE(8) ALPHACALC_CASE(9) ALPHACALC_CASE(10)
+            ALPHACALC_CASE(11) ALPHACALC_CASE(12) ALPHACALC_CASE(13) ALPHACALC_CASE(14) ALPHACALC_CASE(15)
+                ALPHACALC_CASE(16) ALPHACALC_CASE(17) ALPHACALC_CASE(18) ALPHACALC_CASE(19)
+#undef ALPHACALC_CASE
+                    default : return 0;
+  }
+}
+
+} // namespace
 
 void RoundHalfUp(DecimalDigits& d, int keep) {
   if (keep >= d.count) return;
   if (keep < 0) {
-    d.count = 0;
+    d = DecimalDigits{d.negative};
     return;
   }
-  const bool up = d.digit[keep] >= '5';
+  const int dropped = d.count - keep;
+  const std::uint64_t kept = DivideByPow10(d.digits, dropped);
+  // The first dropped digit is 5 or more.
+  const bool up = d.digits - kept * kPow10[dropped] >= kPow10[dropped] / 2;
+  d.digits = kept;
   d.count = keep;
-  if (!up) return;
-  int i = keep - 1;
-  while (i >= 0 && d.digit[i] == '9') d.digit[i--] = '0';
-  if (i >= 0) {
-    ++d.digit[i];
+  if (!up) {
+    if (keep == 0) d = DecimalDigits{d.negative};
     return;
   }
-  // Every kept digit was 9 (or none was kept): the value becomes 10^exponent.
-  d.digit[0] = '1';
-  for (int j = 1; j < keep; ++j) d.digit[j] = '0';
-  d.count = keep > 0 ? keep : 1;
-  ++d.exponent;
+  ++d.digits;
+  if (d.digits == kPow10[keep]) {
+    // Every kept digit was 9 (or none was kept): the value becomes 10^exponent.
+    d.digits = keep > 0 ? kPow10[keep - 1] : 1;
+    d.count = keep > 0 ? keep : 1;
+    ++d.exponent;
+  }
 }
 
 void DropTrailingZeros(DecimalDigits& d) {
-  while (d.count > 0 && d.digit[d.count - 1] == '0') --d.count;
+  if (d.count == 0) return;
+  while (d.count > 4 && d.digits % 10000 == 0) {
+    d.digits /= 10000;
+    d.count -= 4;
+  }
+  while (d.count > 0 && d.digits % 10 == 0) {
+    d.digits /= 10;
+    --d.count;
+  }
+}
+
+int DecimalDigits::Write(char* out) const {
+  std::uint64_t rest = digits;
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  return count;
 }
 
 } // namespace alphacalc::detail

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <cstdint>
+
 // Exact decimal digit strings of extended reals, the common ground of every number rendering.
+// The digits are held as one integer, so that rounding and dropping zeros are arithmetic.
 namespace alphacalc::detail {
 
-// value = 0.d1 d2 ... d(count) × 10^exponent, d1 not 0; count 0 stands for zero.
+// |value| = 0.d1 d2 ... d(count) × 10^exponent, where digits = d1 d2 ... d(count) in decimal
+// (d1 not 0, count at most 18); count 0 stands for zero.
 struct DecimalDigits {
   bool negative = false;
   int exponent = 0;
   int count = 0;
-  char digit[24] = {};
+  std::uint64_t digits = 0;
+
+  // Writes the count digits as ASCII into out (room for 18) and returns count.
+  int Write(char* out) const;
 };
 
 // |value| rounded to 18 significant digits (correctly, ties to even). value is finite.
@@ -19,13 +26,8 @@ DecimalDigits DecimalPlaces17(long double value);
 
 // Rounds half up to the first keep digits (keep may be 0 or negative); a carry out of the first
 // digit adds one to the exponent. The digit count never grows.
-void RoundHalfUp(DecimalDigits& digits, int keep);
+void RoundHalfUp(DecimalDigits& d, int keep);
 
-void DropTrailingZeros(DecimalDigits& digits);
-
-// The digit at position index (0 = d1) or '0' past either end.
-inline char DigitAt(const DecimalDigits& digits, int index) {
-  return index >= 0 && index < digits.count ? digits.digit[index] : '0';
-}
+void DropTrailingZeros(DecimalDigits& d);
 
 } // namespace alphacalc::detail

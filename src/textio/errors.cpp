@@ -67,6 +67,8 @@ QString ErrorBoxText(const QString& message) {
   return message;
 }
 
-QString ErrorBoxText(const std::exception& error) { return ErrorBoxText(QString::fromUtf8(error.what())); }
+QString ErrorBoxText(const std::exception& error) {
+  return ErrorBoxText(QString::fromUtf8(error.what()));
+}
 
 } // namespace alphacalc

@@ -17,7 +17,7 @@ namespace alphacalc {
 // Codes 32 (the file is held open by this program), 103 (handle not open), 104 (not open for
 // reading) and 105 (not open for writing) use the last form.
 class InputOutputError : public std::runtime_error {
-public:
+ public:
   InputOutputError(int code, const QString& path);
 
   int code() const { return m_code; }
@@ -38,13 +38,13 @@ public:
     InvalidNumber = 106,
   };
 
-private:
+ private:
   int m_code;
 };
 
 // A worksheet cell's text that is no number. The text is the cell's after trimming.
 class ConversionError : public std::runtime_error {
-public:
+ public:
   explicit ConversionError(const QString& text);
 };
 

@@ -13,13 +13,12 @@
 namespace alphacalc {
 
 using detail::DecimalDigits;
-using detail::DigitAt;
 
 namespace {
 
 // Builds short texts in place; every rendering fits.
 class TextBuilder {
-public:
+ public:
   void Put(char16_t ch) {
     if (m_size < kCapacity) m_text[m_size++] = ch;
   }
@@ -32,23 +31,37 @@ public:
       digits[n++] = static_cast<char>('0' + magnitude % 10);
       magnitude /= 10;
     } while (magnitude != 0);
-    while (n > 0) Put(static_cast<char16_t>(digits[--n]));
+    while (n > 0)
+      Put(static_cast<char16_t>(digits[--n]));
   }
   QString ToString() const { return QString(reinterpret_cast<const QChar*>(m_text), m_size); }
 
-private:
+ private:
   static constexpr int kCapacity = 96;
   char16_t m_text[kCapacity];
   int m_size = 0;
 };
 
+// The digits of a DecimalDigits spelled out; '0' past either end.
+class Spelled {
+ public:
+  explicit Spelled(const DecimalDigits& d) : m_count(d.Write(m_digit)) {}
+  char16_t operator[](int i) const { return i >= 0 && i < m_count ? m_digit[i] : u'0'; }
+
+ private:
+  char m_digit[24];
+  int m_count;
+};
+
 // "-"? d1 [separator d2...] "E" "-"? |exponent - 1|, from digits without trailing zeros.
 void PutScientific(TextBuilder& out, const DecimalDigits& d, QChar separator) {
+  const Spelled digit(d);
   if (d.negative) out.Put(u'-');
-  out.Put(static_cast<char16_t>(d.digit[0]));
+  out.Put(digit[0]);
   if (d.count > 1) {
     out.Put(separator);
-    for (int i = 1; i < d.count; ++i) out.Put(static_cast<char16_t>(d.digit[i]));
+    for (int i = 1; i < d.count; ++i)
+      out.Put(digit[i]);
   }
   out.Put(u'E');
   const int exponent = d.exponent - 1;
@@ -64,7 +77,45 @@ std::optional<QString> NonFiniteText(long double value) {
 
 } // namespace
 
-QString FormatGeneral(long double value, QChar separator) {
+namespace {
+
+// Survey data repeats a handful of values (answers 1 to 7, a few decimals) millions of times. A
+// small direct-mapped cache of recent renderings hands out shared copies of the same text instead
+// of rendering each again, which also lets a large worksheet share one buffer per distinct value.
+class RenderingCache {
+ public:
+  template <typename Render> QString Get(long double value, QChar separator, Render render) {
+    Key key{};
+    std::memcpy(key.bits, &value, sizeof key.bits);
+    key.separator = separator.unicode();
+    std::uint64_t mantissa;
+    std::uint16_t exponent;
+    std::memcpy(&mantissa, key.bits, 8);
+    std::memcpy(&exponent, key.bits + 8, 2);
+    const std::size_t slot = static_cast<std::size_t>(
+        ((mantissa ^ (std::uint64_t{exponent} << 48) ^ key.separator) * 0x9E3779B97F4A7C15ULL) >> 56);
+    Entry& entry = m_entries[slot];
+    if (entry.used && std::memcmp(&entry.key, &key, sizeof key) == 0) return entry.text;
+    entry.key = key;
+    entry.text = render(value, separator);
+    entry.used = true;
+    return entry.text;
+  }
+
+ private:
+  struct Key {
+    unsigned char bits[10];
+    char16_t separator;
+  };
+  struct Entry {
+    Key key;
+    bool used = false;
+    QString text;
+  };
+  Entry m_entries[256];
+};
+
+QString RenderGeneral(long double value, QChar separator) {
   if (auto text = NonFiniteText(value)) return *text;
   if (value == 0) return QStringLiteral("0");
   DecimalDigits d = detail::SignificantDigits(value);
@@ -76,20 +127,32 @@ QString FormatGeneral(long double value, QChar separator) {
     PutScientific(out, d, separator);
     return out.ToString();
   }
+  const Spelled digit(d);
   if (d.negative) out.Put(u'-');
   if (d.exponent <= 0) {
     out.Put(u'0');
     out.Put(separator);
-    for (int i = d.exponent; i < 0; ++i) out.Put(u'0');
-    for (int i = 0; i < d.count; ++i) out.Put(static_cast<char16_t>(d.digit[i]));
+    for (int i = d.exponent; i < 0; ++i)
+      out.Put(u'0');
+    for (int i = 0; i < d.count; ++i)
+      out.Put(digit[i]);
   } else {
-    for (int i = 0; i < d.exponent; ++i) out.Put(static_cast<char16_t>(DigitAt(d, i)));
+    for (int i = 0; i < d.exponent; ++i)
+      out.Put(digit[i]);
     if (d.count > d.exponent) {
       out.Put(separator);
-      for (int i = d.exponent; i < d.count; ++i) out.Put(static_cast<char16_t>(d.digit[i]));
+      for (int i = d.exponent; i < d.count; ++i)
+        out.Put(digit[i]);
     }
   }
   return out.ToString();
+}
+
+} // namespace
+
+QString FormatGeneral(long double value, QChar separator) {
+  thread_local RenderingCache cache;
+  return cache.Get(value, separator, RenderGeneral);
 }
 
 QString FormatFixed(long double value, QChar separator) {
@@ -103,7 +166,8 @@ QString FormatFixed(long double value, QChar separator) {
   if (d.count == 0) {
     out.Put(u'0');
     out.Put(separator);
-    for (int i = 0; i < 7; ++i) out.Put(u'0');
+    for (int i = 0; i < 7; ++i)
+      out.Put(u'0');
     return out.ToString();
   }
   if (d.exponent > 12) {
@@ -111,14 +175,17 @@ QString FormatFixed(long double value, QChar separator) {
     PutScientific(out, d, separator);
     return out.ToString();
   }
+  const Spelled digit(d);
   if (d.negative) out.Put(u'-');
   if (d.exponent <= 0) {
     out.Put(u'0');
   } else {
-    for (int i = 0; i < d.exponent; ++i) out.Put(static_cast<char16_t>(DigitAt(d, i)));
+    for (int i = 0; i < d.exponent; ++i)
+      out.Put(digit[i]);
   }
   out.Put(separator);
-  for (int i = 0; i < 7; ++i) out.Put(static_cast<char16_t>(DigitAt(d, d.exponent + i)));
+  for (int i = 0; i < 7; ++i)
+    out.Put(digit[d.exponent + i]);
   return out.ToString();
 }
 
@@ -130,13 +197,16 @@ QString RightJustify(const QString& text, int width) {
 namespace {
 
 std::string PadLeft(std::string text, int width) {
-  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  if (static_cast<int>(text.size()) < width)
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
   return text;
 }
 
 } // namespace
 
-std::string IntegerField(std::int32_t value, int width) { return PadLeft(std::to_string(value), width); }
+std::string IntegerField(std::int32_t value, int width) {
+  return PadLeft(std::to_string(value), width);
+}
 
 std::string RealField(long double value, int width, int decimals) {
   width = std::min(width, 255);
@@ -150,10 +220,12 @@ std::string RealField(long double value, int width, int decimals) {
     const int mantissaDigits = std::clamp(width - 8, 2, 18);
     DecimalDigits d = detail::SignificantDigits(value);
     detail::RoundHalfUp(d, mantissaDigits);
+    const Spelled digit(d);
     text += value < 0 ? '-' : ' ';
-    text += d.digit[0];
+    text += static_cast<char>(digit[0]);
     text += '.';
-    for (int i = 1; i < mantissaDigits; ++i) text += DigitAt(d, i);
+    for (int i = 1; i < mantissaDigits; ++i)
+      text += static_cast<char>(digit[i]);
     const int exponent = d.exponent - 1;
     text += 'E';
     text += exponent < 0 ? '-' : '+';
@@ -167,15 +239,18 @@ std::string RealField(long double value, int width, int decimals) {
   // that string is then rounded half up at the last decimal written.
   DecimalDigits d = magnitude < 10 ? detail::DecimalPlaces17(value) : detail::SignificantDigits(value);
   detail::RoundHalfUp(d, d.exponent + decimals);
+  const Spelled digit(d);
   if (value < 0) text += '-';
   if (d.count == 0 || d.exponent <= 0) {
     text += '0';
   } else {
-    for (int i = 0; i < d.exponent; ++i) text += DigitAt(d, i);
+    for (int i = 0; i < d.exponent; ++i)
+      text += static_cast<char>(digit[i]);
   }
   if (decimals > 0) {
     text += '.';
-    for (int i = 0; i < decimals; ++i) text += d.count == 0 ? '0' : DigitAt(d, d.exponent + i);
+    for (int i = 0; i < decimals; ++i)
+      text += d.count == 0 ? '0' : static_cast<char>(digit[d.exponent + i]);
   }
   return PadLeft(std::move(text), width);
 }
@@ -191,14 +266,15 @@ constexpr long double kExactPow10[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L, 
 constexpr int kMaxSignificant = 64;
 
 enum class ExponentRule {
-  Unlimited,  // number tokens of files
-  StopAt500,  // cell texts: digits are read until the exponent reaches 500; any left over fail
+  Unlimited, // number tokens of files
+  StopAt500, // cell texts: digits are read until the exponent reaches 500; any left over fail
 };
 
 // [+|-] digits [separator digits] [(E|e) [+|-] digits], the whole text, with at least one digit
 // in the mantissa and in an exponent. Empty when the text is no number or its value is beyond
 // the extended range; tiny values become subnormal or zero.
-std::optional<long double> ParseDecimal(std::string_view text, std::string_view separator, ExponentRule rule) {
+std::optional<long double> ParseDecimal(std::string_view text, std::string_view separator,
+                                        ExponentRule rule) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   bool negative = false;
@@ -257,7 +333,8 @@ std::optional<long double> ParseDecimal(std::string_view text, std::string_view 
   } else if (!sticky && count <= 19 && scale >= -27 && scale <= 27) {
     // Both operands exact, so the one rounded operation gives the correctly rounded value.
     std::uint64_t mantissa = 0;
-    for (int d = 0; d < count; ++d) mantissa = mantissa * 10 + static_cast<std::uint64_t>(significant[d] - '0');
+    for (int d = 0; d < count; ++d)
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(significant[d] - '0');
     value = static_cast<long double>(mantissa);
     value = scale >= 0 ? value * kExactPow10[scale] : value / kExactPow10[-scale];
   } else {
@@ -280,16 +357,20 @@ std::optional<long double> ParseDecimal(std::string_view text, std::string_view 
 long double CellToNumber(const QString& text, QChar separator, const CodePage& codePage) {
   qsizetype first = 0;
   qsizetype last = text.size();
-  while (first < last && text[first].unicode() <= 0x20) ++first;
-  while (last > first && text[last - 1].unicode() <= 0x20) --last;
+  while (first < last && text[first].unicode() <= 0x20)
+    ++first;
+  while (last > first && text[last - 1].unicode() <= 0x20)
+    --last;
   const QStringView trimmed = QStringView(text).mid(first, last - first);
 
   std::optional<long double> value;
   bool ascii = separator.unicode() < 0x80;
-  for (QChar ch : trimmed) ascii = ascii && ch.unicode() < 0x80;
+  for (QChar ch : trimmed)
+    ascii = ascii && ch.unicode() < 0x80;
   if (ascii && trimmed.size() <= 128) {
     char bytes[128];
-    for (qsizetype i = 0; i < trimmed.size(); ++i) bytes[i] = static_cast<char>(trimmed[i].unicode());
+    for (qsizetype i = 0; i < trimmed.size(); ++i)
+      bytes[i] = static_cast<char>(trimmed[i].unicode());
     const char separatorByte = static_cast<char>(separator.unicode());
     value = ParseDecimal(std::string_view(bytes, static_cast<std::size_t>(trimmed.size())),
                          std::string_view(&separatorByte, 1), ExponentRule::StopAt500);

@@ -24,7 +24,7 @@ constexpr unsigned char kEndOfData = 0x1A;
 
 // Files this program holds open, by device and inode, with the number of handles on each.
 class OpenFiles {
-public:
+ public:
   static OpenFiles& Instance() {
     static OpenFiles files;
     return files;
@@ -43,7 +43,7 @@ public:
     return m_count.count({device, inode}) != 0;
   }
 
-private:
+ private:
   std::mutex m_mutex;
   std::map<std::pair<std::uint64_t, std::uint64_t>, int> m_count;
 };
@@ -63,9 +63,9 @@ TextFile::~TextFile() {
 
 void TextFile::RequireMode(Mode mode) const {
   if (m_mode == mode) return;
-  const int code = m_mode == Mode::Closed      ? InputOutputError::FileNotOpen
-                   : mode == Mode::Reading     ? InputOutputError::NotOpenForInput
-                                               : InputOutputError::NotOpenForOutput;
+  const int code = m_mode == Mode::Closed  ? InputOutputError::FileNotOpen
+                   : mode == Mode::Reading ? InputOutputError::NotOpenForInput
+                                           : InputOutputError::NotOpenForOutput;
   throw InputOutputError(code, m_path);
 }
 
@@ -153,7 +153,8 @@ QString TextFile::ReadLine() {
     const char* begin = m_in.data() + m_inPos;
     const char* end = m_in.data() + m_inEnd;
     const char* p = begin;
-    while (p != end && *p != '\n' && *p != '\r' && static_cast<unsigned char>(*p) != kEndOfData) ++p;
+    while (p != end && *p != '\n' && *p != '\r' && static_cast<unsigned char>(*p) != kEndOfData)
+      ++p;
     bytes.append(begin, p);
     m_inPos += static_cast<std::size_t>(p - begin);
     if (p == end) continue;
@@ -178,7 +179,8 @@ void TextFile::SkipLine() {
     const char* begin = m_in.data() + m_inPos;
     const char* end = m_in.data() + m_inEnd;
     const char* p = begin;
-    while (p != end && *p != '\n' && static_cast<unsigned char>(*p) != kEndOfData) ++p;
+    while (p != end && *p != '\n' && static_cast<unsigned char>(*p) != kEndOfData)
+      ++p;
     m_inPos += static_cast<std::size_t>(p - begin);
     if (p == end) continue;
     if (*p == '\n') ++m_inPos;
@@ -193,7 +195,8 @@ bool TextFile::AtEndOfFile() {
 
 bool TextFile::ReadToken(std::size_t maxBytes, std::string& token) {
   int byte;
-  while ((byte = PeekByte()) >= 0 && byte <= 0x20) ++m_inPos;
+  while ((byte = PeekByte()) >= 0 && byte <= 0x20)
+    ++m_inPos;
   if (byte < 0) return false;
   token.clear();
   while (token.size() < maxBytes && (byte = PeekByte()) > 0x20) {
@@ -241,7 +244,9 @@ void TextFile::WriteAscii(const std::string& text) {
   if (m_out.size() >= kWriteBuffer) Flush();
 }
 
-void TextFile::WriteInt(std::int32_t value, int width) { WriteAscii(IntegerField(value, width)); }
+void TextFile::WriteInt(std::int32_t value, int width) {
+  WriteAscii(IntegerField(value, width));
+}
 
 void TextFile::WriteReal(long double value, int width, int decimals) {
   WriteAscii(RealField(value, width, decimals));

@@ -15,7 +15,7 @@ namespace alphacalc {
 
 // Where a handle's lines go when it writes to something other than a file (the printer channel).
 class LineSink {
-public:
+ public:
   virtual ~LineSink() = default;
   // One line of text, without its line end.
   virtual void WriteLine(const QString& line) = 0;
@@ -31,7 +31,7 @@ public:
 // The program keeps the share modes itself: while a file is open in any handle, creating it for
 // writing fails with code 32 before anything is truncated. Reading a file that is open is allowed.
 class TextFile {
-public:
+ public:
   enum class Mode { Closed, Reading, Writing };
 
   explicit TextFile(CodePage codePage = SystemCodePage());
@@ -68,7 +68,7 @@ public:
   // Writes out what is buffered and closes; the handle is closed afterwards even when that fails.
   void CloseTextFile();
 
-private:
+ private:
   void RequireMode(Mode mode) const;
   [[noreturn]] void RaiseForErrno(int err) const;
   bool Refill();

@@ -19,12 +19,15 @@ RealMatrix DataMatrix(const std::vector<std::vector<long double>>& rows) {
   const int cols = rows.empty() ? 0 : static_cast<int>(rows[0].size());
   RealMatrix x(static_cast<int>(rows.size()), cols);
   for (int i = 1; i <= x.Rows(); ++i) {
-    for (int j = 1; j <= cols; ++j) x(i, j) = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+    for (int j = 1; j <= cols; ++j)
+      x(i, j) = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
   }
   return x;
 }
 
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+bool SameBits(long double a, long double b) {
+  return std::memcmp(&a, &b, 10) == 0;
+}
 
 struct Results {
   RealVector means;
@@ -53,19 +56,21 @@ TEST(Statistics, WorkedExampleOfFourObservationsOfThreeItems) {
 
   const long double covariances[3][3] = {{1.25L, 0.25L, -0.5L}, {0.25L, 0.5L, 0.5L}, {-0.5L, 0.5L, 1.25L}};
   for (int p = 1; p <= 3; ++p) {
-    for (int q = 1; q <= 3; ++q) EXPECT_EQ(r.covariances(p, q), covariances[p - 1][q - 1]) << p << "," << q;
+    for (int q = 1; q <= 3; ++q)
+      EXPECT_EQ(r.covariances(p, q), covariances[p - 1][q - 1]) << p << "," << q;
   }
 
-  const char* correlations[3][3] = {{"1", "0.316227766", "-0.4"},
-                                    {"0.316227766", "1", "0.632455532"},
-                                    {"-0.4", "0.632455532", "1"}};
+  const char* correlations[3][3] = {
+      {"1", "0.316227766", "-0.4"}, {"0.316227766", "1", "0.632455532"}, {"-0.4", "0.632455532", "1"}};
   const char* correlationsFixed[3][3] = {{"1.0000000", "0.3162278", "-0.4000000"},
                                          {"0.3162278", "1.0000000", "0.6324555"},
                                          {"-0.4000000", "0.6324555", "1.0000000"}};
   for (int p = 1; p <= 3; ++p) {
     for (int q = 1; q <= 3; ++q) {
-      EXPECT_EQ(FormatGeneral(r.correlations(p, q), '.'), QString(correlations[p - 1][q - 1])) << p << "," << q;
-      EXPECT_EQ(FormatFixed(r.correlations(p, q), '.'), QString(correlationsFixed[p - 1][q - 1])) << p << "," << q;
+      EXPECT_EQ(FormatGeneral(r.correlations(p, q), '.'), QString(correlations[p - 1][q - 1]))
+          << p << "," << q;
+      EXPECT_EQ(FormatFixed(r.correlations(p, q), '.'), QString(correlationsFixed[p - 1][q - 1]))
+          << p << "," << q;
     }
   }
 
@@ -97,7 +102,8 @@ TEST(Statistics, RoundedMeanIsTakenOnceAndReusedForTheDeviations) {
 }
 
 TEST(Statistics, SevenCopiesOfOneTenthGiveATinyVarianceAndNoFault) {
-  const RealMatrix x = DataMatrix({{0.1L, 1}, {0.1L, 2}, {0.1L, 3}, {0.1L, 1}, {0.1L, 2}, {0.1L, 3}, {0.1L, 5}});
+  const RealMatrix x =
+      DataMatrix({{0.1L, 1}, {0.1L, 2}, {0.1L, 3}, {0.1L, 1}, {0.1L, 2}, {0.1L, 3}, {0.1L, 5}});
   Results r;
   ASSERT_NO_THROW(r = RunAll(x));
   EXPECT_GT(r.covariances(1, 1), 0.0L);
@@ -127,12 +133,14 @@ TEST(Statistics, OperationsTouchOnlyTheIndicesInUse) {
   RealMatrix x(5, 4);
   const long double rows[4][3] = {{2, 3, 4}, {4, 4, 5}, {3, 5, 6}, {5, 4, 3}};
   for (int i = 1; i <= 5; ++i) {
-    for (int j = 1; j <= 4; ++j) x(i, j) = (i <= 4 && j <= 3) ? rows[i - 1][j - 1] : 1e300L;
+    for (int j = 1; j <= 4; ++j)
+      x(i, j) = (i <= 4 && j <= 3) ? rows[i - 1][j - 1] : 1e300L;
   }
   RealVector m(4);
   m(4) = 7;
   RealMatrix c(4, 4), r(4, 4);
-  for (int i = 1; i <= 4; ++i) c(4, i) = c(i, 4) = r(4, i) = r(i, 4) = 7;
+  for (int i = 1; i <= 4; ++i)
+    c(4, i) = c(i, 4) = r(4, i) = r(i, 4) = 7;
   ComputeMeans(x, 4, 3, m);
   ComputeCovariances(x, m, 4, 3, c);
   ComputeCorrelations(c, 3, r);
@@ -198,19 +206,41 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FaultCase{"NoObservation", {}, false, 2, Kind::InvalidOperation, "means"},
         FaultCase{"OneObservation", {{1, 2, 3}}, false, 0, Kind::InvalidOperation, "correlations"},
-        FaultCase{"ConstantVariable", {{3, 1}, {3, 2}, {3, 4}}, false, 0, Kind::InvalidOperation, "correlations"},
+        FaultCase{
+            "ConstantVariable", {{3, 1}, {3, 2}, {3, 4}}, false, 0, Kind::InvalidOperation, "correlations"},
         FaultCase{"OneVariable", {{1}, {2}, {4}}, false, 0, Kind::DivisionByZero, "alpha"},
-        FaultCase{"SumConstantAcrossVariables", {{1, 3}, {2, 2}, {3, 1}}, false, 0, Kind::DivisionByZero, "alpha"},
+        FaultCase{
+            "SumConstantAcrossVariables", {{1, 3}, {2, 2}, {3, 1}}, false, 0, Kind::DivisionByZero, "alpha"},
         FaultCase{"NoVariable", {{}}, true, 0, Kind::InvalidOperation, "alpha"},
-        FaultCase{"SuppliedZeroTotalAndZeroOffDiagonal", {{1, 0}, {0, -1}}, true, 2, Kind::InvalidOperation, "alpha"},
-        FaultCase{"SuppliedNegativeVariance", {{-1, 0}, {0, 1}}, true, 2, Kind::InvalidOperation, "correlations"},
+        FaultCase{"SuppliedZeroTotalAndZeroOffDiagonal",
+                  {{1, 0}, {0, -1}},
+                  true,
+                  2,
+                  Kind::InvalidOperation,
+                  "alpha"},
+        FaultCase{
+            "SuppliedNegativeVariance", {{-1, 0}, {0, 1}}, true, 2, Kind::InvalidOperation, "correlations"},
         FaultCase{"SuppliedVariancesWhoseProductUnderflows",
-                  {{1e-3000L, 0}, {0, 1e-3000L}}, true, 2, Kind::DivisionByZero, "correlations"},
+                  {{1e-3000L, 0}, {0, 1e-3000L}},
+                  true,
+                  2,
+                  Kind::DivisionByZero,
+                  "correlations"},
         FaultCase{"SumOfValuesOverflows", {{1e4932L}, {1e4932L}}, false, 0, Kind::Overflow, "means"},
-        FaultCase{"SquaredDeviationOverflows", {{kHuge, 1}, {-kHuge, 2}}, false, 0, Kind::Overflow, "covariances"},
+        FaultCase{
+            "SquaredDeviationOverflows", {{kHuge, 1}, {-kHuge, 2}}, false, 0, Kind::Overflow, "covariances"},
         FaultCase{"SuppliedProductOfVariancesOverflows",
-                  {{1e3000L, 0}, {0, 1e3000L}}, true, 2, Kind::Overflow, "correlations"},
-        FaultCase{"SuppliedTotalOverflows", {{1e4932L, 1e4932L}, {1e4932L, 1e4932L}}, true, 2, Kind::Overflow, "alpha"}),
+                  {{1e3000L, 0}, {0, 1e3000L}},
+                  true,
+                  2,
+                  Kind::Overflow,
+                  "correlations"},
+        FaultCase{"SuppliedTotalOverflows",
+                  {{1e4932L, 1e4932L}, {1e4932L, 1e4932L}},
+                  true,
+                  2,
+                  Kind::Overflow,
+                  "alpha"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // The fast covariances must be the plain triple loop bit for bit, whatever N and k do to the
@@ -223,7 +253,8 @@ TEST(Statistics, FastCovariancesAreThePlainLoopBitForBit) {
     for (int k : {1, 2, 3, 4, 5, 9, 20, 33}) {
       RealMatrix x(N, k);
       for (int i = 1; i <= N; ++i) {
-        for (int j = 1; j <= k; ++j) x(i, j) = (j % 2 == 0) ? real(random) : likert(random);
+        for (int j = 1; j <= k; ++j)
+          x(i, j) = (j % 2 == 0) ? real(random) : likert(random);
       }
       RealVector fastMeans(k), plainMeans(k);
       ComputeMeans(x, N, k, fastMeans);
@@ -234,7 +265,8 @@ TEST(Statistics, FastCovariancesAreThePlainLoopBitForBit) {
       for (int p = 1; p <= k; ++p) {
         ASSERT_TRUE(SameBits(fastMeans(p), plainMeans(p))) << "N=" << N << " k=" << k << " mean " << p;
         for (int q = 1; q <= k; ++q) {
-          ASSERT_TRUE(SameBits(fast(p, q), reference(p, q))) << "N=" << N << " k=" << k << " c(" << p << "," << q << ")";
+          ASSERT_TRUE(SameBits(fast(p, q), reference(p, q)))
+              << "N=" << N << " k=" << k << " c(" << p << "," << q << ")";
         }
       }
     }

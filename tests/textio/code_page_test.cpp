@@ -21,12 +21,14 @@ TEST(CodePage, JapaneseTextRoundTrips) {
 
 TEST(CodePage, UnencodableAndUndecodableText) {
   EXPECT_EQ(CodePage::Cp932().Encode(QString::fromUtf8("x\xEA\xB0\x80y")), "x?y"); // Hangul
-  EXPECT_EQ(CodePage::Cp932().Encode(QString::fromUtf8("\xF0\x9F\x98\x80")), "?");   // one character, two units
+  EXPECT_EQ(CodePage::Cp932().Encode(QString::fromUtf8("\xF0\x9F\x98\x80")), "?"); // one character, two units
   QString loneSurrogate;
   loneSurrogate.append(QChar(0xD800));
   loneSurrogate.append(u'z');
   EXPECT_EQ(CodePage::Utf8().Encode(loneSurrogate), "?z");
-  EXPECT_EQ(CodePage::Utf8().Decode("a\xFF" "b"), QString("a\uFFFDb"));
+  EXPECT_EQ(CodePage::Utf8().Decode("a\xFF"
+                                    "b"),
+            QString("a\uFFFDb"));
   EXPECT_EQ(CodePage::Utf8().Decode("a\xE5\xA4"), QString("a\uFFFD\uFFFD"));
 }
 

@@ -57,16 +57,26 @@ TEST(NumberText, RenderingsTable) {
 
 TEST(NumberText, FormatGeneralSwitchesToScientificFormAtTheBounds) {
   const std::pair<long double, const char*> cases[] = {
-      {0.00001L, "1E-5"},   {0.0001L, "0.0001"},     {1e9L, "1E9"},
-      {123456789.0L, "123456789"}, {-1e9L, "-1E9"},  {9.999999999L, "10"},
-      {0.000099999999999L, "0.0001"}, {1.5e-300L, "1.5E-300"}, {-0.0L, "0"},
-      {2.5e4000L, "2.5E4000"}, {std::numeric_limits<long double>::denorm_min(), "3.64519953E-4951"},
+      {0.00001L, "1E-5"},
+      {0.0001L, "0.0001"},
+      {1e9L, "1E9"},
+      {123456789.0L, "123456789"},
+      {-1e9L, "-1E9"},
+      {9.999999999L, "10"},
+      {0.000099999999999L, "0.0001"},
+      {1.5e-300L, "1.5E-300"},
+      {-0.0L, "0"},
+      {2.5e4000L, "2.5E4000"},
+      {std::numeric_limits<long double>::denorm_min(), "3.64519953E-4951"},
   };
-  for (const auto& [value, text] : cases) EXPECT_EQ(FormatGeneral(value, '.'), QString(text)) << text;
+  for (const auto& [value, text] : cases)
+    EXPECT_EQ(FormatGeneral(value, '.'), QString(text)) << text;
 }
 
 TEST(NumberText, RenderingsUseTheGivenDecimalSeparator) {
+  EXPECT_EQ(FormatGeneral(-2.5L, '.'), "-2.5");
   EXPECT_EQ(FormatGeneral(-2.5L, ','), "-2,5");
+  EXPECT_EQ(FormatGeneral(-2.5L, '.'), "-2.5");
   EXPECT_EQ(FormatGeneral(1.5e-7L, ','), "1,5E-7");
   EXPECT_EQ(FormatFixed(0.1L, ','), "0,1000000");
   // The report fields always use ".".
@@ -92,13 +102,13 @@ TEST(NumberText, RealFieldEdgeCases) {
     int decimals;
     const char* field;
   } cases[] = {
-      {2.675L, 0, 2, "2.68"},           // the 18-digit string ends in ...500, which rounds up
-      {0.000004L, 0, 5, "0.00000"},     //
-      {-0.000004L, 0, 5, "-0.00000"},   // a negative value rounding to zero keeps its sign
-      {9.999996L, 0, 5, "10.00000"},    // the carry adds a digit in front
+      {2.675L, 0, 2, "2.68"},         // the 18-digit string ends in ...500, which rounds up
+      {0.000004L, 0, 5, "0.00000"},   //
+      {-0.000004L, 0, 5, "-0.00000"}, // a negative value rounding to zero keeps its sign
+      {9.999996L, 0, 5, "10.00000"},  // the carry adds a digit in front
       {99.999996L, 10, 5, " 100.00000"},
       {-0.25L, 10, 5, "  -0.25000"},
-      {0.5L, 0, 0, "1"},                // half up, not to even
+      {0.5L, 0, 0, "1"}, // half up, not to even
       {1.5L, 3, 0, "  2"},
       {-0.0L, 10, 5, "   0.00000"},
       {0.52173913043478L, 9, 5, "  0.52174"},
@@ -129,9 +139,18 @@ TEST(NumberText, IntegerField) {
 
 TEST(NumberText, IntTokens) {
   const std::pair<const char*, std::int32_t> accepted[] = {
-      {"+5", 5},         {"-0", 0},          {"007", 7},           {"$1F", 31},
-      {"0x10", 16},      {"0X10", 16},       {"x1f", 31},          {"X1F", 31},
-      {"-$10", -16},     {"$FFFFFFFF", -1},  {"$000000010", 16},   {"2147483647", 2147483647},
+      {"+5", 5},
+      {"-0", 0},
+      {"007", 7},
+      {"$1F", 31},
+      {"0x10", 16},
+      {"0X10", 16},
+      {"x1f", 31},
+      {"X1F", 31},
+      {"-$10", -16},
+      {"$FFFFFFFF", -1},
+      {"$000000010", 16},
+      {"2147483647", 2147483647},
       {"-2147483648", std::numeric_limits<std::int32_t>::min()},
   };
   for (const auto& [token, value] : accepted) {
@@ -147,8 +166,8 @@ TEST(NumberText, IntTokens) {
 
 TEST(NumberText, RealTokens) {
   const std::pair<const char*, long double> accepted[] = {
-      {"1", 1.0L},        {"-2.5", -2.5L},   {".5", 0.5L},     {"5.", 5.0L},       {"1e-3", 1e-3L},
-      {"+1.25E+2", 125.0L}, {"0.1", 0.1L},   {"-0", -0.0L},    {"1e-99999", 0.0L}, {"00012.500e1", 125.0L},
+      {"1", 1.0L},          {"-2.5", -2.5L}, {".5", 0.5L},  {"5.", 5.0L},       {"1e-3", 1e-3L},
+      {"+1.25E+2", 125.0L}, {"0.1", 0.1L},   {"-0", -0.0L}, {"1e-99999", 0.0L}, {"00012.500e1", 125.0L},
   };
   for (const auto& [token, value] : accepted) {
     const auto parsed = ParseRealToken(token);
@@ -163,11 +182,12 @@ TEST(NumberText, RealTokens) {
 
 TEST(NumberText, CellToNumberAcceptsTrimmedNumbers) {
   const std::pair<QString, long double> accepted[] = {
-      {"12.5", 12.5L},        {"  12.5 ", 12.5L},     {"\t12.5\t", 12.5L},   {"\r\n-3\n", -3.0L},
-      {"3.50", 3.5L},         {"1e1", 10.0L},         {"+.5", 0.5L},         {"1e499", 1e499L},
-      {"1e0500", 1e500L},     {"1e-4999", 0.0L},      {"0e0000000", 0.0L},   {"7", 7.0L},
+      {"12.5", 12.5L},    {"  12.5 ", 12.5L}, {"\t12.5\t", 12.5L}, {"\r\n-3\n", -3.0L},
+      {"3.50", 3.5L},     {"1e1", 10.0L},     {"+.5", 0.5L},       {"1e499", 1e499L},
+      {"1e0500", 1e500L}, {"1e-4999", 0.0L},  {"0e0000000", 0.0L}, {"7", 7.0L},
   };
-  for (const auto& [text, value] : accepted) EXPECT_EQ(CellToNumber(text, '.'), value) << text.toStdString();
+  for (const auto& [text, value] : accepted)
+    EXPECT_EQ(CellToNumber(text, '.'), value) << text.toStdString();
 }
 
 TEST(NumberText, CellToNumberRejectsWithTheTrimmedText) {
@@ -194,7 +214,8 @@ TEST(NumberText, CellToNumberRejectsWithTheTrimmedText) {
       CellToNumber(text, '.');
       ADD_FAILURE() << "accepted " << text.toStdString();
     } catch (const ConversionError& e) {
-      EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("'%1' は浮動小数点数ではありません").arg(trimmed));
+      EXPECT_EQ(QString::fromUtf8(e.what()),
+                QStringLiteral("'%1' は浮動小数点数ではありません").arg(trimmed));
     }
   }
 }
@@ -238,7 +259,8 @@ TEST(NumberText, FastDigitsMatchTheLibraryConversion) {
     char text[64];
     std::snprintf(text, sizeof text, "%.17Le", std::fabs(value));
     const detail::DecimalDigits d = detail::SignificantDigits(value);
-    std::string digits(d.digit, static_cast<std::size_t>(d.count));
+    char spelled[24];
+    std::string digits(spelled, static_cast<std::size_t>(d.Write(spelled)));
     std::string expected = std::string(1, text[0]) + std::string(text + 2, 17);
     ASSERT_EQ(digits, expected) << text;
     ASSERT_EQ(d.exponent, std::atoi(std::strchr(text, 'e') + 1) + 1) << text;
@@ -251,7 +273,7 @@ TEST(NumberText, FastDigitsMatchTheLibraryConversion) {
       }
       fixed.erase(0, std::min(fixed.find_first_not_of('0'), fixed.size()));
       const detail::DecimalDigits places = detail::DecimalPlaces17(value);
-      ASSERT_EQ(std::string(places.digit, static_cast<std::size_t>(places.count)), fixed) << text;
+      ASSERT_EQ(std::string(spelled, static_cast<std::size_t>(places.Write(spelled))), fixed) << text;
     }
   }
 }
@@ -298,7 +320,8 @@ TEST(ErrorBox, AddsAFullStopAfterCharactersAboveIt) {
       {"trailing blank ", "trailing blank "},
       {"", ""},
   };
-  for (const auto& [message, shown] : cases) EXPECT_EQ(ErrorBoxText(message), shown);
+  for (const auto& [message, shown] : cases)
+    EXPECT_EQ(ErrorBoxText(message), shown);
   EXPECT_EQ(ErrorBoxText(ConversionError("x")), "'x' は浮動小数点数ではありません.");
 }
 

@@ -16,7 +16,7 @@ namespace alphacalc {
 namespace {
 
 class TextFileTest : public testing::Test {
-protected:
+ protected:
   QString Path(const QString& name) const { return m_dir.filePath(name); }
 
   QString WithContent(const std::string& bytes, const QString& name = "input.txt") const {
@@ -82,7 +82,8 @@ TEST_F(TextFileTest, CrLfSplitAcrossTheReadBufferIsOneLineEnd) {
 
 TEST_F(TextFileTest, ByteCtrlZEndsTheDataForGood) {
   TextFile f;
-  f.OpenForReading(WithContent("12 ab\x1A" "cd\r\n34\r\n"));
+  f.OpenForReading(WithContent("12 ab\x1A"
+                               "cd\r\n34\r\n"));
   EXPECT_FALSE(f.AtEndOfFile());
   EXPECT_EQ(f.ReadInt(), 12);
   EXPECT_EQ(f.ReadLine(), " ab");
@@ -159,7 +160,8 @@ TEST_F(TextFileTest, WritesFieldsAndCrLfInTheCodePage) {
     f.WriteText(u"Var1");
     f.EndLine();
     f.CloseTextFile();
-    EXPECT_EQ(Content(path), page.Encode(u"クロンバックのα係数 =  0.52174") + "\r\n -12Var1\r\n") << page.Name();
+    EXPECT_EQ(Content(path), page.Encode(u"クロンバックのα係数 =  0.52174") + "\r\n -12Var1\r\n")
+        << page.Name();
 
     TextFile back(page);
     back.OpenForReading(path);
@@ -174,7 +176,8 @@ TEST_F(TextFileTest, CharacterOutsideTheCodePageIsWrittenAsQuestionMark) {
   const QString path = Path("out.txt");
   TextFile f(CodePage::Cp932());
   f.CreateForWriting(path);
-  f.WriteText(QString::fromUtf8("a한b\xF0\x9F\x98\x80" "c"));
+  f.WriteText(QString::fromUtf8("a한b\xF0\x9F\x98\x80"
+                                "c"));
   f.CloseTextFile();
   EXPECT_EQ(Content(path), "a?b?c");
 }
@@ -295,12 +298,12 @@ TEST_F(TextFileTest, WriteFailureOnAFullDeviceReportsItsErrorNumber) {
 }
 
 class RecordingSink : public LineSink {
-public:
+ public:
   explicit RecordingSink(QStringList* lines) : m_lines(lines) {}
   void WriteLine(const QString& line) override { m_lines->append(line); }
   void Close() override { m_lines->append("<closed>"); }
 
-private:
+ private:
   QStringList* m_lines;
 };
 
@@ -319,7 +322,8 @@ TEST_F(TextFileTest, LineSinkTakesEachLineAsText) {
 
 TEST_F(TextFileTest, UndecodableBytesReadAsReplacementCharacters) {
   TextFile f(CodePage::Cp932());
-  f.OpenForReading(WithContent("a\x82" "b\x81"));
+  f.OpenForReading(WithContent("a\x82"
+                               "b\x81"));
   // 0x82 0x62 is no CP932 character; a lead byte at the end has no trail.
   const QString line = f.ReadLine();
   EXPECT_TRUE(line.startsWith("a"));
