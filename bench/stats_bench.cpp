@@ -25,7 +25,8 @@ const RealMatrix& Questionnaire() {
     std::mt19937_64 random(1);
     std::uniform_int_distribution<int> answer(1, 5);
     for (int i = 1; i <= kObservations; ++i) {
-      for (int j = 1; j <= kVariables; ++j) m(i, j) = answer(random);
+      for (int j = 1; j <= kVariables; ++j)
+        m(i, j) = answer(random);
     }
     return m;
   }();
@@ -49,10 +50,11 @@ template <typename F> double Seconds(F&& f) {
 
 bool CompareFastWithPlain() {
   RealMatrix fast(kVariables, kVariables), plain(kVariables, kVariables);
-  const double plainSeconds = Seconds(
-      [&] { alphacalc::plain::ComputeCovariances(Questionnaire(), Means(), kObservations, kVariables, plain); });
-  const double fastSeconds =
-      Seconds([&] { alphacalc::ComputeCovariances(Questionnaire(), Means(), kObservations, kVariables, fast); });
+  const double plainSeconds = Seconds([&] {
+    alphacalc::plain::ComputeCovariances(Questionnaire(), Means(), kObservations, kVariables, plain);
+  });
+  const double fastSeconds = Seconds(
+      [&] { alphacalc::ComputeCovariances(Questionnaire(), Means(), kObservations, kVariables, fast); });
   for (int p = 1; p <= kVariables; ++p) {
     for (int q = 1; q <= kVariables; ++q) {
       const long double a = fast(p, q), b = plain(p, q);
@@ -63,9 +65,10 @@ bool CompareFastWithPlain() {
     }
   }
   const double speedUp = plainSeconds / fastSeconds;
-  std::printf("ComputeCovariances, N = %d, k = %d: plain %.3f s, fast %.3f s, bit-identical, speed-up %.1fx (%s)\n",
-              kObservations, kVariables, plainSeconds, fastSeconds, speedUp,
-              speedUp >= 10 ? "target of 10x met" : "BELOW the target of 10x");
+  std::printf(
+      "ComputeCovariances, N = %d, k = %d: plain %.3f s, fast %.3f s, bit-identical, speed-up %.1fx (%s)\n",
+      kObservations, kVariables, plainSeconds, fastSeconds, speedUp,
+      speedUp >= 10 ? "target of 10x met" : "BELOW the target of 10x");
   return true;
 }
 

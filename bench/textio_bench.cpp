@@ -31,7 +31,8 @@ std::vector<long double> QuestionnaireValues() {
 void BM_FormatGeneral(benchmark::State& state) {
   const std::vector<long double> values = QuestionnaireValues();
   for (auto _ : state) {
-    for (long double v : values) benchmark::DoNotOptimize(alphacalc::FormatGeneral(v, '.'));
+    for (long double v : values)
+      benchmark::DoNotOptimize(alphacalc::FormatGeneral(v, '.'));
   }
   state.counters["values/s"] = benchmark::Counter(kValues, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -42,9 +43,11 @@ void BM_FormatGeneralDistinctValues(benchmark::State& state) {
   std::vector<long double> values(kValues);
   std::mt19937_64 random(5);
   std::uniform_real_distribution<double> spread(1.0, 7.0);
-  for (long double& v : values) v = spread(random);
+  for (long double& v : values)
+    v = spread(random);
   for (auto _ : state) {
-    for (long double v : values) benchmark::DoNotOptimize(alphacalc::FormatGeneral(v, '.'));
+    for (long double v : values)
+      benchmark::DoNotOptimize(alphacalc::FormatGeneral(v, '.'));
   }
   state.counters["values/s"] = benchmark::Counter(kValues, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -52,10 +55,12 @@ BENCHMARK(BM_FormatGeneralDistinctValues)->Unit(benchmark::kMillisecond);
 
 void BM_CellToNumber(benchmark::State& state) {
   std::vector<QString> cells;
-  for (long double v : QuestionnaireValues()) cells.push_back(alphacalc::FormatGeneral(v, '.'));
+  for (long double v : QuestionnaireValues())
+    cells.push_back(alphacalc::FormatGeneral(v, '.'));
   const alphacalc::CodePage page = alphacalc::CodePage::Cp932();
   for (auto _ : state) {
-    for (const QString& cell : cells) benchmark::DoNotOptimize(alphacalc::CellToNumber(cell, '.', page));
+    for (const QString& cell : cells)
+      benchmark::DoNotOptimize(alphacalc::CellToNumber(cell, '.', page));
   }
   state.counters["values/s"] = benchmark::Counter(kValues, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -74,7 +79,8 @@ void BM_ReadRealFromFile(benchmark::State& state) {
     alphacalc::TextFile f(alphacalc::CodePage::Cp932());
     f.OpenForReading(path);
     long double sum = 0;
-    for (int i = 0; i < kValues; ++i) sum += f.ReadReal();
+    for (int i = 0; i < kValues; ++i)
+      sum += f.ReadReal();
     benchmark::DoNotOptimize(sum);
     f.CloseTextFile();
   }

@@ -193,10 +193,21 @@ bool TextFile::AtEndOfFile() {
   return PeekByte() < 0;
 }
 
-bool TextFile::ReadToken(std::size_t maxBytes, std::string& token) {
+// Passes over blank bytes (0x00-0x20); returns the next byte, or -1 at the end of the data.
+int TextFile::SkipBlanks() {
   int byte;
   while ((byte = PeekByte()) >= 0 && byte <= 0x20)
     ++m_inPos;
+  return byte;
+}
+
+bool TextFile::SeekEof() {
+  RequireMode(Mode::Reading);
+  return SkipBlanks() < 0;
+}
+
+bool TextFile::ReadToken(std::size_t maxBytes, std::string& token) {
+  int byte = SkipBlanks();
   if (byte < 0) return false;
   token.clear();
   while (token.size() < maxBytes && (byte = PeekByte()) > 0x20) {

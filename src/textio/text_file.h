@@ -56,6 +56,8 @@ class TextFile {
   // consumed. A token that is no number is consumed and raises code 106.
   std::int32_t ReadInt();
   long double ReadReal();
+  // Skips blanks (line ends included) and tells whether the data has ended: no token follows.
+  bool SeekEof();
   // Moves past the next LF; at the end of the data does nothing.
   void SkipLine();
   bool AtEndOfFile();
@@ -73,6 +75,7 @@ class TextFile {
   [[noreturn]] void RaiseForErrno(int err) const;
   bool Refill();
   int PeekByte();
+  int SkipBlanks();
   bool ReadToken(std::size_t maxBytes, std::string& token);
   void WriteAscii(const std::string& text);
   void Flush();

@@ -1,0 +1,104 @@
+#include "cli/cli.h"
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+#include <QFileInfo>
+
+#include "covariance/calc_from_cov.h"
+#include "textio/code_page.h"
+#include "textio/errors.h"
+
+namespace alphacalc {
+
+namespace {
+
+struct Settings {
+  CodePage codePage = SystemCodePage();
+  QChar decimalSeparator = DecimalSeparator();
+};
+
+struct Command {
+  const char* name;
+  const char* usage;
+  std::function<void(const QString& input, const QString& output, const Settings& settings)> run;
+};
+
+const Command kCommands[] = {
+    {"cov", "cov  INPUT REPORT    covariance-matrix file → covariance report",
+     [](const QString& input, const QString& output, const Settings& settings) {
+       CalcFromCov(input, output, settings.codePage);
+     }},
+};
+
+QString Usage() {
+  QString usage = QStringLiteral("usage: alphacalc-cli COMMAND INPUT OUTPUT [options]\n");
+  for (const Command& command : kCommands) usage += QStringLiteral("  %1\n").arg(QString::fromUtf8(command.usage));
+  usage += QStringLiteral("options:\n"
+                          "  --encoding NAME   code page of every file read and written (default: from the locale)\n"
+                          "  --decimal CHAR    decimal separator of the worksheet renderings (default: from the locale)\n");
+  return usage;
+}
+
+} // namespace
+
+int RunCli(const QStringList& arguments, QString* message) {
+  Settings settings;
+  QStringList positional;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == QLatin1String("--encoding") || argument == QLatin1String("--decimal")) {
+      if (i + 1 >= arguments.size()) {
+        *message = QStringLiteral("%1 needs a value\n").arg(argument) + Usage();
+        return 2;
+      }
+      const QString value = arguments[++i];
+      if (argument == QLatin1String("--decimal")) {
+        if (value.size() != 1) {
+          *message = QStringLiteral("--decimal takes one character\n") + Usage();
+          return 2;
+        }
+        settings.decimalSeparator = value[0];
+      } else {
+        try {
+          settings.codePage = CodePage::Named(value.toStdString());
+        } catch (const std::invalid_argument&) {
+          *message = QStringLiteral("unknown encoding: %1\n").arg(value) + Usage();
+          return 2;
+        }
+      }
+    } else if (argument.startsWith(QLatin1String("--"))) {
+      *message = QStringLiteral("unknown option: %1\n").arg(argument) + Usage();
+      return 2;
+    } else {
+      positional << argument;
+    }
+  }
+
+  const Command* command = nullptr;
+  for (const Command& candidate : kCommands) {
+    if (!positional.isEmpty() && positional[0] == QLatin1String(candidate.name)) command = &candidate;
+  }
+  if (command == nullptr || positional.size() != 3) {
+    *message = Usage();
+    return 2;
+  }
+
+  try {
+    // Paths are made absolute, as a file prompt returns them.
+    command->run(QFileInfo(positional[1]).absoluteFilePath(), QFileInfo(positional[2]).absoluteFilePath(),
+                 settings);
+  } catch (const std::bad_alloc&) {
+    *message = ErrorBoxText(QStringLiteral("メモリが不足しています"));
+    return 1;
+  } catch (const std::exception& error) {
+    *message = ErrorBoxText(error);
+    return 1;
+  }
+  message->clear();
+  return 0;
+}
+
+} // namespace alphacalc

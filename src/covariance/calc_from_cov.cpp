@@ -1,0 +1,143 @@
+#include "covariance/calc_from_cov.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+
+#include "stats/statistics.h"
+#include "textio/errors.h"
+
+namespace alphacalc {
+
+RangeError::RangeError() : std::runtime_error("範囲チェックエラー") {}
+
+MatrixFileError::MatrixFileError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+long double& CovInputMatrix::At(int i, int j) {
+  if (i < 1 || i > kCovMatrixSize || j < 1 || j > kCovMatrixSize) throw RangeError();
+  return m_values(i, j);
+}
+
+QString VarColumnTitle(int number, int width) {
+  QString title = QStringLiteral("Var") + QString::number(number);
+  if (title.size() < width) title += QString(width - title.size(), QLatin1Char(' '));
+  return title;
+}
+
+namespace {
+
+// Lines up to and including the first one that begins with "*/".
+void ReadCommentBlock(TextFile& in) {
+  for (;;) {
+    if (in.AtEndOfFile()) {
+      throw MatrixFileError(QStringLiteral("コメントが「*/」で始まる行で閉じられないまま、ファイルが終わっています"));
+    }
+    if (in.ReadLine().startsWith(QLatin1String("*/"))) return;
+  }
+}
+
+// One element: read, range test, store, and only then the read's own failure, so that an index
+// beyond the matrix is reported before what the token held.
+void ReadElement(TextFile& in, CovInputMatrix& matrix, int i, int j) {
+  std::exception_ptr readFailure;
+  long double value = 0;
+  if (in.SeekEof()) {
+    readFailure = std::make_exception_ptr(MatrixFileError(
+        QStringLiteral("行列のデータが途中で終わっています (行 %1, 列 %2)").arg(i).arg(j)));
+  } else {
+    try {
+      value = in.ReadReal();
+    } catch (const InputOutputError&) {
+      readFailure = std::current_exception();
+    }
+  }
+  matrix.At(i, j) = value;
+  if (readFailure) std::rethrow_exception(readFailure);
+}
+
+} // namespace
+
+int ReadCovarianceMatrix(TextFile& in, CovInputMatrix& matrix) {
+  ReadCommentBlock(in);
+
+  // Both counts and the rest of their line are consumed before the first failure is reported.
+  std::exception_ptr countFailure;
+  std::int32_t counts[2] = {0, 0};
+  for (std::int32_t& count : counts) {
+    try {
+      count = in.ReadInt();
+    } catch (const InputOutputError&) {
+      if (!countFailure) countFailure = std::current_exception();
+    }
+  }
+  in.SkipLine();
+  if (countFailure) std::rethrow_exception(countFailure);
+  const int n = counts[0];
+  int w = std::min(counts[1], n);
+  if (n >= 1 && w < 1) {
+    throw MatrixFileError(QStringLiteral("1 ブロックの列数 %1 が 1 より小さいため、行列を読めません").arg(counts[1]));
+  }
+
+  for (std::int64_t last = 0; last < n;) {
+    const int c1 = static_cast<int>(last + 1);
+    const int c2 = static_cast<int>(std::min<std::int64_t>(last + w, n));
+    ReadCommentBlock(in);
+    for (int i = c1; i <= n; ++i) {
+      for (int j = c1; j <= std::min(i, c2); ++j) ReadElement(in, matrix, i, j);
+      in.SkipLine();
+    }
+    last = c2;
+  }
+  return n;
+}
+
+void CalcFromCov(const QString& inputPath, const QString& reportPath, const CodePage& codePage) {
+  TextFile in(codePage);
+  TextFile report(codePage);
+  in.OpenForReading(inputPath);
+  report.CreateForWriting(reportPath);
+
+  report.WriteText(u"Input Data...");
+  report.WriteText(inputPath);
+  report.EndLine();
+  report.EndLine();
+  report.EndLine();
+
+  CovInputMatrix matrix;
+  const int n = ReadCovarianceMatrix(in, matrix);
+  in.CloseTextFile();
+  for (int i = 2; i <= n; ++i) {
+    for (int j = 1; j <= i - 1; ++j) matrix.At(j, i) = matrix.At(i, j);
+  }
+
+  report.EndLine();
+  report.EndLine();
+  report.WriteText(u"共分散行列...");
+  report.EndLine();
+  report.EndLine();
+  // Blocks of 7 columns; every row of the matrix in each block; the first block always.
+  for (int c1 = 1;; c1 += 7) {
+    const int c2 = std::min(c1 + 6, n);
+    report.WriteText(u"          ");
+    for (int c = c1; c <= c2; ++c) report.WriteText(VarColumnTitle(c, 10));
+    report.EndLine();
+    for (int r = 1; r <= n; ++r) {
+      report.WriteText(VarColumnTitle(r, 5));
+      for (int c = c1; c <= c2; ++c) report.WriteReal(matrix.At(r, c), 10, 5);
+      report.EndLine();
+    }
+    if (c2 >= n) break;
+    report.EndLine();
+    report.EndLine();
+  }
+
+  const long double alpha = CronbachAlpha(matrix.Matrix(), n);
+  report.EndLine();
+  report.EndLine();
+  report.WriteText(u"クロンバックのα係数 =");
+  report.WriteReal(alpha, 9, 5);
+  report.EndLine();
+  report.CloseTextFile();
+}
+
+} // namespace alphacalc

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "platform/form.h"
+
+
+
+namespace alphacalc {
+
+
+
+// The application object of the form library, over QApplication (which must exist first): the
+// main window (the first form created; closing it ends the program), the forms it owns (destroyed
+// when the application object goes), the program's title, and which activations count as the
+// user's: a window reactivated by the closing of one of the program's own prompts or message
+// boxes is not activated by the user.
+class Application : public QObject {
+  Q_OBJECT
+public:
+  Application();
+  ~Application() override;
+
+  static Application& Instance();
+
+  // The caption of the error box and of ShowMessage: the program sets no title, so it is the
+  // executable's name.
+  static QString Title() { return QStringLiteral("alphacalc"); }
+
+  // Takes ownership; the first form becomes the main window.
+  void CreateForm(TForm* form);
+  TForm* MainForm() const { return m_mainForm; }
+
+  // Shows the main window and runs the message loop until the program is told to end.
+  int Run();
+
+  // Ends the program: the message loop stops. Terminated() tells whether that was asked.
+  void Terminate();
+  bool Terminated() const { return m_terminated; }
+
+  // Marks a dialog as one of the program's own prompts and message boxes.
+  static void MarkAsPrompt(QWidget* dialog);
+  // True while the window being activated takes over from one of those.
+  bool ActivationReturnsFromPrompt() const { return m_previousWasPrompt; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  std::vector<QPointer<TForm>> m_forms;
+  QPointer<TForm> m_mainForm;
+  bool m_terminated = false;
+  bool m_currentIsPrompt = false;
+  bool m_previousWasPrompt = false;
+};
+
+} // namespace alphacalc

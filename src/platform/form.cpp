@@ -1,0 +1,49 @@
+#include "platform/form.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+
+#include "platform/application.h"
+#include "platform/messages.h"
+
+namespace alphacalc {
+
+TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {}
+
+void TForm::Show() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void TForm::Close() { close(); }
+
+void TForm::Update() { repaint(); }
+
+void TForm::SetOuterGeometry(int left, int top, int width, int height) {
+  m_outerSize = QSize(width, height);
+  move(left, top);
+  const QSize frame = frameGeometry().size() - geometry().size();
+  resize(width - frame.width(), height - frame.height());
+}
+
+void TForm::FormActivate(QObject*) {}
+
+bool TForm::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && !Application::Instance().ActivationReturnsFromPrompt()) {
+    Guarded([this] { FormActivate(this); });
+  }
+  if (event->type() == QEvent::Show && m_outerSize.isValid()) {
+    // The frame's size is known once the window is shown: keep the outer size as laid out.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(m_outerSize - frame);
+  }
+  return QWidget::event(event);
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (Application::Instance().MainForm() == this) Application::Instance().Terminate();
+}
+
+} // namespace alphacalc

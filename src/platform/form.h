@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+namespace alphacalc {
+
+// The form class of the form library: a top-level window whose activation by the user calls
+// FormActivate. Closing the main window ends the program; closing any other form only hides it.
+class TForm : public QWidget {
+  Q_OBJECT
+public:
+  explicit TForm(QWidget* parent = nullptr);
+
+  void Show();
+  // Closes the window: hides it, or ends the program for the main window.
+  void Close();
+  // Repaints the window now, without waiting for the message loop.
+  void Update();
+
+  // Places the window's frame at (left, top) with the outer size width × height.
+  void SetOuterGeometry(int left, int top, int width, int height);
+
+protected:
+  // Runs each time the user activates the window; the closing of the program's own prompts and
+  // message boxes does not count. Called inside the guarded handler entry.
+  virtual void FormActivate(QObject* Sender);
+
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  QSize m_outerSize;
+};
+
+} // namespace alphacalc

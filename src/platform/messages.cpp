@@ -1,0 +1,60 @@
+#include "platform/messages.h"
+
+#include <exception>
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "platform/application.h"
+#include "textio/errors.h"
+
+namespace alphacalc {
+
+namespace {
+
+MessageResponder* g_responder = nullptr;
+
+std::unique_ptr<QMessageBox> MakeBox(QMessageBox::Icon icon, const QString& text) {
+  auto box = std::make_unique<QMessageBox>(icon, Application::Title(), text, QMessageBox::Ok,
+                                           QApplication::activeWindow());
+  box->setWindowModality(Qt::ApplicationModal);
+  Application::MarkAsPrompt(box.get());
+  return box;
+}
+
+void Show(MessageResponder::Kind kind, const QString& text) {
+  if (g_responder) {
+    g_responder->MessageShown(kind, Application::Title(), text);
+    return;
+  }
+  auto box = kind == MessageResponder::Kind::Error ? MakeErrorBox(text) : MakeMessageBox(text);
+  box->exec();
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> MakeErrorBox(const QString& message) {
+  return MakeBox(QMessageBox::Critical, ErrorBoxText(message));
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text) { return MakeBox(QMessageBox::NoIcon, text); }
+
+void ShowErrorBox(const QString& message) { Show(MessageResponder::Kind::Error, ErrorBoxText(message)); }
+
+void ShowMessage(const QString& text) { Show(MessageResponder::Kind::Message, text); }
+
+void SetMessageResponder(MessageResponder* responder) { g_responder = responder; }
+
+void Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::bad_alloc&) {
+    ShowErrorBox(QStringLiteral("メモリが不足しています"));
+  } catch (const std::exception& error) {
+    ShowErrorBox(QString::fromUtf8(error.what()));
+  } catch (...) {
+    ShowErrorBox(QStringLiteral("予期しないエラー"));
+  }
+}
+
+} // namespace alphacalc

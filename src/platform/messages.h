@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QString>
+
+class QMessageBox;
+class QWidget;
+
+namespace alphacalc {
+
+// Every event handler runs through here: whatever error the handler does not catch is shown in
+// the error box, and the message loop goes on. No exception crosses Qt's event loop.
+void Guarded(const std::function<void()>& handler);
+
+// The error box: the application's title as caption, a stop icon, one OK button, the message with
+// its full stop added by ErrorBoxText's rule.
+void ShowErrorBox(const QString& message);
+// ShowMessage: the application's title as caption, no icon, one OK button.
+void ShowMessage(const QString& text);
+
+std::unique_ptr<QMessageBox> MakeErrorBox(const QString& message);
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text);
+
+// What tests install to see the message boxes instead of showing them.
+class MessageResponder {
+public:
+  enum class Kind { Error, Message };
+  virtual ~MessageResponder() = default;
+  // The box as it would have shown: kind, caption and text (with the error box's full stop).
+  virtual void MessageShown(Kind kind, const QString& caption, const QString& text) = 0;
+};
+// Installs responder (nullptr: show the boxes again). The caller keeps ownership.
+void SetMessageResponder(MessageResponder* responder);
+
+} // namespace alphacalc

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <QFile>
+#include <QString>
+
+// Small file helpers of the tests.
+namespace alphacalc::testing_files {
+
+inline std::string Content(const QString& path) {
+  std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void Write(const QString& path, const std::string& bytes) {
+  std::ofstream(QFile::encodeName(path).toStdString(), std::ios::binary) << bytes;
+}
+
+// A fixture kept beside the tests of a folder.
+inline QString Fixture(const QString& name) { return QStringLiteral(ALPHACALC_TEST_DATA "/fixtures/") + name; }
+
+inline std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+} // namespace alphacalc::testing_files
