@@ -31,14 +31,17 @@ const Command kCommands[] = {
      [](const QString& input, const QString& output, const Settings& settings) {
        CalcFromCov(input, output, settings.codePage);
      }},
+    // The raw-data commands follow.
 };
 
 QString Usage() {
   QString usage = QStringLiteral("usage: alphacalc-cli COMMAND INPUT OUTPUT [options]\n");
-  for (const Command& command : kCommands) usage += QStringLiteral("  %1\n").arg(QString::fromUtf8(command.usage));
-  usage += QStringLiteral("options:\n"
-                          "  --encoding NAME   code page of every file read and written (default: from the locale)\n"
-                          "  --decimal CHAR    decimal separator of the worksheet renderings (default: from the locale)\n");
+  for (const Command& command : kCommands)
+    usage += QStringLiteral("  %1\n").arg(QString::fromUtf8(command.usage));
+  usage += QStringLiteral(
+      "options:\n"
+      "  --encoding NAME   code page of every file read and written (default: from the locale)\n"
+      "  --decimal CHAR    decimal separator of the worksheet renderings (default: from the locale)\n");
   return usage;
 }
 

@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
   // Messages go to the terminal in the locale's code page, whatever --encoding says of the files.
   const alphacalc::CodePage terminal = alphacalc::SystemCodePage();
   QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << terminal.Decode(argv[i]);
+  for (int i = 1; i < argc; ++i)
+    arguments << terminal.Decode(argv[i]);
   QString message;
   const int status = alphacalc::RunCli(arguments, &message);
   if (!message.isEmpty()) {

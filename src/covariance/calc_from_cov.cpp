@@ -30,7 +30,8 @@ namespace {
 void ReadCommentBlock(TextFile& in) {
   for (;;) {
     if (in.AtEndOfFile()) {
-      throw MatrixFileError(QStringLiteral("コメントが「*/」で始まる行で閉じられないまま、ファイルが終わっています"));
+      throw MatrixFileError(
+          QStringLiteral("コメントが「*/」で始まる行で閉じられないまま、ファイルが終わっています"));
     }
     if (in.ReadLine().startsWith(QLatin1String("*/"))) return;
   }
@@ -42,8 +43,8 @@ void ReadElement(TextFile& in, CovInputMatrix& matrix, int i, int j) {
   std::exception_ptr readFailure;
   long double value = 0;
   if (in.SeekEof()) {
-    readFailure = std::make_exception_ptr(MatrixFileError(
-        QStringLiteral("行列のデータが途中で終わっています (行 %1, 列 %2)").arg(i).arg(j)));
+    readFailure = std::make_exception_ptr(
+        MatrixFileError(QStringLiteral("行列のデータが途中で終わっています (行 %1, 列 %2)").arg(i).arg(j)));
   } else {
     try {
       value = in.ReadReal();
@@ -75,7 +76,8 @@ int ReadCovarianceMatrix(TextFile& in, CovInputMatrix& matrix) {
   const int n = counts[0];
   int w = std::min(counts[1], n);
   if (n >= 1 && w < 1) {
-    throw MatrixFileError(QStringLiteral("1 ブロックの列数 %1 が 1 より小さいため、行列を読めません").arg(counts[1]));
+    throw MatrixFileError(
+        QStringLiteral("1 ブロックの列数 %1 が 1 より小さいため、行列を読めません").arg(counts[1]));
   }
 
   for (std::int64_t last = 0; last < n;) {
@@ -83,7 +85,8 @@ int ReadCovarianceMatrix(TextFile& in, CovInputMatrix& matrix) {
     const int c2 = static_cast<int>(std::min<std::int64_t>(last + w, n));
     ReadCommentBlock(in);
     for (int i = c1; i <= n; ++i) {
-      for (int j = c1; j <= std::min(i, c2); ++j) ReadElement(in, matrix, i, j);
+      for (int j = c1; j <= std::min(i, c2); ++j)
+        ReadElement(in, matrix, i, j);
       in.SkipLine();
     }
     last = c2;
@@ -107,7 +110,8 @@ void CalcFromCov(const QString& inputPath, const QString& reportPath, const Code
   const int n = ReadCovarianceMatrix(in, matrix);
   in.CloseTextFile();
   for (int i = 2; i <= n; ++i) {
-    for (int j = 1; j <= i - 1; ++j) matrix.At(j, i) = matrix.At(i, j);
+    for (int j = 1; j <= i - 1; ++j)
+      matrix.At(j, i) = matrix.At(i, j);
   }
 
   report.EndLine();
@@ -119,11 +123,13 @@ void CalcFromCov(const QString& inputPath, const QString& reportPath, const Code
   for (int c1 = 1;; c1 += 7) {
     const int c2 = std::min(c1 + 6, n);
     report.WriteText(u"          ");
-    for (int c = c1; c <= c2; ++c) report.WriteText(VarColumnTitle(c, 10));
+    for (int c = c1; c <= c2; ++c)
+      report.WriteText(VarColumnTitle(c, 10));
     report.EndLine();
     for (int r = 1; r <= n; ++r) {
       report.WriteText(VarColumnTitle(r, 5));
-      for (int c = c1; c <= c2; ++c) report.WriteReal(matrix.At(r, c), 10, 5);
+      for (int c = c1; c <= c2; ++c)
+        report.WriteReal(matrix.At(r, c), 10, 5);
       report.EndLine();
     }
     if (c2 >= n) break;

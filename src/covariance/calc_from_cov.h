@@ -16,25 +16,25 @@ constexpr int kCovMatrixSize = 50;
 
 // An index of the matrix outside 1..50: "範囲チェックエラー".
 class RangeError : public std::runtime_error {
-public:
+ public:
   RangeError();
 };
 
 // A matrix file the reading cannot go on with: a comment block the end of the file cuts off,
 // a block width below 1, the data ending where a value is still expected.
 class MatrixFileError : public std::runtime_error {
-public:
+ public:
   explicit MatrixFileError(const QString& message);
 };
 
 // The fixed 50 × 50 matrix of a run; At tests both indices.
 class CovInputMatrix {
-public:
+ public:
   CovInputMatrix() : m_values(kCovMatrixSize, kCovMatrixSize) {}
   long double& At(int i, int j);
   const RealMatrix& Matrix() const { return m_values; }
 
-private:
+ private:
   RealMatrix m_values;
 };
 
@@ -48,6 +48,7 @@ int ReadCovarianceMatrix(TextFile& in, CovInputMatrix& matrix);
 // The whole run: opens the matrix file, creates the report (lines 1 to 3 are written before the
 // matrix is read), reads and completes the matrix, writes it, computes alpha and writes the alpha
 // line. Any failure ends the run where it occurs; the report then holds what was written before.
-void CalcFromCov(const QString& inputPath, const QString& reportPath, const CodePage& codePage = SystemCodePage());
+void CalcFromCov(const QString& inputPath, const QString& reportPath,
+                 const CodePage& codePage = SystemCodePage());
 
 } // namespace alphacalc

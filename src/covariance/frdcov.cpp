@@ -47,7 +47,8 @@ TFRdCov::TFRdCov(QWidget* parent) : TForm(parent) {
   setTabOrder(OKButton, ExitButton);
 
   connect(OKButton, &QPushButton::clicked, this, [this] { Guarded([this] { OKButtonClick(OKButton); }); });
-  connect(ExitButton, &QPushButton::clicked, this, [this] { Guarded([this] { ExitButtonClick(ExitButton); }); });
+  connect(ExitButton, &QPushButton::clicked, this,
+          [this] { Guarded([this] { ExitButtonClick(ExitButton); }); });
 }
 
 void TFRdCov::FormActivate(QObject*) {
@@ -57,7 +58,9 @@ void TFRdCov::FormActivate(QObject*) {
   if (OKButton->isEnabled()) OKButton->setFocus();
 }
 
-void TFRdCov::ExitButtonClick(QObject*) { Close(); }
+void TFRdCov::ExitButtonClick(QObject*) {
+  Close();
+}
 
 void TFRdCov::OKButtonClick(QObject*) {
   OpenDialog1.Title = QStringLiteral("入力データファイル");

@@ -18,7 +18,7 @@ extern QString CovOutputFileName;
 // CalcFromCov and, once the report is complete, closes the main window, which ends the program.
 class TFRdCov : public TForm {
   Q_OBJECT
-public:
+ public:
   explicit TFRdCov(QWidget* parent = nullptr);
 
   QLabel* MsgLabel;
@@ -29,7 +29,7 @@ public:
   void ExitButtonClick(QObject* Sender);
   void OKButtonClick(QObject* Sender);
 
-protected:
+ protected:
   void FormActivate(QObject* Sender) override;
 };
 

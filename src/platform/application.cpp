@@ -20,7 +20,8 @@ Application::Application() {
   g_instance = this;
   QApplication::setQuitOnLastWindowClosed(false);
   // The windows ask for the fonts of a Japanese desktop by name; the IPA fonts stand in for them.
-  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
+                             {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
   QFont::insertSubstitutions(QStringLiteral("ＭＳゴシック"), {QStringLiteral("IPAGothic")});
   QFont::insertSubstitutions(QStringLiteral("ＭＳ 明朝"), {QStringLiteral("IPAMincho")});
   qApp->installEventFilter(this);
@@ -28,11 +29,14 @@ Application::Application() {
 
 Application::~Application() {
   qApp->removeEventFilter(this);
-  for (const QPointer<TForm>& form : m_forms) delete form.data();
+  for (const QPointer<TForm>& form : m_forms)
+    delete form.data();
   if (g_instance == this) g_instance = nullptr;
 }
 
-Application& Application::Instance() { return *g_instance; }
+Application& Application::Instance() {
+  return *g_instance;
+}
 
 void Application::CreateForm(TForm* form) {
   m_forms.emplace_back(form);
@@ -50,7 +54,9 @@ void Application::Terminate() {
   QCoreApplication::exit(0);
 }
 
-void Application::MarkAsPrompt(QWidget* dialog) { dialog->setProperty(kPromptProperty, true); }
+void Application::MarkAsPrompt(QWidget* dialog) {
+  dialog->setProperty(kPromptProperty, true);
+}
 
 bool Application::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&

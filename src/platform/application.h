@@ -8,11 +8,7 @@
 
 #include "platform/form.h"
 
-
-
 namespace alphacalc {
-
-
 
 // The application object of the form library, over QApplication (which must exist first): the
 // main window (the first form created; closing it ends the program), the forms it owns (destroyed
@@ -21,7 +17,7 @@ namespace alphacalc {
 // boxes is not activated by the user.
 class Application : public QObject {
   Q_OBJECT
-public:
+ public:
   Application();
   ~Application() override;
 
@@ -47,10 +43,10 @@ public:
   // True while the window being activated takes over from one of those.
   bool ActivationReturnsFromPrompt() const { return m_previousWasPrompt; }
 
-protected:
+ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   std::vector<QPointer<TForm>> m_forms;
   QPointer<TForm> m_mainForm;
   bool m_terminated = false;

@@ -14,13 +14,16 @@ PromptResponder* g_responder = nullptr;
 
 } // namespace
 
-void SetPromptResponder(PromptResponder* responder) { g_responder = responder; }
+void SetPromptResponder(PromptResponder* responder) {
+  g_responder = responder;
+}
 
 QStringList NameFilters(const QString& filter) {
   QStringList filters;
   const QStringList parts = filter.split(QLatin1Char('|'));
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    filters << QStringLiteral("%1 (%2)").arg(
+        parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
   }
   return filters;
 }

@@ -12,33 +12,33 @@ namespace alphacalc {
 // leaves FileName as it was. Neither prompt insists that the file exists or asks before an
 // existing file is replaced.
 class TFileDialog {
-public:
+ public:
   QString Title;
   QString Filter;
   QString FileName;
 
   bool Execute();
 
-protected:
+ protected:
   explicit TFileDialog(bool save) : m_save(save) {}
 
-private:
+ private:
   bool m_save;
 };
 
 class TOpenDialog : public TFileDialog {
-public:
+ public:
   TOpenDialog() : TFileDialog(false) {}
 };
 
 class TSaveDialog : public TFileDialog {
-public:
+ public:
   TSaveDialog() : TFileDialog(true) {}
 };
 
 // What tests install to answer the prompts without showing them.
 class PromptResponder {
-public:
+ public:
   struct Request {
     bool save;
     QString title;

@@ -16,9 +16,13 @@ void TForm::Show() {
   activateWindow();
 }
 
-void TForm::Close() { close(); }
+void TForm::Close() {
+  close();
+}
 
-void TForm::Update() { repaint(); }
+void TForm::Update() {
+  repaint();
+}
 
 void TForm::SetOuterGeometry(int left, int top, int width, int height) {
   m_outerSize = QSize(width, height);

@@ -8,7 +8,7 @@ namespace alphacalc {
 // FormActivate. Closing the main window ends the program; closing any other form only hides it.
 class TForm : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit TForm(QWidget* parent = nullptr);
 
   void Show();
@@ -20,7 +20,7 @@ public:
   // Places the window's frame at (left, top) with the outer size width × height.
   void SetOuterGeometry(int left, int top, int width, int height);
 
-protected:
+ protected:
   // Runs each time the user activates the window; the closing of the program's own prompts and
   // message boxes does not count. Called inside the guarded handler entry.
   virtual void FormActivate(QObject* Sender);
@@ -28,7 +28,7 @@ protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
-private:
+ private:
   QSize m_outerSize;
 };
 

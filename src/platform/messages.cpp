@@ -37,13 +37,21 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const QString& message) {
   return MakeBox(QMessageBox::Critical, ErrorBoxText(message));
 }
 
-std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text) { return MakeBox(QMessageBox::NoIcon, text); }
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text) {
+  return MakeBox(QMessageBox::NoIcon, text);
+}
 
-void ShowErrorBox(const QString& message) { Show(MessageResponder::Kind::Error, ErrorBoxText(message)); }
+void ShowErrorBox(const QString& message) {
+  Show(MessageResponder::Kind::Error, ErrorBoxText(message));
+}
 
-void ShowMessage(const QString& text) { Show(MessageResponder::Kind::Message, text); }
+void ShowMessage(const QString& text) {
+  Show(MessageResponder::Kind::Message, text);
+}
 
-void SetMessageResponder(MessageResponder* responder) { g_responder = responder; }
+void SetMessageResponder(MessageResponder* responder) {
+  g_responder = responder;
+}
 
 void Guarded(const std::function<void()>& handler) {
   try {

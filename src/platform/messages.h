@@ -25,7 +25,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text);
 
 // What tests install to see the message boxes instead of showing them.
 class MessageResponder {
-public:
+ public:
   enum class Kind { Error, Message };
   virtual ~MessageResponder() = default;
   // The box as it would have shown: kind, caption and text (with the error box's full stop).

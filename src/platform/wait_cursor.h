@@ -6,7 +6,7 @@ namespace alphacalc {
 
 // Shows the wait cursor over the whole program while long work holds the user-interface thread.
 class WaitCursor {
-public:
+ public:
   WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
   ~WaitCursor() { QApplication::restoreOverrideCursor(); }
   WaitCursor(const WaitCursor&) = delete;

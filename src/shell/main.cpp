@@ -1,15 +1,14 @@
 #include <QApplication>
 
-#include "covariance/frdcov.h"
 #include "platform/application.h"
+#include "shell/form1.h"
 #include "textio/code_page.h"
 
-// Until the launcher exists, the covariance window is the program's main window.
 int main(int argc, char** argv) {
   QApplication qtApplication(argc, argv);
   alphacalc::InitialiseTextSettingsFromLocale();
   alphacalc::Application application;
-  alphacalc::FRdCov = new alphacalc::TFRdCov;
-  application.CreateForm(alphacalc::FRdCov);
+  alphacalc::Form1 = new alphacalc::TForm1;
+  application.CreateForm(alphacalc::Form1);
   return application.Run();
 }

@@ -15,10 +15,12 @@ namespace {
 using testing_files::Content;
 
 // The covariance path's fixtures.
-QString Fixture(const QString& name) { return QStringLiteral(ALPHACALC_TEST_DATA "/../covariance/fixtures/") + name; }
+QString Fixture(const QString& name) {
+  return QStringLiteral(ALPHACALC_TEST_DATA "/../covariance/fixtures/") + name;
+}
 
 class CliTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     m_previous = QDir::currentPath();
     QDir::setCurrent(m_dir.path());
@@ -37,8 +39,8 @@ TEST_F(CliTest, CovWritesTheWindowsReportWithTheAbsoluteInputPath) {
     EXPECT_EQ(message, "");
     const std::string expected = QString(encoding) == "CP932" ? "items3_report.cp932" : "items3_report.utf8";
     EXPECT_EQ(Content("report.txt"),
-              testing_files::Replace(Content(Fixture(QString::fromStdString(expected))),
-                                     "@INPUT@", QFileInfo("items3.txt").absoluteFilePath().toStdString()));
+              testing_files::Replace(Content(Fixture(QString::fromStdString(expected))), "@INPUT@",
+                                     QFileInfo("items3.txt").absoluteFilePath().toStdString()));
   }
 }
 

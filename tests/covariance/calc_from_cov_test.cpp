@@ -19,7 +19,7 @@ using testing_files::Replace;
 using testing_files::Write;
 
 class CalcFromCovTest : public testing::Test {
-protected:
+ protected:
   QString Path(const QString& name) const { return m_dir.filePath(name); }
 
   // Copies a fixture into the working folder, as the user would pick it.
@@ -35,7 +35,8 @@ protected:
   }
 
   // The message of the error a run raises, or "" when it completes.
-  static QString RunError(const QString& input, const QString& report, const CodePage& page = CodePage::Cp932()) {
+  static QString RunError(const QString& input, const QString& report,
+                          const CodePage& page = CodePage::Cp932()) {
     try {
       CalcFromCov(input, report, page);
     } catch (const std::exception& e) {
@@ -56,7 +57,8 @@ protected:
     for (int c1 = 1; c1 <= n; c1 += w) {
       text += "/* block\r\n*/\r\n";
       for (int i = c1; i <= n; ++i) {
-        for (int j = c1; j <= std::min(i, c1 + w - 1); ++j) text += std::to_string(i) + "." + (j < 10 ? "0" : "") + std::to_string(j) + " ";
+        for (int j = c1; j <= std::min(i, c1 + w - 1); ++j)
+          text += std::to_string(i) + "." + (j < 10 ? "0" : "") + std::to_string(j) + " ";
         text += "\r\n";
       }
     }
@@ -73,7 +75,8 @@ TEST_F(CalcFromCovTest, WorkedExampleByteForByteInBothCodePages) {
     const QString input = Input("items3.txt");
     const QString report = Path("report.txt");
     ASSERT_EQ(RunError(input, report, page), "");
-    EXPECT_EQ(Content(report), Replace(Content(Fixture(expected)), "@INPUT@", page.Encode(input))) << page.Name();
+    EXPECT_EQ(Content(report), Replace(Content(Fixture(expected)), "@INPUT@", page.Encode(input)))
+        << page.Name();
   }
 }
 
@@ -83,7 +86,8 @@ TEST_F(CalcFromCovTest, EveryLayoutOfTheSameMatrixGivesTheSameReport) {
     const QString input = Input(fixture);
     const QString report = Path(QStringLiteral("%1.report").arg(fixture));
     ASSERT_EQ(RunError(input, report), "") << fixture;
-    EXPECT_EQ(Content(report), Replace(Content(Fixture("items3_report.cp932")), "@INPUT@", input.toStdString()))
+    EXPECT_EQ(Content(report),
+              Replace(Content(Fixture("items3_report.cp932")), "@INPUT@", input.toStdString()))
         << fixture;
   }
 }
@@ -158,8 +162,10 @@ TEST_F(CalcFromCovTest, FaultsAndErrorsLeaveTheSectionsWrittenBefore) {
       {"comment never closed", "/* no end\r\n3 3\r\n1\r\n",
        "コメントが「*/」で始まる行で閉じられないまま、ファイルが終わっています", 3},
       {"empty file", "", "コメントが「*/」で始まる行で閉じられないまま、ファイルが終わっています", 3},
-      {"block width 0", head + "3 0\r\n*/\r\n1\r\n", "1 ブロックの列数 0 が 1 より小さいため、行列を読めません", 3},
-      {"block width negative", head + "3 -2\r\n", "1 ブロックの列数 -2 が 1 より小さいため、行列を読めません", 3},
+      {"block width 0", head + "3 0\r\n*/\r\n1\r\n",
+       "1 ブロックの列数 0 が 1 より小さいため、行列を読めません", 3},
+      {"block width negative", head + "3 -2\r\n", "1 ブロックの列数 -2 が 1 より小さいため、行列を読めません",
+       3},
   };
   for (const Case& c : cases) {
     const QString report = Path("report.txt");

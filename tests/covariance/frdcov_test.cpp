@@ -22,7 +22,7 @@ using testing_files::Content;
 using testing_files::Fixture;
 
 class CovarianceWindowTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     m_launcher = new TForm;
     m_application.CreateForm(m_launcher);

@@ -20,7 +20,9 @@ inline void Write(const QString& path, const std::string& bytes) {
 }
 
 // A fixture kept beside the tests of a folder.
-inline QString Fixture(const QString& name) { return QStringLiteral(ALPHACALC_TEST_DATA "/fixtures/") + name; }
+inline QString Fixture(const QString& name) {
+  return QStringLiteral(ALPHACALC_TEST_DATA "/fixtures/") + name;
+}
 
 inline std::string Replace(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {

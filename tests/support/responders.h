@@ -14,7 +14,7 @@ namespace alphacalc {
 // Answers the program's file prompts from a queue and records every prompt and message box,
 // showing nothing. Installed for its lifetime.
 class ScriptedUser : public PromptResponder, public MessageResponder {
-public:
+ public:
   struct Message {
     Kind kind;
     QString caption;
@@ -48,7 +48,7 @@ public:
   std::vector<Request> prompts;
   std::vector<Message> messages;
 
-private:
+ private:
   std::deque<std::optional<QString>> m_answers;
 };
 

@@ -1,0 +1,51 @@
+#include "shell/form1.h"
+
+#include <QPushButton>
+
+#include "covariance/frdcov.h"
+#include "platform/application.h"
+#include "platform/messages.h"
+#include "worksheet/window/frdrawdt.h"
+
+namespace alphacalc {
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(QWidget* parent) : TForm(parent) {
+  setWindowTitle(QStringLiteral("Form1"));
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPixelSize(12);
+  setFont(font);
+  move(192, 107);
+  resize(442, 250);
+
+  GOCorButton = new QPushButton(QStringLiteral("計算（共分散行列）"), this);
+  GOCorButton->setGeometry(272, 80, 121, 25);
+  GORawButton = new QPushButton(QStringLiteral("計算（変数値）"), this);
+  GORawButton->setGeometry(72, 80, 105, 25);
+  ExitButton = new QPushButton(QStringLiteral("終　了"), this);
+  ExitButton->setGeometry(176, 160, 75, 25);
+  setTabOrder(GOCorButton, GORawButton);
+  setTabOrder(GORawButton, ExitButton);
+  GOCorButton->setFocus();
+
+  connect(GOCorButton, &QPushButton::clicked, this, [this] { Guarded([this] { GOCorButtonClick(GOCorButton); }); });
+  connect(GORawButton, &QPushButton::clicked, this, [this] { Guarded([this] { GORawButtonClick(GORawButton); }); });
+  connect(ExitButton, &QPushButton::clicked, this, [this] { Guarded([this] { ExitButtonClick(ExitButton); }); });
+}
+
+void TForm1::ExitButtonClick(QObject*) { Close(); }
+
+void TForm1::GOCorButtonClick(QObject*) {
+  FRdCov = new TFRdCov;
+  Application::Instance().CreateForm(FRdCov);
+  FRdCov->Show();
+}
+
+void TForm1::GORawButtonClick(QObject*) {
+  FRdRawDt = new TFRdRawDt;
+  Application::Instance().CreateForm(FRdRawDt);
+  FRdRawDt->Show();
+}
+
+} // namespace alphacalc

@@ -1,0 +1,40 @@
+#pragma once
+
+// alphacalc — how the program hangs together.
+//
+// main() creates the application object (platform/) and the launcher TForm1, the main window;
+// closing it ends the program. Each launcher button creates a new work window, owned by the
+// application and destroyed at exit:
+//   TFRdCov   (covariance/window): a covariance-matrix file in, the covariance report out;
+//   TFRdRawDt (worksheet/window):  the worksheet grid; imports, CSV export, the calculation
+//                                  report and the data listing.
+// A window's handler reads its inputs (prompts, the grid), calls one GUI-free function of
+// covariance/ or worksheet/ that does the whole job over textio/ (files, number texts) and
+// stats/ (the statistics), and shows the outcome; alphacalc-cli (cli/) calls the same functions.
+// Every handler runs through the guard of platform/, which turns an uncaught error into the
+// error box; a completed report closes the launcher, which ends the program.
+
+#include "platform/form.h"
+
+class QPushButton;
+
+namespace alphacalc {
+
+class TForm1 : public TForm {
+  Q_OBJECT
+public:
+  explicit TForm1(QWidget* parent = nullptr);
+
+  QPushButton* GOCorButton;
+  QPushButton* GORawButton;
+  QPushButton* ExitButton;
+
+  void ExitButtonClick(QObject* Sender);
+  void GOCorButtonClick(QObject* Sender);
+  void GORawButtonClick(QObject* Sender);
+};
+
+// The launcher, the application's main window.
+extern TForm1* Form1;
+
+} // namespace alphacalc

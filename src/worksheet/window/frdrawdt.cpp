@@ -1,0 +1,115 @@
+#include "worksheet/window/frdrawdt.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "platform/messages.h"
+
+namespace alphacalc {
+
+TFRdRawDt* FRdRawDt = nullptr;
+
+namespace {
+
+QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry) {
+  auto* button = new QPushButton(caption, parent);
+  button->setGeometry(geometry);
+  return button;
+}
+
+QFont GridFont() {
+  QFont font(QStringLiteral("ＭＳゴシック"));
+  font.setPixelSize(16);
+  return font;
+}
+
+} // namespace
+
+TFRdRawDt::TFRdRawDt(QWidget* parent) : TForm(parent) {
+  setWindowTitle(QStringLiteral("変数値の設定"));
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPixelSize(12);
+  setFont(font);
+  SetOuterGeometry(200, 107, 634, 481);
+
+  StringGrid1 = new TStringGrid(this);
+  StringGrid1->setGeometry(24, 8, 489, 401);
+  AddRowButton = MakeButton(this, QStringLiteral("追加（データ）"), QRect(528, 80, 83, 25));
+  ExitButton = MakeButton(this, QStringLiteral("終  了"), QRect(528, 16, 83, 25));
+  DelRowButton = MakeButton(this, QStringLiteral("削除（データ）"), QRect(528, 200, 83, 25));
+  CalcButton = MakeButton(this, QStringLiteral("計  算"), QRect(528, 320, 83, 25));
+  PButton = MakeButton(this, QStringLiteral("印  刷"), QRect(528, 368, 83, 25));
+  AddColButton = MakeButton(this, QStringLiteral("追加（変数）"), QRect(528, 128, 83, 25));
+  DelColButton = MakeButton(this, QStringLiteral("削除（変数）"), QRect(528, 248, 83, 25));
+  RdTxtButton = MakeButton(this, QStringLiteral("テキストファイル入力"), QRect(40, 416, 153, 25));
+  RdCSVButton = MakeButton(this, QStringLiteral("CSVファイル読み込み"), QRect(224, 416, 137, 25));
+  OutCSVButton = MakeButton(this, QStringLiteral("CSVファイル保存"), QRect(384, 416, 121, 25));
+
+  QWidget* order[] = {StringGrid1, AddRowButton, ExitButton,  DelRowButton, CalcButton,  PButton,
+                      AddColButton, DelColButton, RdTxtButton, RdCSVButton,  OutCSVButton};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+  const auto onClick = [this](QPushButton* button, void (TFRdRawDt::*handler)(QObject*)) {
+    connect(button, &QPushButton::clicked, this, [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
+  };
+  onClick(ExitButton, &TFRdRawDt::ExitButtonClick);
+  onClick(AddRowButton, &TFRdRawDt::AddRowButtonClick);
+  onClick(DelRowButton, &TFRdRawDt::DelRowButtonClick);
+  onClick(DelColButton, &TFRdRawDt::DelColButtonClick);
+  // The calculation connects here.
+  // The imports and the export connect here.
+  // The listing connects here.
+
+  // "追加（変数）" acts when any mouse button goes down on it, never on a click or a key.
+  AddColButton->installEventFilter(this);
+}
+
+bool TFRdRawDt::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == AddColButton && (event->type() == QEvent::MouseButtonPress ||
+                                  event->type() == QEvent::MouseButtonDblClick)) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    Guarded([&] { AddColButtonMouseDown(AddColButton, mouse->button(), mouse->modifiers(), at.x(), at.y()); });
+  }
+  return TForm::eventFilter(watched, event);
+}
+
+void TFRdRawDt::FormActivate(QObject*) {
+  // The working shape is given at the first activation only: later activations (coming back
+  // from the launcher, another window or the output-device chooser) keep the user's data.
+  if (m_initialised) return;
+  m_initialised = true;
+
+  const QFont gridFont = GridFont();
+  StringGrid1->setFont(gridFont);
+  StringGrid1->horizontalHeader()->setFont(gridFont);
+  StringGrid1->verticalHeader()->setFont(gridFont);
+  StringGrid1->Change([this] { StringGrid1->Sheet().Initialise(); });
+  StringGrid1->SetDefaultColWidth(QFontMetrics(gridFont).horizontalAdvance(QString::fromUtf16(kColumnWidthText)));
+  StringGrid1->SetEditing(true);
+  StringGrid1->setFocus();
+  StringGrid1->OpenEditor();
+}
+
+void TFRdRawDt::ExitButtonClick(QObject*) { Close(); }
+
+void TFRdRawDt::AddRowButtonClick(QObject*) {
+  StringGrid1->Change([this] { StringGrid1->Sheet().AddRow(); });
+}
+
+void TFRdRawDt::DelRowButtonClick(QObject*) {
+  StringGrid1->Change([this] { StringGrid1->Sheet().DelRow(); });
+}
+
+void TFRdRawDt::DelColButtonClick(QObject*) {
+  StringGrid1->Change([this] { StringGrid1->Sheet().DelCol(); });
+}
+
+void TFRdRawDt::AddColButtonMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers Shift, int, int) {
+  const bool shiftOrCtrl = Shift.testAnyFlags(Qt::ShiftModifier | Qt::ControlModifier);
+  StringGrid1->Change([this, shiftOrCtrl] { StringGrid1->Sheet().AddCol(shiftOrCtrl); });
+}
+
+} // namespace alphacalc
