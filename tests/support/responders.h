@@ -31,14 +31,17 @@ class ScriptedUser : public PromptResponder, public MessageResponder {
   }
 
   // The next prompt is answered with path (nothing: cancelled).
-  void WillAnswer(std::optional<QString> path) { m_answers.push_back(std::move(path)); }
+  void WillAnswer(const std::optional<QString>& path) {
+    m_answers.push_back({!path.has_value(), path.value_or(QString())});
+  }
 
   std::optional<QString> Answer(const Request& request) override {
     prompts.push_back(request);
     if (m_answers.empty()) return std::nullopt;
-    std::optional<QString> answer = m_answers.front();
+    const Scripted answer = m_answers.front();
     m_answers.pop_front();
-    return answer;
+    if (answer.cancel) return std::nullopt;
+    return answer.path;
   }
 
   void MessageShown(Kind kind, const QString& caption, const QString& text) override {
@@ -49,7 +52,11 @@ class ScriptedUser : public PromptResponder, public MessageResponder {
   std::vector<Message> messages;
 
  private:
-  std::deque<std::optional<QString>> m_answers;
+  struct Scripted {
+    bool cancel;
+    QString path;
+  };
+  std::deque<Scripted> m_answers;
 };
 
 } // namespace alphacalc

@@ -14,7 +14,7 @@ namespace alphacalc {
 // nor edited), and grid cell (col, row) of the rest is the model's index (row - 1, col - 1).
 class WorksheetModel : public QAbstractTableModel {
   Q_OBJECT
-public:
+ public:
   explicit WorksheetModel(Worksheet* sheet, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -27,7 +27,7 @@ public:
   // Runs change on the worksheet as one bulk change (an edit of the shape, an import).
   void Change(const std::function<void()>& change);
 
-private:
+ private:
   Worksheet* m_sheet;
 };
 
@@ -35,7 +35,7 @@ private:
 // worksheet's current cell follows the view's.
 class TStringGrid : public QTableView {
   Q_OBJECT
-public:
+ public:
   explicit TStringGrid(QWidget* parent = nullptr);
 
   Worksheet& Sheet() { return m_sheet; }
@@ -50,8 +50,10 @@ public:
   void SetEditing(bool on);
   // Opens the in-place editor on the current cell.
   void OpenEditor();
+  // Whether the in-place editor is open.
+  bool EditorMode() const { return state() == EditingState; }
 
-private:
+ private:
   void ShowCurrentCell();
 
   Worksheet m_sheet;

@@ -1,0 +1,78 @@
+#include "shell/form1.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "covariance/frdcov.h"
+#include "platform/application.h"
+#include "support/qt_printers.h"
+#include "worksheet/window/frdrawdt.h"
+
+namespace alphacalc {
+namespace {
+
+class LauncherTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Form1 = new TForm1;
+    m_application.CreateForm(Form1);
+    Form1->Show();
+  }
+
+  Application m_application;
+};
+
+TEST_F(LauncherTest, LaidOutAsDesigned) {
+  EXPECT_EQ(Form1->windowTitle(), "Form1");
+  EXPECT_EQ(Form1->geometry().size(), QSize(442, 250));
+  EXPECT_EQ(Form1->font().family(), "ＭＳ Ｐゴシック");
+  EXPECT_EQ(Form1->font().pixelSize(), 12);
+  EXPECT_EQ(Form1->GOCorButton->geometry(), QRect(272, 80, 121, 25));
+  EXPECT_EQ(Form1->GORawButton->geometry(), QRect(72, 80, 105, 25));
+  EXPECT_EQ(Form1->ExitButton->geometry(), QRect(176, 160, 75, 25));
+  EXPECT_EQ(Form1->GOCorButton->text(), "計算（共分散行列）");
+  EXPECT_EQ(Form1->GORawButton->text(), "計算（変数値）");
+  EXPECT_EQ(Form1->ExitButton->text(), "終\u3000了");
+  EXPECT_EQ(Form1->GOCorButton->nextInFocusChain(), Form1->GORawButton);
+  EXPECT_EQ(Form1->GORawButton->nextInFocusChain(), Form1->ExitButton);
+  QApplication::setActiveWindow(Form1);
+  EXPECT_EQ(QApplication::focusWidget(), Form1->GOCorButton);
+}
+
+TEST_F(LauncherTest, EveryPressOpensAnotherWorkWindow) {
+  QTest::mouseClick(Form1->GOCorButton, Qt::LeftButton);
+  TFRdCov* first = FRdCov;
+  QTest::mouseClick(Form1->GOCorButton, Qt::LeftButton);
+  ASSERT_NE(FRdCov, first);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_TRUE(FRdCov->isVisible());
+
+  QTest::mouseClick(Form1->GORawButton, Qt::LeftButton);
+  TFRdRawDt* sheet = FRdRawDt;
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->isVisible());
+
+  // Closing a work window only hides it; the next press makes a fresh one.
+  QTest::mouseClick(sheet->ExitButton, Qt::LeftButton);
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_FALSE(m_application.Terminated());
+  QTest::mouseClick(Form1->GORawButton, Qt::LeftButton);
+  EXPECT_NE(FRdRawDt, sheet);
+}
+
+TEST_F(LauncherTest, ExitEndsTheProgramAtOnceWhateverTheWorkWindowsHold) {
+  QTest::mouseClick(Form1->GORawButton, Qt::LeftButton);
+  QTest::mouseClick(Form1->GOCorButton, Qt::LeftButton);
+  QTest::mouseClick(Form1->ExitButton, Qt::LeftButton);
+  EXPECT_TRUE(m_application.Terminated());
+}
+
+TEST_F(LauncherTest, TitleBarCloseEndsTheProgram) {
+  Form1->close();
+  EXPECT_TRUE(m_application.Terminated());
+}
+
+} // namespace
+} // namespace alphacalc
