@@ -89,6 +89,16 @@ void BM_ReadRealFromFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRealFromFile)->Unit(benchmark::kMillisecond);
 
+// A long text of characters the code page lacks, each written as "?": linear, not quadratic.
+void BM_EncodeUnencodableText(benchmark::State& state) {
+  const QString text(static_cast<qsizetype>(state.range(0)), QChar(0x20AC));
+  const alphacalc::CodePage page = alphacalc::CodePage::Cp932();
+  for (auto _ : state) benchmark::DoNotOptimize(page.Encode(text));
+  state.counters["chars/s"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_EncodeUnencodableText)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "textio/code_page.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <iconv.h>
@@ -113,32 +114,40 @@ void CodePage::EncodeAppend(QStringView text, std::string& out) const {
       out[start + static_cast<std::size_t>(i)] = static_cast<char>(text[i].unicode());
     return;
   }
+  // iconv is given bounded pieces: after a character it rejects, glibc's converter redoes work
+  // proportional to the rest of its input, which over a long text is quadratic.
+  constexpr qsizetype kPiece = 256;
   iconv_t cd = m_converters->encoder;
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char* in = reinterpret_cast<char*>(const_cast<QChar*>(text.data()));
-  size_t inLeft = static_cast<size_t>(text.size()) * sizeof(char16_t);
-  std::vector<char> buffer(inLeft * 2 + 16);
-  while (inLeft > 0) {
-    char* outPtr = buffer.data();
-    size_t outLeft = buffer.size();
-    const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    out.append(buffer.data(), static_cast<std::size_t>(outPtr - buffer.data()));
-    if (rc != static_cast<size_t>(-1)) break;
-    if (errno == E2BIG) continue;
-    // EILSEQ (a character the code page lacks, or a lone surrogate) or EINVAL (a high surrogate
-    // at the very end): one "?" for the character, then go on after it.
-    const char16_t unit =
-        static_cast<char16_t>(static_cast<unsigned char>(in[0]) | (static_cast<unsigned char>(in[1]) << 8));
-    size_t skip = sizeof(char16_t);
-    if (QChar::isHighSurrogate(unit) && inLeft >= 2 * sizeof(char16_t)) {
-      const char16_t next =
-          static_cast<char16_t>(static_cast<unsigned char>(in[2]) | (static_cast<unsigned char>(in[3]) << 8));
-      if (QChar::isLowSurrogate(next)) skip = 2 * sizeof(char16_t);
+  std::vector<char> buffer(kPiece * 4 + 16);
+  for (qsizetype start = 0; start < text.size();) {
+    qsizetype end = std::min(text.size(), start + kPiece);
+    if (end < text.size() && text[end - 1].isHighSurrogate()) ++end; // keep a surrogate pair whole
+    char* in = reinterpret_cast<char*>(const_cast<QChar*>(text.data() + start));
+    size_t inLeft = static_cast<size_t>(end - start) * sizeof(char16_t);
+    while (inLeft > 0) {
+      char* outPtr = buffer.data();
+      size_t outLeft = buffer.size();
+      const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+      out.append(buffer.data(), static_cast<std::size_t>(outPtr - buffer.data()));
+      if (rc != static_cast<size_t>(-1)) break;
+      if (errno == E2BIG) continue;
+      // EILSEQ (a character the code page lacks, or a lone surrogate) or EINVAL (a high
+      // surrogate at the very end): one "?" for the character, then go on after it.
+      const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
+                                                  (static_cast<unsigned char>(in[1]) << 8));
+      size_t skip = sizeof(char16_t);
+      if (QChar::isHighSurrogate(unit) && inLeft >= 2 * sizeof(char16_t)) {
+        const char16_t next = static_cast<char16_t>(static_cast<unsigned char>(in[2]) |
+                                                    (static_cast<unsigned char>(in[3]) << 8));
+        if (QChar::isLowSurrogate(next)) skip = 2 * sizeof(char16_t);
+      }
+      out.push_back('?');
+      in += skip;
+      inLeft -= skip;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
-    out.push_back('?');
-    in += skip;
-    inLeft -= skip;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    start = end;
   }
   // Flush any shift state (stateful encodings only).
   char* outPtr = buffer.data();

@@ -377,9 +377,12 @@ long double CellToNumber(const QString& text, QChar separator, const CodePage& c
   } else {
     // Characters outside ASCII become the code page's bytes, so full-width digits and signs are
     // no digits and signs.
+    // A separator the code page cannot hold would come out as "?" and match a typed "?"; no
+    // text can hold it then.
     const QChar separatorText[1] = {separator};
-    value = ParseDecimal(codePage.Encode(trimmed), codePage.Encode(QStringView(separatorText, 1)),
-                         ExponentRule::StopAt500);
+    std::string separatorBytes = codePage.Encode(QStringView(separatorText, 1));
+    if (separatorBytes == "?" && separator != QLatin1Char('?')) separatorBytes.clear();
+    value = ParseDecimal(codePage.Encode(trimmed), separatorBytes, ExponentRule::StopAt500);
   }
   if (!value) throw ConversionError(trimmed.toString());
   return *value;

@@ -79,8 +79,8 @@ void TextFile::OpenForReading(const QString& path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) RaiseForErrno(errno);
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    const int err = S_ISDIR(info.st_mode) ? EISDIR : errno;
+  const int err = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  if (err != 0) {
     ::close(fd);
     RaiseForErrno(err);
   }
@@ -104,7 +104,11 @@ void TextFile::CreateForWriting(const QString& path) {
   }
   const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) RaiseForErrno(errno);
-  ::fstat(fd, &info);
+  if (::fstat(fd, &info) != 0) {
+    const int err = errno;
+    ::close(fd);
+    RaiseForErrno(err);
+  }
   m_fd = fd;
   m_device = info.st_dev;
   m_inode = info.st_ino;

@@ -32,6 +32,16 @@ TEST(CodePage, UnencodableAndUndecodableText) {
   EXPECT_EQ(CodePage::Utf8().Decode("a\xE5\xA4"), QString("a\uFFFD\uFFFD"));
 }
 
+TEST(CodePage, LongTextsKeepSurrogatePairsWholeAcrossIconvsPieces) {
+  QString text(255, QLatin1Char('a'));
+  text += QString::fromUtf8("\xF0\x9F\x98\x80"); // one character in two units, astride the first piece's end
+  for (int i = 0; i < 600; ++i) text += i % 2 ? QStringLiteral("€") : QStringLiteral("変");
+  std::string expected(255, 'a');
+  expected += "?";
+  for (int i = 0; i < 600; ++i) expected += i % 2 ? "?" : "\x95\xCF";
+  EXPECT_EQ(CodePage::Cp932().Encode(text), expected);
+}
+
 TEST(CodePage, LocaleCodesetChoosesTheCodePage) {
   EXPECT_EQ(CodePageForCodeset("UTF-8").Name(), "UTF-8");
   EXPECT_EQ(CodePageForCodeset("utf8").Name(), "UTF-8");
@@ -51,6 +61,9 @@ TEST(CodePage, FullWidthDigitsAreNoDigitsInAnyCodePage) {
     EXPECT_THROW(CellToNumber(u"１２"_qs, '.', page), std::runtime_error) << page.Name();
     EXPECT_EQ(CellToNumber(u"12"_qs, '.', page), 12.0L);
   }
+  // A separator the code page cannot hold does not turn into a "?" that a typed "?" matches.
+  EXPECT_THROW(CellToNumber(u"1?5"_qs, QChar(0x066B), CodePage::Cp932()), std::runtime_error);
+  EXPECT_EQ(CellToNumber(u"1\u066B5"_qs, QChar(0x066B), CodePage::Utf8()), 1.5L);
 }
 
 } // namespace
