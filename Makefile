@@ -18,11 +18,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD_DIR)/src/shell/alphacalc ]; then \
-	  exec $(BUILD_DIR)/src/shell/alphacalc; \
-	else \
-	  echo "alphacalc: everything is built, but the program has no window yet."; \
-	fi
+	@$(BUILD_DIR)/src/shell/alphacalc
 
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -10,6 +10,10 @@
 #include "covariance/calc_from_cov.h"
 #include "textio/code_page.h"
 #include "textio/errors.h"
+#include "worksheet/calculation.h"
+#include "worksheet/csv.h"
+#include "worksheet/data_listing.h"
+#include "worksheet/text_import.h"
 
 namespace alphacalc {
 
@@ -32,6 +36,24 @@ const Command kCommands[] = {
        CalcFromCov(input, output, settings.codePage);
      }},
     // The raw-data commands follow.
+    {"raw", "raw  INPUT REPORT    data file → worksheet → calculation report",
+     [](const QString& input, const QString& output, const Settings& settings) {
+       CalcFromRawData(ImportDataFile(input, settings.decimalSeparator, settings.codePage), output,
+                       settings.decimalSeparator, settings.codePage);
+     }},
+    {"list", "list INPUT LISTING   data file → worksheet → data listing",
+     [](const QString& input, const QString& output, const Settings& settings) {
+       const Worksheet sheet = ImportDataFile(input, settings.decimalSeparator, settings.codePage);
+       TextFile listing(settings.codePage);
+       listing.CreateForWriting(output);
+       WriteDataListing(listing, sheet);
+       listing.CloseTextFile();
+     }},
+    {"csv", "csv  INPUT CSVFILE   data file → worksheet → CSV export",
+     [](const QString& input, const QString& output, const Settings& settings) {
+       ExportCsvFile(ImportDataFile(input, settings.decimalSeparator, settings.codePage), output,
+                     settings.codePage);
+     }},
 };
 
 QString Usage() {
@@ -46,6 +68,17 @@ QString Usage() {
 }
 
 } // namespace
+
+Worksheet ImportDataFile(const QString& path, QChar decimalSeparator, const CodePage& codePage) {
+  Worksheet sheet;
+  sheet.Initialise();
+  if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+    ImportCsvFile(sheet, path, codePage);
+  } else {
+    ImportTextFile(sheet, path, decimalSeparator, codePage);
+  }
+  return sheet;
+}
 
 int RunCli(const QStringList& arguments, QString* message) {
   Settings settings;
@@ -93,6 +126,10 @@ int RunCli(const QStringList& arguments, QString* message) {
     // Paths are made absolute, as a file prompt returns them.
     command->run(QFileInfo(positional[1]).absoluteFilePath(), QFileInfo(positional[2]).absoluteFilePath(),
                  settings);
+  } catch (const DataError& error) {
+    // The window shows the data error in a plain message box, without the error box's full stop.
+    *message = QString::fromUtf8(error.what());
+    return 1;
   } catch (const std::bad_alloc&) {
     *message = ErrorBoxText(QStringLiteral("メモリが不足しています"));
     return 1;

@@ -59,8 +59,13 @@ TFRdRawDt::TFRdRawDt(QWidget* parent) : TForm(parent) {
   onClick(DelRowButton, &TFRdRawDt::DelRowButtonClick);
   onClick(DelColButton, &TFRdRawDt::DelColButtonClick);
   // The calculation connects here.
+  onClick(CalcButton, &TFRdRawDt::CalcButtonClick);
   // The imports and the export connect here.
+  onClick(RdTxtButton, &TFRdRawDt::RdTxtButtonClick);
+  onClick(RdCSVButton, &TFRdRawDt::RdCSVButtonClick);
+  onClick(OutCSVButton, &TFRdRawDt::OutCSVButtonClick);
   // The listing connects here.
+  onClick(PButton, &TFRdRawDt::PButtonClick);
 
   // "追加（変数）" acts when any mouse button goes down on it, never on a click or a key.
   AddColButton->installEventFilter(this);

@@ -36,8 +36,13 @@ public:
   void AddRowButtonClick(QObject* Sender);
   void AddColButtonMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
   // The calculation's handlers.
+  void CalcButtonClick(QObject* Sender);
   // The imports' and the export's handlers.
+  void RdTxtButtonClick(QObject* Sender);
+  void RdCSVButtonClick(QObject* Sender);
+  void OutCSVButtonClick(QObject* Sender);
   // The listing's handlers.
+  void PButtonClick(QObject* Sender);
 
 protected:
   void FormActivate(QObject* Sender) override;

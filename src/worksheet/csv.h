@@ -1,0 +1,46 @@
+#pragma once
+
+#include <stdexcept>
+#include <vector>
+
+#include <QString>
+
+#include "textio/code_page.h"
+#include "worksheet/worksheet.h"
+
+// The worksheet as a comma-separated file: a label line, then one line per observation. Fields
+// are plain texts between commas (U+002C only), with no quoting and no escapes; the import keeps
+// them exactly as read, the export writes the cells exactly as they are.
+namespace alphacalc {
+
+// The fields of one line: entries 1 to n hold fields 1 to n, entry 0 stays empty.
+using TSType = std::vector<QString>;
+
+// A line with fewer commas than its n fields need. The message is "CSV format error...Data
+// string = " followed by the line exactly as read.
+class CsvFormatError : public std::runtime_error {
+ public:
+  explicit CsvFormatError(const QString& line);
+};
+
+// Splits s into n fields: fields 1 to n - 1 end at the next comma each, field n is the rest of the
+// line, commas included. Fills entries 1 to n of fields (which has n + 1 entries), or raises
+// CsvFormatError when the line has fewer than n - 1 commas.
+void SplitCsvLine(const QString& s, int n, TSType& fields);
+
+// Replaces the worksheet's shape and contents with the file. n is one more than the number of
+// commas in line 2 (the first data line); every line, the label line included, is split into n
+// fields. Line 1 gives the labels, each further line one observation titled " j番目" (with a
+// leading blank); at least one data line is always read, so a file of one line or none gives one
+// observation of empty values. The corner cell and the title of the label row are never written.
+//
+// A format error leaves the column count and the variable titles (on the label line), and also
+// the labels and every observation before it (on a data line), RowCount covering exactly those.
+void ImportCsvFile(Worksheet& sheet, const QString& path, const CodePage& codePage = SystemCodePage());
+
+// Writes the labels (row 1) and each observation's values (rows 2 to RowCount - 1), columns 1 to
+// ColCount - 1 joined by single commas, each line ended by a line end. A worksheet without
+// variables gives an empty file; one without observations the label line alone.
+void ExportCsvFile(const Worksheet& sheet, const QString& path, const CodePage& codePage = SystemCodePage());
+
+} // namespace alphacalc

@@ -1,0 +1,204 @@
+#include "worksheet/text_import.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "textio/errors.h"
+#include "textio/number_text.h"
+#include "textio/text_file.h"
+
+namespace alphacalc {
+
+RawDataFileError::RawDataFileError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+namespace {
+
+// The largest observation count whose RowCount (count + 2) is still an int.
+constexpr std::int64_t kMaxObservations = INT_MAX - 2;
+
+// Lines up to and including the first one whose first two characters are "*/".
+void ReadCommentBlock(TextFile& in) {
+  for (;;) {
+    if (in.AtEndOfFile()) {
+      throw RawDataFileError(
+          QStringLiteral("コメントが「*/」で始まる行で閉じられないまま、ファイルが終わっています"));
+    }
+    if (in.ReadLine().startsWith(QLatin1String("*/"))) return;
+  }
+}
+
+// The number tokens of one data line, as ReadReal takes them from a file: runs of characters
+// above U+0020, each cut after 64 bytes. A token with a character outside ASCII is never a number
+// whatever its bytes, and such a character has at least one byte, so counting characters instead
+// of bytes cuts every token that can be a number where ReadReal cuts it.
+class LineTokens {
+ public:
+  explicit LineTokens(const QString& line)
+      : m_text(reinterpret_cast<const char16_t*>(line.constData())), m_size(line.size()) {}
+
+  // The next token's bytes (a character outside ASCII as 0x80); false when the line holds no
+  // further token.
+  bool Next(std::string_view& token) {
+    while (m_pos < m_size && m_text[m_pos] <= 0x20)
+      ++m_pos;
+    if (m_pos == m_size) return false;
+    std::size_t length = 0;
+    while (m_pos < m_size && length < kMaxToken && m_text[m_pos] > 0x20) {
+      const char16_t ch = m_text[m_pos++];
+      m_token[length++] = ch < 0x80 ? static_cast<char>(ch) : '\x80';
+    }
+    token = std::string_view(m_token, length);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kMaxToken = 64;
+  const char16_t* m_text;
+  qsizetype m_size;
+  qsizetype m_pos = 0;
+  char m_token[kMaxToken];
+};
+
+long double TokenValue(std::string_view token, const QString& path) {
+  const std::optional<long double> value = ParseRealToken(token);
+  if (!value) throw InputOutputError(InputOutputError::InvalidNumber, path);
+  return *value;
+}
+
+// The renderings of the tokens met last. Survey data repeats a few short tokens ("1" to "7",
+// "3.5") millions of times, and a token's rendering depends on its bytes and the separator alone,
+// so a small direct-mapped table spares parsing and rendering each again and lets the worksheet
+// share one text per distinct value.
+class TokenRenderings {
+ public:
+  explicit TokenRenderings(QChar separator) : m_separator(separator), m_entries(std::size_t{1} << kBits) {}
+
+  // The rendering of a number token; a token that is no number raises code 106.
+  QString Get(std::string_view token, const QString& path) {
+    if (token.size() > sizeof(std::uint64_t)) return FormatGeneral(TokenValue(token, path), m_separator);
+    // A token holds no byte 0, so its key is never 0, the key of an unused entry.
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < token.size(); ++i)
+      key |= std::uint64_t{static_cast<unsigned char>(token[i])} << (8 * i);
+    Entry& entry = m_entries[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - kBits))];
+    if (entry.key != key) {
+      entry.text = FormatGeneral(TokenValue(token, path), m_separator);
+      entry.key = key;
+    }
+    return entry.text;
+  }
+
+ private:
+  static constexpr int kBits = 10;
+  struct Entry {
+    std::uint64_t key = 0;
+    QString text;
+  };
+  QChar m_separator;
+  std::vector<Entry> m_entries;
+};
+
+// Sizes the worksheet's store ahead of the rows an import writes, in steps of four times the rows
+// sized so far up to its last row, instead of row by row: one cell of each column is written its
+// own text, so no text changes. The store never holds more than four times the rows the import
+// has reached, so lines the import will refuse allocate little.
+class StoreSizer {
+ public:
+  StoreSizer(Worksheet& sheet, int lastCol, int lastRow)
+      : m_sheet(sheet), m_lastCol(lastCol), m_lastRow(lastRow) {}
+
+  void Reach(int row) {
+    if (row <= m_sized) return;
+    m_sized = std::max(row, static_cast<int>(std::min<std::int64_t>(m_lastRow, 4LL * m_sized)));
+    for (int k = 0; k <= m_lastCol; ++k) {
+      QString text = m_sheet.Cells(k, m_sized);
+      m_sheet.SetCells(k, m_sized, std::move(text));
+    }
+  }
+
+ private:
+  Worksheet& m_sheet;
+  int m_lastCol;
+  int m_lastRow;
+  int m_sized = 1;
+};
+
+} // namespace
+
+void ImportTextFile(Worksheet& sheet, const QString& path, QChar decimalSeparator, const CodePage& codePage) {
+  TextFile in(codePage);
+
+  // First pass: the count, the labels, the number of observations.
+  in.OpenForReading(path);
+  ReadCommentBlock(in);
+  const std::int32_t n = in.ReadInt();
+  in.SkipLine();
+  // The labels are the file's own lines, so holding them costs no more than the file; only once
+  // all of them are there does the worksheet take the count.
+  std::vector<QString> labels;
+  for (std::int32_t k = 1; k <= n; ++k) {
+    if (in.AtEndOfFile() || n == INT_MAX) {
+      throw RawDataFileError(
+          QStringLiteral("変数の数 %1 に対して、変数ラベルの行が %2 行しかありません").arg(n).arg(k - 1));
+    }
+    labels.push_back(in.ReadLine());
+  }
+
+  // A count of 0 or below leaves the single column a grid keeps at least.
+  sheet.SetColCount(n >= 1 ? n + 1 : 1);
+  for (int k = 1; k <= n; ++k)
+    sheet.SetCells(k, 0, Worksheet::VariableTitle(k));
+  for (int k = 1; k <= n; ++k)
+    sheet.SetCells(k, 1, std::move(labels[static_cast<std::size_t>(k - 1)]));
+  std::vector<QString>().swap(labels);
+
+  // Only the case number of each data line is read here; a negative one is the end mark (-0 is
+  // not below zero), and the end of the data ends them as well.
+  std::int64_t m = 0;
+  while (!in.SeekEof()) {
+    const long double caseNumber = in.ReadReal();
+    in.SkipLine();
+    if (caseNumber < 0.0L) break;
+    if (m == kMaxObservations) throw RawDataFileError(QStringLiteral("データの行が多すぎます"));
+    ++m;
+  }
+  in.CloseTextFile();
+
+  const int observations = static_cast<int>(m);
+  sheet.SetRowCount(observations + 2);
+  for (int j = 1; j <= observations; ++j)
+    sheet.SetCells(0, j + 1, QLatin1Char(' ') + Worksheet::ObservationTitle(j));
+
+  // Second pass: the same way to the first data line, then the values.
+  in.OpenForReading(path);
+  ReadCommentBlock(in);
+  in.ReadInt();
+  in.SkipLine();
+  for (std::int32_t k = 1; k <= n; ++k)
+    in.SkipLine();
+  TokenRenderings renderings(decimalSeparator);
+  StoreSizer sizer(sheet, std::max(n, 0), observations + 1);
+  std::string_view token;
+  for (int j = 1; j <= observations; ++j) {
+    sizer.Reach(j + 1);
+    // A file that lost lines since the first pass ends here like a data line without values.
+    const QString line = in.SeekEof() ? QString() : in.ReadLine();
+    LineTokens tokens(line);
+    if (tokens.Next(token)) TokenValue(token, path); // the case number, never stored
+    for (int k = 1; k <= n; ++k) {
+      if (!tokens.Next(token)) {
+        throw RawDataFileError(
+            QStringLiteral("%1 番目のデータの行に 変数 %2 の値がありません").arg(j).arg(k));
+      }
+      sheet.SetCells(k, j + 1, renderings.Get(token, path));
+    }
+  }
+  in.CloseTextFile();
+}
+
+} // namespace alphacalc

@@ -1,0 +1,37 @@
+// The worksheet's print button: the listing of the grid on the printer or into a text file.
+#include "worksheet/window/frdrawdt.h"
+
+#include <memory>
+
+#include <QFont>
+
+#include "platform/printer_channel.h"
+#include "textio/text_file.h"
+#include "worksheet/data_listing.h"
+#include "worksheet/window/usel_out_dev.h"
+
+namespace alphacalc {
+
+void TFRdRawDt::PButtonClick(QObject*) {
+  // The grid is read only once the chooser and the prompt are gone: handlers of other windows
+  // may run during the wait, and the chooser's closing reactivates this window.
+  TextFile listing;
+  if (ChooseOutputDevice() == TOutputDevice::File) {
+    SaveDialog1.Title = QStringLiteral("ファイル名");
+    SaveDialog1.Filter.clear();
+    SaveDialog1.FileName.clear();
+    if (!SaveDialog1.Execute()) return;
+    listing.CreateForWriting(SaveDialog1.FileName);
+  } else {
+    std::unique_ptr<PrinterChannel> printer = PrinterChannel::OpenDefault();
+    PrinterChannel* canvas = printer.get();
+    listing.CreateForWriting(std::move(printer));
+    QFont font(QStringLiteral("ＭＳ 明朝"));
+    font.setPointSize(11);
+    canvas->SetFont(font);
+  }
+  WriteDataListing(listing, StringGrid1->Sheet());
+  listing.CloseTextFile();
+}
+
+} // namespace alphacalc

@@ -1,0 +1,154 @@
+#include "cli/cli.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "support/files.h"
+#include "support/qt_printers.h"
+
+namespace alphacalc {
+namespace {
+
+using testing_files::Content;
+using testing_files::Write;
+
+// The worksheet's fixtures.
+QString Fixture(const QString& name) {
+  return QStringLiteral(ALPHACALC_TEST_DATA "/../worksheet/fixtures/") + name;
+}
+
+class CliDataTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_previous = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    for (const char* name : {"text_worked_example.txt", "csv_worked_example.csv",
+                             "text_calculation_example.txt", "csv_calculation_example.csv"}) {
+      QFile::copy(Fixture(name), name);
+    }
+  }
+  void TearDown() override { QDir::setCurrent(m_previous); }
+
+  static int Run(const QStringList& arguments, QString* message) {
+    return RunCli(arguments + QStringList{"--encoding", "CP932", "--decimal", "."}, message);
+  }
+
+  QTemporaryDir m_dir;
+  QString m_previous;
+};
+
+TEST_F(CliDataTest, RawWritesTheReportOfTheWorkedExampleFromEitherKindOfFile) {
+  const std::string expected = Content(Fixture("text_calculation_example_report.cp932"));
+  for (const char* input : {"text_calculation_example.txt", "csv_calculation_example.csv"}) {
+    QString message;
+    ASSERT_EQ(Run({"raw", input, "report.txt"}, &message), 0) << input;
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(Content("report.txt"), expected) << input;
+  }
+}
+
+TEST_F(CliDataTest, CsvExportsTheImportedWorksheet) {
+  QFile::copy("csv_worked_example.csv", "UPPER.CSV");
+  const struct {
+    const char* input;
+    std::string bytes;
+  } cases[] = {
+      {"text_worked_example.txt",
+       "Q1 satisfaction,Q2 effort,Q3 interest\r\n4,5,3\r\n3,4,4\r\n5,5,4\r\n2,3.5,10\r\n"},
+      // The CSV import keeps every field as read, so the export gives the file back.
+      {"csv_worked_example.csv", Content("csv_worked_example.csv")},
+      {"UPPER.CSV", Content("csv_worked_example.csv")},
+  };
+  for (const auto& c : cases) {
+    QString message;
+    ASSERT_EQ(Run({"csv", c.input, "out.csv"}, &message), 0) << c.input << " " << message.toStdString();
+    EXPECT_EQ(Content("out.csv"), c.bytes) << c.input;
+  }
+}
+
+TEST_F(CliDataTest, DecimalSeparatorReachesTheRenderedValues) {
+  QString message;
+  ASSERT_EQ(RunCli({"csv", "text_worked_example.txt", "out.csv", "--decimal", ","}, &message), 0);
+  EXPECT_EQ(Content("out.csv"),
+            "Q1 satisfaction,Q2 effort,Q3 interest\r\n4,5,3\r\n3,4,4\r\n5,5,4\r\n2,3,5,10\r\n");
+}
+
+TEST_F(CliDataTest, FailuresGiveStatusOneWithTheTextTheWindowWouldShow) {
+  Write("bad_cell.csv", "Q1,Q2\r\n1,2\r\n3,4\r\n5,abc\r\n");
+  Write("short.csv", "a\r\n1,2\r\n");
+  Write("open.txt", "/* never closed\r\n");
+  const struct {
+    QStringList arguments;
+    QString message;
+  } cases[] = {
+      // The data error keeps its own text: no full stop is added.
+      {{"raw", "bad_cell.csv", "report.txt"}, "データ・エラー ===> 3 番目 - 第 2 変数  ===> abc"},
+      {{"raw", "short.csv", "report.txt"}, "CSV format error...Data string = a."},
+      {{"csv", "open.txt", "report.txt"},
+       "コメントが「*/」で始まる行で閉じられないまま、ファイルが終わっています."},
+      {{"csv", "missing.txt", "report.txt"}, "ファイルが見つかりません."},
+  };
+  for (const auto& c : cases) {
+    QString message;
+    EXPECT_EQ(Run(c.arguments, &message), 1) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(message, c.message);
+    EXPECT_FALSE(QFileInfo::exists("report.txt")) << c.arguments.join(' ').toStdString();
+  }
+}
+
+TEST_F(CliDataTest, UsageErrorsOfTheDataCommands) {
+  for (const QStringList& arguments : {QStringList{"raw", "text_worked_example.txt"},
+                                       QStringList{"csv", "a", "b", "c"}, QStringList{"CSV", "a", "b"}}) {
+    QString message;
+    EXPECT_EQ(RunCli(arguments, &message), 2) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(message.contains("raw  INPUT REPORT")) << message.toStdString();
+    EXPECT_TRUE(message.contains("csv  INPUT CSVFILE")) << message.toStdString();
+  }
+}
+
+TEST_F(CliDataTest, ImportDataFileChoosesTheImportByTheNamesEnding) {
+  QFile::copy("csv_worked_example.csv", "mixed.Csv");
+  QFile::copy("csv_worked_example.csv", "not_csv.csv.txt");
+  const Worksheet csv = ImportDataFile(QDir::current().filePath("mixed.Csv"), '.', CodePage::Cp932());
+  EXPECT_EQ(csv.Cells(3, 4), "4,6");
+  // As the window holds it after its first display: the title of the label row stays.
+  EXPECT_EQ(csv.Cells(0, 1), " 変数ラベル");
+  EXPECT_EQ(csv.Cells(0, 2), " 1番目");
+  EXPECT_THROW(ImportDataFile(QDir::current().filePath("not_csv.csv.txt"), '.', CodePage::Cp932()),
+               std::exception);
+}
+
+TEST_F(CliDataTest, ProgramWritesTheDataErrorOnStandardError) {
+  Write("bad_cell.csv", "Q1,Q2\r\n1,\r\n");
+  QProcess process;
+  process.setProcessEnvironment([] {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    return env;
+  }());
+  process.start(ALPHACALC_CLI, {"raw", "bad_cell.csv", "report.txt"});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 1);
+  EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+            "データ・エラー ===> 1 番目 - 第 2 変数  ===> \n");
+  EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists("report.txt"));
+}
+
+TEST_F(CliDataTest, ProgramWritesTheWorkedExamplesFiles) {
+  QProcess process;
+  process.start(ALPHACALC_CLI, {"raw", "text_calculation_example.txt", "report.txt", "--encoding", "CP932"});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_EQ(Content("report.txt"), Content(Fixture("text_calculation_example_report.cp932")));
+  process.start(ALPHACALC_CLI, {"csv", "csv_worked_example.csv", "out.csv"});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_EQ(Content("out.csv"), Content("csv_worked_example.csv"));
+}
+
+} // namespace
+} // namespace alphacalc

@@ -1,0 +1,348 @@
+#include "worksheet/window/usel_out_dev.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "platform/application.h"
+#include "platform/pdf_text.h"
+#include "platform/printer_channel.h"
+#include "support/files.h"
+#include "support/qt_printers.h"
+#include "support/responders.h"
+#include "worksheet/window/frdrawdt.h"
+
+namespace alphacalc {
+namespace {
+
+using testing_files::Content;
+
+QString ListingFixture(const QString& name) {
+  return QStringLiteral(ALPHACALC_TEST_DATA "/../fixtures/") + name;
+}
+
+// Counts the activations a window receives.
+class ActivationCounter : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate) ++count;
+    return false;
+  }
+};
+
+// Answers the prompts like ScriptedUser, but first lets the test act (at that moment the chooser
+// has closed and the listing is not yet written).
+class PromptingUser : public ScriptedUser {
+ public:
+  std::function<void()> beforeAnswer;
+  std::optional<QString> Answer(const Request& request) override {
+    if (beforeAnswer) beforeAnswer();
+    return ScriptedUser::Answer(request);
+  }
+};
+
+class PrintWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_launcher = new TForm;
+    m_application.CreateForm(m_launcher);
+    m_window = new TFRdRawDt;
+    m_application.CreateForm(m_window);
+    FRdRawDt = m_window;
+    m_launcher->Show();
+    m_window->Show();
+    QApplication::setActiveWindow(m_window); // the first activation gives the grid its shape
+  }
+
+  void TearDown() override { SetPrinterLookup({}); }
+
+  // The example worksheet: six variables Q1 to Q6, two observations.
+  void FillExample() {
+    const QStringList rows[] = {{"Q1", "Q2", "Q3", "Q4", "Q5", "Q6"},
+                                {"3", "4", "2.5", "5", "1", "4"},
+                                {"5", " ", "3", "4", "2", "1.25"}};
+    m_window->StringGrid1->Change([&] {
+      Worksheet& sheet = m_window->StringGrid1->Sheet();
+      sheet.SetColCount(7);
+      sheet.SetRowCount(4);
+      for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 6; ++c)
+          sheet.SetCells(c + 1, r + 1, rows[r][c]);
+      }
+    });
+  }
+
+  // When the next wait for the chooser's answer begins, act on the chooser shown.
+  void WhenChooserShown(std::function<void(TFSelOutDev*)> act) {
+    QTimer::singleShot(0, &m_context, [act = std::move(act)] {
+      if (FSelOutDev == nullptr || !FSelOutDev->isVisible()) {
+        ADD_FAILURE() << "no chooser is waiting";
+        OutDevDecided = true;
+        return;
+      }
+      act(FSelOutDev);
+    });
+  }
+
+  void PressPrint() { QTest::mouseClick(m_window->PButton, Qt::LeftButton); }
+
+  int ChoosersLeft() const {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      count += qobject_cast<TFSelOutDev*>(widget) != nullptr;
+    return count;
+  }
+
+  QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+  Application m_application;
+  TForm* m_launcher = nullptr;
+  TFRdRawDt* m_window = nullptr;
+  PromptingUser m_user;
+  QTemporaryDir m_dir;
+  QObject m_context; // ends the test's pending timers with the test
+};
+
+TEST_F(PrintWindowTest, EachRequestShowsANewChooserCentredOnTheScreen) {
+  const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+  for (int request = 0; request < 2; ++request) {
+    WhenChooserShown([&](TFSelOutDev* chooser) {
+      EXPECT_EQ(chooser->windowTitle(), "SelOutDev");
+      EXPECT_EQ(chooser->frameGeometry().size(), QSize(245, 124));
+      EXPECT_LE((chooser->frameGeometry().center() - centre).manhattanLength(), 2);
+      EXPECT_EQ(chooser->font().family(), "ＭＳ Ｐゴシック");
+      EXPECT_EQ(chooser->font().pixelSize(), 19);
+      EXPECT_EQ(chooser->PButton->text(), "Printer");
+      EXPECT_EQ(chooser->PButton->geometry(), QRect(32, 32, 75, 25));
+      EXPECT_EQ(chooser->FButton->text(), "File");
+      EXPECT_EQ(chooser->FButton->geometry(), QRect(128, 32, 75, 25));
+      EXPECT_EQ(chooser->PButton->nextInFocusChain(), chooser->FButton);
+      EXPECT_FALSE(chooser->isModal()) << "the other windows work while it waits";
+      EXPECT_EQ(ChoosersLeft(), 1) << "the chooser of the first request was released";
+      // Moved away, it is still centred at the next request.
+      chooser->move(0, 0);
+      QTest::mouseClick(chooser->FButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(ChooseOutputDevice(), TOutputDevice::File);
+  }
+  EXPECT_EQ(FSelOutDev, nullptr);
+  EXPECT_EQ(ChoosersLeft(), 0);
+}
+
+TEST_F(PrintWindowTest, PrinterFileAndTheCloseBoxGiveTheirAnswers) {
+  struct Case {
+    const char* how;
+    std::function<void(TFSelOutDev*)> answer;
+    TOutputDevice expected;
+  };
+  const Case cases[] = {
+      {"Printer", [](TFSelOutDev* c) { QTest::mouseClick(c->PButton, Qt::LeftButton); },
+       TOutputDevice::Printer},
+      {"File", [](TFSelOutDev* c) { QTest::mouseClick(c->FButton, Qt::LeftButton); }, TOutputDevice::File},
+      {"close box", [](TFSelOutDev* c) { c->close(); }, TOutputDevice::File},
+      {"space on Printer",
+       [](TFSelOutDev* c) {
+         c->PButton->setFocus();
+         QTest::keyClick(c->PButton, Qt::Key_Space);
+       },
+       TOutputDevice::Printer},
+  };
+  for (const Case& c : cases) {
+    OutDevChoice = TOutDev::Printer;
+    WhenChooserShown([&](TFSelOutDev* chooser) {
+      EXPECT_FALSE(OutDevDecided) << c.how;
+      c.answer(chooser);
+    });
+    EXPECT_EQ(ChooseOutputDevice(), c.expected) << c.how;
+    // The chooser's closing answers File again.
+    EXPECT_TRUE(OutDevDecided) << c.how;
+    EXPECT_EQ(OutDevChoice, TOutDev::File) << c.how;
+    EXPECT_EQ(ChoosersLeft(), 0) << c.how;
+  }
+  EXPECT_EQ(static_cast<int>(TOutDev::Printer), 0);
+  EXPECT_EQ(static_cast<int>(TOutDev::File), 1);
+  EXPECT_EQ(static_cast<int>(TOutputDevice::File), 1);
+  EXPECT_EQ(static_cast<int>(TOutputDevice::Printer), 2);
+}
+
+TEST_F(PrintWindowTest, FileWritesTheListingWhereThePromptSays) {
+  FillExample();
+  m_window->SaveDialog1.Filter = "CSVファイル(*.csv)|*.csv";
+  m_window->SaveDialog1.FileName = Path("export.csv");
+  m_user.WillAnswer(Path("listing.txt"));
+  WhenChooserShown([](TFSelOutDev* chooser) { QTest::mouseClick(chooser->FButton, Qt::LeftButton); });
+  PressPrint();
+
+  ASSERT_EQ(m_user.prompts.size(), 1u);
+  EXPECT_TRUE(m_user.prompts[0].save);
+  EXPECT_EQ(m_user.prompts[0].title, "ファイル名");
+  EXPECT_EQ(m_user.prompts[0].fileName, "");
+  EXPECT_EQ(m_user.prompts[0].filter, "") << "the listing's prompt has no file-type filter";
+  EXPECT_TRUE(m_user.messages.empty());
+  EXPECT_EQ(Content(Path("listing.txt")), Content(ListingFixture("listing_six_variables.txt")));
+  EXPECT_EQ(m_window->SaveDialog1.FileName, Path("listing.txt"));
+}
+
+TEST_F(PrintWindowTest, ClosingTheChooserAsksForAFileAndAnExistingFileIsReplaced) {
+  FillExample();
+  testing_files::Write(Path("listing.txt"), std::string(5000, 'x'));
+  m_user.WillAnswer(Path("listing.txt"));
+  WhenChooserShown([](TFSelOutDev* chooser) { chooser->close(); });
+  PressPrint();
+  EXPECT_EQ(m_user.prompts.size(), 1u);
+  EXPECT_TRUE(m_user.messages.empty());
+  EXPECT_EQ(Content(Path("listing.txt")), Content(ListingFixture("listing_six_variables.txt")));
+}
+
+TEST_F(PrintWindowTest, CancellingThePromptWritesNothingAndSaysNothing) {
+  FillExample();
+  m_user.WillAnswer(std::nullopt);
+  WhenChooserShown([](TFSelOutDev* chooser) { QTest::mouseClick(chooser->FButton, Qt::LeftButton); });
+  PressPrint();
+  EXPECT_EQ(m_user.prompts.size(), 1u);
+  EXPECT_TRUE(m_user.messages.empty());
+  EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(m_window->StringGrid1->Sheet().ColCount(), 7);
+}
+
+TEST_F(PrintWindowTest, FileThatCannotBeCreatedShowsTheErrorBox) {
+  FillExample();
+  m_user.WillAnswer(Path("missing/listing.txt"));
+  WhenChooserShown([](TFSelOutDev* chooser) { QTest::mouseClick(chooser->FButton, Qt::LeftButton); });
+  PressPrint();
+  ASSERT_EQ(m_user.messages.size(), 1u);
+  EXPECT_EQ(m_user.messages[0].kind, MessageResponder::Kind::Error);
+  EXPECT_EQ(m_user.messages[0].text, "不正なファイル名 - " + Path("missing/listing.txt") + ".");
+  EXPECT_EQ(m_window->StringGrid1->Sheet().ColCount(), 7);
+}
+
+TEST_F(PrintWindowTest, PrinterPrintsTheListingInTheListingFont) {
+  FillExample();
+  const QString pdf = Path("printed.pdf");
+  SetPrinterLookup([pdf] { return PrinterTarget::PdfFile(pdf); });
+  WhenChooserShown([](TFSelOutDev* chooser) { QTest::mouseClick(chooser->PButton, Qt::LeftButton); });
+  PressPrint();
+
+  EXPECT_TRUE(m_user.prompts.empty());
+  EXPECT_TRUE(m_user.messages.empty());
+  const QString expected = QString::fromLatin1(Content(ListingFixture("listing_six_variables.txt")));
+  EXPECT_EQ(pdf_text::Lines(pdf), pdf_text::Readable(expected.split(QStringLiteral("\r\n"))));
+  EXPECT_EQ(pdf_text::PageCount(pdf), 1);
+  EXPECT_TRUE(pdf_text::Fonts(pdf).contains("IPAMincho")) << pdf_text::Fonts(pdf).toStdString();
+
+  // 11 points: the label line stands two pitches below "Data =".
+  QPrinter reference(QPrinter::HighResolution);
+  reference.setOutputFormat(QPrinter::PdfFormat);
+  QFont font(QStringLiteral("ＭＳ 明朝"));
+  font.setPointSize(11);
+  const double pitch = (QFontMetrics(font, &reference).height() + 2) * 72.0 / reference.resolution();
+  std::map<QString, double> top;
+  for (const pdf_text::Word& word : pdf_text::Words(pdf))
+    top.emplace(word.text, word.yMin);
+  EXPECT_NEAR(top["Q1"] - top["Data"], 2 * pitch, 0.01);
+}
+
+TEST_F(PrintWindowTest, NoDefaultPrinterShowsTheErrorAndPrintsNothing) {
+  FillExample();
+  bool asked = false;
+  SetPrinterLookup([&asked]() -> std::optional<PrinterTarget> {
+    asked = true;
+    return std::nullopt;
+  });
+  WhenChooserShown([](TFSelOutDev* chooser) { QTest::mouseClick(chooser->PButton, Qt::LeftButton); });
+  PressPrint();
+
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(m_user.prompts.empty());
+  ASSERT_EQ(m_user.messages.size(), 1u);
+  EXPECT_EQ(m_user.messages[0].kind, MessageResponder::Kind::Error);
+  EXPECT_EQ(m_user.messages[0].caption, "alphacalc");
+  EXPECT_EQ(m_user.messages[0].text, "デフォルト プリンタが存在しません.");
+  EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(m_window->StringGrid1->Sheet().ColCount(), 7);
+  EXPECT_EQ(m_window->StringGrid1->Sheet().Cells(6, 1), "Q6");
+}
+
+TEST_F(PrintWindowTest, ActivationAfterTheChooserClosesLeavesTheGridForTheListing) {
+  FillExample();
+  ActivationCounter activations;
+  m_window->installEventFilter(&activations);
+  WhenChooserShown([&](TFSelOutDev* chooser) {
+    QApplication::setActiveWindow(chooser);
+    QTest::mouseClick(chooser->FButton, Qt::LeftButton);
+  });
+  // The chooser is gone and the worksheet active again before the listing is written.
+  m_user.beforeAnswer = [&] {
+    EXPECT_EQ(ChoosersLeft(), 0);
+    if (QApplication::activeWindow() != m_window) {
+      const int before = activations.count;
+      QApplication::setActiveWindow(m_window);
+      EXPECT_EQ(activations.count, before + 1);
+    }
+  };
+  m_user.WillAnswer(Path("listing.txt"));
+  PressPrint();
+  EXPECT_GE(activations.count, 1);
+  EXPECT_EQ(m_user.prompts.size(), 1u);
+  EXPECT_EQ(Content(Path("listing.txt")), Content(ListingFixture("listing_six_variables.txt")));
+  EXPECT_EQ(m_window->StringGrid1->Sheet().ColCount(), 7);
+  EXPECT_EQ(m_window->StringGrid1->Sheet().RowCount(), 4);
+}
+
+TEST_F(PrintWindowTest, OtherWindowsWorkDuringTheWaitAndTheListingShowsTheirChanges) {
+  FillExample();
+  m_user.WillAnswer(Path("listing.txt"));
+  WhenChooserShown([this](TFSelOutDev* chooser) {
+    // The last observation current: a blank observation 3 is appended.
+    m_window->StringGrid1->Sheet().SetSelection(1, 3);
+    QTest::mouseClick(m_window->AddRowButton, Qt::LeftButton);
+    EXPECT_EQ(FSelOutDev, chooser);
+    QTest::mouseClick(chooser->FButton, Qt::LeftButton);
+  });
+  PressPrint();
+  const std::string listing = Content(Path("listing.txt"));
+  EXPECT_NE(listing.find("\r\n    3 " + std::string(15 * 5, ' ') + "\r\n"), std::string::npos);
+  EXPECT_NE(listing.find("\r\n    3 " + std::string(15, ' ') + "\r\n"), std::string::npos);
+}
+
+TEST_F(PrintWindowTest, SecondRequestDuringTheWaitIsEndedByTheSameAnswer) {
+  FillExample();
+  const QString pdf = Path("printed.pdf");
+  SetPrinterLookup([pdf] { return PrinterTarget::PdfFile(pdf); });
+  m_user.WillAnswer(Path("listing.txt"));
+  WhenChooserShown([this](TFSelOutDev*) {
+    // A second press while the first chooser waits: its Printer answer ends both waits, and the
+    // first request, whose answer its chooser's closing turned to File, asks for a file.
+    WhenChooserShown([this](TFSelOutDev* second) {
+      EXPECT_EQ(ChoosersLeft(), 2);
+      QTest::mouseClick(second->PButton, Qt::LeftButton);
+    });
+    PressPrint();
+  });
+  PressPrint();
+  EXPECT_EQ(ChoosersLeft(), 0);
+  EXPECT_EQ(FSelOutDev, nullptr);
+  EXPECT_EQ(m_user.prompts.size(), 1u);
+  EXPECT_TRUE(m_user.messages.empty());
+  EXPECT_FALSE(pdf_text::Lines(pdf).isEmpty());
+  EXPECT_EQ(Content(Path("listing.txt")), Content(ListingFixture("listing_six_variables.txt")));
+}
+
+} // namespace
+} // namespace alphacalc
