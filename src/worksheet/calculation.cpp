@@ -1,0 +1,296 @@
+#include "worksheet/calculation.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include <QStringView>
+
+#include "stats/statistics.h"
+#include "textio/errors.h"
+#include "textio/number_text.h"
+#include "textio/text_file.h"
+
+namespace alphacalc {
+
+QStringList VarLabels;
+RealMatrix CorrMatrix;
+
+DataError::DataError(int observation, int variable, const QString& text)
+    : std::runtime_error(MessageFor(observation, variable, text).toStdString()), m_observation(observation),
+      m_variable(variable) {}
+
+QString DataError::MessageFor(int observation, int variable, const QString& text) {
+  return QStringLiteral("データ・エラー ===> ") + QString::number(observation) + QStringLiteral(" 番目 - ") +
+         QStringLiteral("第 ") + QString::number(variable) + QStringLiteral(" 変数  ===> ") + text;
+}
+
+namespace {
+
+// A survey repeats a handful of texts ("1" to "5", "3.5") millions of times. The numbers of the
+// short texts met last are kept, so a text already converted is given CellToNumber's number again
+// without being parsed again. A text that is no number is never kept: it fails each time.
+class CellNumbers {
+ public:
+  CellNumbers(QChar decimalSeparator, const CodePage& codePage)
+      : m_decimalSeparator(decimalSeparator), m_codePage(codePage) {}
+
+  long double Convert(const QString& text) {
+    const qsizetype size = text.size();
+    if (size > kLongestKept) return CellToNumber(text, m_decimalSeparator, m_codePage);
+    Key key{};
+    std::memcpy(key.units, text.constData(), static_cast<std::size_t>(size) * sizeof(char16_t));
+    key.size = static_cast<char16_t>(size);
+    std::uint64_t words[2];
+    std::memcpy(words, &key, sizeof words);
+    Entry& entry = m_entries[((words[0] ^ (words[1] * 0x9E3779B97F4A7C15ULL)) * 0xC2B2AE3D27D4EB4FULL) >> 58];
+    if (entry.used && std::memcmp(&entry.key, &key, sizeof key) == 0) return entry.number;
+    const long double number = CellToNumber(text, m_decimalSeparator, m_codePage);
+    entry = Entry{key, number, true};
+    return number;
+  }
+
+ private:
+  static constexpr qsizetype kLongestKept = 7;
+  struct Key {
+    char16_t units[kLongestKept];
+    char16_t size;
+  };
+  static_assert(sizeof(Key) == 2 * sizeof(std::uint64_t));
+  struct Entry {
+    Key key;
+    long double number;
+    bool used;
+  };
+
+  QChar m_decimalSeparator;
+  const CodePage& m_codePage;
+  Entry m_entries[64] = {};
+};
+
+} // namespace
+
+RawData ConvertWorksheet(const Worksheet& sheet, QChar decimalSeparator, const CodePage& codePage) {
+  RawData data;
+  data.k = sheet.ColCount() - 1;
+  data.N = sheet.RowCount() - 2;
+  const int k = data.k;
+  const int N = data.N;
+  data.DataMatrix = RealMatrix(N, k);
+  CorrMatrix = RealMatrix(k, k);
+  VarLabels = QStringList();
+  VarLabels.resize(std::max(k, 0) + 1);
+  for (int j = 1; j <= k; ++j)
+    VarLabels[j] = sheet.Cells(j, 1);
+
+  // Each cell's text lies wherever the worksheet put it, so a large worksheet read in the order of
+  // the observations would wait on memory at nearly every cell. The cells of a later observation
+  // are asked for ahead: first the cell itself, then, once that has arrived, its text.
+  constexpr int kAhead = 4;
+  CellNumbers numbers(decimalSeparator, codePage);
+  for (int i = 1; i <= N; ++i) {
+    long double* x = data.DataMatrix.Row(i);
+    for (int j = 1; j <= k; ++j) {
+      __builtin_prefetch(&sheet.Cells(j, i + 1 + 2 * kAhead));
+      __builtin_prefetch(sheet.Cells(j, i + 1 + kAhead).constData());
+      try {
+        x[j - 1] = numbers.Convert(sheet.Cells(j, i + 1));
+      } catch (const ConversionError&) {
+        // The user is told which cell, in the program's own words, with the text as it stands.
+        throw DataError(i, j, sheet.Cells(j, i + 1));
+      }
+    }
+  }
+  return data;
+}
+
+namespace {
+
+// Variables per block of the data section, and per block of the means and the matrices.
+constexpr int kDataBlock = 7;
+constexpr int kStatisticsBlock = 5;
+// Field widths: the data section's, and the label and number fields of the statistics.
+constexpr int kDataField = 10;
+constexpr int kStatisticsField = 15;
+
+// Blocks of width variables: the first always, further ones while their first variable s <= k.
+// block(s, e) covers the variables s to e (e < s when there is no variable at all).
+template <typename Block> void ForEachBlock(int k, int width, Block block) {
+  for (long long s = 1; s == 1 || s <= k; s += width) {
+    const int first = static_cast<int>(s);
+    block(first, static_cast<int>(std::min<long long>(s + width - 1, k)));
+  }
+}
+
+// Label j, untrimmed (empty outside 1..k).
+QString Label(int j) {
+  return VarLabels.value(j);
+}
+
+// Appends text right-justified in width characters (a longer text whole), as RightJustify gives it.
+void AppendField(QString& line, const QString& text, int width) {
+  if (text.size() < width) line.resize(line.size() + (width - text.size()), QLatin1Char(' '));
+  line += text;
+}
+
+void WriteLine(TextFile& report, QStringView text) {
+  report.WriteText(text);
+  report.EndLine();
+}
+
+void WriteVariableList(TextFile& report, int k) {
+  WriteLine(report, u"変数 =");
+  for (int j = 1; j <= k; ++j) {
+    report.WriteText(u"      変数 ");
+    report.WriteInt(j, 0);
+    report.WriteText(u" ==> ");
+    WriteLine(report, Label(j));
+  }
+  report.EndLine();
+}
+
+// RightJustify(FormatGeneral(x), 10), the data section's field, for the values met last: a survey
+// repeats a handful of values, and each is rendered once instead of at every cell.
+class DataFields {
+ public:
+  explicit DataFields(QChar decimalSeparator) : m_decimalSeparator(decimalSeparator) {}
+
+  // Appends the field of value to line.
+  void Append(std::u16string& line, long double value) {
+    unsigned char bits[10];
+    std::memcpy(bits, &value, sizeof bits);
+    std::uint64_t mantissa;
+    std::uint16_t exponent;
+    std::memcpy(&mantissa, bits, sizeof mantissa);
+    std::memcpy(&exponent, bits + 8, sizeof exponent);
+    Entry& entry = m_entries[((mantissa ^ (std::uint64_t{exponent} << 48)) * 0x9E3779B97F4A7C15ULL) >> 58];
+    if (!entry.used || std::memcmp(entry.bits, bits, sizeof bits) != 0) {
+      const QString field = RightJustify(FormatGeneral(value, m_decimalSeparator), kDataField);
+      std::memcpy(entry.bits, bits, sizeof bits);
+      entry.field.assign(reinterpret_cast<const char16_t*>(field.constData()),
+                         static_cast<std::size_t>(field.size()));
+      entry.used = true;
+    }
+    line += entry.field;
+  }
+
+ private:
+  struct Entry {
+    unsigned char bits[10];
+    bool used = false;
+    std::u16string field;
+  };
+
+  QChar m_decimalSeparator;
+  Entry m_entries[64];
+};
+
+// The data in blocks of seven variables: a heading of variable titles, then one line per
+// observation, its number in four places and each value in a field of ten. The lines of a block
+// are built in one reused buffer, so a large worksheet costs no allocation per value.
+void WriteDataSection(TextFile& report, const RawData& data, QChar decimalSeparator) {
+  DataFields fields(decimalSeparator);
+  std::u16string line;
+  ForEachBlock(data.k, kDataBlock, [&](int s, int e) {
+    report.EndLine();
+    QString heading = QStringLiteral("     ");
+    for (int j = s; j <= e; ++j)
+      AppendField(heading, QStringLiteral("変数 ") + QString::number(j), kDataField);
+    WriteLine(report, heading);
+
+    for (int i = 1; i <= data.N; ++i) {
+      const long double* x = data.DataMatrix.Row(i);
+      report.WriteInt(i, 4);
+      line.assign(1, u' ');
+      for (int j = s; j <= e; ++j)
+        fields.Append(line, x[j - 1]);
+      WriteLine(report, QStringView(line.data(), static_cast<qsizetype>(line.size())));
+    }
+  });
+}
+
+void WriteMeans(TextFile& report, const RealVector& means, int k, QChar decimalSeparator) {
+  report.EndLine();
+  report.EndLine();
+  WriteLine(report, u"平均値 ＝");
+  ForEachBlock(k, kStatisticsBlock, [&](int s, int e) {
+    report.EndLine();
+    QString labels;
+    QString values;
+    for (int j = s; j <= e; ++j) {
+      AppendField(labels, Label(j), kStatisticsField);
+      AppendField(values, FormatGeneral(means(j), decimalSeparator), kStatisticsField);
+    }
+    WriteLine(report, labels);
+    WriteLine(report, values);
+  });
+}
+
+// A k × k matrix in blocks of five columns, every row in every block, each row led by its label.
+template <typename Render>
+void WriteMatrix(TextFile& report, QStringView title, const RealMatrix& matrix, int k, Render render) {
+  report.EndLine();
+  report.EndLine();
+  WriteLine(report, title);
+  ForEachBlock(k, kStatisticsBlock, [&](int s, int e) {
+    report.EndLine();
+    QString line;
+    AppendField(line, QStringLiteral(" "), kStatisticsField);
+    for (int j = s; j <= e; ++j)
+      AppendField(line, Label(j), kStatisticsField);
+    WriteLine(report, line);
+    for (int i = 1; i <= k; ++i) {
+      line.truncate(0);
+      AppendField(line, Label(i), kStatisticsField);
+      for (int j = s; j <= e; ++j)
+        AppendField(line, render(matrix(i, j)), kStatisticsField);
+      WriteLine(report, line);
+    }
+  });
+}
+
+} // namespace
+
+void WriteCalculationReport(const RawData& data, const QString& reportPath, QChar decimalSeparator,
+                            const CodePage& codePage) {
+  const int N = data.N;
+  const int k = data.k;
+  RealVector MeanVector(k);
+  RealMatrix CovMatrix(k, k);
+  if (CorrMatrix.Rows() != std::max(k, 0) || CorrMatrix.Cols() != std::max(k, 0))
+    CorrMatrix = RealMatrix(k, k);
+
+  // Closed by its destructor when a failure ends the writing: what was written reaches the file,
+  // and a later calculation can create the same file again.
+  TextFile ReportFile(codePage);
+  ReportFile.CreateForWriting(reportPath);
+  WriteVariableList(ReportFile, k);
+  WriteDataSection(ReportFile, data, decimalSeparator);
+
+  ComputeMeans(data.DataMatrix, N, k, MeanVector);
+  WriteMeans(ReportFile, MeanVector, k, decimalSeparator);
+
+  ComputeCovariances(data.DataMatrix, MeanVector, N, k, CovMatrix);
+  ComputeCorrelations(CovMatrix, k, CorrMatrix);
+  WriteMatrix(ReportFile, u"共分散 ＝", CovMatrix, k,
+              [&](long double c) { return FormatGeneral(c, decimalSeparator); });
+  WriteMatrix(ReportFile, u"相関係数 ＝", CorrMatrix, k,
+              [&](long double r) { return FormatFixed(r, decimalSeparator); });
+
+  const long double alpha = CronbachAlpha(CovMatrix, k);
+  ReportFile.EndLine();
+  ReportFile.EndLine();
+  ReportFile.WriteText(u"クロンバックのα係数 =");
+  ReportFile.WriteReal(alpha, 9, 5);
+  ReportFile.EndLine();
+  ReportFile.CloseTextFile();
+}
+
+void CalcFromRawData(const Worksheet& sheet, const QString& reportPath, QChar decimalSeparator,
+                     const CodePage& codePage) {
+  const RawData data = ConvertWorksheet(sheet, decimalSeparator, codePage);
+  WriteCalculationReport(data, reportPath, decimalSeparator, codePage);
+}
+
+} // namespace alphacalc

@@ -1,0 +1,381 @@
+#include "worksheet/calculation.h"
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "stats/arithmetic_fault.h"
+#include "support/files.h"
+#include "support/qt_printers.h"
+#include "textio/errors.h"
+#include "textio/number_text.h"
+
+namespace alphacalc {
+namespace {
+
+using testing_files::Content;
+using testing_files::Fixture;
+using testing_files::Write;
+
+// A worksheet laid out as the window keeps it: titles in row 0 and column 0, the labels in row 1,
+// one observation per row below.
+Worksheet Sheet(const QStringList& labels, const std::vector<QStringList>& observations) {
+  Worksheet sheet;
+  sheet.SetColCount(static_cast<int>(labels.size()) + 1);
+  sheet.SetRowCount(static_cast<int>(observations.size()) + 2);
+  sheet.SetCells(0, 1, Worksheet::LabelRowTitle());
+  for (int j = 1; j <= labels.size(); ++j) {
+    sheet.SetCells(j, 0, Worksheet::VariableTitle(j));
+    sheet.SetCells(j, 1, labels[j - 1]);
+  }
+  for (int i = 1; i <= static_cast<int>(observations.size()); ++i) {
+    sheet.SetCells(0, i + 1, Worksheet::ObservationTitle(i));
+    const QStringList& values = observations[static_cast<std::size_t>(i - 1)];
+    for (int j = 1; j <= values.size(); ++j)
+      sheet.SetCells(j, i + 1, values[j - 1]);
+  }
+  return sheet;
+}
+
+Worksheet WorkedExample() {
+  return Sheet({"Q1", "Q2", "Q3"}, {{"2", "3", "4"}, {"4", "4", "5"}, {"3", "5", "6"}, {"5", "4", "3"}});
+}
+
+// The report's bytes as they are expected: the lines, each ended by CR LF, in the code page.
+std::string ReportOf(const QStringList& lines, const CodePage& page = CodePage::Cp932()) {
+  std::string bytes;
+  for (const QString& line : lines)
+    bytes += page.Encode(line) + "\r\n";
+  return bytes;
+}
+
+class CalculationTest : public testing::Test {
+ protected:
+  QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+  // The message of the error a calculation raises, or "" when it completes.
+  static QString RunError(const Worksheet& sheet, const QString& report, QChar separator = '.',
+                          const CodePage& page = CodePage::Cp932()) {
+    try {
+      CalcFromRawData(sheet, report, separator, page);
+    } catch (const std::exception& e) {
+      return QString::fromUtf8(e.what());
+    }
+    return QString();
+  }
+
+  static QStringList ReportLines(const QString& path) {
+    QStringList lines = CodePage::Cp932().Decode(Content(path)).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.pop_back();
+    return lines;
+  }
+
+  QTemporaryDir m_dir;
+};
+
+TEST_F(CalculationTest, WorkedExampleByteForByteInBothCodePages) {
+  Worksheet sheet = WorkedExample();
+  // Texts kept outside the grid (a column and a row that were deleted) are no part of the data.
+  sheet.SetCells(4, 1, "Q4");
+  sheet.SetCells(4, 2, "abc");
+  sheet.SetCells(1, 6, "abc");
+  const std::pair<CodePage, const char*> pages[] = {{CodePage::Cp932(), "calc_worked_example_report.cp932"},
+                                                    {CodePage::Utf8(), "calc_worked_example_report.utf8"}};
+  for (const auto& [page, expected] : pages) {
+    const QString report = Path("report.txt");
+    // An existing, longer file is replaced.
+    Write(report, std::string(5000, 'x'));
+    ASSERT_EQ(RunError(sheet, report, '.', page), "") << page.Name();
+    EXPECT_EQ(Content(report), Content(Fixture(expected))) << page.Name();
+  }
+}
+
+TEST_F(CalculationTest, EightVariablesWithAwkwardLabelsAndValuesByteForByte) {
+  // Blocks of 7 and 1 in the data, of 5 and 3 in the other sections; an empty label, a label
+  // longer than 15 characters, one with blanks and one of full-width characters; values with
+  // blanks around them and values typed as 3.50 and 1e1.
+  const Worksheet sheet = Sheet({"Q1", "", "ThisLabelIsLongerThan15", " Q4 ", "Q5", "満足度", "Q7", "Q8"},
+                                {{"1", "2", "3", " 4 ", "5", "3.50", "2", "1"},
+                                 {"2", "2", "4", "4", "1e1", "3", "1", "2"},
+                                 {"3", "5", "1", "2", "6", "4", "2", "2"},
+                                 {"4", "1", "2", "3", "7", "2", "5", "5"}});
+  const std::pair<CodePage, const char*> pages[] = {{CodePage::Cp932(), "calc_eight_variables_report.cp932"},
+                                                    {CodePage::Utf8(), "calc_eight_variables_report.utf8"}};
+  for (const auto& [page, expected] : pages) {
+    const QString report = Path("report.txt");
+    ASSERT_EQ(RunError(sheet, report, '.', page), "") << page.Name();
+    EXPECT_EQ(Content(report), Content(Fixture(expected))) << page.Name();
+  }
+}
+
+TEST_F(CalculationTest, ObservationNumbersBeyondFourDigitsPushTheirLineRight) {
+  std::vector<QStringList> observations;
+  for (int i = 1; i <= 10001; ++i)
+    observations.push_back({i % 2 == 0 ? "2" : "1", i % 3 == 0 ? "7.25" : "-3"});
+  const QString report = Path("report.txt");
+  ASSERT_EQ(RunError(Sheet({"A", "B"}, observations), report), "");
+  const QStringList lines = ReportLines(report);
+  // The variable list of 3 lines and 2 empty ones, then the heading; observation i is on line 5 + i.
+  ASSERT_EQ(lines.size(), 5 + 1 + 10001 + 23);
+  EXPECT_EQ(lines[5], "           変数 1      変数 2");
+  EXPECT_EQ(lines[5 + 1], "   1          1        -3");
+  EXPECT_EQ(lines[5 + 9999], "9999          1      7.25");
+  EXPECT_EQ(lines[5 + 10000], "10000          2        -3");
+  EXPECT_EQ(lines[5 + 10001], "10001          1        -3");
+  EXPECT_EQ(lines[5 + 10002], "");
+  EXPECT_EQ(lines[5 + 10004], "平均値 ＝");
+}
+
+// Texts and values repeat in a survey and are converted and rendered once each; every cell must
+// still come out exactly as it does on its own, among many distinct texts, texts that differ only
+// in their blanks, and texts too long to be kept.
+TEST_F(CalculationTest, RepeatedAndDistinctTextsComeOutAsEachCellAlone) {
+  QStringList texts = {"0", "-0", "3.5", "3.50", " 3.5", "3.5 ", "1e1", "10", "1234567.5", "-2.25E-7"};
+  for (int n = 100; n < 200; ++n) {
+    // Texts alike in their first characters: "1.25", "1.251", ..., "1.259".
+    texts << QString::number(n / 100.0, 'f', 2);
+    for (int d = 1; d <= 9; ++d)
+      texts << QString::number(n / 100.0, 'f', 2) + QString::number(d);
+  }
+  for (int e = -12; e <= 12; ++e) {
+    // Values alike in all but their exponent: 0.75 times a power of two.
+    texts << QString::number(std::ldexp(0.75, e), 'g', 17);
+  }
+  std::vector<QStringList> observations;
+  unsigned seed = 7;
+  for (int i = 0; i < 3000; ++i) {
+    QStringList row;
+    for (int j = 0; j < 2; ++j) {
+      seed = seed * 1103515245u + 12345u;
+      row << texts[static_cast<int>((seed >> 8) % static_cast<unsigned>(texts.size()))];
+    }
+    observations.push_back(row);
+  }
+  const Worksheet sheet = Sheet({"A", "B"}, observations);
+
+  const RawData data = ConvertWorksheet(sheet, '.', CodePage::Cp932());
+  const QString report = Path("report.txt");
+  WriteCalculationReport(data, report, '.', CodePage::Cp932());
+  const QStringList lines = ReportLines(report);
+  for (int i = 1; i <= 3000; ++i) {
+    QString expected = RightJustify(QString::number(i), 4) + " ";
+    for (int j = 1; j <= 2; ++j) {
+      const long double alone = CellToNumber(sheet.Cells(j, i + 1), '.', CodePage::Cp932());
+      const long double converted = data.DataMatrix(i, j);
+      ASSERT_EQ(std::memcmp(&converted, &alone, 10), 0) << i << ", " << j;
+      expected += RightJustify(FormatGeneral(alone, '.'), 10);
+    }
+    ASSERT_EQ(lines[5 + i], expected) << i;
+  }
+}
+
+TEST_F(CalculationTest, DecimalSeparatorOfTheSettingsIsReadAndWritten) {
+  const QString report = Path("report.txt");
+  ASSERT_EQ(RunError(Sheet({"A", "B"}, {{"1,5", "1"}, {"2,5", "4"}}), report, ','), "");
+  const QStringList lines = ReportLines(report);
+  EXPECT_EQ(lines[6], "   1        1,5         1");
+  EXPECT_EQ(lines[13], "              2            2,5");
+  EXPECT_EQ(lines[19], "              A           0,25           0,75");
+  EXPECT_EQ(lines[26], "              A      1,0000000      1,0000000");
+  // The alpha field always takes ".".
+  EXPECT_EQ(lines.back(), "クロンバックのα係数 =  0.75000");
+
+  // With "," as the separator, "." is no separator.
+  EXPECT_EQ(RunError(Sheet({"A", "B"}, {{"1.5", "1"}, {"2,5", "4"}}), report, ','),
+            "データ・エラー ===> 1 番目 - 第 1 変数  ===> 1.5");
+}
+
+TEST_F(CalculationTest, LabelsAndCorrelationsOfTheLastCalculationAreKept) {
+  ASSERT_EQ(RunError(Sheet({" Q1 ", "", "Q3"},
+                           {{"2", "3", "4"}, {"4", "4", "5"}, {"3", "5", "6"}, {"5", "4", "3"}}),
+                     Path("report.txt")),
+            "");
+  EXPECT_EQ(VarLabels, QStringList({"", " Q1 ", "", "Q3"}));
+  ASSERT_EQ(CorrMatrix.Rows(), 3);
+  ASSERT_EQ(CorrMatrix.Cols(), 3);
+  EXPECT_EQ(CorrMatrix(1, 3), -0.4L);
+  EXPECT_EQ(CorrMatrix(3, 1), -0.4L);
+  EXPECT_NEAR(static_cast<double>(CorrMatrix(2, 3)), 0.632455532, 1e-9);
+  EXPECT_EQ(CorrMatrix(2, 2), 1.0L);
+
+  // The next calculation resizes both, even when it ends in a data error.
+  EXPECT_NE(RunError(Sheet({"X", "Y"}, {{"1", "oops"}}), Path("other.txt")), "");
+  EXPECT_EQ(VarLabels, QStringList({"", "X", "Y"}));
+  EXPECT_EQ(CorrMatrix.Rows(), 2);
+}
+
+TEST_F(CalculationTest, FirstCellThatIsNoNumberIsReportedAndNothingIsWritten) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::pair<int, int>, QString>> cells; // (variable, observation) := text
+    int observation;
+    int variable;
+    QString message;
+  };
+  const Case cases[] = {
+      {"text", {{{2, 3}, "abc"}}, 3, 2, "データ・エラー ===> 3 番目 - 第 2 変数  ===> abc"},
+      {"empty cell", {{{1, 1}, ""}}, 1, 1, "データ・エラー ===> 1 番目 - 第 1 変数  ===> "},
+      {"blank of an insertion", {{{3, 2}, " "}}, 2, 3, "データ・エラー ===> 2 番目 - 第 3 変数  ===>  "},
+      {"text shown untrimmed",
+       {{{1, 4}, "  1,5 "}},
+       4,
+       1,
+       "データ・エラー ===> 4 番目 - 第 1 変数  ===>   1,5 "},
+      {"full-width digits", {{{2, 2}, "１２"}}, 2, 2, "データ・エラー ===> 2 番目 - 第 2 変数  ===> １２"},
+      // Observation by observation, variable by variable: (3, 1) comes before (1, 2).
+      {"first of two",
+       {{{1, 2}, "later"}, {{3, 1}, "first"}},
+       1,
+       3,
+       "データ・エラー ===> 1 番目 - 第 3 変数  ===> first"},
+  };
+  for (const Case& c : cases) {
+    Worksheet sheet = WorkedExample();
+    for (const auto& [at, text] : c.cells)
+      sheet.SetCells(at.first, at.second + 1, text);
+    const QString report = Path("report.txt");
+    try {
+      CalcFromRawData(sheet, report, '.', CodePage::Cp932());
+      ADD_FAILURE() << c.name << ": no data error";
+    } catch (const DataError& error) {
+      EXPECT_EQ(QString::fromUtf8(error.what()), c.message) << c.name;
+      EXPECT_EQ(error.observation(), c.observation) << c.name;
+      EXPECT_EQ(error.variable(), c.variable) << c.name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(report)) << c.name;
+  }
+}
+
+// Each fault of the statistics ends the report after the sections written before it.
+TEST_F(CalculationTest, FaultsLeaveTheSectionsWrittenBeforeThem) {
+  const QString invalid = "不正な浮動小数点数演算命令";
+  const QString byZero = "0 による浮動小数点数除算";
+  const QString blanks15(15, ' ');
+  struct Case {
+    const char* name;
+    Worksheet sheet;
+    QString error;
+    QStringList report;
+  };
+  Worksheet noVariable;
+  noVariable.SetColCount(1);
+  noVariable.SetRowCount(3);
+  const Case cases[] = {
+      {"no observation (means)",
+       Sheet({"Q1", "Q2", "Q3"}, {}),
+       invalid,
+       {"変数 =", "      変数 1 ==> Q1", "      変数 2 ==> Q2", "      変数 3 ==> Q3", "", "",
+        "           変数 1      変数 2      変数 3"}},
+      {"one observation (correlations)",
+       Sheet({"A", "B"}, {{"1", "2"}}),
+       invalid,
+       {"変数 =", "      変数 1 ==> A", "      変数 2 ==> B", "", "", "           変数 1      変数 2",
+        "   1          1         2", "", "", "平均値 ＝", "", "              A              B",
+        "              1              2"}},
+      {"constant variable (correlations)",
+       Sheet({"A", "B"}, {{"1", "3"}, {"2", "3"}, {"3", "3"}}),
+       invalid,
+       {"変数 =", "      変数 1 ==> A", "      変数 2 ==> B", "", "", "           変数 1      変数 2",
+        "   1          1         3", "   2          2         3", "   3          3         3", "", "",
+        "平均値 ＝", "", "              A              B", "              2              3"}},
+      {"one variable (alpha)",
+       Sheet({"A"}, {{"1"}, {"2"}, {"3"}, {"6"}}),
+       byZero,
+       {"変数 =",
+        "      変数 1 ==> A",
+        "",
+        "",
+        "           変数 1",
+        "   1          1",
+        "   2          2",
+        "   3          3",
+        "   4          6",
+        "",
+        "",
+        "平均値 ＝",
+        "",
+        "              A",
+        "              3",
+        "",
+        "",
+        "共分散 ＝",
+        "",
+        blanks15 + "              A",
+        "              A            3.5",
+        "",
+        "",
+        "相関係数 ＝",
+        "",
+        blanks15 + "              A",
+        "              A      1.0000000"}},
+      {"constant sum across variables (alpha)",
+       Sheet({"A", "B"}, {{"1", "3"}, {"2", "2"}, {"3", "1"}}),
+       byZero,
+       {"変数 =",
+        "      変数 1 ==> A",
+        "      変数 2 ==> B",
+        "",
+        "",
+        "           変数 1      変数 2",
+        "   1          1         3",
+        "   2          2         2",
+        "   3          3         1",
+        "",
+        "",
+        "平均値 ＝",
+        "",
+        "              A              B",
+        "              2              2",
+        "",
+        "",
+        "共分散 ＝",
+        "",
+        blanks15 + "              A              B",
+        "              A    0.666666667   -0.666666667",
+        "              B   -0.666666667    0.666666667",
+        "",
+        "",
+        "相関係数 ＝",
+        "",
+        blanks15 + "              A              B",
+        "              A      1.0000000     -1.0000000",
+        "              B     -1.0000000      1.0000000"}},
+      {"no variable (alpha)",
+       noVariable,
+       invalid,
+       {"変数 =", "", "",          "     ", "   1 ",  "", "", "平均値 ＝",   "", "",      "",
+        "",       "", "共分散 ＝", "",      blanks15, "", "", "相関係数 ＝", "", blanks15}},
+  };
+  for (const Case& c : cases) {
+    const QString report = Path("report.txt");
+    EXPECT_EQ(RunError(c.sheet, report), c.error) << c.name;
+    EXPECT_EQ(Content(report), ReportOf(c.report)) << c.name;
+  }
+}
+
+TEST_F(CalculationTest, FaultClosesTheReportSoTheSameFileCanBeCreatedAgain) {
+  const QString report = Path("report.txt");
+  ASSERT_EQ(RunError(Sheet({"A", "B"}, {{"1", "2"}}), report), "不正な浮動小数点数演算命令");
+  ASSERT_EQ(RunError(WorkedExample(), report), "");
+  EXPECT_EQ(Content(report), Content(Fixture("calc_worked_example_report.cp932")));
+}
+
+TEST_F(CalculationTest, ReportThatCannotBeCreatedStopsBeforeAnythingIsWritten) {
+  const QString report = Path("missing/report.txt");
+  try {
+    CalcFromRawData(WorkedExample(), report, '.', CodePage::Cp932());
+    ADD_FAILURE() << "no error";
+  } catch (const InputOutputError& error) {
+    EXPECT_EQ(error.code(), InputOutputError::PathNotFound);
+  }
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+} // namespace
+} // namespace alphacalc
