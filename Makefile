@@ -27,6 +27,7 @@ bench: deps
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DALPHACALC_TESTS=OFF -DALPHACALC_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+	@echo "== bench/raw_end_to_end.sh"; bench/raw_end_to_end.sh $(BENCH_DIR)
 
 format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

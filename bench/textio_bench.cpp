@@ -93,7 +93,8 @@ BENCHMARK(BM_ReadRealFromFile)->Unit(benchmark::kMillisecond);
 void BM_EncodeUnencodableText(benchmark::State& state) {
   const QString text(static_cast<qsizetype>(state.range(0)), QChar(0x20AC));
   const alphacalc::CodePage page = alphacalc::CodePage::Cp932();
-  for (auto _ : state) benchmark::DoNotOptimize(page.Encode(text));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(page.Encode(text));
   state.counters["chars/s"] =
       benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
 }

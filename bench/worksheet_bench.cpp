@@ -37,7 +37,7 @@ constexpr int kVariables = 20;
 constexpr double kValues = double(kObservations) * kVariables;
 constexpr double kTargetValuesPerSecond = 4e6;
 
-// Every cell holds its own text, as typing or an import leaves it.
+// Random answers, each cell set from a text of its own, column by column.
 const Worksheet& Survey() {
   static const Worksheet sheet = [] {
     Worksheet s;

@@ -29,12 +29,17 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
   setTabOrder(GORawButton, ExitButton);
   GOCorButton->setFocus();
 
-  connect(GOCorButton, &QPushButton::clicked, this, [this] { Guarded([this] { GOCorButtonClick(GOCorButton); }); });
-  connect(GORawButton, &QPushButton::clicked, this, [this] { Guarded([this] { GORawButtonClick(GORawButton); }); });
-  connect(ExitButton, &QPushButton::clicked, this, [this] { Guarded([this] { ExitButtonClick(ExitButton); }); });
+  connect(GOCorButton, &QPushButton::clicked, this,
+          [this] { Guarded([this] { GOCorButtonClick(GOCorButton); }); });
+  connect(GORawButton, &QPushButton::clicked, this,
+          [this] { Guarded([this] { GORawButtonClick(GORawButton); }); });
+  connect(ExitButton, &QPushButton::clicked, this,
+          [this] { Guarded([this] { ExitButtonClick(ExitButton); }); });
 }
 
-void TForm1::ExitButtonClick(QObject*) { Close(); }
+void TForm1::ExitButtonClick(QObject*) {
+  Close();
+}
 
 void TForm1::GOCorButtonClick(QObject*) {
   FRdCov = new TFRdCov;

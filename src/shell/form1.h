@@ -22,7 +22,7 @@ namespace alphacalc {
 
 class TForm1 : public TForm {
   Q_OBJECT
-public:
+ public:
   explicit TForm1(QWidget* parent = nullptr);
 
   QPushButton* GOCorButton;

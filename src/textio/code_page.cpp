@@ -134,8 +134,8 @@ void CodePage::EncodeAppend(QStringView text, std::string& out) const {
       if (errno == E2BIG) continue;
       // EILSEQ (a character the code page lacks, or a lone surrogate) or EINVAL (a high
       // surrogate at the very end): one "?" for the character, then go on after it.
-      const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
-                                                  (static_cast<unsigned char>(in[1]) << 8));
+      const char16_t unit =
+          static_cast<char16_t>(static_cast<unsigned char>(in[0]) | (static_cast<unsigned char>(in[1]) << 8));
       size_t skip = sizeof(char16_t);
       if (QChar::isHighSurrogate(unit) && inLeft >= 2 * sizeof(char16_t)) {
         const char16_t next = static_cast<char16_t>(static_cast<unsigned char>(in[2]) |

@@ -355,13 +355,17 @@ std::optional<long double> ParseDecimal(std::string_view text, std::string_view 
 } // namespace
 
 long double CellToNumber(const QString& text, QChar separator, const CodePage& codePage) {
+  return CellToNumber(QStringView(text), separator, codePage);
+}
+
+long double CellToNumber(QStringView text, QChar separator, const CodePage& codePage) {
   qsizetype first = 0;
   qsizetype last = text.size();
   while (first < last && text[first].unicode() <= 0x20)
     ++first;
   while (last > first && text[last - 1].unicode() <= 0x20)
     --last;
-  const QStringView trimmed = QStringView(text).mid(first, last - first);
+  const QStringView trimmed = text.mid(first, last - first);
 
   std::optional<long double> value;
   bool ascii = separator.unicode() < 0x80;

@@ -7,6 +7,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringView>
 
 #include "textio/code_page.h"
 
@@ -26,6 +27,9 @@ QString FormatFixed(long double value, QChar decimalSeparator = DecimalSeparator
 // ends, then [sign] digits [separator digits] [E [sign] digits] in the code page. Throws
 // ConversionError naming the trimmed text when that is no number or beyond the extended range.
 long double CellToNumber(const QString& text, QChar decimalSeparator = DecimalSeparator(),
+                         const CodePage& codePage = SystemCodePage());
+// The same for a text held elsewhere (Worksheet::CellView), without building a QString.
+long double CellToNumber(QStringView text, QChar decimalSeparator = DecimalSeparator(),
                          const CodePage& codePage = SystemCodePage());
 
 // The text with blanks put in front until it is width characters (UTF-16 units) long.

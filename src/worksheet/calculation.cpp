@@ -36,11 +36,12 @@ class CellNumbers {
   CellNumbers(QChar decimalSeparator, const CodePage& codePage)
       : m_decimalSeparator(decimalSeparator), m_codePage(codePage) {}
 
-  long double Convert(const QString& text) {
+  long double Convert(QStringView text) {
     const qsizetype size = text.size();
     if (size > kLongestKept) return CellToNumber(text, m_decimalSeparator, m_codePage);
     Key key{};
-    std::memcpy(key.units, text.constData(), static_cast<std::size_t>(size) * sizeof(char16_t));
+    for (qsizetype i = 0; i < size; ++i)
+      key.units[i] = text.utf16()[i];
     key.size = static_cast<char16_t>(size);
     std::uint64_t words[2];
     std::memcpy(words, &key, sizeof words);
@@ -84,18 +85,13 @@ RawData ConvertWorksheet(const Worksheet& sheet, QChar decimalSeparator, const C
   for (int j = 1; j <= k; ++j)
     VarLabels[j] = sheet.Cells(j, 1);
 
-  // Each cell's text lies wherever the worksheet put it, so a large worksheet read in the order of
-  // the observations would wait on memory at nearly every cell. The cells of a later observation
-  // are asked for ahead: first the cell itself, then, once that has arrived, its text.
-  constexpr int kAhead = 4;
   CellNumbers numbers(decimalSeparator, codePage);
+  CellBuffer buffer;
   for (int i = 1; i <= N; ++i) {
     long double* x = data.DataMatrix.Row(i);
     for (int j = 1; j <= k; ++j) {
-      __builtin_prefetch(&sheet.Cells(j, i + 1 + 2 * kAhead));
-      __builtin_prefetch(sheet.Cells(j, i + 1 + kAhead).constData());
       try {
-        x[j - 1] = numbers.Convert(sheet.Cells(j, i + 1));
+        x[j - 1] = numbers.Convert(sheet.CellView(j, i + 1, buffer));
       } catch (const ConversionError&) {
         // The user is told which cell, in the program's own words, with the text as it stands.
         throw DataError(i, j, sheet.Cells(j, i + 1));

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "textio/text_file.h"
@@ -67,27 +69,53 @@ void Split(const QString& s, int n, TSType& fields, FieldTexts& texts) {
   fields[static_cast<std::size_t>(n)] = texts.Get(text + start, length - start);
 }
 
-// Sizes the worksheet's store ahead of the rows an import writes, in steps of four times the rows
-// sized so far up to its last row, instead of row by row: one cell of each column is written its
-// own text, so no text changes. The store never holds more than four times the rows the import
-// has reached, so lines the import will refuse allocate little.
+// Split for the import: the fields as views into s (an empty field as the null text, as Split
+// gives it), so that the worksheet takes each text without a QString of its own.
+void SplitViews(const QString& s, int n, std::vector<QStringView>& fields) {
+  if (fields.size() < static_cast<std::size_t>(n) + 1) fields.resize(static_cast<std::size_t>(n) + 1);
+  const char16_t* text = reinterpret_cast<const char16_t*>(s.constData());
+  const qsizetype length = s.size();
+  const auto field = [text](qsizetype start, qsizetype end) {
+    return end > start ? QStringView(text + start, end - start) : QStringView();
+  };
+  qsizetype start = 0;
+  for (int k = 1; k <= n - 1; ++k) {
+    const char16_t* comma = std::char_traits<char16_t>::find(text + start, length - start, u',');
+    if (!comma) throw CsvFormatError(s);
+    const qsizetype p = comma - text;
+    fields[static_cast<std::size_t>(k)] = field(start, p);
+    start = p + 1;
+  }
+  fields[static_cast<std::size_t>(n)] = field(start, length);
+}
+
+// " j番目", the title the import gives observation j, in buffer.
+QStringView ObservationTitleOf(int j, char16_t (&buffer)[16]) {
+  char digits[12];
+  const int count = std::snprintf(digits, sizeof digits, "%d", j);
+  buffer[0] = u' ';
+  for (int i = 0; i < count; ++i)
+    buffer[1 + i] = static_cast<char16_t>(digits[i]);
+  buffer[1 + count] = u'番';
+  buffer[2 + count] = u'目';
+  return QStringView(buffer, 3 + count);
+}
+
+// Makes room in the worksheet's store ahead of the rows an import writes, in steps of four times
+// the rows reached so far up to its last row, instead of row by row. The store never holds more
+// than four times the rows the import has reached, so lines the import will refuse allocate little.
 class StoreSizer {
  public:
-  StoreSizer(Worksheet& sheet, int lastCol, int lastRow)
-      : m_sheet(sheet), m_lastCol(lastCol), m_lastRow(lastRow) {}
+  StoreSizer(Worksheet& sheet, int lastRow) : m_sheet(sheet), m_lastRow(lastRow) {}
 
   void Reach(int row) {
     if (row <= m_sized) return;
     m_sized = std::max(row, static_cast<int>(std::min<std::int64_t>(m_lastRow, 4LL * m_sized)));
-    for (int k = 0; k <= m_lastCol; ++k) {
-      QString text = m_sheet.Cells(k, m_sized);
-      m_sheet.SetCells(k, m_sized, std::move(text));
-    }
+    m_sheet.ReserveRows(m_sized + 1);
   }
 
  private:
   Worksheet& m_sheet;
-  int m_lastCol;
   int m_lastRow;
   int m_sized = 1;
 };
@@ -120,26 +148,28 @@ void ImportCsvFile(Worksheet& sheet, const QString& path, const CodePage& codePa
   const int n = static_cast<int>(commas) + 1;
 
   in.OpenForReading(path);
-  TSType fields(static_cast<std::size_t>(n) + 1);
-  FieldTexts texts;
+  std::vector<QStringView> fields(static_cast<std::size_t>(n) + 1);
   sheet.SetColCount(n + 1);
   for (int k = 1; k <= n; ++k)
     sheet.SetCells(k, 0, Worksheet::VariableTitle(k));
   // The last row of the file's last line, unless more lines than a row count can hold.
-  StoreSizer sizer(sheet, n, static_cast<int>(std::min<std::int64_t>(moreLines + 2, INT_MAX - 1)));
+  StoreSizer sizer(sheet, static_cast<int>(std::min<std::int64_t>(moreLines + 2, INT_MAX - 1)));
 
-  Split(in.ReadLine(), n, fields, texts);
+  QString line = in.ReadLine();
+  SplitViews(line, n, fields);
   sheet.SetRowCount(2);
   for (int k = 1; k <= n; ++k)
-    sheet.SetCells(k, 1, std::move(fields[static_cast<std::size_t>(k)]));
+    sheet.SetCells(k, 1, fields[static_cast<std::size_t>(k)]);
 
+  char16_t title[16];
   for (int j = 1;; ++j) {
-    Split(in.ReadLine(), n, fields, texts);
+    line = in.ReadLine();
+    SplitViews(line, n, fields);
     sizer.Reach(j + 1);
     sheet.SetRowCount(sheet.RowCount() + 1);
-    sheet.SetCells(0, j + 1, QLatin1Char(' ') + Worksheet::ObservationTitle(j));
+    sheet.SetCells(0, j + 1, ObservationTitleOf(j, title));
     for (int k = 1; k <= n; ++k)
-      sheet.SetCells(k, j + 1, std::move(fields[static_cast<std::size_t>(k)]));
+      sheet.SetCells(k, j + 1, fields[static_cast<std::size_t>(k)]);
     if (in.AtEndOfFile()) break;
     if (j == INT_MAX - 2) TooLargeForWorksheet();
   }
@@ -151,9 +181,10 @@ void ExportCsvFile(const Worksheet& sheet, const QString& path, const CodePage& 
   out.CreateForWriting(path);
   const int variables = sheet.ColCount() - 1;
   const int observations = sheet.RowCount() - 2;
+  CellBuffer buffer;
   const auto writeRow = [&](int row) {
     for (int k = 1; k <= variables; ++k) {
-      out.WriteText(sheet.Cells(k, row));
+      out.WriteText(sheet.CellView(k, row, buffer));
       if (k < variables) {
         out.WriteText(u",");
       } else {

@@ -72,8 +72,7 @@ long double TokenValue(std::string_view token, const QString& path) {
 
 // The renderings of the tokens met last. Survey data repeats a few short tokens ("1" to "7",
 // "3.5") millions of times, and a token's rendering depends on its bytes and the separator alone,
-// so a small direct-mapped table spares parsing and rendering each again and lets the worksheet
-// share one text per distinct value.
+// so a small direct-mapped table spares parsing and rendering each again, and a new text for each.
 class TokenRenderings {
  public:
   explicit TokenRenderings(QChar separator) : m_separator(separator), m_entries(std::size_t{1} << kBits) {}
@@ -103,27 +102,21 @@ class TokenRenderings {
   std::vector<Entry> m_entries;
 };
 
-// Sizes the worksheet's store ahead of the rows an import writes, in steps of four times the rows
-// sized so far up to its last row, instead of row by row: one cell of each column is written its
-// own text, so no text changes. The store never holds more than four times the rows the import
-// has reached, so lines the import will refuse allocate little.
+// Makes room in the worksheet's store ahead of the rows an import writes, in steps of four times
+// the rows reached so far up to its last row, instead of row by row. The store never holds more
+// than four times the rows the import has reached, so lines the import will refuse allocate little.
 class StoreSizer {
  public:
-  StoreSizer(Worksheet& sheet, int lastCol, int lastRow)
-      : m_sheet(sheet), m_lastCol(lastCol), m_lastRow(lastRow) {}
+  StoreSizer(Worksheet& sheet, int lastRow) : m_sheet(sheet), m_lastRow(lastRow) {}
 
   void Reach(int row) {
     if (row <= m_sized) return;
     m_sized = std::max(row, static_cast<int>(std::min<std::int64_t>(m_lastRow, 4LL * m_sized)));
-    for (int k = 0; k <= m_lastCol; ++k) {
-      QString text = m_sheet.Cells(k, m_sized);
-      m_sheet.SetCells(k, m_sized, std::move(text));
-    }
+    m_sheet.ReserveRows(m_sized + 1);
   }
 
  private:
   Worksheet& m_sheet;
-  int m_lastCol;
   int m_lastRow;
   int m_sized = 1;
 };
@@ -182,7 +175,7 @@ void ImportTextFile(Worksheet& sheet, const QString& path, QChar decimalSeparato
   for (std::int32_t k = 1; k <= n; ++k)
     in.SkipLine();
   TokenRenderings renderings(decimalSeparator);
-  StoreSizer sizer(sheet, std::max(n, 0), observations + 1);
+  StoreSizer sizer(sheet, observations + 1);
   std::string_view token;
   for (int j = 1; j <= observations; ++j) {
     sizer.Reach(j + 1);

@@ -1,55 +1,283 @@
 #include "worksheet/worksheet.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 
 namespace alphacalc {
 
+// A cell's word:
+//   0                      never written (the null text);
+//   low bit 1              the text in the word: its length (0 to 7) in bits 1 to 3, its Latin-1
+//                          characters in bytes 1 to 7;
+//   low bits 10            an observation title: bit 2 set for the imports' leading blank, the
+//                          number (0 to INT_MAX) in bits 32 to 63;
+//   low bits 00, not 0     the address of a block the cell owns: the length (a qsizetype) in
+//                          its first four UTF-16 units, the text after them.
+static_assert(std::endian::native == std::endian::little);
+static_assert(sizeof(void*) == sizeof(std::uint64_t));
+
 namespace {
 
-const QString& EmptyText() {
-  static const QString empty;
-  return empty;
+constexpr std::uint64_t kNever = 0;
+constexpr int kInlineMax = 7;
+constexpr std::size_t kLengthUnits = sizeof(qsizetype) / sizeof(char16_t);
+const char16_t kTitleSuffix[] = u"番目";
+constexpr qsizetype kTitleSuffixSize = 2;
+
+bool IsInline(std::uint64_t word) {
+  return (word & 1) != 0;
+}
+bool IsTitle(std::uint64_t word) {
+  return (word & 3) == 2;
+}
+bool IsBlock(std::uint64_t word) {
+  return word != kNever && (word & 3) == 0;
 }
 
-const QString& Blank() {
-  static const QString blank(QLatin1Char(' '));
-  return blank;
+qsizetype InlineSize(std::uint64_t word) {
+  return static_cast<qsizetype>((word >> 1) & 7);
 }
+char16_t InlineUnit(std::uint64_t word, qsizetype i) {
+  return static_cast<char16_t>((word >> (8 * (i + 1))) & 0xFF);
+}
+
+std::uint64_t TitleWord(int number, bool blank) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(number)) << 32) | (blank ? 4u : 0u) | 2u;
+}
+int TitleNumber(std::uint64_t word) {
+  return static_cast<int>(word >> 32);
+}
+bool TitleBlank(std::uint64_t word) {
+  return (word & 4) != 0;
+}
+
+char16_t* Block(std::uint64_t word) {
+  return reinterpret_cast<char16_t*>(static_cast<std::uintptr_t>(word));
+}
+qsizetype BlockSize(const char16_t* block) {
+  qsizetype size;
+  std::memcpy(&size, block, sizeof size);
+  return size;
+}
+
+std::uint64_t NewBlock(QStringView text) {
+  const qsizetype size = text.size();
+  auto* block = new char16_t[kLengthUnits + static_cast<std::size_t>(size)];
+  std::memcpy(block, &size, sizeof size);
+  std::memcpy(block + kLengthUnits, text.utf16(), static_cast<std::size_t>(size) * sizeof(char16_t));
+  const auto word = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(block));
+  // operator new[] aligns to at least 16 bytes, which leaves the tag bits clear.
+  Q_ASSERT((word & 3) == 0);
+  return word;
+}
+
+void Release(std::uint64_t word) {
+  if (IsBlock(word)) delete[] Block(word);
+}
+
+std::uint64_t Clone(std::uint64_t word) {
+  if (!IsBlock(word)) return word;
+  const char16_t* block = Block(word);
+  return NewBlock(QStringView(block + kLengthUnits, BlockSize(block)));
+}
+
+// The number of a text that ObservationTitle gives ("k番目", with a leading blank when blank), as
+// QString::number writes k; -1 for any other text.
+int TitleNumberOf(QStringView text, bool& blank) {
+  blank = !text.isEmpty() && text.front() == u' ';
+  const QStringView digits =
+      text.mid(blank ? 1 : 0).chopped(std::min<qsizetype>(text.size(), kTitleSuffixSize));
+  if (!text.endsWith(QStringView(kTitleSuffix, kTitleSuffixSize)) || digits.isEmpty() || digits.size() > 10)
+    return -1;
+  if (digits.size() > 1 && digits.front() == u'0') return -1;
+  long long number = 0;
+  for (QChar ch : digits) {
+    if (ch.unicode() < u'0' || ch.unicode() > u'9') return -1;
+    number = number * 10 + (ch.unicode() - u'0');
+  }
+  return number <= INT_MAX ? static_cast<int>(number) : -1;
+}
+
+std::uint64_t Encode(QStringView text) {
+  if (text.isNull()) return kNever;
+  const qsizetype size = text.size();
+  if (size <= kInlineMax) {
+    std::uint64_t word = 1 | (static_cast<std::uint64_t>(size) << 1);
+    bool latin1 = true;
+    for (qsizetype i = 0; i < size; ++i) {
+      const char16_t unit = text.utf16()[i];
+      latin1 = latin1 && unit <= 0xFF;
+      word |= static_cast<std::uint64_t>(unit & 0xFF) << (8 * (i + 1));
+    }
+    if (latin1) return word;
+  }
+  if (size > kTitleSuffixSize && size <= 1 + 10 + kTitleSuffixSize) {
+    bool blank;
+    const int number = TitleNumberOf(text, blank);
+    if (number >= 0) return TitleWord(number, blank);
+  }
+  return NewBlock(text);
+}
+
+QString Decode(std::uint64_t word) {
+  if (word == kNever) return QString();
+  if (IsInline(word)) {
+    char latin1[kInlineMax + 1];
+    std::memcpy(latin1, reinterpret_cast<const char*>(&word) + 1, kInlineMax);
+    return QString(QLatin1StringView(latin1, InlineSize(word)));
+  }
+  if (IsTitle(word)) {
+    const QString title = Worksheet::ObservationTitle(TitleNumber(word));
+    return TitleBlank(word) ? QLatin1Char(' ') + title : title;
+  }
+  const char16_t* block = Block(word);
+  return QString(reinterpret_cast<const QChar*>(block + kLengthUnits), BlockSize(block));
+}
+
+const std::uint64_t kBlankWord = Encode(u" ");
 
 } // namespace
 
-QString Worksheet::VariableTitle(int k) { return QStringLiteral("変数 ") + QString::number(k); }
-QString Worksheet::ObservationTitle(int k) { return QString::number(k) + QStringLiteral("番目"); }
-QString Worksheet::LabelRowTitle() { return QStringLiteral(" 変数ラベル"); }
-
-const QString& Worksheet::Cells(int col, int row) const {
-  if (col < 0 || row < 0 || static_cast<std::size_t>(col) >= m_columns.size()) return EmptyText();
-  const std::vector<QString>& column = m_columns[static_cast<std::size_t>(col)];
-  return static_cast<std::size_t>(row) < column.size() ? column[static_cast<std::size_t>(row)] : EmptyText();
+Worksheet::Column::Column(const Column& other) : words(other.words) {
+  for (std::uint64_t& word : words)
+    word = Clone(word);
 }
 
-QString& Worksheet::Cell(int col, int row) {
+Worksheet::Column& Worksheet::Column::operator=(const Column& other) {
+  if (this != &other) {
+    Column copy(other);
+    std::swap(words, copy.words);
+  }
+  return *this;
+}
+
+Worksheet::Column& Worksheet::Column::operator=(Column&& other) noexcept {
+  std::swap(words, other.words);
+  return *this;
+}
+
+Worksheet::Column::~Column() {
+  for (std::uint64_t word : words)
+    Release(word);
+}
+
+QString Worksheet::VariableTitle(int k) {
+  return QStringLiteral("変数 ") + QString::number(k);
+}
+QString Worksheet::ObservationTitle(int k) {
+  return QString::number(k) + QStringLiteral("番目");
+}
+QString Worksheet::LabelRowTitle() {
+  return QStringLiteral(" 変数ラベル");
+}
+
+const std::uint64_t* Worksheet::Slot(int col, int row) const {
+  if (col < 0 || row < 0 || static_cast<std::size_t>(col) >= m_columns.size()) return nullptr;
+  const std::vector<std::uint64_t>& words = m_columns[static_cast<std::size_t>(col)].words;
+  return static_cast<std::size_t>(row) < words.size() ? &words[static_cast<std::size_t>(row)] : nullptr;
+}
+
+std::uint64_t Worksheet::Word(int col, int row) const {
+  const std::uint64_t* slot = Slot(col, row);
+  return slot ? *slot : kNever;
+}
+
+QString Worksheet::Cells(int col, int row) const {
+  const std::uint64_t* slot = Slot(col, row);
+  return Decode(slot ? *slot : kNever);
+}
+
+QStringView Worksheet::CellView(int col, int row, CellBuffer& buffer) const {
+  const std::uint64_t word = Word(col, row);
+  if (word == kNever) return {};
+  if (IsInline(word)) {
+    const qsizetype size = InlineSize(word);
+    for (qsizetype i = 0; i < size; ++i)
+      buffer.units[i] = InlineUnit(word, i);
+    return QStringView(buffer.units, size);
+  }
+  if (IsTitle(word)) {
+    char16_t* out = buffer.units;
+    if (TitleBlank(word)) *out++ = u' ';
+    char digits[16];
+    const int count = std::snprintf(digits, sizeof digits, "%d", TitleNumber(word));
+    for (int i = 0; i < count; ++i)
+      *out++ = static_cast<char16_t>(digits[i]);
+    for (qsizetype i = 0; i < kTitleSuffixSize; ++i)
+      *out++ = kTitleSuffix[i];
+    return QStringView(buffer.units, out - buffer.units);
+  }
+  const char16_t* block = Block(word);
+  return QStringView(block + kLengthUnits, BlockSize(block));
+}
+
+std::vector<std::uint64_t>& Worksheet::Rows(int col, int rows) {
+  const auto c = static_cast<std::size_t>(col);
+  if (c >= m_columns.size()) m_columns.resize(c + 1);
+  std::vector<std::uint64_t>& words = m_columns[c].words;
+  const auto size = static_cast<std::size_t>(rows);
+  if (words.size() < size) {
+    // A large column grows by an eighth, not by doubling: adding a row to a sheet of a million
+    // observations must not double the store.
+    if (size > words.capacity()) words.reserve(std::max(size, words.size() + words.size() / 8));
+    words.resize(size, kNever);
+  }
+  return words;
+}
+
+void Worksheet::Store(int col, int row, std::uint64_t word) {
   const auto c = static_cast<std::size_t>(col);
   const auto r = static_cast<std::size_t>(row);
-  if (c >= m_columns.size()) m_columns.resize(c + 1);
-  std::vector<QString>& column = m_columns[c];
-  if (r >= column.size()) column.resize(r + 1);
-  return column[r];
+  // An import writes each column row after row into room made ahead.
+  if (c < m_columns.size()) {
+    std::vector<std::uint64_t>& words = m_columns[c].words;
+    if (r == words.size() && r < words.capacity()) {
+      words.push_back(word);
+      return;
+    }
+  }
+  std::uint64_t& slot = Rows(col, row + 1)[r];
+  Release(slot);
+  slot = word;
+}
+
+void Worksheet::SetCells(int col, int row, QStringView text) {
+  if (col >= 0 && row >= 0) Store(col, row, Encode(text));
 }
 
 void Worksheet::SetCells(int col, int row, const QString& text) {
-  if (col >= 0 && row >= 0) Cell(col, row) = text;
+  SetCells(col, row, QStringView(text));
 }
 
-void Worksheet::SetCells(int col, int row, QString&& text) {
-  if (col >= 0 && row >= 0) Cell(col, row) = std::move(text);
+void Worksheet::ReserveRows(int rows) {
+  if (m_colCount <= 0 || rows <= 0) return;
+  if (m_columns.size() < static_cast<std::size_t>(m_colCount))
+    m_columns.resize(static_cast<std::size_t>(m_colCount));
+  // A little more, so that the first observations added by hand move the rows without first
+  // copying every column elsewhere.
+  const auto room = static_cast<std::size_t>(rows) + static_cast<std::size_t>(rows) / 64 + 16;
+  for (int col = 0; col < m_colCount; ++col)
+    m_columns[static_cast<std::size_t>(col)].words.reserve(room);
 }
 
 void Worksheet::MoveCell(int fromCol, int fromRow, int toCol, int toRow) {
-  const QString& from = Cells(fromCol, fromRow);
-  if (from.isNull() && Cells(toCol, toRow).isNull()) return;
-  Cell(toCol, toRow) = from;
+  const std::uint64_t from = Word(fromCol, fromRow);
+  if (from == kNever && Word(toCol, toRow) == kNever) return;
+  Store(toCol, toRow, Clone(from));
+}
+
+void Worksheet::SetObservationTitles(int first, int last) {
+  if (first > last) return;
+  std::vector<std::uint64_t>& titles = Rows(0, last + 1);
+  for (int k = first; k <= last; ++k) {
+    std::uint64_t& slot = titles[static_cast<std::size_t>(k)];
+    Release(slot);
+    slot = TitleWord(k - 1, false);
+  }
 }
 
 void Worksheet::Initialise() {
@@ -66,18 +294,28 @@ void Worksheet::AddRow() {
   const int r = m_row;
   if (r <= 0 || r >= m_rowCount) return;
   const int n = ++m_rowCount;
+  // Rows r + 1 to n - 2 move down by one over row n - 1; row r + 1 becomes a blank.
   for (int col = 1; col < m_colCount; ++col) {
-    for (int k = n - 1; k >= r + 2; --k) MoveCell(col, k - 1, col, k);
-    SetCells(col, r + 1, Blank());
+    std::vector<std::uint64_t>& words = Rows(col, n);
+    const auto blankRow = words.begin() + (r + 1);
+    if (r + 2 <= n - 1) {
+      Release(words[static_cast<std::size_t>(n - 1)]);
+      std::move_backward(blankRow, words.begin() + (n - 1), words.begin() + n);
+    } else {
+      Release(*blankRow);
+    }
+    *blankRow = kBlankWord;
   }
-  for (int k = std::max(r, 2); k <= n - 1; ++k) SetCells(0, k, ObservationTitle(k - 1));
+  SetObservationTitles(std::max(r, 2), n - 1);
 }
 
 void Worksheet::AddCol(bool shiftOrCtrl) {
   const int c = m_col;
   const int m = ++m_colCount;
-  for (int k = 1; k <= m - 1; ++k) SetCells(k, 0, VariableTitle(k));
-  for (int row = 1; row < m_rowCount; ++row) SetCells(m - 1, row, Blank());
+  for (int k = 1; k <= m - 1; ++k)
+    SetCells(k, 0, VariableTitle(k));
+  for (int row = 1; row < m_rowCount; ++row)
+    Store(m - 1, row, kBlankWord);
   int first; // the column that becomes the new blank variable
   if (shiftOrCtrl) {
     first = 1;
@@ -87,20 +325,29 @@ void Worksheet::AddCol(bool shiftOrCtrl) {
     first = c + 1;
   }
   for (int k = m - 1; k >= first + 1; --k) {
-    for (int row = 1; row < m_rowCount; ++row) MoveCell(k - 1, row, k, row);
+    for (int row = 1; row < m_rowCount; ++row)
+      MoveCell(k - 1, row, k, row);
   }
-  for (int row = 1; row < m_rowCount; ++row) SetCells(first, row, Blank());
+  for (int row = 1; row < m_rowCount; ++row)
+    Store(first, row, kBlankWord);
 }
 
 void Worksheet::DelRow() {
   const int r = m_row;
   if (m_rowCount <= 3) return;
   if (r <= 1 || r >= m_rowCount) return;
-  for (int col = 1; col < m_colCount; ++col) {
-    for (int k = r; k <= m_rowCount - 2; ++k) MoveCell(col, k + 1, col, k);
+  const int last = m_rowCount - 1;
+  // Rows r + 1 to last move up by one over row r; row last, now outside the grid, keeps its text.
+  if (r < last) {
+    for (int col = 1; col < m_colCount; ++col) {
+      std::vector<std::uint64_t>& words = Rows(col, last + 1);
+      Release(words[static_cast<std::size_t>(r)]);
+      std::move(words.begin() + (r + 1), words.begin() + (last + 1), words.begin() + r);
+      words[static_cast<std::size_t>(last)] = Clone(words[static_cast<std::size_t>(last - 1)]);
+    }
   }
   --m_rowCount;
-  for (int k = 2; k <= m_rowCount - 1; ++k) SetCells(0, k, ObservationTitle(k - 1));
+  SetObservationTitles(2, m_rowCount - 1);
 }
 
 void Worksheet::DelCol() {
@@ -108,11 +355,13 @@ void Worksheet::DelCol() {
   if (m_colCount <= 2) return;
   if (c >= 1 && c < m_colCount - 1) {
     for (int k = c; k <= m_colCount - 2; ++k) {
-      for (int row = 1; row < m_rowCount; ++row) MoveCell(k + 1, row, k, row);
+      for (int row = 1; row < m_rowCount; ++row)
+        MoveCell(k + 1, row, k, row);
     }
   }
   --m_colCount;
-  for (int k = 1; k <= m_colCount - 1; ++k) SetCells(k, 0, VariableTitle(k));
+  for (int k = 1; k <= m_colCount - 1; ++k)
+    SetCells(k, 0, VariableTitle(k));
 }
 
 } // namespace alphacalc

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <QString>
+#include <QStringView>
 
 // The worksheet: a grid of texts, column 0 and row 0 holding titles, row 1 the variable labels,
 // rows 2 and on one observation each, columns 1 and on one variable each. The number of
@@ -11,10 +14,20 @@
 // Cell texts are kept apart from the grid's size: changing ColCount or RowCount never changes a
 // text, so a cell that falls outside the grid shows its text again when the grid grows back over
 // it. A cell never written reads as the empty text.
+//
+// A survey of a million observations is some twenty million cells, nearly all short answers
+// ("1", "3.5"), so each cell is one 64-bit word: a text of up to 7 Latin-1 characters lies in the
+// word itself, an observation title ("k番目", " k番目") is kept as its number, and any other text
+// lies in a block of its own that the cell owns.
 namespace alphacalc {
 
+// Room for a cell's text as CellView gives it, when the text lies in the cell itself.
+struct CellBuffer {
+  char16_t units[16];
+};
+
 class Worksheet {
-public:
+ public:
   // The string grid's defaults: five columns and five rows, the current cell at (1, 1).
   Worksheet() = default;
 
@@ -24,9 +37,16 @@ public:
   void SetRowCount(int count) { m_rowCount = count; }
 
   // The text of cell (column, row).
-  const QString& Cells(int col, int row) const;
+  QString Cells(int col, int row) const;
+  // The same text without building a QString: it lies in buffer or in the store, and stays valid
+  // until buffer is reused or the cell is written. The view is null for a cell never written.
+  QStringView CellView(int col, int row, CellBuffer& buffer) const;
+  void SetCells(int col, int row, QStringView text);
   void SetCells(int col, int row, const QString& text);
-  void SetCells(int col, int row, QString&& text);
+
+  // Makes room for rows rows (0 to rows - 1), and a few more, in every column of the grid, so
+  // that writing them allocates nothing more. No text and no count changes.
+  void ReserveRows(int rows);
 
   // The current cell (the selection is always a single cell).
   int Col() const { return m_col; }
@@ -51,16 +71,34 @@ public:
   static QString ObservationTitle(int k);
   static QString LabelRowTitle();
 
-private:
-  QString& Cell(int col, int row);
+ private:
+  // One column's cells by row, each an encoded word (worksheet.cpp); a column may reach beyond
+  // RowCount (texts kept outside the grid). The column owns the blocks its words point to.
+  class Column {
+   public:
+    Column() = default;
+    Column(const Column& other);
+    Column(Column&& other) noexcept = default;
+    Column& operator=(const Column& other);
+    Column& operator=(Column&& other) noexcept;
+    ~Column();
+
+    std::vector<std::uint64_t> words;
+  };
+
+  std::uint64_t Word(int col, int row) const;
+  const std::uint64_t* Slot(int col, int row) const;
+  // The column's words from row 0 to at least rows - 1 (new ones never written).
+  std::vector<std::uint64_t>& Rows(int col, int rows);
+  void Store(int col, int row, std::uint64_t word);
   void MoveCell(int fromCol, int fromRow, int toCol, int toRow);
+  void SetObservationTitles(int first, int last);
 
   int m_colCount = 5;
   int m_rowCount = 5;
   int m_col = 1;
   int m_row = 1;
-  // Column by column: a column's rows may reach beyond RowCount (texts kept outside the grid).
-  std::vector<std::vector<QString>> m_columns;
+  std::vector<Column> m_columns;
 };
 
 } // namespace alphacalc

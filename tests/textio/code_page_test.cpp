@@ -35,10 +35,12 @@ TEST(CodePage, UnencodableAndUndecodableText) {
 TEST(CodePage, LongTextsKeepSurrogatePairsWholeAcrossIconvsPieces) {
   QString text(255, QLatin1Char('a'));
   text += QString::fromUtf8("\xF0\x9F\x98\x80"); // one character in two units, astride the first piece's end
-  for (int i = 0; i < 600; ++i) text += i % 2 ? QStringLiteral("€") : QStringLiteral("変");
+  for (int i = 0; i < 600; ++i)
+    text += i % 2 ? QStringLiteral("€") : QStringLiteral("変");
   std::string expected(255, 'a');
   expected += "?";
-  for (int i = 0; i < 600; ++i) expected += i % 2 ? "?" : "\x95\xCF";
+  for (int i = 0; i < 600; ++i)
+    expected += i % 2 ? "?" : "\x95\xCF";
   EXPECT_EQ(CodePage::Cp932().Encode(text), expected);
 }
 

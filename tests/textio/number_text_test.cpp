@@ -186,8 +186,12 @@ TEST(NumberText, CellToNumberAcceptsTrimmedNumbers) {
       {"3.50", 3.5L},     {"1e1", 10.0L},     {"+.5", 0.5L},       {"1e499", 1e499L},
       {"1e0500", 1e500L}, {"1e-4999", 0.0L},  {"0e0000000", 0.0L}, {"7", 7.0L},
   };
-  for (const auto& [text, value] : accepted)
+  for (const auto& [text, value] : accepted) {
     EXPECT_EQ(CellToNumber(text, '.'), value) << text.toStdString();
+    // A view reads its own characters only, not those after it.
+    const QString followed = text + QStringLiteral("9x");
+    EXPECT_EQ(CellToNumber(QStringView(followed).chopped(2), '.'), value) << text.toStdString();
+  }
 }
 
 TEST(NumberText, CellToNumberRejectsWithTheTrimmedText) {
@@ -210,13 +214,17 @@ TEST(NumberText, CellToNumberRejectsWithTheTrimmedText) {
       {"1e4999", "1e4999"}, // beyond the extended range
   };
   for (const auto& [text, trimmed] : rejected) {
-    try {
-      CellToNumber(text, '.');
-      ADD_FAILURE() << "accepted " << text.toStdString();
-    } catch (const ConversionError& e) {
-      EXPECT_EQ(QString::fromUtf8(e.what()),
-                QStringLiteral("'%1' は浮動小数点数ではありません").arg(trimmed));
+    const QString followed = text + QStringLiteral("9");
+    for (const QStringView view : {QStringView(text), QStringView(followed).chopped(1)}) {
+      try {
+        CellToNumber(view, '.');
+        ADD_FAILURE() << "accepted " << text.toStdString();
+      } catch (const ConversionError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("'%1' は浮動小数点数ではありません").arg(trimmed));
+      }
     }
+    EXPECT_THROW(CellToNumber(text, '.'), ConversionError) << text.toStdString();
   }
 }
 

@@ -243,5 +243,95 @@ TEST(Worksheet, Titles) {
   EXPECT_EQ(Worksheet::LabelRowTitle(), " 変数ラベル");
 }
 
+// Texts on both sides of every boundary of the store's compact forms: length 7, Latin-1, the
+// observation titles as ObservationTitle writes them and texts that only look like one.
+const QString kStoredTexts[] = {
+    QString(),
+    QStringLiteral(""),
+    QStringLiteral(" "),
+    QStringLiteral("3"),
+    QStringLiteral("12.2500"),
+    QStringLiteral("12.25001"),
+    QStringLiteral("café"),
+    QStringLiteral("ÿÿÿÿÿÿÿ"),
+    QStringLiteral("Ā"),
+    QStringLiteral("項目1"),
+    QStringLiteral("1番目"),
+    QStringLiteral(" 12番目"),
+    QStringLiteral("0番目"),
+    QStringLiteral(" 2147483647番目"),
+    QStringLiteral("2147483648番目"),
+    QStringLiteral("01番目"),
+    QStringLiteral("-1番目"),
+    QStringLiteral("  1番目"),
+    QStringLiteral("番目"),
+    QStringLiteral(" 番目"),
+    QStringLiteral("1番目 "),
+    QStringLiteral("1x番目"),
+    QStringLiteral("a label longer than any inline text, with 変数 and \0 inside"),
+};
+
+TEST(Worksheet, EveryTextReadsBackAsWritten) {
+  Worksheet sheet;
+  int row = 0;
+  for (const QString& text : kStoredTexts)
+    sheet.SetCells(1, row++, text);
+  row = 0;
+  for (const QString& text : kStoredTexts) {
+    SCOPED_TRACE(text.toStdString());
+    const QString read = sheet.Cells(1, row);
+    EXPECT_EQ(read, text);
+    EXPECT_EQ(read.isNull(), text.isNull());
+    CellBuffer buffer;
+    const QStringView view = sheet.CellView(1, row, buffer);
+    EXPECT_EQ(view.toString(), text);
+    EXPECT_EQ(view.isNull(), text.isNull());
+    ++row;
+  }
+  CellBuffer buffer;
+  EXPECT_TRUE(sheet.CellView(1, row, buffer).isNull());
+  EXPECT_TRUE(sheet.CellView(7, 0, buffer).isNull());
+  EXPECT_TRUE(sheet.Cells(7, 0).isNull());
+}
+
+TEST(Worksheet, CopiesAndShiftedCellsHoldTheirOwnTexts) {
+  const QString longText = QStringLiteral("a text too long to lie in its cell");
+  Worksheet sheet = Sheet(kThree, 1, 2);
+  sheet.SetCells(1, 3, longText);
+  sheet.SetCells(1, 4, longText + QLatin1Char('!'));
+  const Worksheet copy = sheet;
+  sheet.SetCells(1, 3, "x");
+  EXPECT_EQ(copy.Cells(1, 3), longText);
+
+  // Deleting observation 1 moves row 4 up and leaves its text below the grid as well; each copy
+  // is its own, so writing one leaves the other.
+  sheet.SetCells(1, 3, longText);
+  sheet.DelRow();
+  EXPECT_EQ(sheet.Cells(1, 2), longText);
+  EXPECT_EQ(sheet.Cells(1, 3), longText + QLatin1Char('!'));
+  EXPECT_EQ(sheet.Cells(1, 4), longText + QLatin1Char('!'));
+  sheet.SetCells(1, 4, "y");
+  EXPECT_EQ(sheet.Cells(1, 3), longText + QLatin1Char('!'));
+  sheet.SetSelection(1, 2);
+  sheet.AddRow();
+  EXPECT_EQ(Describe(Shown(sheet)), Describe({{"", "変数 1", "変数 2"},
+                                              {" 変数ラベル", "a", "b"},
+                                              {"1番目", longText, "b2"},
+                                              {"2番目", " ", " "},
+                                              {"3番目", longText + QLatin1Char('!'), "b3"}}));
+  EXPECT_EQ(copy.Cells(1, 4), longText + QLatin1Char('!'));
+}
+
+TEST(Worksheet, ReservingRowsChangesNoTextAndNoCount) {
+  Worksheet sheet = Sheet(kThree, 1, 2);
+  sheet.SetCells(2, 9, "below");
+  sheet.ReserveRows(1000);
+  EXPECT_EQ(sheet.RowCount(), 5);
+  EXPECT_EQ(sheet.ColCount(), 3);
+  EXPECT_EQ(Describe(Shown(sheet)), Describe(kThree));
+  EXPECT_EQ(sheet.Cells(2, 9), "below");
+  EXPECT_TRUE(sheet.Cells(1, 999).isNull());
+}
+
 } // namespace
 } // namespace alphacalc

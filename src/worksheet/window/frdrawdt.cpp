@@ -47,12 +47,14 @@ TFRdRawDt::TFRdRawDt(QWidget* parent) : TForm(parent) {
   RdCSVButton = MakeButton(this, QStringLiteral("CSVファイル読み込み"), QRect(224, 416, 137, 25));
   OutCSVButton = MakeButton(this, QStringLiteral("CSVファイル保存"), QRect(384, 416, 121, 25));
 
-  QWidget* order[] = {StringGrid1, AddRowButton, ExitButton,  DelRowButton, CalcButton,  PButton,
+  QWidget* order[] = {StringGrid1,  AddRowButton, ExitButton,  DelRowButton, CalcButton,  PButton,
                       AddColButton, DelColButton, RdTxtButton, RdCSVButton,  OutCSVButton};
-  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+    setTabOrder(order[i], order[i + 1]);
 
   const auto onClick = [this](QPushButton* button, void (TFRdRawDt::*handler)(QObject*)) {
-    connect(button, &QPushButton::clicked, this, [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
+    connect(button, &QPushButton::clicked, this,
+            [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
   };
   onClick(ExitButton, &TFRdRawDt::ExitButtonClick);
   onClick(AddRowButton, &TFRdRawDt::AddRowButtonClick);
@@ -72,11 +74,12 @@ TFRdRawDt::TFRdRawDt(QWidget* parent) : TForm(parent) {
 }
 
 bool TFRdRawDt::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == AddColButton && (event->type() == QEvent::MouseButtonPress ||
-                                  event->type() == QEvent::MouseButtonDblClick)) {
+  if (watched == AddColButton &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint at = mouse->position().toPoint();
-    Guarded([&] { AddColButtonMouseDown(AddColButton, mouse->button(), mouse->modifiers(), at.x(), at.y()); });
+    Guarded(
+        [&] { AddColButtonMouseDown(AddColButton, mouse->button(), mouse->modifiers(), at.x(), at.y()); });
   }
   return TForm::eventFilter(watched, event);
 }
@@ -92,13 +95,16 @@ void TFRdRawDt::FormActivate(QObject*) {
   StringGrid1->horizontalHeader()->setFont(gridFont);
   StringGrid1->verticalHeader()->setFont(gridFont);
   StringGrid1->Change([this] { StringGrid1->Sheet().Initialise(); });
-  StringGrid1->SetDefaultColWidth(QFontMetrics(gridFont).horizontalAdvance(QString::fromUtf16(kColumnWidthText)));
+  StringGrid1->SetDefaultColWidth(
+      QFontMetrics(gridFont).horizontalAdvance(QString::fromUtf16(kColumnWidthText)));
   StringGrid1->SetEditing(true);
   StringGrid1->setFocus();
   StringGrid1->OpenEditor();
 }
 
-void TFRdRawDt::ExitButtonClick(QObject*) { Close(); }
+void TFRdRawDt::ExitButtonClick(QObject*) {
+  Close();
+}
 
 void TFRdRawDt::AddRowButtonClick(QObject*) {
   StringGrid1->Change([this] { StringGrid1->Sheet().AddRow(); });

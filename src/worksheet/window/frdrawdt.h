@@ -13,7 +13,7 @@ namespace alphacalc {
 // window (a prompt's answer, the grid), calls one GUI-free function and shows the outcome.
 class TFRdRawDt : public TForm {
   Q_OBJECT
-public:
+ public:
   explicit TFRdRawDt(QWidget* parent = nullptr);
 
   TStringGrid* StringGrid1;
@@ -34,7 +34,8 @@ public:
   void DelRowButtonClick(QObject* Sender);
   void DelColButtonClick(QObject* Sender);
   void AddRowButtonClick(QObject* Sender);
-  void AddColButtonMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  void AddColButtonMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                             int Y);
   // The calculation's handlers.
   void CalcButtonClick(QObject* Sender);
   // The imports' and the export's handlers.
@@ -44,11 +45,11 @@ public:
   // The listing's handlers.
   void PButtonClick(QObject* Sender);
 
-protected:
+ protected:
   void FormActivate(QObject* Sender) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   bool m_initialised = false;
 };
 

@@ -4,7 +4,8 @@
 
 namespace alphacalc {
 
-WorksheetModel::WorksheetModel(Worksheet* sheet, QObject* parent) : QAbstractTableModel(parent), m_sheet(sheet) {}
+WorksheetModel::WorksheetModel(Worksheet* sheet, QObject* parent)
+    : QAbstractTableModel(parent), m_sheet(sheet) {}
 
 int WorksheetModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : std::max(0, m_sheet->RowCount() - 1);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -187,6 +188,40 @@ TEST_F(WorksheetWindowTest, ButtonsEditAtTheCurrentCell) {
   SetCurrent(1, 3);
   QTest::mouseClick(m_window->DelRowButton, Qt::LeftButton);
   EXPECT_EQ(Grid()->currentIndex().row() + 1, Sheet().RowCount() - 1);
+}
+
+TEST_F(WorksheetWindowTest, TypingIntoACellStoresItsText) {
+  // The editor is open on the label of variable 1 at first display.
+  auto* editor = Grid()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "item A");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents(); // the delegate commits through a queued call
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // and the closed editor goes
+  EXPECT_EQ(Sheet().Cells(1, 1), "item A");
+
+  SetCurrent(2, 2);
+  Grid()->setFocus();
+  QTest::keyClicks(Grid(), "3"); // typing on a cell opens the editor with the typed key
+  editor = Grid()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, ".5");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Sheet().Cells(2, 2), "3.5");
+}
+
+TEST_F(WorksheetWindowTest, TwoWorksheetWindowsAreIndependent) {
+  auto* second = new TFRdRawDt;
+  m_application.CreateForm(second);
+  second->Show();
+  Activate(second);
+  Grid()->model()->setData(Grid()->model()->index(1, 0), "first window");
+  SetCurrent(1, 2);
+  QTest::mouseClick(m_window->AddRowButton, Qt::LeftButton);
+  EXPECT_EQ(Sheet().RowCount(), 4);
+  EXPECT_EQ(second->StringGrid1->Sheet().RowCount(), 3);
+  EXPECT_EQ(second->StringGrid1->Sheet().Cells(1, 2), "");
 }
 
 TEST_F(WorksheetWindowTest, ExitHidesTheWindowAndTheProgramGoesOn) {
