@@ -102,25 +102,6 @@ class TokenRenderings {
   std::vector<Entry> m_entries;
 };
 
-// Makes room in the worksheet's store ahead of the rows an import writes, in steps of four times
-// the rows reached so far up to its last row, instead of row by row. The store never holds more
-// than four times the rows the import has reached, so lines the import will refuse allocate little.
-class StoreSizer {
- public:
-  StoreSizer(Worksheet& sheet, int lastRow) : m_sheet(sheet), m_lastRow(lastRow) {}
-
-  void Reach(int row) {
-    if (row <= m_sized) return;
-    m_sized = std::max(row, static_cast<int>(std::min<std::int64_t>(m_lastRow, 4LL * m_sized)));
-    m_sheet.ReserveRows(m_sized + 1);
-  }
-
- private:
-  Worksheet& m_sheet;
-  int m_lastRow;
-  int m_sized = 1;
-};
-
 } // namespace
 
 void ImportTextFile(Worksheet& sheet, const QString& path, QChar decimalSeparator, const CodePage& codePage) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -99,6 +100,25 @@ class Worksheet {
   int m_col = 1;
   int m_row = 1;
   std::vector<Column> m_columns;
+};
+
+// Makes room in the store ahead of the rows an import writes, in steps of four times the rows
+// reached so far up to its last row, instead of row by row. The store never holds more than four
+// times the rows the import has reached, so lines the import will refuse allocate little.
+class StoreSizer {
+ public:
+  StoreSizer(Worksheet& sheet, int lastRow) : m_sheet(sheet), m_lastRow(lastRow) {}
+
+  void Reach(int row) {
+    if (row <= m_sized) return;
+    m_sized = std::max(row, static_cast<int>(std::min<std::int64_t>(m_lastRow, 4LL * m_sized)));
+    m_sheet.ReserveRows(m_sized + 1);
+  }
+
+ private:
+  Worksheet& m_sheet;
+  int m_lastRow;
+  int m_sized = 1;
 };
 
 } // namespace alphacalc
