@@ -10,6 +10,7 @@
 
 #include "support/files.h"
 #include "support/qt_printers.h"
+#include "support/worksheet_grid.h"
 #include "textio/errors.h"
 #include "textio/text_file.h"
 
@@ -20,7 +21,9 @@ using testing_files::Content;
 using testing_files::Fixture;
 using testing_files::Write;
 
-using Grid = std::vector<std::vector<QString>>; // rows, each from column 0
+using testing_grid::Describe;
+using testing_grid::Grid;
+using testing_grid::Shown;
 
 Worksheet UserSheet() {
   Worksheet sheet;
@@ -44,25 +47,6 @@ Worksheet SheetOf(const Grid& rows) {
       sheet.SetCells(c, r, rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
   }
   return sheet;
-}
-
-Grid Shown(const Worksheet& sheet) {
-  Grid rows(static_cast<std::size_t>(sheet.RowCount()));
-  for (int r = 0; r < sheet.RowCount(); ++r) {
-    for (int c = 0; c < sheet.ColCount(); ++c)
-      rows[static_cast<std::size_t>(r)].push_back(sheet.Cells(c, r));
-  }
-  return rows;
-}
-
-std::string Describe(const Grid& rows) {
-  std::string text;
-  for (const auto& row : rows) {
-    for (const QString& cell : row)
-      text += "[" + cell.toStdString() + "]";
-    text += "\n";
-  }
-  return text;
 }
 
 QString ImportError(Worksheet& sheet, const QString& path, const CodePage& page = CodePage::Cp932()) {

@@ -10,6 +10,7 @@
 
 #include "support/files.h"
 #include "support/qt_printers.h"
+#include "support/worksheet_grid.h"
 #include "textio/errors.h"
 #include "textio/number_text.h"
 
@@ -20,7 +21,9 @@ using testing_files::Content;
 using testing_files::Fixture;
 using testing_files::Write;
 
-using Grid = std::vector<std::vector<QString>>; // rows, each from column 0
+using testing_grid::Describe;
+using testing_grid::Grid;
+using testing_grid::Shown;
 
 // The worksheet as the window holds it after its first display, with the user's entries in the
 // labels and the one observation.
@@ -36,25 +39,6 @@ Worksheet UserSheet() {
 }
 
 const Grid kUserGrid = {{"", "変数 1", "変数 2"}, {" 変数ラベル", "old a", "old b"}, {"1番目", "s1", "s2"}};
-
-Grid Shown(const Worksheet& sheet) {
-  Grid rows(static_cast<std::size_t>(sheet.RowCount()));
-  for (int r = 0; r < sheet.RowCount(); ++r) {
-    for (int c = 0; c < sheet.ColCount(); ++c)
-      rows[static_cast<std::size_t>(r)].push_back(sheet.Cells(c, r));
-  }
-  return rows;
-}
-
-std::string Describe(const Grid& rows) {
-  std::string text;
-  for (const auto& row : rows) {
-    for (const QString& cell : row)
-      text += "[" + cell.toStdString() + "]";
-    text += "\n";
-  }
-  return text;
-}
 
 // The error box's text of what the import raised, or "" when it completed.
 QString ImportError(Worksheet& sheet, const QString& path, QChar separator = '.',

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "support/qt_printers.h"
+#include "support/worksheet_grid.h"
 
 namespace alphacalc {
 namespace {
 
-using Grid = std::vector<std::vector<QString>>; // rows, each from column 0
+using testing_grid::Describe;
+using testing_grid::Grid;
+using testing_grid::Shown;
 
 Worksheet Sheet(const Grid& rows, int col, int row) {
   Worksheet sheet;
@@ -22,25 +25,6 @@ Worksheet Sheet(const Grid& rows, int col, int row) {
   }
   sheet.SetSelection(col, row);
   return sheet;
-}
-
-Grid Shown(const Worksheet& sheet) {
-  Grid rows(static_cast<std::size_t>(sheet.RowCount()));
-  for (int r = 0; r < sheet.RowCount(); ++r) {
-    for (int c = 0; c < sheet.ColCount(); ++c)
-      rows[r].push_back(sheet.Cells(c, r));
-  }
-  return rows;
-}
-
-std::string Describe(const Grid& rows) {
-  std::string text;
-  for (const auto& row : rows) {
-    for (const QString& cell : row)
-      text += "[" + cell.toStdString() + "]";
-    text += "\n";
-  }
-  return text;
 }
 
 // Two variables a and b with three observations.
