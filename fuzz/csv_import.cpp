@@ -1,0 +1,27 @@
+// The CSV file: imported into a worksheet, then the worksheet exported again and listed, so that
+// whatever texts the import leaves in the cells go through both writers.
+
+#include "fuzz_support.h"
+#include "textio/errors.h"
+#include "textio/text_file.h"
+#include "worksheet/csv.h"
+#include "worksheet/data_listing.h"
+
+using namespace alphacalc;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const QString input = fuzz::WriteScratchFile("data.csv", data, size);
+  Worksheet sheet;
+  try {
+    ImportCsvFile(sheet, input, CodePage::Cp932());
+  } catch (const CsvFormatError&) {
+  }
+  fuzz::Require(sheet.ColCount() >= 1 && sheet.RowCount() >= 1,
+                "a worksheet without its fixed row and column");
+  ExportCsvFile(sheet, fuzz::ScratchPath("export.csv"), CodePage::Cp932());
+  TextFile listing(CodePage::Cp932());
+  listing.CreateForWriting(fuzz::ScratchPath("listing.txt"));
+  WriteDataListing(listing, sheet);
+  listing.CloseTextFile();
+  return 0;
+}
