@@ -232,6 +232,24 @@ TEST_F(PrintWindowTest, FileThatCannotBeCreatedShowsTheErrorBox) {
   EXPECT_EQ(m_window->StringGrid1->Sheet().ColCount(), 7);
 }
 
+TEST_F(PrintWindowTest, ListingOnAFullDiskShowsTheErrorAndTheNextListingIsWritten) {
+  if (!QFileInfo::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  FillExample();
+  const auto chooseFile = [](TFSelOutDev* chooser) { QTest::mouseClick(chooser->FButton, Qt::LeftButton); };
+  m_user.WillAnswer("/dev/full");
+  WhenChooserShown(chooseFile);
+  PressPrint();
+  ASSERT_EQ(m_user.messages.size(), 1u);
+  EXPECT_EQ(m_user.messages[0].kind, MessageResponder::Kind::Error);
+  EXPECT_EQ(m_user.messages[0].text, "I/O エラー (28)");
+
+  m_user.WillAnswer(Path("listing.txt"));
+  WhenChooserShown(chooseFile);
+  PressPrint();
+  EXPECT_EQ(m_user.messages.size(), 1u);
+  EXPECT_EQ(Content(Path("listing.txt")), Content(ListingFixture("listing_six_variables.txt")));
+}
+
 TEST_F(PrintWindowTest, PrinterPrintsTheListingInTheListingFont) {
   FillExample();
   const QString pdf = Path("printed.pdf");

@@ -1,0 +1,151 @@
+// Every file the program writes (both reports, the CSV export, the listing), written where it
+// cannot be: the error names the right code, nothing is left held open, and a later run writes
+// the same file.
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "cli/cli.h"
+#include "support/files.h"
+
+namespace alphacalc {
+namespace {
+
+using testing_files::Content;
+
+QString Fixture(const QString& folder, const QString& name) {
+  return QStringLiteral(ALPHACALC_TEST_DATA "/../") + folder + QStringLiteral("/fixtures/") + name;
+}
+
+// While it lives, no file of this process may grow beyond limit bytes: a write past it fails
+// with EFBIG, as on a disk that fills up in the middle of a file.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_FSIZE, &m_previous);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit lowered{limit, m_previous.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_previous);
+    std::signal(SIGXFSZ, m_handler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit m_previous{};
+  void (*m_handler)(int) = nullptr;
+};
+
+// A directory in which nobody may create a file: one without write permission, or, for root,
+// whom permissions do not stop, a directory of the kernel's. Empty when there is none here.
+QString ReadOnlyDirectory(const QString& scratch) {
+  const auto refusesFiles = [](const QString& directory) {
+    const QByteArray probe = QFile::encodeName(directory + QStringLiteral("/alphacalc-probe"));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return true;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return false;
+  };
+  const QString own = scratch + QStringLiteral("/read-only");
+  QDir().mkpath(own);
+  ::chmod(QFile::encodeName(own).constData(), 0555);
+  for (const QString& candidate : {own, QStringLiteral("/sys"), QStringLiteral("/proc")}) {
+    if (QDir(candidate).exists() && refusesFiles(candidate)) return candidate;
+  }
+  return {};
+}
+
+struct Command {
+  const char* name;
+  QString input;
+};
+
+class WriteFailureTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_commands = {
+        {"cov", Fixture("covariance", "items3.txt")},
+        {"raw", Fixture("worksheet", "text_calculation_example.txt")},
+        {"csv", Fixture("worksheet", "text_calculation_example.txt")},
+        {"list", Fixture("worksheet", "text_calculation_example.txt")},
+    };
+  }
+
+  static int Run(const Command& command, const QString& output, QString* message) {
+    return RunCli({command.name, command.input, output, "--encoding", "CP932", "--decimal", "."}, message);
+  }
+
+  // What the command writes where it can.
+  std::string Expected(const Command& command) {
+    const QString path = m_dir.filePath(QStringLiteral("expected-") + command.name);
+    QString message;
+    EXPECT_EQ(Run(command, path, &message), 0) << command.name << ": " << message.toStdString();
+    return Content(path);
+  }
+
+  QTemporaryDir m_dir;
+  std::vector<Command> m_commands;
+};
+
+TEST_F(WriteFailureTest, FullDeviceGivesErrorTwentyEightEveryTime) {
+  if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  for (const Command& command : m_commands) {
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      // A second attempt that gave 32 would mean the first left the device held open.
+      QString message;
+      EXPECT_EQ(Run(command, "/dev/full", &message), 1) << command.name;
+      EXPECT_EQ(message, "I/O エラー (28)") << command.name << " attempt " << attempt;
+    }
+  }
+}
+
+TEST_F(WriteFailureTest, DiskFillingUpInTheMiddleThenTheSameFileWrittenWhole) {
+  for (const Command& command : m_commands) {
+    const std::string expected = Expected(command);
+    ASSERT_GT(expected.size(), 16U) << command.name;
+    const QString path = m_dir.filePath(QStringLiteral("out-") + command.name);
+    QString message;
+    {
+      const FileSizeLimit limit(16);
+      EXPECT_EQ(Run(command, path, &message), 1) << command.name;
+    }
+    EXPECT_EQ(message, "I/O エラー (27)") << command.name;
+    EXPECT_EQ(Content(path), expected.substr(0, 16)) << command.name;
+    EXPECT_EQ(Run(command, path, &message), 0) << command.name << ": " << message.toStdString();
+    EXPECT_EQ(Content(path), expected) << command.name;
+  }
+}
+
+TEST_F(WriteFailureTest, ReadOnlyDirectoryAndDirectoryRefuseAccessAndCreateNothing) {
+  const QString readOnly = ReadOnlyDirectory(m_dir.path());
+  if (readOnly.isEmpty()) GTEST_SKIP() << "no directory here refuses new files";
+  QDir(m_dir.path()).mkdir("folder");
+  for (const Command& command : m_commands) {
+    for (const QString& path : {readOnly + "/" + command.name + ".txt", m_dir.filePath("folder")}) {
+      QString message;
+      EXPECT_EQ(Run(command, path, &message), 1) << command.name << " " << path.toStdString();
+      EXPECT_EQ(message, "ファイルへのアクセスが拒否されました.") << command.name << " " << path.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(readOnly + "/" + command.name + ".txt"));
+    EXPECT_TRUE(QFileInfo(m_dir.filePath("folder")).isDir());
+    // The failures held nothing open: the command writes its file next to them.
+    QString message;
+    EXPECT_EQ(Run(command, m_dir.filePath("folder/out.txt"), &message), 0) << command.name;
+    EXPECT_EQ(Content(m_dir.filePath("folder/out.txt")), Expected(command)) << command.name;
+  }
+}
+
+} // namespace
+} // namespace alphacalc
