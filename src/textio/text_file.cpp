@@ -20,6 +20,12 @@ namespace {
 
 constexpr std::size_t kReadBuffer = 64 * 1024;
 constexpr std::size_t kWriteBuffer = 64 * 1024;
+
+// Files are opened without blocking and then read and written blocking, as usual.
+bool ClearNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
 constexpr unsigned char kEndOfData = 0x1A;
 
 // Files this program holds open, by device and inode, with the number of handles on each.
@@ -76,10 +82,17 @@ void TextFile::RaiseForErrno(int err) const {
 void TextFile::OpenForReading(const QString& path) {
   if (m_mode != Mode::Closed) CloseTextFile();
   m_path = path;
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO that has no writer would wait for one.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) RaiseForErrno(errno);
   struct stat info;
-  const int err = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  // Only a regular file has an end: a device like /dev/zero or a pipe could keep a read going
+  // for ever, so anything else is refused as a directory is.
+  const int err = ::fstat(fd, &info) != 0  ? errno
+                  : S_ISDIR(info.st_mode)  ? EISDIR
+                  : !S_ISREG(info.st_mode) ? EACCES
+                  : !ClearNonBlocking(fd)  ? errno
+                                           : 0;
   if (err != 0) {
     ::close(fd);
     RaiseForErrno(err);
@@ -102,9 +115,11 @@ void TextFile::CreateForWriting(const QString& path) {
   if (::stat(name.constData(), &info) == 0 && OpenFiles::Instance().Holds(info.st_dev, info.st_ino)) {
     throw InputOutputError(InputOutputError::SharingViolation, path);
   }
-  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // A FIFO without a reader fails at once (ENXIO) instead of waiting for one; devices such as
+  // /dev/full stay writable.
+  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) RaiseForErrno(errno);
-  if (::fstat(fd, &info) != 0) {
+  if (::fstat(fd, &info) != 0 || !ClearNonBlocking(fd)) {
     const int err = errno;
     ::close(fd);
     RaiseForErrno(err);

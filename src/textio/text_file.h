@@ -42,7 +42,8 @@ class TextFile {
   Mode mode() const { return m_mode; }
   const QString& path() const { return m_path; }
 
-  // Opens an existing file at its first byte. An open handle is closed first.
+  // Opens an existing regular file at its first byte; a directory, a device or a FIFO is refused
+  // with code 5, since reading it might never end. An open handle is closed first.
   void OpenForReading(const QString& path);
   // Creates the file, or empties an existing one, for writing. An open handle is closed first.
   void CreateForWriting(const QString& path);

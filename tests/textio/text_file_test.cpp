@@ -1,11 +1,13 @@
 #include "textio/text_file.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -233,6 +235,27 @@ TEST_F(TextFileTest, OpenErrorsCarryTheirCodesAndMessages) {
   EXPECT_EQ(message, "ファイルへのアクセスが拒否されました");
   EXPECT_EQ(ErrorCode([&] { f.CreateForWriting(Path("folder")); }), 5);
   EXPECT_EQ(f.mode(), TextFile::Mode::Closed);
+}
+
+TEST_F(TextFileTest, FilesWithoutAnEndAreRefusedAtOnce) {
+  // Reading a device or a pipe might never end; opening a FIFO nobody writes to or reads from
+  // would wait for ever. Each fails at once instead.
+  const QString fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  TextFile f;
+  for (const QString& path : {QStringLiteral("/dev/zero"), QStringLiteral("/dev/null"), fifo}) {
+    if (!QFileInfo::exists(path)) continue;
+    QString message;
+    EXPECT_EQ(ErrorCode([&] { f.OpenForReading(path); }, &message), 5) << path.toStdString();
+    EXPECT_EQ(message, "ファイルへのアクセスが拒否されました");
+    EXPECT_EQ(f.mode(), TextFile::Mode::Closed);
+  }
+  EXPECT_EQ(ErrorCode([&] { f.CreateForWriting(fifo); }), ENXIO);
+  EXPECT_EQ(f.mode(), TextFile::Mode::Closed);
+  // A device that takes what is written stays a place to write to.
+  f.CreateForWriting("/dev/null");
+  f.WriteText(u"text");
+  f.CloseTextFile();
 }
 
 TEST_F(TextFileTest, FileOpenForReadingCannotBeCreatedForWriting) {
