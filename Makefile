@@ -29,7 +29,7 @@ test: build
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer; any
 # report, a leak included, fails the test that caused it.
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DALPHACALC_TESTS=ON -DALPHACALC_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DALPHACALC_TESTS=ON -DALPHACALC_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1 \
