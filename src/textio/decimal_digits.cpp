@@ -140,20 +140,16 @@ namespace {
 // x / 10^n with a constant divisor in every branch, so no hardware division is needed.
 std::uint64_t DivideByPow10(std::uint64_t x, int n) {
   switch (n) {
-#define ALPHACALC_CASE(k)                                                                                    \
-  case k:                                                                                                    \
-    return x / kPow10[k];
-    ALPHACALC_CASE(0)
-    ALPHACALC_CASE(1)
-    ALPHACALC_CASE(2)
-    ALPHACALC_CASE(3)
-    ALPHACALC_CASE(4) ALPHACALC_CASE(5) ALPHACALC_CASE(6) ALPHACALC_CASE(7) ALPHACALC_CASE(8)
-        ALPHACALC_CASE(9) ALPHACALC_CASE(10) ALPHACALC_CASE(11) ALPHACALC_CASE(12) ALPHACALC_CASE(13)
-            ALPHACALC_CASE(14) ALPHACALC_CASE(15) ALPHACALC_CASE(16) ALPHACALC_CASE(17) ALPHACALC_CASE(18)
-                ALPHACALC_CASE(19)
+    // clang-format off
+#define ALPHACALC_CASE(k) case k: return x / kPow10[k];
+    ALPHACALC_CASE(0) ALPHACALC_CASE(1) ALPHACALC_CASE(2) ALPHACALC_CASE(3) ALPHACALC_CASE(4)
+    ALPHACALC_CASE(5) ALPHACALC_CASE(6) ALPHACALC_CASE(7) ALPHACALC_CASE(8) ALPHACALC_CASE(9)
+    ALPHACALC_CASE(10) ALPHACALC_CASE(11) ALPHACALC_CASE(12) ALPHACALC_CASE(13) ALPHACALC_CASE(14)
+    ALPHACALC_CASE(15) ALPHACALC_CASE(16) ALPHACALC_CASE(17) ALPHACALC_CASE(18) ALPHACALC_CASE(19)
 #undef ALPHACALC_CASE
-                    default : return 0;
+    default: return 0;
   }
+  // clang-format on
 }
 
 } // namespace

@@ -136,7 +136,8 @@ TEST_F(WriteFailureTest, ReadOnlyDirectoryAndDirectoryRefuseAccessAndCreateNothi
     for (const QString& path : {readOnly + "/" + command.name + ".txt", m_dir.filePath("folder")}) {
       QString message;
       EXPECT_EQ(Run(command, path, &message), 1) << command.name << " " << path.toStdString();
-      EXPECT_EQ(message, "ファイルへのアクセスが拒否されました.") << command.name << " " << path.toStdString();
+      EXPECT_EQ(message, "ファイルへのアクセスが拒否されました.")
+          << command.name << " " << path.toStdString();
     }
     EXPECT_FALSE(QFile::exists(readOnly + "/" + command.name + ".txt"));
     EXPECT_TRUE(QFileInfo(m_dir.filePath("folder")).isDir());
