@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
+#include <unistd.h>
 
 #include <QStringView>
 
@@ -70,6 +72,26 @@ class CellNumbers {
   Entry m_entries[64] = {};
 };
 
+// The machine's physical memory in bytes.
+long double PhysicalMemory() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+  return pages > 0 && pageSize > 0 ? static_cast<long double>(pages) * pageSize : 0.0L;
+}
+
+// The matrices of a calculation of N observations of k variables (the data, the covariances and
+// the correlations, the means) grow with N k + 2 k^2. A worksheet of a few kilobytes can ask for
+// more than the machine holds (20,000 variables want 12.8 GB), and zeroing that much would take
+// all of its memory first; such a calculation is refused before anything is allocated, as a
+// failed allocation is.
+void RequireRoomForCalculation(int N, int k) {
+  const long double n = std::max(N, 0);
+  const long double variables = std::max(k, 0);
+  const long double bytes = (n * variables + 2.0L * variables * variables + variables) * sizeof(long double);
+  const long double memory = PhysicalMemory();
+  if (memory > 0.0L && bytes > memory) throw std::bad_alloc();
+}
+
 } // namespace
 
 RawData ConvertWorksheet(const Worksheet& sheet, QChar decimalSeparator, const CodePage& codePage) {
@@ -78,6 +100,7 @@ RawData ConvertWorksheet(const Worksheet& sheet, QChar decimalSeparator, const C
   data.N = sheet.RowCount() - 2;
   const int k = data.k;
   const int N = data.N;
+  RequireRoomForCalculation(N, k);
   data.DataMatrix = RealMatrix(N, k);
   CorrMatrix = RealMatrix(k, k);
   VarLabels = QStringList();

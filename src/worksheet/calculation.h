@@ -49,7 +49,8 @@ struct RawData {
 // The counts (k = ColCount - 1, N = RowCount - 2), VarLabels resized and filled, CorrMatrix
 // resized, then every value cell converted with CellToNumber, observation by observation and
 // within each variable by variable. The first cell that is no number stops the conversion with
-// DataError; the worksheet is only read.
+// DataError; the worksheet is only read. A calculation whose matrices would exceed the machine's
+// physical memory raises std::bad_alloc first, before anything is allocated or changed.
 RawData ConvertWorksheet(const Worksheet& sheet, QChar decimalSeparator = DecimalSeparator(),
                          const CodePage& codePage = SystemCodePage());
 

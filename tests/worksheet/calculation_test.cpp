@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <unistd.h>
 #include <vector>
 
 #include <QDir>
@@ -363,6 +365,20 @@ TEST_F(CalculationTest, FaultClosesTheReportSoTheSameFileCanBeCreatedAgain) {
   ASSERT_EQ(RunError(Sheet({"A", "B"}, {{"1", "2"}}), report), "不正な浮動小数点数演算命令");
   ASSERT_EQ(RunError(WorkedExample(), report), "");
   EXPECT_EQ(Content(report), Content(Fixture("calc_worked_example_report.cp932")));
+}
+
+TEST_F(CalculationTest, CalculationLargerThanTheMachineIsRefusedBeforeAnythingIsAllocated) {
+  // Covariances and correlations of k variables take 2 k^2 extended reals: a worksheet of a few
+  // kilobytes (one observation, k empty cells) can ask for more than the machine's memory.
+  const long double memory = static_cast<long double>(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGE_SIZE);
+  const int k = static_cast<int>(std::sqrt(memory / (2 * sizeof(long double)))) + 1;
+  ASSERT_EQ(RunError(WorkedExample(), Path("report.txt")), "");
+  Worksheet wide;
+  wide.SetColCount(k + 1);
+  wide.SetRowCount(3);
+  EXPECT_THROW(ConvertWorksheet(wide, '.', CodePage::Cp932()), std::bad_alloc);
+  EXPECT_EQ(CorrMatrix.Rows(), 3) << "the last calculation's matrix is kept";
+  EXPECT_EQ(VarLabels.size(), 4);
 }
 
 TEST_F(CalculationTest, ReportThatCannotBeCreatedStopsBeforeAnythingIsWritten) {
