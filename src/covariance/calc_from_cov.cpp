@@ -26,15 +26,8 @@ QString VarColumnTitle(int number, int width) {
 
 namespace {
 
-// Lines up to and including the first one that begins with "*/".
 void ReadCommentBlock(TextFile& in) {
-  for (;;) {
-    if (in.AtEndOfFile()) {
-      throw MatrixFileError(
-          QStringLiteral("コメントが「*/」で始まる行で閉じられないまま、ファイルが終わっています"));
-    }
-    if (in.ReadLine().startsWith(QLatin1String("*/"))) return;
-  }
+  if (!SkipCommentBlock(in)) throw MatrixFileError(UnclosedCommentMessage());
 }
 
 // One element: read, range test, store, and only then the read's own failure, so that an index

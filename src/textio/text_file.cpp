@@ -346,4 +346,15 @@ void TextFile::Release() noexcept {
   m_inPos = m_inEnd = 0;
 }
 
+bool SkipCommentBlock(TextFile& in) {
+  while (!in.AtEndOfFile()) {
+    if (in.ReadLine().startsWith(QLatin1String("*/"))) return true;
+  }
+  return false;
+}
+
+QString UnclosedCommentMessage() {
+  return QStringLiteral("コメントが「*/」で始まる行で閉じられないまま、ファイルが終わっています");
+}
+
 } // namespace alphacalc

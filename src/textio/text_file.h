@@ -99,4 +99,11 @@ class TextFile {
   QString m_sinkLine;
 };
 
+// The comment block both input files open with: the lines up to and including the first one that
+// begins with "*/". Returns false, with the data read to its end, when no such line comes.
+bool SkipCommentBlock(TextFile& in);
+
+// What the user is told of a comment block that the end of the file cuts off.
+QString UnclosedCommentMessage();
+
 } // namespace alphacalc

@@ -21,15 +21,8 @@ namespace {
 // The largest observation count whose RowCount (count + 2) is still an int.
 constexpr std::int64_t kMaxObservations = INT_MAX - 2;
 
-// Lines up to and including the first one whose first two characters are "*/".
 void ReadCommentBlock(TextFile& in) {
-  for (;;) {
-    if (in.AtEndOfFile()) {
-      throw RawDataFileError(
-          QStringLiteral("コメントが「*/」で始まる行で閉じられないまま、ファイルが終わっています"));
-    }
-    if (in.ReadLine().startsWith(QLatin1String("*/"))) return;
-  }
+  if (!SkipCommentBlock(in)) throw RawDataFileError(UnclosedCommentMessage());
 }
 
 // The number tokens of one data line, as ReadReal takes them from a file: runs of characters

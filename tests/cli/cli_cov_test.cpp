@@ -14,17 +14,12 @@ namespace {
 
 using testing_files::Content;
 
-// The covariance path's fixtures.
-QString Fixture(const QString& name) {
-  return QStringLiteral(ALPHACALC_TEST_DATA "/../covariance/fixtures/") + name;
-}
-
 class CliTest : public testing::Test {
  protected:
   void SetUp() override {
     m_previous = QDir::currentPath();
     QDir::setCurrent(m_dir.path());
-    QFile::copy(Fixture("items3.txt"), "items3.txt");
+    QFile::copy(testing_files::FixtureOf("covariance", "items3.txt"), "items3.txt");
   }
   void TearDown() override { QDir::setCurrent(m_previous); }
 
@@ -39,8 +34,9 @@ TEST_F(CliTest, CovWritesTheWindowsReportWithTheAbsoluteInputPath) {
     EXPECT_EQ(message, "");
     const std::string expected = QString(encoding) == "CP932" ? "items3_report.cp932" : "items3_report.utf8";
     EXPECT_EQ(Content("report.txt"),
-              testing_files::Replace(Content(Fixture(QString::fromStdString(expected))), "@INPUT@",
-                                     QFileInfo("items3.txt").absoluteFilePath().toStdString()));
+              testing_files::Replace(
+                  Content(testing_files::FixtureOf("covariance", QString::fromStdString(expected))),
+                  "@INPUT@", QFileInfo("items3.txt").absoluteFilePath().toStdString()));
   }
 }
 

@@ -15,11 +15,6 @@ namespace {
 using testing_files::Content;
 using testing_files::Write;
 
-// The worksheet's fixtures.
-QString Fixture(const QString& name) {
-  return QStringLiteral(ALPHACALC_TEST_DATA "/../worksheet/fixtures/") + name;
-}
-
 class CliDataTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -27,7 +22,7 @@ class CliDataTest : public testing::Test {
     QDir::setCurrent(m_dir.path());
     for (const char* name : {"text_worked_example.txt", "csv_worked_example.csv",
                              "text_calculation_example.txt", "csv_calculation_example.csv"}) {
-      QFile::copy(Fixture(name), name);
+      QFile::copy(testing_files::FixtureOf("worksheet", name), name);
     }
   }
   void TearDown() override { QDir::setCurrent(m_previous); }
@@ -41,7 +36,8 @@ class CliDataTest : public testing::Test {
 };
 
 TEST_F(CliDataTest, RawWritesTheReportOfTheWorkedExampleFromEitherKindOfFile) {
-  const std::string expected = Content(Fixture("text_calculation_example_report.cp932"));
+  const std::string expected =
+      Content(testing_files::FixtureOf("worksheet", "text_calculation_example_report.cp932"));
   for (const char* input : {"text_calculation_example.txt", "csv_calculation_example.csv"}) {
     QString message;
     ASSERT_EQ(Run({"raw", input, "report.txt"}, &message), 0) << input;
@@ -143,7 +139,8 @@ TEST_F(CliDataTest, ProgramWritesTheWorkedExamplesFiles) {
   process.start(ALPHACALC_CLI, {"raw", "text_calculation_example.txt", "report.txt", "--encoding", "CP932"});
   ASSERT_TRUE(process.waitForFinished(30000));
   EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  EXPECT_EQ(Content("report.txt"), Content(Fixture("text_calculation_example_report.cp932")));
+  EXPECT_EQ(Content("report.txt"),
+            Content(testing_files::FixtureOf("worksheet", "text_calculation_example_report.cp932")));
   process.start(ALPHACALC_CLI, {"csv", "csv_worked_example.csv", "out.csv"});
   ASSERT_TRUE(process.waitForFinished(30000));
   EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();

@@ -16,11 +16,6 @@ namespace {
 using testing_files::Content;
 using testing_files::Write;
 
-// The listing's fixtures, kept with the worksheet's tests.
-QString ListingFixture(const QString& name) {
-  return QStringLiteral(ALPHACALC_TEST_DATA "/../worksheet/fixtures/") + name;
-}
-
 // A field of 15 characters, the text at its right.
 std::string Field(const std::string& text) {
   return std::string(text.size() < 15 ? 15 - text.size() : 0, ' ') + text;
@@ -44,7 +39,8 @@ TEST_F(CliListTest, ListsTheWorksheetOfACsvFileAsTheWindowDoes) {
   ASSERT_EQ(RunCli({"list", "six.csv", "listing.txt", "--encoding", "CP932"}, &message), 0)
       << message.toStdString();
   EXPECT_EQ(message, "");
-  EXPECT_EQ(Content("listing.txt"), Content(ListingFixture("listing_six_variables.txt")));
+  EXPECT_EQ(Content("listing.txt"),
+            Content(testing_files::FixtureOf("worksheet", "listing_six_variables.txt")));
 }
 
 TEST_F(CliListTest, ListsTheImportedTextFileInTheRenderingsOfTheDecimalSeparator) {
@@ -67,7 +63,8 @@ TEST_F(CliListTest, ListsTheImportedTextFileInTheRenderingsOfTheDecimalSeparator
 
 TEST_F(CliListTest, FullWidthLabelInEitherCodePage) {
   const QString csv = QStringLiteral("項目Ａ,Q2\r\n1,2\r\n");
-  const QString listing = CodePage::Cp932().Decode(Content(ListingFixture("listing_full_width_label.cp932")));
+  const QString listing = CodePage::Cp932().Decode(
+      Content(testing_files::FixtureOf("worksheet", "listing_full_width_label.cp932")));
   for (const char* encoding : {"CP932", "UTF-8"}) {
     const CodePage page = CodePage::Named(encoding);
     Write("label.csv", page.Encode(csv));
@@ -109,7 +106,8 @@ TEST_F(CliListTest, ProgramWritesTheListing) {
   process.start(ALPHACALC_CLI, {"list", "six.csv", "listing.txt"});
   ASSERT_TRUE(process.waitForFinished(30000));
   EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  EXPECT_EQ(Content("listing.txt"), Content(ListingFixture("listing_six_variables.txt")));
+  EXPECT_EQ(Content("listing.txt"),
+            Content(testing_files::FixtureOf("worksheet", "listing_six_variables.txt")));
 }
 
 } // namespace

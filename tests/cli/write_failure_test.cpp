@@ -21,10 +21,6 @@ namespace {
 
 using testing_files::Content;
 
-QString Fixture(const QString& folder, const QString& name) {
-  return QStringLiteral(ALPHACALC_TEST_DATA "/../") + folder + QStringLiteral("/fixtures/") + name;
-}
-
 // While it lives, no file of this process may grow beyond limit bytes: a write past it fails
 // with EFBIG, as on a disk that fills up in the middle of a file.
 class FileSizeLimit {
@@ -76,10 +72,10 @@ class WriteFailureTest : public testing::Test {
  protected:
   void SetUp() override {
     m_commands = {
-        {"cov", Fixture("covariance", "items3.txt")},
-        {"raw", Fixture("worksheet", "text_calculation_example.txt")},
-        {"csv", Fixture("worksheet", "text_calculation_example.txt")},
-        {"list", Fixture("worksheet", "text_calculation_example.txt")},
+        {"cov", testing_files::FixtureOf("covariance", "items3.txt")},
+        {"raw", testing_files::FixtureOf("worksheet", "text_calculation_example.txt")},
+        {"csv", testing_files::FixtureOf("worksheet", "text_calculation_example.txt")},
+        {"list", testing_files::FixtureOf("worksheet", "text_calculation_example.txt")},
     };
   }
 

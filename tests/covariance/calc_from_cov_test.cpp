@@ -16,6 +16,7 @@ namespace {
 using testing_files::Content;
 using testing_files::Fixture;
 using testing_files::Replace;
+using testing_files::ReportLines;
 using testing_files::Write;
 
 class CalcFromCovTest : public testing::Test {
@@ -43,12 +44,6 @@ class CalcFromCovTest : public testing::Test {
       return QString::fromUtf8(e.what());
     }
     return QString();
-  }
-
-  static QStringList ReportLines(const QString& path) {
-    QStringList lines = CodePage::Cp932().Decode(Content(path)).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.back().isEmpty()) lines.pop_back();
-    return lines;
   }
 
   // A matrix file for n variables in blocks of w columns, element (i, j) = i + j / 100.

@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
+
+#include "textio/code_page.h"
 
 // Small file helpers of the tests.
 namespace alphacalc::testing_files {
@@ -19,9 +22,21 @@ inline void Write(const QString& path, const std::string& bytes) {
   std::ofstream(QFile::encodeName(path).toStdString(), std::ios::binary) << bytes;
 }
 
+// The lines of a CP932 report, without their CR LF ends.
+inline QStringList ReportLines(const QString& path) {
+  QStringList lines = CodePage::Cp932().Decode(Content(path)).split(QStringLiteral("\r\n"));
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.pop_back();
+  return lines;
+}
+
 // A fixture kept beside the tests of a folder.
 inline QString Fixture(const QString& name) {
   return QStringLiteral(ALPHACALC_TEST_DATA "/fixtures/") + name;
+}
+
+// A fixture kept beside the tests of one folder of tests/ ("covariance", "worksheet").
+inline QString FixtureOf(const QString& folder, const QString& name) {
+  return QStringLiteral(ALPHACALC_TESTS_ROOT "/") + folder + QStringLiteral("/fixtures/") + name;
 }
 
 inline std::string Replace(std::string text, const std::string& from, const std::string& to) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,17 @@ inline std::string Describe(const Grid& rows) {
     text += "\n";
   }
   return text;
+}
+
+// One file of an import's table of cases: the error it ends with and the grid it leaves.
+struct ImportCase {
+  const char* fixture;
+  QString error; // as the error box shows it; "" when the import completes
+  Grid after;
+};
+
+inline void PrintTo(const ImportCase& c, std::ostream* os) {
+  *os << c.fixture;
 }
 
 } // namespace alphacalc::testing_grid

@@ -22,6 +22,7 @@ namespace {
 
 using testing_files::Content;
 using testing_files::Fixture;
+using testing_files::ReportLines;
 using testing_files::Write;
 
 // A worksheet laid out as the window keeps it: titles in row 0 and column 0, the labels in row 1,
@@ -69,12 +70,6 @@ class CalculationTest : public testing::Test {
       return QString::fromUtf8(e.what());
     }
     return QString();
-  }
-
-  static QStringList ReportLines(const QString& path) {
-    QStringList lines = CodePage::Cp932().Decode(Content(path)).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.back().isEmpty()) lines.pop_back();
-    return lines;
   }
 
   QTemporaryDir m_dir;

@@ -23,6 +23,7 @@ using testing_files::Write;
 
 using testing_grid::Describe;
 using testing_grid::Grid;
+using testing_grid::ImportCase;
 using testing_grid::Shown;
 
 Worksheet UserSheet() {
@@ -101,16 +102,6 @@ TEST(SplitCsvLine, OneArrayServesLineAfterLine) {
   SplitCsvLine("1,", 2, fields);
   EXPECT_EQ(fields[1], "1");
   EXPECT_EQ(fields[2], "");
-}
-
-struct ImportCase {
-  const char* fixture;
-  QString error; // as the error box shows it; "" when the import completes
-  Grid after;
-};
-
-void PrintTo(const ImportCase& c, std::ostream* os) {
-  *os << c.fixture;
 }
 
 class CsvImport : public testing::TestWithParam<ImportCase> {};

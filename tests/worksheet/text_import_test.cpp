@@ -23,6 +23,7 @@ using testing_files::Write;
 
 using testing_grid::Describe;
 using testing_grid::Grid;
+using testing_grid::ImportCase;
 using testing_grid::Shown;
 
 // The worksheet as the window holds it after its first display, with the user's entries in the
@@ -49,16 +50,6 @@ QString ImportError(Worksheet& sheet, const QString& path, QChar separator = '.'
     return ErrorBoxText(error);
   }
   return QString();
-}
-
-struct ImportCase {
-  const char* fixture;
-  QString error; // as the error box shows it; "" when the import completes
-  Grid after;
-};
-
-void PrintTo(const ImportCase& c, std::ostream* os) {
-  *os << c.fixture;
 }
 
 class TextImport : public testing::TestWithParam<ImportCase> {};

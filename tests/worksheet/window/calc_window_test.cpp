@@ -9,6 +9,7 @@
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/responders.h"
+#include "support/worksheet_window.h"
 #include "textio/code_page.h"
 #include "worksheet/window/frdrawdt.h"
 
@@ -17,28 +18,14 @@ namespace {
 
 using testing_files::Content;
 
-// The expected reports are kept with the tests of the calculation itself.
-QString ReportFixture(const QString& name) {
-  return QStringLiteral(ALPHACALC_TEST_DATA "/../fixtures/") + name;
-}
-
-class CalcWindowTest : public testing::Test {
+class CalcWindowTest : public testing_window::WorksheetWindowFixture {
  protected:
   void SetUp() override {
     SetSystemCodePage(CodePage::Cp932());
     SetDecimalSeparator('.');
-    m_launcher = new TForm;
-    m_application.CreateForm(m_launcher);
-    m_window = new TFRdRawDt;
-    m_application.CreateForm(m_window);
-    FRdRawDt = m_window;
-    m_launcher->Show();
-    m_window->Show();
-    QApplication::setActiveWindow(m_window);
+    WorksheetWindowFixture::SetUp();
   }
 
-  TStringGrid* Grid() const { return m_window->StringGrid1; }
-  const Worksheet& Sheet() const { return m_window->StringGrid1->Sheet(); }
   QString Path(const QString& name) const { return m_dir.filePath(name); }
 
   // Types text into cell (col, row) as the user does: the cell made current, then the keys, which
@@ -90,9 +77,6 @@ class CalcWindowTest : public testing::Test {
 
   QStringList FilesWritten() const { return QDir(m_dir.path()).entryList(QDir::Files); }
 
-  Application m_application;
-  TForm* m_launcher = nullptr;
-  TFRdRawDt* m_window = nullptr;
   ScriptedUser m_user;
   QTemporaryDir m_dir;
 };
@@ -113,7 +97,8 @@ TEST_F(CalcWindowTest, TypedValuesAnsweredPromptWriteTheReportAndEndTheProgram) 
   EXPECT_EQ(m_user.prompts[0].filter, "");
   EXPECT_EQ(m_user.prompts[0].fileName, "");
   EXPECT_TRUE(m_user.messages.empty());
-  EXPECT_EQ(Content(report), Content(ReportFixture("calc_worked_example_report.cp932")));
+  EXPECT_EQ(Content(report),
+            Content(testing_files::FixtureOf("worksheet", "calc_worked_example_report.cp932")));
   EXPECT_TRUE(m_application.Terminated());
   EXPECT_FALSE(m_launcher->isVisible());
 }
@@ -183,7 +168,8 @@ TEST_F(CalcWindowTest, FailureShowsTheErrorBoxKeepsTheWorksheetAndALaterCalculat
   m_user.WillAnswer(report);
   QTest::mouseClick(m_window->CalcButton, Qt::LeftButton);
   EXPECT_EQ(m_user.messages.size(), 1u);
-  EXPECT_EQ(Content(report), Content(ReportFixture("calc_worked_example_report.cp932")));
+  EXPECT_EQ(Content(report),
+            Content(testing_files::FixtureOf("worksheet", "calc_worked_example_report.cp932")));
   EXPECT_TRUE(m_application.Terminated());
 }
 

@@ -14,6 +14,7 @@
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/responders.h"
+#include "support/worksheet_window.h"
 #include "textio/code_page.h"
 
 namespace alphacalc {
@@ -22,35 +23,21 @@ namespace {
 using testing_files::Content;
 using testing_files::Write;
 
-QString Fixture(const QString& name) {
-  return QStringLiteral(ALPHACALC_TEST_DATA "/../fixtures/") + name;
-}
-
-class FilesWindowTest : public testing::Test {
+class FilesWindowTest : public testing_window::WorksheetWindowFixture {
  protected:
   void SetUp() override {
     SetSystemCodePage(CodePage::Cp932());
     SetDecimalSeparator('.');
-    m_launcher = new TForm;
-    m_application.CreateForm(m_launcher);
-    m_window = new TFRdRawDt;
-    m_application.CreateForm(m_window);
-    FRdRawDt = m_window;
-    m_launcher->Show();
-    m_window->Show();
-    QApplication::setActiveWindow(m_window);
+    WorksheetWindowFixture::SetUp();
     m_tester = std::make_unique<QAbstractItemModelTester>(
         &Grid()->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     m_resets = std::make_unique<QSignalSpy>(&Grid()->Model(), &QAbstractItemModel::modelReset);
   }
 
-  TStringGrid* Grid() const { return m_window->StringGrid1; }
-  Worksheet& Sheet() const { return m_window->StringGrid1->Sheet(); }
-
   // A fixture copied into the working folder, as the user would pick it.
   QString Input(const QString& fixture) const {
     const QString path = m_dir.filePath(fixture);
-    QFile::copy(Fixture(fixture), path);
+    QFile::copy(testing_files::FixtureOf("worksheet", fixture), path);
     return path;
   }
   QString Path(const QString& name) const { return m_dir.filePath(name); }
@@ -74,9 +61,6 @@ class FilesWindowTest : public testing::Test {
   void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
   QTemporaryDir m_dir;
-  Application m_application;
-  TForm* m_launcher = nullptr;
-  TFRdRawDt* m_window = nullptr;
   ScriptedUser m_user;
   std::unique_ptr<QAbstractItemModelTester> m_tester;
   std::unique_ptr<QSignalSpy> m_resets;

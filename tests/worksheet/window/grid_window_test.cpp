@@ -13,29 +13,20 @@
 #include "platform/application.h"
 #include "support/qt_printers.h"
 #include "support/responders.h"
+#include "support/worksheet_window.h"
 
 namespace alphacalc {
 namespace {
 
-class WorksheetWindowTest : public testing::Test {
+class WorksheetWindowTest : public testing_window::WorksheetWindowFixture {
  protected:
   void SetUp() override {
-    m_launcher = new TForm;
-    m_application.CreateForm(m_launcher);
-    m_window = new TFRdRawDt;
-    m_application.CreateForm(m_window);
-    FRdRawDt = m_window;
-    m_launcher->Show();
-    m_window->Show();
-    Activate(m_window);
+    WorksheetWindowFixture::SetUp();
     m_tester = std::make_unique<QAbstractItemModelTester>(
         &Grid()->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   }
 
   static void Activate(QWidget* window) { QApplication::setActiveWindow(window); }
-
-  TStringGrid* Grid() const { return m_window->StringGrid1; }
-  Worksheet& Sheet() const { return m_window->StringGrid1->Sheet(); }
 
   QString Header(Qt::Orientation orientation, int section) const {
     return Grid()->model()->headerData(section, orientation).toString();
@@ -45,9 +36,6 @@ class WorksheetWindowTest : public testing::Test {
     Grid()->setCurrentIndex(Grid()->model()->index(row - 1, col - 1));
   }
 
-  Application m_application;
-  TForm* m_launcher = nullptr;
-  TFRdRawDt* m_window = nullptr;
   ScriptedUser m_user;
   std::unique_ptr<QAbstractItemModelTester> m_tester;
 };

@@ -23,16 +23,13 @@
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/responders.h"
+#include "support/worksheet_window.h"
 #include "worksheet/window/frdrawdt.h"
 
 namespace alphacalc {
 namespace {
 
 using testing_files::Content;
-
-QString ListingFixture(const QString& name) {
-  return QStringLiteral(ALPHACALC_TEST_DATA "/../fixtures/") + name;
-}
 
 // Counts the activations a window receives.
 class ActivationCounter : public QObject {
@@ -57,19 +54,8 @@ class PromptingUser : public ScriptedUser {
   }
 };
 
-class PrintWindowTest : public testing::Test {
+class PrintWindowTest : public testing_window::WorksheetWindowFixture {
  protected:
-  void SetUp() override {
-    m_launcher = new TForm;
-    m_application.CreateForm(m_launcher);
-    m_window = new TFRdRawDt;
-    m_application.CreateForm(m_window);
-    FRdRawDt = m_window;
-    m_launcher->Show();
-    m_window->Show();
-    QApplication::setActiveWindow(m_window); // the first activation gives the grid its shape
-  }
-
   void TearDown() override { SetPrinterLookup({}); }
 
   // The example worksheet: six variables Q1 to Q6, two observations.
@@ -111,9 +97,6 @@ class PrintWindowTest : public testing::Test {
 
   QString Path(const QString& name) const { return m_dir.filePath(name); }
 
-  Application m_application;
-  TForm* m_launcher = nullptr;
-  TFRdRawDt* m_window = nullptr;
   PromptingUser m_user;
   QTemporaryDir m_dir;
   QObject m_context; // ends the test's pending timers with the test
@@ -195,7 +178,8 @@ TEST_F(PrintWindowTest, FileWritesTheListingWhereThePromptSays) {
   EXPECT_EQ(m_user.prompts[0].fileName, "");
   EXPECT_EQ(m_user.prompts[0].filter, "") << "the listing's prompt has no file-type filter";
   EXPECT_TRUE(m_user.messages.empty());
-  EXPECT_EQ(Content(Path("listing.txt")), Content(ListingFixture("listing_six_variables.txt")));
+  EXPECT_EQ(Content(Path("listing.txt")),
+            Content(testing_files::FixtureOf("worksheet", "listing_six_variables.txt")));
   EXPECT_EQ(m_window->SaveDialog1.FileName, Path("listing.txt"));
 }
 
@@ -207,7 +191,8 @@ TEST_F(PrintWindowTest, ClosingTheChooserAsksForAFileAndAnExistingFileIsReplaced
   PressPrint();
   EXPECT_EQ(m_user.prompts.size(), 1u);
   EXPECT_TRUE(m_user.messages.empty());
-  EXPECT_EQ(Content(Path("listing.txt")), Content(ListingFixture("listing_six_variables.txt")));
+  EXPECT_EQ(Content(Path("listing.txt")),
+            Content(testing_files::FixtureOf("worksheet", "listing_six_variables.txt")));
 }
 
 TEST_F(PrintWindowTest, CancellingThePromptWritesNothingAndSaysNothing) {
@@ -247,7 +232,8 @@ TEST_F(PrintWindowTest, ListingOnAFullDiskShowsTheErrorAndTheNextListingIsWritte
   WhenChooserShown(chooseFile);
   PressPrint();
   EXPECT_EQ(m_user.messages.size(), 1u);
-  EXPECT_EQ(Content(Path("listing.txt")), Content(ListingFixture("listing_six_variables.txt")));
+  EXPECT_EQ(Content(Path("listing.txt")),
+            Content(testing_files::FixtureOf("worksheet", "listing_six_variables.txt")));
 }
 
 TEST_F(PrintWindowTest, PrinterPrintsTheListingInTheListingFont) {
@@ -259,7 +245,8 @@ TEST_F(PrintWindowTest, PrinterPrintsTheListingInTheListingFont) {
 
   EXPECT_TRUE(m_user.prompts.empty());
   EXPECT_TRUE(m_user.messages.empty());
-  const QString expected = QString::fromLatin1(Content(ListingFixture("listing_six_variables.txt")));
+  const QString expected =
+      QString::fromLatin1(Content(testing_files::FixtureOf("worksheet", "listing_six_variables.txt")));
   EXPECT_EQ(pdf_text::Lines(pdf), pdf_text::Readable(expected.split(QStringLiteral("\r\n"))));
   EXPECT_EQ(pdf_text::PageCount(pdf), 1);
   EXPECT_TRUE(pdf_text::Fonts(pdf).contains("IPAMincho")) << pdf_text::Fonts(pdf).toStdString();
@@ -318,7 +305,8 @@ TEST_F(PrintWindowTest, ActivationAfterTheChooserClosesLeavesTheGridForTheListin
   PressPrint();
   EXPECT_GE(activations.count, 1);
   EXPECT_EQ(m_user.prompts.size(), 1u);
-  EXPECT_EQ(Content(Path("listing.txt")), Content(ListingFixture("listing_six_variables.txt")));
+  EXPECT_EQ(Content(Path("listing.txt")),
+            Content(testing_files::FixtureOf("worksheet", "listing_six_variables.txt")));
   EXPECT_EQ(m_window->StringGrid1->Sheet().ColCount(), 7);
   EXPECT_EQ(m_window->StringGrid1->Sheet().RowCount(), 4);
 }
@@ -359,7 +347,8 @@ TEST_F(PrintWindowTest, SecondRequestDuringTheWaitIsEndedByTheSameAnswer) {
   EXPECT_EQ(m_user.prompts.size(), 1u);
   EXPECT_TRUE(m_user.messages.empty());
   EXPECT_FALSE(pdf_text::Lines(pdf).isEmpty());
-  EXPECT_EQ(Content(Path("listing.txt")), Content(ListingFixture("listing_six_variables.txt")));
+  EXPECT_EQ(Content(Path("listing.txt")),
+            Content(testing_files::FixtureOf("worksheet", "listing_six_variables.txt")));
 }
 
 } // namespace
