@@ -37,6 +37,14 @@ class CodePage {
   std::shared_ptr<Converters> m_converters;
 };
 
+// The settings every reader and writer of text takes explicitly: the code page of every file
+// read and written, and the decimal separator of the worksheet's number texts. The front ends
+// make one value at start-up (TextSettingsFromLocale) and pass it down.
+struct TextSettings {
+  CodePage codePage = CodePage::Cp932();
+  QChar decimalSeparator = QLatin1Char('.');
+};
+
 // The settings the text-file layer holds for the whole program: the code page of every file
 // read and written, and the decimal separator of the worksheet's number texts. Read once from
 // the process locale at start-up; tests and the command line set them explicitly.
