@@ -10,6 +10,7 @@
 #include "covariance/calc_from_cov.h"
 #include "textio/code_page.h"
 #include "textio/errors.h"
+#include "textio/text_file.h"
 #include "worksheet/calculation.h"
 #include "worksheet/csv.h"
 #include "worksheet/data_listing.h"
@@ -35,7 +36,7 @@ const Command kCommands[] = {
      [](const QString& input, const QString& output, const Settings& settings) {
        CalcFromCov(input, output, settings.codePage);
      }},
-    // The raw-data commands follow.
+    // The data-file commands: the file is imported into a worksheet, as the worksheet window does.
     {"raw", "raw  INPUT REPORT    data file → worksheet → calculation report",
      [](const QString& input, const QString& output, const Settings& settings) {
        CalcFromRawData(ImportDataFile(input, settings.decimalSeparator, settings.codePage), output,
@@ -61,10 +62,20 @@ QString Usage() {
   for (const Command& command : kCommands)
     usage += QStringLiteral("  %1\n").arg(QString::fromUtf8(command.usage));
   usage += QStringLiteral(
+      "INPUT is a named regular file (it is read more than once; standard input is not accepted).\n"
+      "OUTPUT - writes to standard output.\n"
       "options:\n"
       "  --encoding NAME   code page of every file read and written (default: from the locale)\n"
-      "  --decimal CHAR    decimal separator of the worksheet renderings (default: from the locale)\n");
+      "  --decimal CHAR    decimal separator of the worksheet renderings (default: from the locale)\n"
+      "  -h, --help        print this usage on standard output and exit\n"
+      "  --version         print the program's name and version and exit\n");
   return usage;
+}
+
+// Paths are made absolute, as a file prompt returns them; "-" as the output stays standard output.
+QString OutputPath(const QString& argument) {
+  if (argument == TextFile::StandardOutputPath()) return argument;
+  return QFileInfo(argument).absoluteFilePath();
 }
 
 } // namespace
@@ -85,6 +96,14 @@ int RunCli(const QStringList& arguments, QString* message) {
   QStringList positional;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
+    if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+      *message = Usage();
+      return 0;
+    }
+    if (argument == QLatin1String("--version")) {
+      *message = QStringLiteral("alphacalc-cli " ALPHACALC_VERSION "\n");
+      return 0;
+    }
     if (argument == QLatin1String("--encoding") || argument == QLatin1String("--decimal")) {
       if (i + 1 >= arguments.size()) {
         *message = QStringLiteral("%1 needs a value\n").arg(argument) + Usage();
@@ -123,9 +142,7 @@ int RunCli(const QStringList& arguments, QString* message) {
   }
 
   try {
-    // Paths are made absolute, as a file prompt returns them.
-    command->run(QFileInfo(positional[1]).absoluteFilePath(), QFileInfo(positional[2]).absoluteFilePath(),
-                 settings);
+    command->run(QFileInfo(positional[1]).absoluteFilePath(), OutputPath(positional[2]), settings);
   } catch (const DataError& error) {
     // The window shows the data error in a plain message box, without the error box's full stop.
     *message = QString::fromUtf8(error.what());

@@ -16,8 +16,9 @@ Worksheet ImportDataFile(const QString& path, QChar decimalSeparator = DecimalSe
                          const CodePage& codePage = SystemCodePage());
 
 // Runs alphacalc-cli on its arguments (the program's name left out). Returns the exit status:
-// 0 on success; 1 on a failure, with *message the text the program would show for it; 2 on a
-// usage error, with *message the usage.
+// 0 on success, with *message empty, or for --help, -h and --version with *message the text for
+// standard output; 1 on a failure, with *message the text the program would show for it; 2 on a
+// usage error, with *message the usage (both for standard error).
 int RunCli(const QStringList& arguments, QString* message);
 
 } // namespace alphacalc

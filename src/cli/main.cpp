@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   if (!message.isEmpty()) {
     if (!message.endsWith(QLatin1Char('\n'))) message += QLatin1Char('\n');
     const std::string bytes = terminal.Encode(message);
-    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+    std::fwrite(bytes.data(), 1, bytes.size(), status == 0 ? stdout : stderr);
   }
   return status;
 }

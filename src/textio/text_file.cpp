@@ -110,19 +110,29 @@ void TextFile::OpenForReading(const QString& path) {
 void TextFile::CreateForWriting(const QString& path) {
   if (m_mode != Mode::Closed) CloseTextFile();
   m_path = path;
+  const bool standardOutput = path == StandardOutputPath();
   const QByteArray name = QFile::encodeName(path);
   struct stat info;
-  if (::stat(name.constData(), &info) == 0 && OpenFiles::Instance().Holds(info.st_dev, info.st_ino)) {
+  if (!standardOutput && ::stat(name.constData(), &info) == 0 &&
+      OpenFiles::Instance().Holds(info.st_dev, info.st_ino)) {
     throw InputOutputError(InputOutputError::SharingViolation, path);
   }
-  // A FIFO without a reader fails at once (ENXIO) instead of waiting for one; devices such as
-  // /dev/full stay writable.
-  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  // Standard output is written through a copy of descriptor 1, so that closing the handle leaves
+  // it open; the shell has created or emptied its file. A FIFO without a reader fails at once
+  // (ENXIO) instead of waiting for one; devices such as /dev/full stay writable.
+  const int fd = standardOutput
+                     ? ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)
+                     : ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) RaiseForErrno(errno);
-  if (::fstat(fd, &info) != 0 || !ClearNonBlocking(fd)) {
+  if (::fstat(fd, &info) != 0 || (!standardOutput && !ClearNonBlocking(fd))) {
     const int err = errno;
     ::close(fd);
     RaiseForErrno(err);
+  }
+  // Standard output redirected to a file that a handle of ours has open: refused as a file would be.
+  if (standardOutput && OpenFiles::Instance().Holds(info.st_dev, info.st_ino)) {
+    ::close(fd);
+    throw InputOutputError(InputOutputError::SharingViolation, path);
   }
   m_fd = fd;
   m_device = info.st_dev;

@@ -34,6 +34,9 @@ class TextFile {
  public:
   enum class Mode { Closed, Reading, Writing };
 
+  // The path that names standard output when writing.
+  static QString StandardOutputPath() { return QStringLiteral("-"); }
+
   explicit TextFile(CodePage codePage = SystemCodePage());
   ~TextFile();
   TextFile(const TextFile&) = delete;
@@ -46,6 +49,9 @@ class TextFile {
   // with code 5, since reading it might never end. An open handle is closed first.
   void OpenForReading(const QString& path);
   // Creates the file, or empties an existing one, for writing. An open handle is closed first.
+  // The path "-" (as given, never made absolute) is standard output: the handle writes to file
+  // descriptor 1, which stays open after the handle closes. The share modes treat it as the file
+  // or device standard output is.
   void CreateForWriting(const QString& path);
   // Opens the handle for writing into sink, which takes each line at EndLine.
   void CreateForWriting(std::unique_ptr<LineSink> sink);

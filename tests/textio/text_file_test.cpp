@@ -1,10 +1,13 @@
 #include "textio/text_file.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -293,6 +296,65 @@ TEST_F(TextFileTest, FileOpenForWritingCanBeReadButNotCreatedAgain) {
   TextFile other;
   EXPECT_EQ(ErrorCode([&] { other.CreateForWriting(path); }), 32);
   EXPECT_NO_THROW(other.OpenForReading(path));
+}
+
+// While it lives, descriptor 1 of this process is the file at path, opened with flags.
+class StandardOutputTo {
+ public:
+  explicit StandardOutputTo(const QString& path, int flags = O_WRONLY | O_CREAT | O_TRUNC) {
+    std::fflush(stdout);
+    m_saved = ::dup(STDOUT_FILENO);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags, 0644);
+    ::dup2(fd, STDOUT_FILENO);
+    ::close(fd);
+  }
+  ~StandardOutputTo() {
+    std::fflush(stdout);
+    ::dup2(m_saved, STDOUT_FILENO);
+    ::close(m_saved);
+  }
+  StandardOutputTo(const StandardOutputTo&) = delete;
+  StandardOutputTo& operator=(const StandardOutputTo&) = delete;
+
+ private:
+  int m_saved = -1;
+};
+
+TEST_F(TextFileTest, DashIsStandardOutputWhichStaysOpenAfterTheHandleCloses) {
+  const QString captured = Path("stdout.txt");
+  {
+    const StandardOutputTo redirect(captured);
+    TextFile f(CodePage::Cp932());
+    f.CreateForWriting(TextFile::StandardOutputPath());
+    f.WriteText(u"平均");
+    f.WriteReal(1.5L, 6, 2);
+    f.EndLine();
+    f.CloseTextFile();
+    ASSERT_EQ(::write(STDOUT_FILENO, "after", 5), 5);
+  }
+  EXPECT_EQ(Content(captured), "\x95\xbd\x8b\xcf  1.50\r\nafter");
+  // Only the bare "-" is standard output: a file of that name is a file.
+  TextFile named;
+  named.CreateForWriting(Path("-"));
+  named.WriteText(u"file");
+  named.CloseTextFile();
+  EXPECT_EQ(Content(Path("-")), "file");
+}
+
+TEST_F(TextFileTest, StandardOutputOntoAFileOpenForReadingIsRefusedWith32) {
+  const QString path = WithContent("3 2\r\n");
+  TextFile input;
+  input.OpenForReading(path);
+  {
+    // As "alphacalc-cli cov input.txt - >> input.txt" would have it.
+    const StandardOutputTo redirect(path, O_WRONLY | O_APPEND);
+    TextFile report;
+    EXPECT_EQ(ErrorCode([&] { report.CreateForWriting(TextFile::StandardOutputPath()); }), 32);
+    EXPECT_EQ(report.mode(), TextFile::Mode::Closed);
+  }
+  EXPECT_EQ(input.ReadInt(), 3);
+  input.CloseTextFile();
+  EXPECT_EQ(Content(path), "3 2\r\n");
 }
 
 TEST_F(TextFileTest, OperationsInTheWrongStateRaise) {
