@@ -62,7 +62,7 @@ QString Usage() {
   for (const Command& command : kCommands)
     usage += QStringLiteral("  %1\n").arg(QString::fromUtf8(command.usage));
   usage += QStringLiteral(
-      "INPUT is a named regular file (it is read more than once; standard input is not accepted).\n"
+      "INPUT is a named regular file (a data file is read twice; standard input is not accepted).\n"
       "OUTPUT - writes to standard output.\n"
       "options:\n"
       "  --encoding NAME   code page of every file read and written (default: from the locale)\n"
