@@ -17,9 +17,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-translations-l10n")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Cronbach's alpha from a covariance matrix or raw item scores")
+# The summary above is the description's first line; CPack puts it there.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Cronbach's alpha from a covariance matrix or raw item scores
-alphacalc computes Cronbach's alpha, the reliability of a questionnaire or test
+    "alphacalc computes Cronbach's alpha, the reliability of a questionnaire or test
 scale, from a covariance-matrix file or from raw item scores typed or imported
 into a worksheet, and writes the statistics to a plain-text report. Its windows
 and reports are in Japanese.

@@ -18,7 +18,10 @@ deb=$scratch/alphacalc_${version}_$(dpkg --print-architecture).deb
 [ "$(dpkg-deb -f "$deb" Package)" = alphacalc ] || fail "Package field"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version field"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
-dpkg-deb -f "$deb" Description | grep -q "Cronbach's alpha" || fail "Description"
+description=$(dpkg-deb -f "$deb" Description)
+[ "$(head -n 1 <<<"$description")" = "Cronbach's alpha from a covariance matrix or raw item scores" ] ||
+  fail "Description synopsis"
+[ "$(grep -c "Cronbach's alpha from" <<<"$description")" = 1 ] || fail "Description repeats its synopsis"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for package in fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n libqt6widgets6 libqt6core6 libc6; do
