@@ -34,7 +34,7 @@ class TextFile {
  public:
   enum class Mode { Closed, Reading, Writing };
 
-  explicit TextFile(CodePage codePage = SystemCodePage());
+  explicit TextFile(CodePage codePage);
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
