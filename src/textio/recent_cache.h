@@ -1,10 +1,11 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
-#include <vector>
 
 // Survey data repeats a handful of values (answers 1 to 7, a few decimals) millions of times, so
 // the readers and writers keep what they made of the values met last: a small direct-mapped table,
@@ -34,8 +35,6 @@ template <typename Key, typename Value, int Bits> class RecentCache {
   static_assert(sizeof(Key) == 8 || sizeof(Key) == 16);
 
  public:
-  RecentCache() : m_entries(std::size_t{1} << Bits) {}
-
   // The value kept for key, or make()'s, which is then kept for it. When make throws, nothing is
   // kept: a key whose making fails fails each time.
   template <typename Make> const Value& Get(const Key& key, Make&& make) {
@@ -53,7 +52,9 @@ template <typename Key, typename Value, int Bits> class RecentCache {
     std::uint64_t words[sizeof(Key) / 8];
     std::memcpy(words, &key, sizeof key);
     std::uint64_t hash = words[0];
-    if constexpr (sizeof(Key) == 16) hash ^= words[1] * 0xC2B2AE3D27D4EB4FULL;
+    // The second word turned so that its low bits (an extended real's exponent) meet the first
+    // word's high bits, which vary least.
+    if constexpr (sizeof(Key) == 16) hash ^= std::rotr(words[1], 16);
     return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ULL) >> (64 - Bits));
   }
 
@@ -62,7 +63,7 @@ template <typename Key, typename Value, int Bits> class RecentCache {
     Value value{};
     bool used = false;
   };
-  std::vector<Entry> m_entries;
+  std::array<Entry, std::size_t{1} << Bits> m_entries{};
 };
 
 } // namespace alphacalc
