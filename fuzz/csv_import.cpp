@@ -13,12 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QString input = fuzz::WriteScratchFile("data.csv", data, size);
   Worksheet sheet;
   try {
-    ImportCsvFile(sheet, input, CodePage::Cp932());
+    ImportCsvFile(sheet, input, TextSettings{CodePage::Cp932(), QLatin1Char('.')});
   } catch (const CsvFormatError&) {
   }
   fuzz::Require(sheet.ColCount() >= 1 && sheet.RowCount() >= 1,
                 "a worksheet without its fixed row and column");
-  ExportCsvFile(sheet, fuzz::ScratchPath("export.csv"), CodePage::Cp932());
+  ExportCsvFile(sheet, fuzz::ScratchPath("export.csv"), TextSettings{CodePage::Cp932(), QLatin1Char('.')});
   TextFile listing(CodePage::Cp932());
   listing.CreateForWriting(fuzz::ScratchPath("listing.txt"));
   WriteDataListing(listing, sheet);

@@ -14,46 +14,39 @@
 #include "worksheet/calculation.h"
 #include "worksheet/csv.h"
 #include "worksheet/data_listing.h"
-#include "worksheet/text_import.h"
+#include "worksheet/import.h"
 
 namespace alphacalc {
 
 namespace {
 
-struct Settings {
-  CodePage codePage = SystemCodePage();
-  QChar decimalSeparator = DecimalSeparator();
-};
-
 struct Command {
   const char* name;
   const char* usage;
-  std::function<void(const QString& input, const QString& output, const Settings& settings)> run;
+  std::function<void(const QString& input, const QString& output, const TextSettings& settings)> run;
 };
 
 const Command kCommands[] = {
     {"cov", "cov  INPUT REPORT    covariance-matrix file → covariance report",
-     [](const QString& input, const QString& output, const Settings& settings) {
-       CalcFromCov(input, output, settings.codePage);
+     [](const QString& input, const QString& output, const TextSettings& settings) {
+       CalcFromCov(input, output, settings);
      }},
     // The data-file commands: the file is imported into a worksheet, as the worksheet window does.
     {"raw", "raw  INPUT REPORT    data file → worksheet → calculation report",
-     [](const QString& input, const QString& output, const Settings& settings) {
-       CalcFromRawData(ImportDataFile(input, settings.decimalSeparator, settings.codePage), output,
-                       settings.decimalSeparator, settings.codePage);
+     [](const QString& input, const QString& output, const TextSettings& settings) {
+       CalcFromRawData(ImportDataFile(input, settings), output, settings);
      }},
     {"list", "list INPUT LISTING   data file → worksheet → data listing",
-     [](const QString& input, const QString& output, const Settings& settings) {
-       const Worksheet sheet = ImportDataFile(input, settings.decimalSeparator, settings.codePage);
+     [](const QString& input, const QString& output, const TextSettings& settings) {
+       const Worksheet sheet = ImportDataFile(input, settings);
        TextFile listing(settings.codePage);
        listing.CreateForWriting(output);
        WriteDataListing(listing, sheet);
        listing.CloseTextFile();
      }},
     {"csv", "csv  INPUT CSVFILE   data file → worksheet → CSV export",
-     [](const QString& input, const QString& output, const Settings& settings) {
-       ExportCsvFile(ImportDataFile(input, settings.decimalSeparator, settings.codePage), output,
-                     settings.codePage);
+     [](const QString& input, const QString& output, const TextSettings& settings) {
+       ExportCsvFile(ImportDataFile(input, settings), output, settings);
      }},
 };
 
@@ -80,19 +73,8 @@ QString OutputPath(const QString& argument) {
 
 } // namespace
 
-Worksheet ImportDataFile(const QString& path, QChar decimalSeparator, const CodePage& codePage) {
-  Worksheet sheet;
-  sheet.Initialise();
-  if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
-    ImportCsvFile(sheet, path, codePage);
-  } else {
-    ImportTextFile(sheet, path, decimalSeparator, codePage);
-  }
-  return sheet;
-}
-
-int RunCli(const QStringList& arguments, QString* message) {
-  Settings settings;
+int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* message) {
+  TextSettings settings = defaults;
   QStringList positional;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QWidget>
 
+#include "platform/fonts.h"
 #include "platform/form.h"
 
 namespace alphacalc {
@@ -16,14 +17,13 @@ const char* const kPromptProperty = "alphacalcPrompt";
 
 } // namespace
 
-Application::Application() {
+Application::Application(TextSettings settings) : m_settings(std::move(settings)) {
   g_instance = this;
   QApplication::setQuitOnLastWindowClosed(false);
   // The windows ask for the fonts of a Japanese desktop by name; the IPA fonts stand in for them.
-  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
-                             {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
-  QFont::insertSubstitutions(QStringLiteral("ＭＳゴシック"), {QStringLiteral("IPAGothic")});
-  QFont::insertSubstitutions(QStringLiteral("ＭＳ 明朝"), {QStringLiteral("IPAMincho")});
+  QFont::insertSubstitutions(FontName(kPGothic), {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+  QFont::insertSubstitutions(FontName(kGothic), {QStringLiteral("IPAGothic")});
+  QFont::insertSubstitutions(FontName(kMincho), {QStringLiteral("IPAMincho")});
   qApp->installEventFilter(this);
 }
 

@@ -37,7 +37,7 @@ class TextFile {
   // The path that names standard output when writing.
   static QString StandardOutputPath() { return QStringLiteral("-"); }
 
-  explicit TextFile(CodePage codePage = SystemCodePage());
+  explicit TextFile(CodePage codePage);
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <string>
 #include <unistd.h>
@@ -12,12 +11,11 @@
 #include "stats/statistics.h"
 #include "textio/errors.h"
 #include "textio/number_text.h"
+#include "textio/recent_cache.h"
+#include "textio/report.h"
 #include "textio/text_file.h"
 
 namespace alphacalc {
-
-QStringList VarLabels;
-RealMatrix CorrMatrix;
 
 DataError::DataError(int observation, int variable, const QString& text)
     : std::runtime_error(MessageFor(observation, variable, text).toStdString()), m_observation(observation),
@@ -35,23 +33,16 @@ namespace {
 // without being parsed again. A text that is no number is never kept: it fails each time.
 class CellNumbers {
  public:
-  CellNumbers(QChar decimalSeparator, const CodePage& codePage)
-      : m_decimalSeparator(decimalSeparator), m_codePage(codePage) {}
+  explicit CellNumbers(const TextSettings& settings) : m_settings(settings) {}
 
   long double Convert(QStringView text) {
     const qsizetype size = text.size();
-    if (size > kLongestKept) return CellToNumber(text, m_decimalSeparator, m_codePage);
+    if (size > kLongestKept) return Parse(text);
     Key key{};
     for (qsizetype i = 0; i < size; ++i)
       key.units[i] = text.utf16()[i];
     key.size = static_cast<char16_t>(size);
-    std::uint64_t words[2];
-    std::memcpy(words, &key, sizeof words);
-    Entry& entry = m_entries[((words[0] ^ (words[1] * 0x9E3779B97F4A7C15ULL)) * 0xC2B2AE3D27D4EB4FULL) >> 58];
-    if (entry.used && std::memcmp(&entry.key, &key, sizeof key) == 0) return entry.number;
-    const long double number = CellToNumber(text, m_decimalSeparator, m_codePage);
-    entry = Entry{key, number, true};
-    return number;
+    return m_kept.Get(key, [&] { return Parse(text); });
   }
 
  private:
@@ -60,16 +51,13 @@ class CellNumbers {
     char16_t units[kLongestKept];
     char16_t size;
   };
-  static_assert(sizeof(Key) == 2 * sizeof(std::uint64_t));
-  struct Entry {
-    Key key;
-    long double number;
-    bool used;
-  };
 
-  QChar m_decimalSeparator;
-  const CodePage& m_codePage;
-  Entry m_entries[64] = {};
+  long double Parse(QStringView text) const {
+    return CellToNumber(text, m_settings.decimalSeparator, m_settings.codePage);
+  }
+
+  const TextSettings& m_settings;
+  RecentCache<Key, long double, 6> m_kept;
 };
 
 // The machine's physical memory in bytes.
@@ -94,7 +82,7 @@ void RequireRoomForCalculation(int N, int k) {
 
 } // namespace
 
-RawData ConvertWorksheet(const Worksheet& sheet, QChar decimalSeparator, const CodePage& codePage) {
+RawData ConvertWorksheet(const Worksheet& sheet, const TextSettings& settings) {
   RawData data;
   data.k = sheet.ColCount() - 1;
   data.N = sheet.RowCount() - 2;
@@ -102,13 +90,11 @@ RawData ConvertWorksheet(const Worksheet& sheet, QChar decimalSeparator, const C
   const int N = data.N;
   RequireRoomForCalculation(N, k);
   data.DataMatrix = RealMatrix(N, k);
-  CorrMatrix = RealMatrix(k, k);
-  VarLabels = QStringList();
-  VarLabels.resize(std::max(k, 0) + 1);
+  data.VarLabels.resize(std::max(k, 0) + 1);
   for (int j = 1; j <= k; ++j)
-    VarLabels[j] = sheet.Cells(j, 1);
+    data.VarLabels[j] = sheet.Cells(j, 1);
 
-  CellNumbers numbers(decimalSeparator, codePage);
+  CellNumbers numbers(settings);
   CellBuffer buffer;
   for (int i = 1; i <= N; ++i) {
     long double* x = data.DataMatrix.Row(i);
@@ -133,20 +119,6 @@ constexpr int kStatisticsBlock = 5;
 constexpr int kDataField = 10;
 constexpr int kStatisticsField = 15;
 
-// Blocks of width variables: the first always, further ones while their first variable s <= k.
-// block(s, e) covers the variables s to e (e < s when there is no variable at all).
-template <typename Block> void ForEachBlock(int k, int width, Block block) {
-  for (long long s = 1; s == 1 || s <= k; s += width) {
-    const int first = static_cast<int>(s);
-    block(first, static_cast<int>(std::min<long long>(s + width - 1, k)));
-  }
-}
-
-// Label j, untrimmed (empty outside 1..k).
-QString Label(int j) {
-  return VarLabels.value(j);
-}
-
 // Appends text right-justified in width characters (a longer text whole), as RightJustify gives it.
 void AppendField(QString& line, const QString& text, int width) {
   if (text.size() < width) line.resize(line.size() + (width - text.size()), QLatin1Char(' '));
@@ -158,13 +130,13 @@ void WriteLine(TextFile& report, QStringView text) {
   report.EndLine();
 }
 
-void WriteVariableList(TextFile& report, int k) {
+void WriteVariableList(TextFile& report, const QStringList& labels, int k) {
   WriteLine(report, u"変数 =");
   for (int j = 1; j <= k; ++j) {
     report.WriteText(u"      変数 ");
     report.WriteInt(j, 0);
     report.WriteText(u" ==> ");
-    WriteLine(report, Label(j));
+    WriteLine(report, labels.value(j));
   }
   report.EndLine();
 }
@@ -177,32 +149,23 @@ class DataFields {
 
   // Appends the field of value to line.
   void Append(std::u16string& line, long double value) {
-    unsigned char bits[10];
-    std::memcpy(bits, &value, sizeof bits);
-    std::uint64_t mantissa;
-    std::uint16_t exponent;
-    std::memcpy(&mantissa, bits, sizeof mantissa);
-    std::memcpy(&exponent, bits + 8, sizeof exponent);
-    Entry& entry = m_entries[((mantissa ^ (std::uint64_t{exponent} << 48)) * 0x9E3779B97F4A7C15ULL) >> 58];
-    if (!entry.used || std::memcmp(entry.bits, bits, sizeof bits) != 0) {
+    const LongDoubleBits bits = BitsOf(value);
+    line += m_kept.Get(Key{bits.significand, bits.signAndExponent}, [&] {
       const QString field = RightJustify(FormatGeneral(value, m_decimalSeparator), kDataField);
-      std::memcpy(entry.bits, bits, sizeof bits);
-      entry.field.assign(reinterpret_cast<const char16_t*>(field.constData()),
-                         static_cast<std::size_t>(field.size()));
-      entry.used = true;
-    }
-    line += entry.field;
+      return std::u16string(reinterpret_cast<const char16_t*>(field.constData()),
+                            static_cast<std::size_t>(field.size()));
+    });
   }
 
  private:
-  struct Entry {
-    unsigned char bits[10];
-    bool used = false;
-    std::u16string field;
+  struct Key {
+    std::uint64_t significand;
+    std::uint16_t signAndExponent;
+    std::uint16_t unused[3] = {};
   };
 
   QChar m_decimalSeparator;
-  Entry m_entries[64];
+  RecentCache<Key, std::u16string, 6> m_kept;
 };
 
 // The data in blocks of seven variables: a heading of variable titles, then one line per
@@ -229,26 +192,28 @@ void WriteDataSection(TextFile& report, const RawData& data, QChar decimalSepara
   });
 }
 
-void WriteMeans(TextFile& report, const RealVector& means, int k, QChar decimalSeparator) {
+void WriteMeans(TextFile& report, const RealVector& means, const QStringList& labels, int k,
+                QChar decimalSeparator) {
   report.EndLine();
   report.EndLine();
   WriteLine(report, u"平均値 ＝");
   ForEachBlock(k, kStatisticsBlock, [&](int s, int e) {
     report.EndLine();
-    QString labels;
+    QString labelLine;
     QString values;
     for (int j = s; j <= e; ++j) {
-      AppendField(labels, Label(j), kStatisticsField);
+      AppendField(labelLine, labels.value(j), kStatisticsField);
       AppendField(values, FormatGeneral(means(j), decimalSeparator), kStatisticsField);
     }
-    WriteLine(report, labels);
+    WriteLine(report, labelLine);
     WriteLine(report, values);
   });
 }
 
 // A k × k matrix in blocks of five columns, every row in every block, each row led by its label.
 template <typename Render>
-void WriteMatrix(TextFile& report, QStringView title, const RealMatrix& matrix, int k, Render render) {
+void WriteMatrix(TextFile& report, QStringView title, const RealMatrix& matrix, const QStringList& labels,
+                 int k, Render render) {
   report.EndLine();
   report.EndLine();
   WriteLine(report, title);
@@ -257,11 +222,11 @@ void WriteMatrix(TextFile& report, QStringView title, const RealMatrix& matrix, 
     QString line;
     AppendField(line, QStringLiteral(" "), kStatisticsField);
     for (int j = s; j <= e; ++j)
-      AppendField(line, Label(j), kStatisticsField);
+      AppendField(line, labels.value(j), kStatisticsField);
     WriteLine(report, line);
     for (int i = 1; i <= k; ++i) {
       line.truncate(0);
-      AppendField(line, Label(i), kStatisticsField);
+      AppendField(line, labels.value(i), kStatisticsField);
       for (int j = s; j <= e; ++j)
         AppendField(line, render(matrix(i, j)), kStatisticsField);
       WriteLine(report, line);
@@ -271,45 +236,37 @@ void WriteMatrix(TextFile& report, QStringView title, const RealMatrix& matrix, 
 
 } // namespace
 
-void WriteCalculationReport(const RawData& data, const QString& reportPath, QChar decimalSeparator,
-                            const CodePage& codePage) {
+void WriteCalculationReport(const RawData& data, const QString& reportPath, const TextSettings& settings) {
   const int N = data.N;
   const int k = data.k;
-  RealVector MeanVector(k);
-  RealMatrix CovMatrix(k, k);
-  if (CorrMatrix.Rows() != std::max(k, 0) || CorrMatrix.Cols() != std::max(k, 0))
-    CorrMatrix = RealMatrix(k, k);
+  const QChar separator = settings.decimalSeparator;
+  RealVector means(k);
+  RealMatrix covariances(k, k);
+  RealMatrix correlations(k, k);
 
   // Closed by its destructor when a failure ends the writing: what was written reaches the file,
   // and a later calculation can create the same file again.
-  TextFile ReportFile(codePage);
-  ReportFile.CreateForWriting(reportPath);
-  WriteVariableList(ReportFile, k);
-  WriteDataSection(ReportFile, data, decimalSeparator);
+  TextFile report(settings.codePage);
+  report.CreateForWriting(reportPath);
+  WriteVariableList(report, data.VarLabels, k);
+  WriteDataSection(report, data, separator);
 
-  ComputeMeans(data.DataMatrix, N, k, MeanVector);
-  WriteMeans(ReportFile, MeanVector, k, decimalSeparator);
+  ComputeMeans(data.DataMatrix, N, k, means);
+  WriteMeans(report, means, data.VarLabels, k, separator);
 
-  ComputeCovariances(data.DataMatrix, MeanVector, N, k, CovMatrix);
-  ComputeCorrelations(CovMatrix, k, CorrMatrix);
-  WriteMatrix(ReportFile, u"共分散 ＝", CovMatrix, k,
-              [&](long double c) { return FormatGeneral(c, decimalSeparator); });
-  WriteMatrix(ReportFile, u"相関係数 ＝", CorrMatrix, k,
-              [&](long double r) { return FormatFixed(r, decimalSeparator); });
+  ComputeCovariances(data.DataMatrix, means, N, k, covariances);
+  ComputeCorrelations(covariances, k, correlations);
+  WriteMatrix(report, u"共分散 ＝", covariances, data.VarLabels, k,
+              [&](long double c) { return FormatGeneral(c, separator); });
+  WriteMatrix(report, u"相関係数 ＝", correlations, data.VarLabels, k,
+              [&](long double r) { return FormatFixed(r, separator); });
 
-  const long double alpha = CronbachAlpha(CovMatrix, k);
-  ReportFile.EndLine();
-  ReportFile.EndLine();
-  ReportFile.WriteText(u"クロンバックのα係数 =");
-  ReportFile.WriteReal(alpha, 9, 5);
-  ReportFile.EndLine();
-  ReportFile.CloseTextFile();
+  WriteAlphaLine(report, CronbachAlpha(covariances, k));
+  report.CloseTextFile();
 }
 
-void CalcFromRawData(const Worksheet& sheet, const QString& reportPath, QChar decimalSeparator,
-                     const CodePage& codePage) {
-  const RawData data = ConvertWorksheet(sheet, decimalSeparator, codePage);
-  WriteCalculationReport(data, reportPath, decimalSeparator, codePage);
+void CalcFromRawData(const Worksheet& sheet, const QString& reportPath, const TextSettings& settings) {
+  WriteCalculationReport(ConvertWorksheet(sheet, settings), reportPath, settings);
 }
 
 } // namespace alphacalc

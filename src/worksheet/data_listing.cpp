@@ -1,8 +1,7 @@
 #include "worksheet/data_listing.h"
 
-#include <algorithm>
-
 #include "textio/number_text.h"
+#include "textio/report.h"
 
 namespace alphacalc {
 
@@ -23,10 +22,8 @@ void WriteDataListing(TextFile& file, const Worksheet& sheet) {
   file.WriteText(u"Data =");
   file.EndLine();
 
-  // Columns first..last of a block; the first block is written even when it is empty.
-  int first = 1;
-  do {
-    const int last = std::min(first + kBlockWidth - 1, colCount - 1);
+  // The first block is written even when it is empty.
+  ForEachBlock(colCount - 1, kBlockWidth, [&](int first, int last) {
     file.EndLine();
     file.WriteText(u"      ");
     for (int col = first; col <= last; ++col)
@@ -39,8 +36,7 @@ void WriteDataListing(TextFile& file, const Worksheet& sheet) {
         file.WriteText(RightJustify(sheet.Cells(col, row), kCellWidth));
       file.EndLine();
     }
-    first += kBlockWidth;
-  } while (first < colCount);
+  });
 }
 
 } // namespace alphacalc

@@ -55,6 +55,20 @@ bool TitleBlank(std::uint64_t word) {
   return (word & 4) != 0;
 }
 
+// Spells the title of observation number ("k番目", " k番目" when blank) into out, which has room
+// for 16 units, and returns its length.
+qsizetype SpellTitle(int number, bool blank, char16_t* out) {
+  char16_t* p = out;
+  if (blank) *p++ = u' ';
+  char digits[16];
+  const int count = std::snprintf(digits, sizeof digits, "%d", number);
+  for (int i = 0; i < count; ++i)
+    *p++ = static_cast<char16_t>(digits[i]);
+  for (qsizetype i = 0; i < kTitleSuffixSize; ++i)
+    *p++ = kTitleSuffix[i];
+  return p - out;
+}
+
 char16_t* Block(std::uint64_t word) {
   return reinterpret_cast<char16_t*>(static_cast<std::uintptr_t>(word));
 }
@@ -131,8 +145,9 @@ QString Decode(std::uint64_t word) {
     return QString(QLatin1StringView(latin1, InlineSize(word)));
   }
   if (IsTitle(word)) {
-    const QString title = Worksheet::ObservationTitle(TitleNumber(word));
-    return TitleBlank(word) ? QLatin1Char(' ') + title : title;
+    char16_t title[16];
+    return QString(reinterpret_cast<const QChar*>(title),
+                   SpellTitle(TitleNumber(word), TitleBlank(word), title));
   }
   const char16_t* block = Block(word);
   return QString(reinterpret_cast<const QChar*>(block + kLengthUnits), BlockSize(block));
@@ -169,7 +184,8 @@ QString Worksheet::VariableTitle(int k) {
   return QStringLiteral("変数 ") + QString::number(k);
 }
 QString Worksheet::ObservationTitle(int k) {
-  return QString::number(k) + QStringLiteral("番目");
+  char16_t title[16];
+  return QString(reinterpret_cast<const QChar*>(title), SpellTitle(k, false, title));
 }
 QString Worksheet::LabelRowTitle() {
   return QStringLiteral(" 変数ラベル");
@@ -200,17 +216,8 @@ QStringView Worksheet::CellView(int col, int row, CellBuffer& buffer) const {
       buffer.units[i] = InlineUnit(word, i);
     return QStringView(buffer.units, size);
   }
-  if (IsTitle(word)) {
-    char16_t* out = buffer.units;
-    if (TitleBlank(word)) *out++ = u' ';
-    char digits[16];
-    const int count = std::snprintf(digits, sizeof digits, "%d", TitleNumber(word));
-    for (int i = 0; i < count; ++i)
-      *out++ = static_cast<char16_t>(digits[i]);
-    for (qsizetype i = 0; i < kTitleSuffixSize; ++i)
-      *out++ = kTitleSuffix[i];
-    return QStringView(buffer.units, out - buffer.units);
-  }
+  if (IsTitle(word))
+    return QStringView(buffer.units, SpellTitle(TitleNumber(word), TitleBlank(word), buffer.units));
   const char16_t* block = Block(word);
   return QStringView(block + kLengthUnits, BlockSize(block));
 }
@@ -251,6 +258,10 @@ void Worksheet::SetCells(int col, int row, QStringView text) {
 
 void Worksheet::SetCells(int col, int row, const QString& text) {
   SetCells(col, row, QStringView(text));
+}
+
+void Worksheet::SetImportedObservationTitle(int k) {
+  if (k >= 0 && k < INT_MAX) Store(0, k + 1, TitleWord(k, true));
 }
 
 void Worksheet::ReserveRows(int rows) {

@@ -44,6 +44,8 @@ class Worksheet {
   QStringView CellView(int col, int row, CellBuffer& buffer) const;
   void SetCells(int col, int row, QStringView text);
   void SetCells(int col, int row, const QString& text);
+  // Titles row k + 1 " k番目", as the imports title observation k (with a leading blank).
+  void SetImportedObservationTitle(int k);
 
   // Makes room for rows rows (0 to rows - 1), and a few more, in every column of the grid, so
   // that writing them allocates nothing more. No text and no count changes.

@@ -80,7 +80,8 @@ class WriteFailureTest : public testing::Test {
   }
 
   static int Run(const Command& command, const QString& output, QString* message) {
-    return RunCli({command.name, command.input, output, "--encoding", "CP932", "--decimal", "."}, message);
+    return RunCli({command.name, command.input, output, "--encoding", "CP932", "--decimal", "."},
+                  TextSettings(), message);
   }
 
   // What the command writes where it can.

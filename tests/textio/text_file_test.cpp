@@ -55,7 +55,7 @@ TEST_F(TextFileTest, LineEndsLfAndCrLfReadAlikeAndLoneCrIsDropped) {
       {"mixed", "first\r\nsecond\n\r\nlast\n"},
   };
   for (const auto& [name, bytes] : files) {
-    TextFile f;
+    TextFile f(CodePage::Cp932());
     f.OpenForReading(WithContent(bytes));
     EXPECT_EQ(f.ReadLine(), "first") << name;
     EXPECT_EQ(f.ReadLine(), "second") << name;
@@ -67,7 +67,7 @@ TEST_F(TextFileTest, LineEndsLfAndCrLfReadAlikeAndLoneCrIsDropped) {
     f.CloseTextFile();
   }
 
-  TextFile f;
+  TextFile f(CodePage::Cp932());
   f.OpenForReading(WithContent("one\rtwo\rthree\r"));
   EXPECT_EQ(f.ReadLine(), "onetwothree");
   EXPECT_TRUE(f.AtEndOfFile());
@@ -77,7 +77,7 @@ TEST_F(TextFileTest, CrLfSplitAcrossTheReadBufferIsOneLineEnd) {
   for (std::size_t length : {65535u, 65534u, 200000u}) {
     std::string bytes(length, 'a');
     bytes += "\r\nb\rc\r";
-    TextFile f;
+    TextFile f(CodePage::Cp932());
     f.OpenForReading(WithContent(bytes));
     EXPECT_EQ(f.ReadLine().size(), static_cast<qsizetype>(length));
     EXPECT_EQ(f.ReadLine(), "bc");
@@ -86,7 +86,7 @@ TEST_F(TextFileTest, CrLfSplitAcrossTheReadBufferIsOneLineEnd) {
 }
 
 TEST_F(TextFileTest, ByteCtrlZEndsTheDataForGood) {
-  TextFile f;
+  TextFile f(CodePage::Cp932());
   f.OpenForReading(WithContent("12 ab\x1A"
                                "cd\r\n34\r\n"));
   EXPECT_FALSE(f.AtEndOfFile());
@@ -101,7 +101,7 @@ TEST_F(TextFileTest, ByteCtrlZEndsTheDataForGood) {
 }
 
 TEST_F(TextFileTest, TokensAcrossBlanksAndLines) {
-  TextFile f;
+  TextFile f(CodePage::Cp932());
   f.OpenForReading(WithContent("  12  34\r\n\r\n   \r\n\t56 x\r\n-2.5\n\n 1e3"));
   EXPECT_EQ(f.ReadInt(), 12);
   EXPECT_EQ(f.ReadInt(), 34);
@@ -116,7 +116,7 @@ TEST_F(TextFileTest, TokensAcrossBlanksAndLines) {
 }
 
 TEST_F(TextFileTest, SkipLineAfterATokenDiscardsTheRestOfItsLine) {
-  TextFile f;
+  TextFile f(CodePage::Cp932());
   f.OpenForReading(WithContent("  12  34\r\n56\r\n"));
   EXPECT_EQ(f.ReadInt(), 12);
   f.SkipLine();
@@ -124,7 +124,7 @@ TEST_F(TextFileTest, SkipLineAfterATokenDiscardsTheRestOfItsLine) {
 }
 
 TEST_F(TextFileTest, SkipLinePassesOverLoneCr) {
-  TextFile f;
+  TextFile f(CodePage::Cp932());
   f.OpenForReading(WithContent("1 a\rb\r\n2"));
   EXPECT_EQ(f.ReadInt(), 1);
   f.SkipLine();
@@ -132,7 +132,7 @@ TEST_F(TextFileTest, SkipLinePassesOverLoneCr) {
 }
 
 TEST_F(TextFileTest, LongTokensAreCutAtTheLimitAndTheRestIsTheNextToken) {
-  TextFile f;
+  TextFile f(CodePage::Cp932());
   f.OpenForReading(WithContent(std::string(32, '1') + "12345678 " + std::string(64, '0') + "25"));
   EXPECT_EQ(ErrorCode([&] { f.ReadInt(); }), 106); // 32 digits overflow
   EXPECT_EQ(f.ReadInt(), 12345678);
@@ -141,7 +141,7 @@ TEST_F(TextFileTest, LongTokensAreCutAtTheLimitAndTheRestIsTheNextToken) {
 }
 
 TEST_F(TextFileTest, TokenThatIsNoNumberIsConsumedAndRaises106) {
-  TextFile f;
+  TextFile f(CodePage::Cp932());
   f.OpenForReading(WithContent("1,5 7 abc 2.5 --3"));
   QString message;
   EXPECT_EQ(ErrorCode([&] { f.ReadReal(); }, &message), 106);
@@ -190,7 +190,7 @@ TEST_F(TextFileTest, CharacterOutsideTheCodePageIsWrittenAsQuestionMark) {
 TEST_F(TextFileTest, HandleClosedByAnErrorUnwindingKeepsWhatWasWritten) {
   const QString path = Path("report.txt");
   try {
-    TextFile f;
+    TextFile f(CodePage::Cp932());
     f.CreateForWriting(path);
     f.WriteText(u"Input Data...");
     f.EndLine();
@@ -199,7 +199,7 @@ TEST_F(TextFileTest, HandleClosedByAnErrorUnwindingKeepsWhatWasWritten) {
   } catch (const std::runtime_error&) {
   }
   EXPECT_EQ(Content(path), "Input Data...\r\npartial");
-  TextFile again; // and the file is free to be created again
+  TextFile again(CodePage::Cp932()); // and the file is free to be created again
   again.CreateForWriting(path);
   again.CloseTextFile();
   EXPECT_EQ(Content(path), "");
@@ -207,7 +207,7 @@ TEST_F(TextFileTest, HandleClosedByAnErrorUnwindingKeepsWhatWasWritten) {
 
 TEST_F(TextFileTest, LargeOutputGoesThroughTheBufferWhole) {
   const QString path = Path("big.txt");
-  TextFile f;
+  TextFile f(CodePage::Cp932());
   f.CreateForWriting(path);
   for (int i = 0; i < 100000; ++i) {
     f.WriteInt(i, 7);
@@ -222,7 +222,7 @@ TEST_F(TextFileTest, LargeOutputGoesThroughTheBufferWhole) {
 TEST_F(TextFileTest, OpenErrorsCarryTheirCodesAndMessages) {
   QDir(m_dir.path()).mkdir("folder");
   QString message;
-  TextFile f;
+  TextFile f(CodePage::Cp932());
 
   EXPECT_EQ(ErrorCode([&] { f.OpenForReading(Path("missing.txt")); }, &message), 2);
   EXPECT_EQ(message, "ファイルが見つかりません");
@@ -245,7 +245,7 @@ TEST_F(TextFileTest, FilesWithoutAnEndAreRefusedAtOnce) {
   // would wait for ever. Each fails at once instead.
   const QString fifo = Path("fifo");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  TextFile f;
+  TextFile f(CodePage::Cp932());
   for (const QString& path : {QStringLiteral("/dev/zero"), QStringLiteral("/dev/null"), fifo}) {
     if (!QFileInfo::exists(path)) continue;
     QString message;
@@ -263,9 +263,9 @@ TEST_F(TextFileTest, FilesWithoutAnEndAreRefusedAtOnce) {
 
 TEST_F(TextFileTest, FileOpenForReadingCannotBeCreatedForWriting) {
   const QString path = WithContent("3 2\r\n1.0\r\n");
-  TextFile input;
+  TextFile input(CodePage::Cp932());
   input.OpenForReading(path);
-  TextFile report;
+  TextFile report(CodePage::Cp932());
   QString message;
   EXPECT_EQ(ErrorCode([&] { report.CreateForWriting(path); }, &message), 32);
   EXPECT_EQ(message, "I/O エラー (32)");
@@ -278,7 +278,7 @@ TEST_F(TextFileTest, FileOpenForReadingCannotBeCreatedForWriting) {
   EXPECT_EQ(ErrorCode([&] { report.CreateForWriting(link); }), 32);
 
   // Reading it again is allowed; once every handle is closed, writing is too.
-  TextFile second;
+  TextFile second(CodePage::Cp932());
   second.OpenForReading(path);
   second.CloseTextFile();
   input.CloseTextFile();
@@ -289,11 +289,11 @@ TEST_F(TextFileTest, FileOpenForReadingCannotBeCreatedForWriting) {
 
 TEST_F(TextFileTest, FileOpenForWritingCanBeReadButNotCreatedAgain) {
   const QString path = Path("report.txt");
-  TextFile report;
+  TextFile report(CodePage::Cp932());
   report.CreateForWriting(path);
   report.WriteText(u"line");
   report.EndLine();
-  TextFile other;
+  TextFile other(CodePage::Cp932());
   EXPECT_EQ(ErrorCode([&] { other.CreateForWriting(path); }), 32);
   EXPECT_NO_THROW(other.OpenForReading(path));
 }
@@ -334,7 +334,7 @@ TEST_F(TextFileTest, DashIsStandardOutputWhichStaysOpenAfterTheHandleCloses) {
   }
   EXPECT_EQ(Content(captured), "\x95\xbd\x8b\xcf  1.50\r\nafter");
   // Only the bare "-" is standard output: a file of that name is a file.
-  TextFile named;
+  TextFile named(CodePage::Cp932());
   named.CreateForWriting(Path("-"));
   named.WriteText(u"file");
   named.CloseTextFile();
@@ -343,12 +343,12 @@ TEST_F(TextFileTest, DashIsStandardOutputWhichStaysOpenAfterTheHandleCloses) {
 
 TEST_F(TextFileTest, StandardOutputOntoAFileOpenForReadingIsRefusedWith32) {
   const QString path = WithContent("3 2\r\n");
-  TextFile input;
+  TextFile input(CodePage::Cp932());
   input.OpenForReading(path);
   {
     // As "alphacalc-cli cov input.txt - >> input.txt" would have it.
     const StandardOutputTo redirect(path, O_WRONLY | O_APPEND);
-    TextFile report;
+    TextFile report(CodePage::Cp932());
     EXPECT_EQ(ErrorCode([&] { report.CreateForWriting(TextFile::StandardOutputPath()); }), 32);
     EXPECT_EQ(report.mode(), TextFile::Mode::Closed);
   }
@@ -358,7 +358,7 @@ TEST_F(TextFileTest, StandardOutputOntoAFileOpenForReadingIsRefusedWith32) {
 }
 
 TEST_F(TextFileTest, OperationsInTheWrongStateRaise) {
-  TextFile f;
+  TextFile f(CodePage::Cp932());
   EXPECT_EQ(ErrorCode([&] { f.ReadLine(); }), 103);
   EXPECT_EQ(ErrorCode([&] { f.WriteText(u"x"); }), 103);
   EXPECT_EQ(ErrorCode([&] { f.CloseTextFile(); }), 103);
@@ -373,7 +373,7 @@ TEST_F(TextFileTest, OperationsInTheWrongStateRaise) {
 TEST_F(TextFileTest, WriteFailureOnAFullDeviceReportsItsErrorNumber) {
   struct stat info;
   if (::stat("/dev/full", &info) != 0) GTEST_SKIP() << "no /dev/full here";
-  TextFile f;
+  TextFile f(CodePage::Cp932());
   f.CreateForWriting("/dev/full");
   f.WriteText(u"text");
   QString message;
@@ -394,7 +394,7 @@ class RecordingSink : public LineSink {
 
 TEST_F(TextFileTest, LineSinkTakesEachLineAsText) {
   QStringList lines;
-  TextFile f;
+  TextFile f(CodePage::Cp932());
   f.CreateForWriting(std::make_unique<RecordingSink>(&lines));
   f.WriteText(u"  変数 1");
   f.WriteReal(0.5L, 9, 5);

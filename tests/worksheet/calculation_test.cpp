@@ -65,7 +65,7 @@ class CalculationTest : public testing::Test {
   static QString RunError(const Worksheet& sheet, const QString& report, QChar separator = '.',
                           const CodePage& page = CodePage::Cp932()) {
     try {
-      CalcFromRawData(sheet, report, separator, page);
+      CalcFromRawData(sheet, report, TextSettings{page, separator});
     } catch (const std::exception& e) {
       return QString::fromUtf8(e.what());
     }
@@ -155,9 +155,9 @@ TEST_F(CalculationTest, RepeatedAndDistinctTextsComeOutAsEachCellAlone) {
   }
   const Worksheet sheet = Sheet({"A", "B"}, observations);
 
-  const RawData data = ConvertWorksheet(sheet, '.', CodePage::Cp932());
+  const RawData data = ConvertWorksheet(sheet, TextSettings{CodePage::Cp932(), '.'});
   const QString report = Path("report.txt");
-  WriteCalculationReport(data, report, '.', CodePage::Cp932());
+  WriteCalculationReport(data, report, TextSettings{CodePage::Cp932(), '.'});
   const QStringList lines = ReportLines(report);
   for (int i = 1; i <= 3000; ++i) {
     QString expected = RightJustify(QString::number(i), 4) + " ";
@@ -187,23 +187,36 @@ TEST_F(CalculationTest, DecimalSeparatorOfTheSettingsIsReadAndWritten) {
             "データ・エラー ===> 1 番目 - 第 1 変数  ===> 1.5");
 }
 
-TEST_F(CalculationTest, LabelsAndCorrelationsOfTheLastCalculationAreKept) {
-  ASSERT_EQ(RunError(Sheet({" Q1 ", "", "Q3"},
-                           {{"2", "3", "4"}, {"4", "4", "5"}, {"3", "5", "6"}, {"5", "4", "3"}}),
-                     Path("report.txt")),
-            "");
-  EXPECT_EQ(VarLabels, QStringList({"", " Q1 ", "", "Q3"}));
-  ASSERT_EQ(CorrMatrix.Rows(), 3);
-  ASSERT_EQ(CorrMatrix.Cols(), 3);
-  EXPECT_EQ(CorrMatrix(1, 3), -0.4L);
-  EXPECT_EQ(CorrMatrix(3, 1), -0.4L);
-  EXPECT_NEAR(static_cast<double>(CorrMatrix(2, 3)), 0.632455532, 1e-9);
-  EXPECT_EQ(CorrMatrix(2, 2), 1.0L);
+TEST_F(CalculationTest, LabelsTravelWithTheConvertedData) {
+  const Worksheet sheet =
+      Sheet({" Q1 ", "", "Q3"}, {{"2", "3", "4"}, {"4", "4", "5"}, {"3", "5", "6"}, {"5", "4", "3"}});
+  const RawData data = ConvertWorksheet(sheet, TextSettings{CodePage::Cp932(), '.'});
+  EXPECT_EQ(data.VarLabels, QStringList({"", " Q1 ", "", "Q3"}));
+  // A calculation of other data keeps its own labels and leaves these alone.
+  const RawData other =
+      ConvertWorksheet(Sheet({"X", "Y"}, {{"1", "2"}}), TextSettings{CodePage::Cp932(), '.'});
+  EXPECT_EQ(other.VarLabels, QStringList({"", "X", "Y"}));
+  EXPECT_EQ(data.VarLabels, QStringList({"", " Q1 ", "", "Q3"}));
 
-  // The next calculation resizes both, even when it ends in a data error.
-  EXPECT_NE(RunError(Sheet({"X", "Y"}, {{"1", "oops"}}), Path("other.txt")), "");
-  EXPECT_EQ(VarLabels, QStringList({"", "X", "Y"}));
-  EXPECT_EQ(CorrMatrix.Rows(), 2);
+  // The report names the variables by the labels of the data it is given. The correlations were
+  // computed apart with python3: r(1,2) = 0.3162278, r(1,3) = -0.4, r(2,3) = 0.6324555.
+  const QString report = Path("report.txt");
+  WriteCalculationReport(data, report, TextSettings{CodePage::Cp932(), '.'});
+  const QStringList lines = ReportLines(report);
+  EXPECT_EQ(lines[1], "      変数 1 ==>  Q1 ");
+  EXPECT_EQ(lines[2], "      変数 2 ==> ");
+  const qsizetype correlations = lines.indexOf("相関係数 ＝");
+  ASSERT_GT(correlations, 0);
+  const auto row = [](const QStringList& fields) {
+    QString line;
+    for (const QString& field : fields)
+      line += RightJustify(field, 15);
+    return line;
+  };
+  EXPECT_EQ(lines[correlations + 2], row({" ", " Q1 ", "", "Q3"}));
+  EXPECT_EQ(lines[correlations + 3], row({" Q1 ", "1.0000000", "0.3162278", "-0.4000000"}));
+  EXPECT_EQ(lines[correlations + 4], row({"", "0.3162278", "1.0000000", "0.6324555"}));
+  EXPECT_EQ(lines[correlations + 5], row({"Q3", "-0.4000000", "0.6324555", "1.0000000"}));
 }
 
 TEST_F(CalculationTest, FirstCellThatIsNoNumberIsReportedAndNothingIsWritten) {
@@ -237,7 +250,7 @@ TEST_F(CalculationTest, FirstCellThatIsNoNumberIsReportedAndNothingIsWritten) {
       sheet.SetCells(at.first, at.second + 1, text);
     const QString report = Path("report.txt");
     try {
-      CalcFromRawData(sheet, report, '.', CodePage::Cp932());
+      CalcFromRawData(sheet, report, TextSettings{CodePage::Cp932(), '.'});
       ADD_FAILURE() << c.name << ": no data error";
     } catch (const DataError& error) {
       EXPECT_EQ(QString::fromUtf8(error.what()), c.message) << c.name;
@@ -371,15 +384,13 @@ TEST_F(CalculationTest, CalculationLargerThanTheMachineIsRefusedBeforeAnythingIs
   Worksheet wide;
   wide.SetColCount(k + 1);
   wide.SetRowCount(3);
-  EXPECT_THROW(ConvertWorksheet(wide, '.', CodePage::Cp932()), std::bad_alloc);
-  EXPECT_EQ(CorrMatrix.Rows(), 3) << "the last calculation's matrix is kept";
-  EXPECT_EQ(VarLabels.size(), 4);
+  EXPECT_THROW(ConvertWorksheet(wide, TextSettings{CodePage::Cp932(), '.'}), std::bad_alloc);
 }
 
 TEST_F(CalculationTest, ReportThatCannotBeCreatedStopsBeforeAnythingIsWritten) {
   const QString report = Path("missing/report.txt");
   try {
-    CalcFromRawData(WorkedExample(), report, '.', CodePage::Cp932());
+    CalcFromRawData(WorkedExample(), report, TextSettings{CodePage::Cp932(), '.'});
     ADD_FAILURE() << "no error";
   } catch (const InputOutputError& error) {
     EXPECT_EQ(error.code(), InputOutputError::PathNotFound);

@@ -52,7 +52,7 @@ Worksheet SheetOf(const Grid& rows) {
 
 QString ImportError(Worksheet& sheet, const QString& path, const CodePage& page = CodePage::Cp932()) {
   try {
-    ImportCsvFile(sheet, path, page);
+    ImportCsvFile(sheet, path, TextSettings{page, QLatin1Char('.')});
   } catch (const std::exception& error) {
     return ErrorBoxText(error);
   }
@@ -83,11 +83,18 @@ TEST(SplitCsvLine, SplitsAtCommasOnlyAndLeavesTheRestInTheLastField) {
       {"１，２", 2, std::nullopt},
   };
   for (const SplitCase& c : cases) {
-    TSType fields(static_cast<std::size_t>(c.n) + 1);
+    std::vector<QStringView> fields;
     try {
       SplitCsvLine(c.line, c.n, fields);
       ASSERT_TRUE(c.fields.has_value()) << c.line.toStdString() << " split";
-      EXPECT_EQ(std::vector<QString>(fields.begin() + 1, fields.end()), *c.fields) << c.line.toStdString();
+      ASSERT_EQ(fields.size(), static_cast<std::size_t>(c.n) + 1);
+      std::vector<QString> texts;
+      for (std::size_t k = 1; k < fields.size(); ++k) {
+        texts.push_back(fields[k].toString());
+        // An empty field is the null text, as a cell never written.
+        EXPECT_EQ(fields[k].isNull(), fields[k].isEmpty()) << c.line.toStdString() << " field " << k;
+      }
+      EXPECT_EQ(texts, *c.fields) << c.line.toStdString();
       EXPECT_TRUE(fields[0].isEmpty());
     } catch (const CsvFormatError& error) {
       EXPECT_FALSE(c.fields.has_value()) << c.line.toStdString() << " " << c.n;
@@ -97,11 +104,13 @@ TEST(SplitCsvLine, SplitsAtCommasOnlyAndLeavesTheRestInTheLastField) {
 }
 
 TEST(SplitCsvLine, OneArrayServesLineAfterLine) {
-  TSType fields(3);
-  SplitCsvLine("long text,another long text", 2, fields);
-  SplitCsvLine("1,", 2, fields);
-  EXPECT_EQ(fields[1], "1");
-  EXPECT_EQ(fields[2], "");
+  std::vector<QStringView> fields(3);
+  const QString first = "long text,another long text";
+  const QString second = "1,";
+  SplitCsvLine(first, 2, fields);
+  SplitCsvLine(second, 2, fields);
+  EXPECT_EQ(fields[1], u"1");
+  EXPECT_TRUE(fields[2].isNull());
 }
 
 class CsvImport : public testing::TestWithParam<ImportCase> {};
@@ -254,7 +263,7 @@ TEST_F(CsvFile, ExportWritesLabelsAndValuesExactlyAsTheCellsHoldThem) {
                                    {" 変数ラベル", "height", "weight"},
                                    {"1番目", "170", "60"},
                                    {"2番目", "165", " "}});
-  ExportCsvFile(sheet, Path("out.csv"), CodePage::Cp932());
+  ExportCsvFile(sheet, Path("out.csv"), TextSettings{CodePage::Cp932(), QLatin1Char('.')});
   EXPECT_EQ(Content(Path("out.csv")), "height,weight\r\n170,60\r\n165, \r\n");
 }
 
@@ -268,14 +277,14 @@ TEST_F(CsvFile, ExportOfTheShapesWithoutObservationsOrVariables) {
       {{{"", "変数 1"}, {" 変数ラベル", ""}, {" 1番目", ""}}, "\r\n\r\n"},
   };
   for (const auto& c : cases) {
-    ExportCsvFile(SheetOf(c.grid), Path("out.csv"), CodePage::Cp932());
+    ExportCsvFile(SheetOf(c.grid), Path("out.csv"), TextSettings{CodePage::Cp932(), QLatin1Char('.')});
     EXPECT_EQ(Content(Path("out.csv")), c.bytes) << Describe(c.grid);
   }
 }
 
 TEST_F(CsvFile, ExportWithoutObservationsImportsAsOneVariable) {
   ExportCsvFile(SheetOf({{"", "変数 1", "変数 2"}, {" 変数ラベル", "height", "weight"}}), Path("out.csv"),
-                CodePage::Cp932());
+                TextSettings{CodePage::Cp932(), QLatin1Char('.')});
   Worksheet sheet = UserSheet();
   EXPECT_EQ(ImportError(sheet, Path("out.csv")), "");
   EXPECT_EQ(Describe(Shown(sheet)),
@@ -289,7 +298,7 @@ TEST_F(CsvFile, ExportThenImportRestoresEveryLabelAndValue) {
                      {"2番目", "", "1e1", "６０"},
                      {"3番目", "\"q\"", "abc", "-0"}};
   for (const CodePage& page : {CodePage::Cp932(), CodePage::Utf8()}) {
-    ExportCsvFile(SheetOf(grid), Path("out.csv"), page);
+    ExportCsvFile(SheetOf(grid), Path("out.csv"), TextSettings{page, QLatin1Char('.')});
     Worksheet sheet = UserSheet();
     ASSERT_EQ(ImportError(sheet, Path("out.csv"), page), "") << page.Name();
     Grid expected = grid;
@@ -305,7 +314,8 @@ TEST_F(CsvFile, ExportOverAFileTheProgramIsReadingFails) {
   TextFile held(CodePage::Cp932());
   held.OpenForReading(path);
   try {
-    ExportCsvFile(SheetOf({{"", "変数 1"}, {" 変数ラベル", "x"}}), path, CodePage::Cp932());
+    ExportCsvFile(SheetOf({{"", "変数 1"}, {" 変数ラベル", "x"}}), path,
+                  TextSettings{CodePage::Cp932(), QLatin1Char('.')});
     FAIL() << "no error";
   } catch (const InputOutputError& error) {
     EXPECT_EQ(error.code(), InputOutputError::SharingViolation);

@@ -161,7 +161,7 @@ TEST_F(DataListingTest, LineSinkTakesTheLinesOfTheFile) {
   const Worksheet sheet = Sheet({"Q1", "Q2", "Q3", "Q4", "Q5", "項目"}, {{"3", "4", "2.5", "5", "1", "4"}});
   QStringList printed;
   bool closed = false;
-  TextFile file;
+  TextFile file(CodePage::Cp932());
   file.CreateForWriting(std::make_unique<RecordingSink>(&printed, &closed));
   WriteDataListing(file, sheet);
   EXPECT_FALSE(closed);

@@ -45,7 +45,7 @@ const Grid kUserGrid = {{"", "変数 1", "変数 2"}, {" 変数ラベル", "old 
 QString ImportError(Worksheet& sheet, const QString& path, QChar separator = '.',
                     const CodePage& page = CodePage::Cp932()) {
   try {
-    ImportTextFile(sheet, path, separator, page);
+    ImportTextFile(sheet, path, TextSettings{page, separator});
   } catch (const std::exception& error) {
     return ErrorBoxText(error);
   }
@@ -257,7 +257,7 @@ TEST_F(TextImportFile, LabelsAreDecodedFromTheCodePage) {
 TEST_F(TextImportFile, MissingFileLeavesTheWorksheet) {
   Worksheet sheet = UserSheet();
   try {
-    ImportTextFile(sheet, Path("missing.txt"), '.', CodePage::Cp932());
+    ImportTextFile(sheet, Path("missing.txt"), TextSettings{CodePage::Cp932(), '.'});
     FAIL() << "no error";
   } catch (const InputOutputError& error) {
     EXPECT_EQ(error.code(), InputOutputError::FileNotFound);

@@ -5,33 +5,16 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "platform/fonts.h"
 #include "platform/messages.h"
 
 namespace alphacalc {
 
 TFRdRawDt* FRdRawDt = nullptr;
 
-namespace {
-
-QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry) {
-  auto* button = new QPushButton(caption, parent);
-  button->setGeometry(geometry);
-  return button;
-}
-
-QFont GridFont() {
-  QFont font(QStringLiteral("ＭＳゴシック"));
-  font.setPixelSize(16);
-  return font;
-}
-
-} // namespace
-
 TFRdRawDt::TFRdRawDt(QWidget* parent) : TForm(parent) {
   setWindowTitle(QStringLiteral("変数値の設定"));
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(12);
-  setFont(font);
+  setFont(FontOf(kPGothic, 12));
   SetOuterGeometry(200, 107, 634, 481);
 
   StringGrid1 = new TStringGrid(this);
@@ -90,7 +73,7 @@ void TFRdRawDt::FormActivate(QObject*) {
   if (m_initialised) return;
   m_initialised = true;
 
-  const QFont gridFont = GridFont();
+  const QFont gridFont = FontOf(kGothic, 16);
   StringGrid1->setFont(gridFont);
   StringGrid1->horizontalHeader()->setFont(gridFont);
   StringGrid1->verticalHeader()->setFont(gridFont);

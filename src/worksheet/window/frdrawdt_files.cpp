@@ -5,9 +5,10 @@
 #include <exception>
 #include <functional>
 
+#include "platform/application.h"
 #include "platform/wait_cursor.h"
 #include "worksheet/csv.h"
-#include "worksheet/text_import.h"
+#include "worksheet/import.h"
 
 namespace alphacalc {
 
@@ -28,23 +29,25 @@ void ImportIntoGrid(TStringGrid* grid, const std::function<void(Worksheet&)>& im
   if (failure) std::rethrow_exception(failure);
 }
 
+// Asks for the file with the format's filter, then imports it. The prompt opens with the name
+// last chosen in it.
+void ImportWithPrompt(TOpenDialog& prompt, TStringGrid* grid, const ImportFormat& format) {
+  prompt.Title = QStringLiteral("入力ファイル");
+  prompt.Filter = QString::fromLatin1(format.promptFilter);
+  if (!prompt.Execute()) return;
+  const QString path = prompt.FileName;
+  ImportIntoGrid(grid,
+                 [&](Worksheet& sheet) { format.import(sheet, path, Application::Instance().Settings()); });
+}
+
 } // namespace
 
 void TFRdRawDt::RdTxtButtonClick(QObject*) {
-  // The prompt lists all files and opens with the name last chosen in it.
-  OpenDialog1.Title = QStringLiteral("入力ファイル");
-  OpenDialog1.Filter.clear();
-  if (!OpenDialog1.Execute()) return;
-  const QString path = OpenDialog1.FileName;
-  ImportIntoGrid(StringGrid1, [&path](Worksheet& sheet) { ImportTextFile(sheet, path); });
+  ImportWithPrompt(OpenDialog1, StringGrid1, ImportFormatNamed("text"));
 }
 
 void TFRdRawDt::RdCSVButtonClick(QObject*) {
-  OpenDialog1.Title = QStringLiteral("入力ファイル");
-  OpenDialog1.Filter = QStringLiteral("CSV files (*.csv)|*.csv");
-  if (!OpenDialog1.Execute()) return;
-  const QString path = OpenDialog1.FileName;
-  ImportIntoGrid(StringGrid1, [&path](Worksheet& sheet) { ImportCsvFile(sheet, path); });
+  ImportWithPrompt(OpenDialog1, StringGrid1, ImportFormatNamed("csv"));
 }
 
 void TFRdRawDt::OutCSVButtonClick(QObject*) {
@@ -53,7 +56,7 @@ void TFRdRawDt::OutCSVButtonClick(QObject*) {
   SaveDialog1.Title = QStringLiteral("ファイル名");
   if (!SaveDialog1.Execute()) return;
   WaitCursor wait;
-  ExportCsvFile(StringGrid1->Sheet(), SaveDialog1.FileName);
+  ExportCsvFile(StringGrid1->Sheet(), SaveDialog1.FileName, Application::Instance().Settings());
 }
 
 } // namespace alphacalc

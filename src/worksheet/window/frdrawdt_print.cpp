@@ -5,6 +5,8 @@
 
 #include <QFont>
 
+#include "platform/application.h"
+#include "platform/fonts.h"
 #include "platform/printer_channel.h"
 #include "textio/text_file.h"
 #include "worksheet/data_listing.h"
@@ -15,7 +17,7 @@ namespace alphacalc {
 void TFRdRawDt::PButtonClick(QObject*) {
   // The grid is read only once the chooser and the prompt are gone: handlers of other windows
   // may run during the wait, and the chooser's closing reactivates this window.
-  TextFile listing;
+  TextFile listing(Application::Instance().Settings().codePage);
   if (ChooseOutputDevice() == TOutputDevice::File) {
     SaveDialog1.Title = QStringLiteral("ファイル名");
     SaveDialog1.Filter.clear();
@@ -26,7 +28,7 @@ void TFRdRawDt::PButtonClick(QObject*) {
     std::unique_ptr<PrinterChannel> printer = PrinterChannel::OpenDefault();
     PrinterChannel* canvas = printer.get();
     listing.CreateForWriting(std::move(printer));
-    QFont font(QStringLiteral("ＭＳ 明朝"));
+    QFont font(FontName(kMincho));
     font.setPointSize(11);
     canvas->SetFont(font);
   }

@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "platform/application.h"
+#include "platform/fonts.h"
 #include "platform/messages.h"
 
 namespace alphacalc {
@@ -30,9 +31,7 @@ void Answer(TOutDev choice) {
 
 TFSelOutDev::TFSelOutDev(QWidget* parent) : TForm(parent) {
   setWindowTitle(QStringLiteral("SelOutDev"));
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(19);
-  setFont(font);
+  setFont(FontOf(kPGothic, 19));
   resize(kOuterWidth, kOuterHeight);
 
   PButton = new QPushButton(QStringLiteral("Printer"), this);
