@@ -17,19 +17,19 @@
 namespace alphacalc {
 
 // General form, 9 significant digits: "0.333333333", "1E9", "5E-5", "-2.5".
-QString FormatGeneral(long double value, QChar decimalSeparator = DecimalSeparator());
+QString FormatGeneral(long double value, QChar separator = DecimalSeparator());
 
 // Fixed form with 7 decimals and at most 12 significant digits: "0.3333333", "123456789013.0000000";
 // more than 12 integer digits give the scientific form of FormatGeneral ("1E12").
-QString FormatFixed(long double value, QChar decimalSeparator = DecimalSeparator());
+QString FormatFixed(long double value, QChar separator = DecimalSeparator());
 
 // A cell's text as a number: blanks and control characters (U+0020 and below) trimmed from both
 // ends, then [sign] digits [separator digits] [E [sign] digits] in the code page. Throws
 // ConversionError naming the trimmed text when that is no number or beyond the extended range.
-long double CellToNumber(const QString& text, QChar decimalSeparator = DecimalSeparator(),
+long double CellToNumber(const QString& text, QChar separator = DecimalSeparator(),
                          const CodePage& codePage = SystemCodePage());
 // The same for a text held elsewhere (Worksheet::CellView), without building a QString.
-long double CellToNumber(QStringView text, QChar decimalSeparator = DecimalSeparator(),
+long double CellToNumber(QStringView text, QChar separator = DecimalSeparator(),
                          const CodePage& codePage = SystemCodePage());
 
 // The text with blanks put in front until it is width characters (UTF-16 units) long.
