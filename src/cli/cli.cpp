@@ -45,7 +45,7 @@ const Command kCommands[] = {
      [](const QString& input, const QString& output, const Settings& settings) {
        const Worksheet sheet = ImportDataFile(input, settings.decimalSeparator, settings.codePage);
        TextFile listing(settings.codePage);
-       listing.CreateForWriting(output);
+       listing.CreateForWriting(output, TextFile::Replace::WhenComplete);
        WriteDataListing(listing, sheet);
        listing.CloseTextFile();
      }},

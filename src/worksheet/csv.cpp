@@ -159,7 +159,7 @@ void ImportCsvFile(Worksheet& sheet, const QString& path, const CodePage& codePa
 
 void ExportCsvFile(const Worksheet& sheet, const QString& path, const CodePage& codePage) {
   TextFile out(codePage);
-  out.CreateForWriting(path);
+  out.CreateForWriting(path, TextFile::Replace::WhenComplete);
   const int variables = sheet.ColCount() - 1;
   const int observations = sheet.RowCount() - 2;
   CellBuffer buffer;
