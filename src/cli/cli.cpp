@@ -40,7 +40,7 @@ const Command kCommands[] = {
      [](const QString& input, const QString& output, const TextSettings& settings) {
        const Worksheet sheet = ImportDataFile(input, settings);
        TextFile listing(settings.codePage);
-       listing.CreateForWriting(output);
+       listing.CreateForWriting(output, TextFile::Replace::WhenComplete);
        WriteDataListing(listing, sheet);
        listing.CloseTextFile();
      }},

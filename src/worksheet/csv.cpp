@@ -85,7 +85,7 @@ void ImportCsvFile(Worksheet& sheet, const QString& path, const TextSettings& se
 
 void ExportCsvFile(const Worksheet& sheet, const QString& path, const TextSettings& settings) {
   TextFile out(settings.codePage);
-  out.CreateForWriting(path);
+  out.CreateForWriting(path, TextFile::Replace::WhenComplete);
   const int variables = sheet.ColCount() - 1;
   const int observations = sheet.RowCount() - 2;
   CellBuffer buffer;

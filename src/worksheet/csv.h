@@ -38,6 +38,7 @@ void SplitCsvLine(const QString& s, int n, std::vector<QStringView>& fields);
 // The file is read in the settings' code page.
 void ImportCsvFile(Worksheet& sheet, const QString& path, const TextSettings& settings);
 
+// An existing file at path is replaced only by a complete export: after a failure it is as it was.
 // Writes the labels (row 1) and each observation's values (rows 2 to RowCount - 1), columns 1 to
 // ColCount - 1 joined by single commas, each line ended by a line end. A worksheet without
 // variables gives an empty file; one without observations the label line alone.

@@ -222,7 +222,7 @@ QStringView Worksheet::CellView(int col, int row, CellBuffer& buffer) const {
   return QStringView(block + kLengthUnits, BlockSize(block));
 }
 
-std::vector<std::uint64_t>& Worksheet::Rows(int col, int rows) {
+std::vector<std::uint64_t>& Worksheet::ColumnWords(int col, int rows) {
   const auto c = static_cast<std::size_t>(col);
   if (c >= m_columns.size()) m_columns.resize(c + 1);
   std::vector<std::uint64_t>& words = m_columns[c].words;
@@ -247,7 +247,7 @@ void Worksheet::Store(int col, int row, std::uint64_t word) {
       return;
     }
   }
-  std::uint64_t& slot = Rows(col, row + 1)[r];
+  std::uint64_t& slot = ColumnWords(col, row + 1)[r];
   Release(slot);
   slot = word;
 }
@@ -283,7 +283,7 @@ void Worksheet::MoveCell(int fromCol, int fromRow, int toCol, int toRow) {
 
 void Worksheet::SetObservationTitles(int first, int last) {
   if (first > last) return;
-  std::vector<std::uint64_t>& titles = Rows(0, last + 1);
+  std::vector<std::uint64_t>& titles = ColumnWords(0, last + 1);
   for (int k = first; k <= last; ++k) {
     std::uint64_t& slot = titles[static_cast<std::size_t>(k)];
     Release(slot);
@@ -307,7 +307,7 @@ void Worksheet::AddRow() {
   const int n = ++m_rowCount;
   // Rows r + 1 to n - 2 move down by one over row n - 1; row r + 1 becomes a blank.
   for (int col = 1; col < m_colCount; ++col) {
-    std::vector<std::uint64_t>& words = Rows(col, n);
+    std::vector<std::uint64_t>& words = ColumnWords(col, n);
     const auto blankRow = words.begin() + (r + 1);
     if (r + 2 <= n - 1) {
       Release(words[static_cast<std::size_t>(n - 1)]);
@@ -351,7 +351,7 @@ void Worksheet::DelRow() {
   // Rows r + 1 to last move up by one over row r; row last, now outside the grid, keeps its text.
   if (r < last) {
     for (int col = 1; col < m_colCount; ++col) {
-      std::vector<std::uint64_t>& words = Rows(col, last + 1);
+      std::vector<std::uint64_t>& words = ColumnWords(col, last + 1);
       Release(words[static_cast<std::size_t>(r)]);
       std::move(words.begin() + (r + 1), words.begin() + (last + 1), words.begin() + r);
       words[static_cast<std::size_t>(last)] = Clone(words[static_cast<std::size_t>(last - 1)]);

@@ -92,7 +92,7 @@ class Worksheet {
   std::uint64_t Word(int col, int row) const;
   const std::uint64_t* Slot(int col, int row) const;
   // The column's words from row 0 to at least rows - 1 (new ones never written).
-  std::vector<std::uint64_t>& Rows(int col, int rows);
+  std::vector<std::uint64_t>& ColumnWords(int col, int rows);
   void Store(int col, int row, std::uint64_t word);
   void MoveCell(int fromCol, int fromRow, int toCol, int toRow);
   void SetObservationTitles(int first, int last);

@@ -1,6 +1,9 @@
 #include "cli/cli.h"
 #include "worksheet/import.h"
 
+#include <cmath>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -95,6 +98,19 @@ TEST_F(CliDataTest, FailuresGiveStatusOneWithTheTextTheWindowWouldShow) {
     EXPECT_EQ(message, c.message);
     EXPECT_FALSE(QFileInfo::exists("report.txt")) << c.arguments.join(' ').toStdString();
   }
+}
+
+TEST_F(CliDataTest, CalculationLargerThanTheMachineGivesTheMemoryMessage) {
+  // The covariances and correlations of k variables take 2 k^2 extended reals; a data file of
+  // two lines of k - 1 commas asks for more than the machine's memory.
+  const long double memory = static_cast<long double>(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGE_SIZE);
+  const auto k = static_cast<std::size_t>(std::sqrt(memory / (2 * sizeof(long double)))) + 1;
+  const std::string line = std::string(k - 1, ',') + "\r\n";
+  Write("wide.csv", line + line);
+  QString message;
+  EXPECT_EQ(Run({"raw", "wide.csv", "report.txt"}, &message), 1);
+  EXPECT_EQ(message, "メモリが不足しています.");
+  EXPECT_FALSE(QFileInfo::exists("report.txt"));
 }
 
 TEST_F(CliDataTest, UsageErrorsOfTheDataCommands) {

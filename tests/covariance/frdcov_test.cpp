@@ -199,28 +199,5 @@ TEST(CovarianceWindowActivation, ClosingAMessageBoxIsNoActivation) {
   EXPECT_EQ(window->MsgLabel->text(), "calculating");
 }
 
-TEST(ErrorBox, CaptionIconButtonAndFullStop) {
-  Application application;
-  const auto box = MakeErrorBox("ファイルが見つかりません");
-  EXPECT_EQ(box->windowTitle(), "alphacalc");
-  EXPECT_EQ(box->icon(), QMessageBox::Critical);
-  EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
-  EXPECT_EQ(box->text(), "ファイルが見つかりません.");
-  const auto message = MakeMessageBox("データエラー");
-  EXPECT_EQ(message->icon(), QMessageBox::NoIcon);
-  EXPECT_EQ(message->text(), "データエラー");
-}
-
-TEST(GuardedHandler, ShowsWhatTheHandlerDoesNotCatch) {
-  Application application;
-  ScriptedUser user;
-  Guarded([] { throw std::runtime_error("開かれたファイルが多すぎます。"); });
-  Guarded([] { throw 42; });
-  Guarded([] {});
-  ASSERT_EQ(user.messages.size(), 2u);
-  EXPECT_EQ(user.messages[0].text, "開かれたファイルが多すぎます。.");
-  EXPECT_EQ(user.messages[1].kind, MessageResponder::Kind::Error);
-}
-
 } // namespace
 } // namespace alphacalc

@@ -4,35 +4,44 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/files.h"
 #include "support/qt_printers.h"
+#include "support/recording_sink.h"
 #include "textio/errors.h"
 
 namespace alphacalc {
 namespace {
 
-class TextFileTest : public testing::Test {
- protected:
-  QString Path(const QString& name) const { return m_dir.filePath(name); }
+// The files of the scratch folder, hidden ones included.
+QStringList FilesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
 
+mode_t Permissions(const QString& path) {
+  struct stat info;
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+class TextFileTest : public testing_files::ScratchFolderTest {
+ protected:
   QString WithContent(const std::string& bytes, const QString& name = "input.txt") const {
-    std::ofstream(Path(name).toStdString(), std::ios::binary) << bytes;
+    testing_files::Write(Path(name), bytes);
     return Path(name);
   }
 
-  static std::string Content(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  static std::string Content(const QString& path) { return testing_files::Content(path); }
 
   // The code of the InputOutputError that f raises, or 0.
   template <typename F> static int ErrorCode(F&& f, QString* message = nullptr) {
@@ -44,8 +53,6 @@ class TextFileTest : public testing::Test {
     }
     return 0;
   }
-
-  QTemporaryDir m_dir;
 };
 
 TEST_F(TextFileTest, LineEndsLfAndCrLfReadAlikeAndLoneCrIsDropped) {
@@ -262,29 +269,33 @@ TEST_F(TextFileTest, FilesWithoutAnEndAreRefusedAtOnce) {
 }
 
 TEST_F(TextFileTest, FileOpenForReadingCannotBeCreatedForWriting) {
-  const QString path = WithContent("3 2\r\n1.0\r\n");
-  TextFile input(CodePage::Cp932());
-  input.OpenForReading(path);
-  TextFile report(CodePage::Cp932());
-  QString message;
-  EXPECT_EQ(ErrorCode([&] { report.CreateForWriting(path); }, &message), 32);
-  EXPECT_EQ(message, "I/O エラー (32)");
-  EXPECT_EQ(Content(path), "3 2\r\n1.0\r\n");
-  EXPECT_EQ(input.ReadInt(), 3); // the reader is undisturbed
+  for (const auto replace : {TextFile::Replace::InPlace, TextFile::Replace::WhenComplete}) {
+    const QString path = WithContent("3 2\r\n1.0\r\n");
+    TextFile input(CodePage::Cp932());
+    input.OpenForReading(path);
+    TextFile report(CodePage::Cp932());
+    QString message;
+    EXPECT_EQ(ErrorCode([&] { report.CreateForWriting(path, replace); }, &message), 32);
+    EXPECT_EQ(message, "I/O エラー (32)");
+    EXPECT_EQ(Content(path), "3 2\r\n1.0\r\n");
+    EXPECT_EQ(input.ReadInt(), 3); // the reader is undisturbed
 
-  // Another name for the same file is the same file.
-  const QString link = Path("link.txt");
-  ASSERT_TRUE(QFile::link(path, link));
-  EXPECT_EQ(ErrorCode([&] { report.CreateForWriting(link); }), 32);
+    // Another name for the same file is the same file.
+    const QString link = Path("link.txt");
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(path, link));
+    EXPECT_EQ(ErrorCode([&] { report.CreateForWriting(link, replace); }), 32);
+    EXPECT_EQ(FilesIn(m_dir.path()), QStringList({"input.txt", "link.txt"}));
 
-  // Reading it again is allowed; once every handle is closed, writing is too.
-  TextFile second(CodePage::Cp932());
-  second.OpenForReading(path);
-  second.CloseTextFile();
-  input.CloseTextFile();
-  report.CreateForWriting(path);
-  report.CloseTextFile();
-  EXPECT_EQ(Content(path), "");
+    // Reading it again is allowed; once every handle is closed, writing is too.
+    TextFile second(CodePage::Cp932());
+    second.OpenForReading(path);
+    second.CloseTextFile();
+    input.CloseTextFile();
+    report.CreateForWriting(path, replace);
+    report.CloseTextFile();
+    EXPECT_EQ(Content(path), "");
+  }
 }
 
 TEST_F(TextFileTest, FileOpenForWritingCanBeReadButNotCreatedAgain) {
@@ -357,6 +368,22 @@ TEST_F(TextFileTest, StandardOutputOntoAFileOpenForReadingIsRefusedWith32) {
   EXPECT_EQ(Content(path), "3 2\r\n");
 }
 
+TEST_F(TextFileTest, FileBeingReplacedCanBeReadButNotCreatedAgain) {
+  const QString path = WithContent("old", "export.csv");
+  TextFile replacing(CodePage::Cp932());
+  replacing.CreateForWriting(path, TextFile::Replace::WhenComplete);
+  replacing.WriteText(u"new");
+  for (const auto replace : {TextFile::Replace::InPlace, TextFile::Replace::WhenComplete}) {
+    TextFile other(CodePage::Cp932());
+    EXPECT_EQ(ErrorCode([&] { other.CreateForWriting(path, replace); }), 32);
+  }
+  TextFile reader(CodePage::Cp932());
+  reader.OpenForReading(path);
+  EXPECT_EQ(reader.ReadLine(), "old");
+  replacing.CloseTextFile();
+  EXPECT_EQ(Content(path), "new");
+}
+
 TEST_F(TextFileTest, OperationsInTheWrongStateRaise) {
   TextFile f(CodePage::Cp932());
   EXPECT_EQ(ErrorCode([&] { f.ReadLine(); }), 103);
@@ -382,37 +409,165 @@ TEST_F(TextFileTest, WriteFailureOnAFullDeviceReportsItsErrorNumber) {
   EXPECT_EQ(f.mode(), TextFile::Mode::Closed);
 }
 
-class RecordingSink : public LineSink {
- public:
-  explicit RecordingSink(QStringList* lines) : m_lines(lines) {}
-  void WriteLine(const QString& line) override { m_lines->append(line); }
-  void Close() override { m_lines->append("<closed>"); }
+TEST_F(TextFileTest, ReplacementTakesThePlaceOfTheOldFileOnlyWhenClosed) {
+  const QString path = WithContent("old\r\n", "listing.txt");
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+  TextFile f(CodePage::Cp932());
+  f.CreateForWriting(path, TextFile::Replace::WhenComplete);
+  f.WriteText(u"new");
+  f.EndLine();
+  f.WriteText(std::u16string(100000, u'x')); // beyond the buffer: written out before the close
+  EXPECT_EQ(Content(path), "old\r\n");
+  EXPECT_EQ(FilesIn(m_dir.path()).size(), 2) << "the new file lies beside the old one";
+  f.CloseTextFile();
+  EXPECT_EQ(Content(path), "new\r\n" + std::string(100000, 'x'));
+  EXPECT_EQ(Permissions(path), 0640u);
+  EXPECT_EQ(FilesIn(m_dir.path()), QStringList({"listing.txt"}));
+}
 
- private:
-  QStringList* m_lines;
-};
+TEST_F(TextFileTest, NewFileMadeWhenCompleteHasThePermissionsOfOneMadeInPlace) {
+  for (const auto replace : {TextFile::Replace::InPlace, TextFile::Replace::WhenComplete}) {
+    const QString path = Path(replace == TextFile::Replace::InPlace ? "in_place.txt" : "when_complete.txt");
+    TextFile f(CodePage::Cp932());
+    f.CreateForWriting(path, replace);
+    f.WriteText(u"text");
+    f.CloseTextFile();
+    EXPECT_EQ(Content(path), "text");
+  }
+  EXPECT_EQ(Permissions(Path("when_complete.txt")), Permissions(Path("in_place.txt")));
+  EXPECT_EQ(FilesIn(m_dir.path()), QStringList({"in_place.txt", "when_complete.txt"}));
+}
+
+TEST_F(TextFileTest, UnfinishedReplacementLeavesTheOldFileAndNothingBesideIt) {
+  const QString path = Path("export.csv");
+  const struct {
+    const char* name;
+    std::function<void()> failure;
+  } cases[] = {
+      // An error raised in the middle of the writing: the handle is destroyed unclosed.
+      {"error unwinding",
+       [&] {
+         TextFile f(CodePage::Cp932());
+         f.CreateForWriting(path, TextFile::Replace::WhenComplete);
+         f.WriteText(u"partial");
+         f.EndLine();
+         throw std::runtime_error("failure in the middle of an export");
+       }},
+      // The new file cannot take the old one's place at the close: a folder stands there now.
+      {"rename refused",
+       [&] {
+         TextFile f(CodePage::Cp932());
+         f.CreateForWriting(path, TextFile::Replace::WhenComplete);
+         f.WriteText(u"whole");
+         QFile::rename(path, Path("moved"));
+         QDir(m_dir.path()).mkpath("export.csv/inside");
+         try {
+           f.CloseTextFile();
+         } catch (const InputOutputError& error) {
+           EXPECT_EQ(f.mode(), TextFile::Mode::Closed);
+           QDir(path).removeRecursively();
+           QFile::rename(Path("moved"), path);
+           throw;
+         }
+       }},
+  };
+  for (const auto& c : cases) {
+    WithContent("earlier\r\n", "export.csv");
+    EXPECT_ANY_THROW(c.failure()) << c.name;
+    EXPECT_EQ(Content(path), "earlier\r\n") << c.name;
+    EXPECT_EQ(FilesIn(m_dir.path()), QStringList({"export.csv"})) << c.name;
+  }
+}
+
+TEST_F(TextFileTest, ReplacementGivesTheErrorsOfWritingInPlace) {
+  QDir(m_dir.path()).mkdir("folder");
+  const QString readOnly = WithContent("kept", "read_only.txt");
+  ::chmod(QFile::encodeName(readOnly).constData(), 0444);
+  // A fault that would leave a partial file in place leaves no new file when complete.
+  for (const QString& path : {Path("no-such-dir/data.txt"), Path("folder"), readOnly}) {
+    QString inPlace, whenComplete;
+    TextFile f(CodePage::Cp932());
+    const int inPlaceCode =
+        ErrorCode([&] { f.CreateForWriting(path, TextFile::Replace::InPlace); }, &inPlace);
+    if (f.mode() == TextFile::Mode::Writing) f.CloseTextFile(); // root may write a read-only file
+    WithContent("kept", "read_only.txt");
+    EXPECT_EQ(ErrorCode([&] { f.CreateForWriting(path, TextFile::Replace::WhenComplete); }, &whenComplete),
+              inPlaceCode)
+        << path.toStdString();
+    EXPECT_EQ(whenComplete, inPlace) << path.toStdString();
+    if (f.mode() == TextFile::Mode::Writing) f.CloseTextFile();
+  }
+  EXPECT_EQ(FilesIn(m_dir.path()), QStringList({"folder", "read_only.txt"}));
+  EXPECT_TRUE(FilesIn(Path("folder")).isEmpty());
+}
+
+TEST_F(TextFileTest, ReplacementThroughALinkReplacesTheFileItLeadsTo) {
+  const QString path = WithContent("old", "data.csv");
+  ASSERT_TRUE(QFile::link(path, Path("link.csv")));
+  TextFile f(CodePage::Cp932());
+  f.CreateForWriting(Path("link.csv"), TextFile::Replace::WhenComplete);
+  f.WriteText(u"new");
+  f.CloseTextFile();
+  EXPECT_TRUE(QFileInfo(Path("link.csv")).isSymLink());
+  EXPECT_EQ(Content(path), "new");
+  EXPECT_EQ(FilesIn(m_dir.path()), QStringList({"data.csv", "link.csv"}));
+}
+
+TEST_F(TextFileTest, ReplacementInAFolderThatTakesNoNewFileWritesTheFileInPlace) {
+  const QString folder = Path("locked");
+  QDir().mkpath(folder);
+  const QString path = folder + "/export.csv";
+  testing_files::Write(path, "earlier");
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+  TextFile f(CodePage::Cp932());
+  EXPECT_EQ(ErrorCode([&] {
+              f.CreateForWriting(path, TextFile::Replace::WhenComplete);
+              f.WriteText(u"new");
+              f.CloseTextFile();
+            }),
+            0);
+  ::chmod(QFile::encodeName(folder).constData(), 0755);
+  EXPECT_EQ(Content(path), "new");
+  EXPECT_EQ(FilesIn(folder), QStringList({"export.csv"}));
+}
+
+TEST_F(TextFileTest, DevicesAreWrittenInPlaceWhenReplacing) {
+  for (const char* device : {"/dev/null", "/dev/full"}) {
+    struct stat info;
+    if (::stat(device, &info) != 0) continue;
+    TextFile f(CodePage::Cp932());
+    f.CreateForWriting(device, TextFile::Replace::WhenComplete);
+    f.WriteText(u"text");
+    EXPECT_EQ(ErrorCode([&] { f.CloseTextFile(); }), std::string(device) == "/dev/full" ? 28 : 0) << device;
+    ASSERT_EQ(::stat(device, &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << device;
+  }
+}
 
 TEST_F(TextFileTest, LineSinkTakesEachLineAsText) {
-  QStringList lines;
+  SinkRecord record;
   TextFile f(CodePage::Cp932());
-  f.CreateForWriting(std::make_unique<RecordingSink>(&lines));
+  f.CreateForWriting(std::make_unique<RecordingSink>(&record));
   f.WriteText(u"  変数 1");
   f.WriteReal(0.5L, 9, 5);
   f.EndLine();
   f.EndLine();
   f.WriteInt(42, 3);
+  EXPECT_FALSE(record.closed);
   f.CloseTextFile();
-  EXPECT_EQ(lines, QStringList({"  変数 1  0.50000", "", " 42", "<closed>"}));
+  // The unended last line is taken at the close.
+  EXPECT_EQ(record.lines, QStringList({"  変数 1  0.50000", "", " 42"}));
+  EXPECT_TRUE(record.closed);
 }
 
 TEST_F(TextFileTest, UndecodableBytesReadAsReplacementCharacters) {
   TextFile f(CodePage::Cp932());
+  // 0x82 0x62 is the full-width "Ｃ"; 0x82 before a blank (no trail byte of CP932) starts no
+  // character, and neither does the lead byte 0x81 that the end of the data cuts off. Each such
+  // byte reads as one U+FFFD and the byte after it is read afresh.
   f.OpenForReading(WithContent("a\x82"
-                               "b\x81"));
-  // 0x82 0x62 is no CP932 character; a lead byte at the end has no trail.
-  const QString line = f.ReadLine();
-  EXPECT_TRUE(line.startsWith("a"));
-  EXPECT_TRUE(line.contains(QChar(QChar::ReplacementCharacter)));
+                               "b\x82 c\x81"));
+  EXPECT_EQ(f.ReadLine(), QStringLiteral("aＣ\uFFFD c\uFFFD"));
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "support/files.h"
@@ -22,41 +21,16 @@ using testing_files::Fixture;
 using testing_files::Write;
 
 using testing_grid::Describe;
+using testing_grid::ErrorBoxTextOf;
 using testing_grid::Grid;
 using testing_grid::ImportCase;
+using testing_grid::kUserGrid;
+using testing_grid::SheetOf;
 using testing_grid::Shown;
-
-Worksheet UserSheet() {
-  Worksheet sheet;
-  sheet.Initialise();
-  sheet.SetCells(1, 1, "old a");
-  sheet.SetCells(2, 1, "old b");
-  sheet.SetCells(1, 2, "s1");
-  sheet.SetCells(2, 2, "s2");
-  return sheet;
-}
-
-const Grid kUserGrid = {{"", "変数 1", "変数 2"}, {" 変数ラベル", "old a", "old b"}, {"1番目", "s1", "s2"}};
-
-// A worksheet of exactly these rows (from column 0).
-Worksheet SheetOf(const Grid& rows) {
-  Worksheet sheet;
-  sheet.SetRowCount(static_cast<int>(rows.size()));
-  sheet.SetColCount(static_cast<int>(rows[0].size()));
-  for (int r = 0; r < sheet.RowCount(); ++r) {
-    for (int c = 0; c < sheet.ColCount(); ++c)
-      sheet.SetCells(c, r, rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
-  }
-  return sheet;
-}
+using testing_grid::UserSheet;
 
 QString ImportError(Worksheet& sheet, const QString& path, const CodePage& page = CodePage::Cp932()) {
-  try {
-    ImportCsvFile(sheet, path, TextSettings{page, QLatin1Char('.')});
-  } catch (const std::exception& error) {
-    return ErrorBoxText(error);
-  }
-  return QString();
+  return ErrorBoxTextOf([&] { ImportCsvFile(sheet, path, TextSettings{page, QLatin1Char('.')}); });
 }
 
 struct SplitCase {
@@ -183,12 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
       return name.substr(4, name.find('.') - 4);
     });
 
-class CsvFile : public testing::Test {
- protected:
-  QString Path(const QString& name) const { return m_dir.filePath(name); }
-
-  QTemporaryDir m_dir;
-};
+class CsvFile : public testing_files::ScratchFolderTest {};
 
 TEST_F(CsvFile, FormatErrorOnALaterDataLineKeepsTheObservationsBeforeIt) {
   Write(Path("data.csv"), "a,b\r\n1,2\r\n3,4\r\n5\r\n7,8\r\n");

@@ -23,7 +23,7 @@ void TFRdRawDt::PButtonClick(QObject*) {
     SaveDialog1.Filter.clear();
     SaveDialog1.FileName.clear();
     if (!SaveDialog1.Execute()) return;
-    listing.CreateForWriting(SaveDialog1.FileName);
+    listing.CreateForWriting(SaveDialog1.FileName, TextFile::Replace::WhenComplete);
   } else {
     std::unique_ptr<PrinterChannel> printer = PrinterChannel::OpenDefault();
     PrinterChannel* canvas = printer.get();

@@ -20,6 +20,7 @@
 #include "platform/application.h"
 #include "platform/pdf_text.h"
 #include "platform/printer_channel.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/responders.h"
@@ -193,6 +194,26 @@ TEST_F(PrintWindowTest, ClosingTheChooserAsksForAFileAndAnExistingFileIsReplaced
   EXPECT_TRUE(m_user.messages.empty());
   EXPECT_EQ(Content(Path("listing.txt")),
             Content(testing_files::FixtureOf("worksheet", "listing_six_variables.txt")));
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList({"listing.txt"}));
+}
+
+TEST_F(PrintWindowTest, DiskFillingUpDuringTheListingLeavesTheEarlierFile) {
+  FillExample();
+  const std::string earlier(5000, 'x');
+  testing_files::Write(Path("listing.txt"), earlier);
+  m_user.WillAnswer(Path("listing.txt"));
+  WhenChooserShown([](TFSelOutDev* chooser) { QTest::mouseClick(chooser->FButton, Qt::LeftButton); });
+  {
+    const testing_files::FileSizeLimit limit(16);
+    PressPrint();
+  }
+  ASSERT_EQ(m_user.messages.size(), 1u);
+  EXPECT_EQ(m_user.messages[0].kind, MessageResponder::Kind::Error);
+  EXPECT_EQ(m_user.messages[0].text, "I/O エラー (27)");
+  EXPECT_EQ(Content(Path("listing.txt")), earlier);
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList({"listing.txt"}));
 }
 
 TEST_F(PrintWindowTest, CancellingThePromptWritesNothingAndSaysNothing) {
