@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QObject>
@@ -8,13 +9,17 @@
 
 #include "platform/form.h"
 
+class QTranslator;
+
 namespace alphacalc {
 
 // The application object of the form library, over QApplication (which must exist first): the
 // main window (the first form created; closing it ends the program), the forms it owns (destroyed
 // when the application object goes), the program's title, and which activations count as the
 // user's: a window reactivated by the closing of one of the program's own prompts or message
-// boxes is not activated by the user.
+// boxes is not activated by the user. The program speaks Japanese whatever the locale, so Qt's
+// own Japanese translations serve its standard dialogs and buttons. In every window but Qt's own
+// dialogs, Enter presses the focused push button, as Space does.
 class Application : public QObject {
   Q_OBJECT
  public:
@@ -47,6 +52,7 @@ class Application : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  std::unique_ptr<QTranslator> m_qtTranslations;
   std::vector<QPointer<TForm>> m_forms;
   QPointer<TForm> m_mainForm;
   bool m_terminated = false;

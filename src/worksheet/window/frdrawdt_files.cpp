@@ -2,7 +2,6 @@
 // GUI-free import or export on the grid's worksheet.
 #include "worksheet/window/frdrawdt.h"
 
-#include <exception>
 #include <functional>
 
 #include "platform/wait_cursor.h"
@@ -13,19 +12,11 @@ namespace alphacalc {
 
 namespace {
 
-// Runs an import as the grid's one bulk change. A failure still completes the change, so that the
-// grid shows what the import left, before it goes on to the error box.
-void ImportIntoGrid(TStringGrid* grid, const std::function<void(Worksheet&)>& import) {
+// Runs an import as the grid's one bulk replacement. A failure still completes the replacement,
+// so that the grid shows what the import left before the error box tells the failure.
+void ImportIntoGrid(TStringGrid* grid, const std::function<void()>& import) {
   WaitCursor wait;
-  std::exception_ptr failure;
-  grid->Change([&] {
-    try {
-      import(grid->Sheet());
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  });
-  if (failure) std::rethrow_exception(failure);
+  grid->Replace(import);
 }
 
 } // namespace
@@ -36,7 +27,7 @@ void TFRdRawDt::RdTxtButtonClick(QObject*) {
   OpenDialog1.Filter.clear();
   if (!OpenDialog1.Execute()) return;
   const QString path = OpenDialog1.FileName;
-  ImportIntoGrid(StringGrid1, [&path](Worksheet& sheet) { ImportTextFile(sheet, path); });
+  ImportIntoGrid(StringGrid1, [&] { ImportTextFile(m_sheet, path); });
 }
 
 void TFRdRawDt::RdCSVButtonClick(QObject*) {
@@ -44,7 +35,7 @@ void TFRdRawDt::RdCSVButtonClick(QObject*) {
   OpenDialog1.Filter = QStringLiteral("CSV files (*.csv)|*.csv");
   if (!OpenDialog1.Execute()) return;
   const QString path = OpenDialog1.FileName;
-  ImportIntoGrid(StringGrid1, [&path](Worksheet& sheet) { ImportCsvFile(sheet, path); });
+  ImportIntoGrid(StringGrid1, [&] { ImportCsvFile(m_sheet, path); });
 }
 
 void TFRdRawDt::OutCSVButtonClick(QObject*) {
@@ -53,7 +44,7 @@ void TFRdRawDt::OutCSVButtonClick(QObject*) {
   SaveDialog1.Title = QStringLiteral("ファイル名");
   if (!SaveDialog1.Execute()) return;
   WaitCursor wait;
-  ExportCsvFile(StringGrid1->Sheet(), SaveDialog1.FileName);
+  ExportCsvFile(m_sheet, SaveDialog1.FileName);
 }
 
 } // namespace alphacalc
