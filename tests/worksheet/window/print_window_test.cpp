@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -92,23 +93,25 @@ class PrintWindowTest : public testing_window::WorksheetWindowFixture {
 
   // When the next wait for the chooser's answer begins, act on the chooser shown.
   void WhenChooserShown(std::function<void(TFSelOutDev*)> act) {
-    QTimer::singleShot(0, &m_context, [act = std::move(act)] {
+    QTimer::singleShot(0, &m_context, [this, act = std::move(act)] {
       if (FSelOutDev == nullptr || !FSelOutDev->isVisible()) {
         ADD_FAILURE() << "no chooser is waiting";
         OutDevDecided = true;
         return;
       }
-      act(FSelOutDev);
+      TFSelOutDev* chooser = FSelOutDev;
+      act(chooser);
+      FailIfStillWaiting(chooser);
     });
   }
 
   void PressPrint() { QTest::mouseClick(m_window->PButton, Qt::LeftButton); }
 
-  // Ends a wait that goes on although it should have ended, so that the test fails instead of
-  // hanging.
-  void FailIfStillWaiting() {
-    QTimer::singleShot(0, &m_context, [] {
-      if (FSelOutDev != nullptr) {
+  // Ends the wait for chooser should it still go on a while after it ought to have ended, so that
+  // the test fails instead of hanging (a chooser is released as soon as its wait ends).
+  void FailIfStillWaiting(TFSelOutDev* chooser) {
+    QTimer::singleShot(500, &m_context, [waiting = QPointer<TFSelOutDev>(chooser)] {
+      if (waiting) {
         ADD_FAILURE() << "the chooser still waits";
         OutDevDecided = true;
       }
@@ -386,10 +389,7 @@ TEST_F(PrintWindowTest, SecondRequestDuringTheWaitIsEndedByTheSameAnswer) {
 
 TEST_F(PrintWindowTest, ClosingTheLauncherDuringTheWaitEndsItAndListsNothing) {
   FillExample();
-  WhenChooserShown([this](TFSelOutDev*) {
-    m_launcher->close();
-    FailIfStillWaiting();
-  });
+  WhenChooserShown([this](TFSelOutDev*) { m_launcher->close(); });
   m_user.WillAnswer(Path("listing.txt"));
   PressPrint();
   EXPECT_TRUE(m_application.Terminated());
@@ -404,10 +404,7 @@ TEST_F(PrintWindowTest, ACalculationCompletedDuringTheWaitEndsItAndListsNothing)
   Sheet().SetCells(2, 3, "2"); // every value a number
   m_user.WillAnswer(Path("report.txt"));
   m_user.WillAnswer(Path("listing.txt"));
-  WhenChooserShown([this](TFSelOutDev*) {
-    QTest::mouseClick(m_window->CalcButton, Qt::LeftButton);
-    FailIfStillWaiting();
-  });
+  WhenChooserShown([this](TFSelOutDev*) { QTest::mouseClick(m_window->CalcButton, Qt::LeftButton); });
   PressPrint();
   EXPECT_TRUE(m_application.Terminated());
   ASSERT_EQ(m_user.prompts.size(), 1u) << "only the calculation's";
