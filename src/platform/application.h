@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QObject>
@@ -8,6 +9,8 @@
 
 #include "platform/form.h"
 #include "textio/code_page.h"
+
+class QTranslator;
 
 namespace alphacalc {
 
@@ -53,6 +56,7 @@ class Application : public QObject {
 
  private:
   TextSettings m_settings;
+  std::unique_ptr<QTranslator> m_qtTranslations;
   std::vector<QPointer<TForm>> m_forms;
   QPointer<TForm> m_mainForm;
   bool m_terminated = false;

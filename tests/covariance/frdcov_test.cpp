@@ -80,6 +80,19 @@ TEST_F(CovarianceWindowTest, ActivationAsksForOkAndFocusesIt) {
   EXPECT_EQ(QApplication::focusWidget(), m_window->OKButton);
 }
 
+TEST_F(CovarianceWindowTest, EnterOrSpaceOnTheFocusedOkAsksForTheFile) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    QApplication::setActiveWindow(m_launcher);
+    QApplication::setActiveWindow(m_window);
+    ASSERT_EQ(QApplication::focusWidget(), m_window->OKButton);
+    m_user.prompts.clear();
+    m_user.WillAnswer(std::nullopt);
+    QTest::keyClick(m_window->OKButton, key);
+    ASSERT_EQ(m_user.prompts.size(), 1u) << key;
+    EXPECT_EQ(m_user.prompts[0].title, "入力データファイル");
+  }
+}
+
 TEST_F(CovarianceWindowTest, OkWithBothPromptsAnsweredWritesTheReportAndEndsTheProgram) {
   const QString input = Input();
   const QString report = Path("report.txt");

@@ -13,7 +13,7 @@ void TFRdRawDt::CalcButtonClick(QObject*) {
   RawData data;
   try {
     WaitCursor wait;
-    data = ConvertWorksheet(StringGrid1->Sheet(), Application::Instance().Settings());
+    data = ConvertWorksheet(m_sheet, Application::Instance().Settings());
   } catch (const DataError& error) {
     ShowMessage(QString::fromUtf8(error.what()));
     return;

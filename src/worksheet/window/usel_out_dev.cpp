@@ -77,7 +77,8 @@ TOutputDevice ChooseOutputDevice() {
   // Each pass sleeps until events arrive and handles them; the answer comes from one of them.
   QEventLoop wait;
   QPointer<TFSelOutDev> own(chooser);
-  while (!OutDevDecided)
+  // The program's end ends the wait too, unanswered.
+  while (!OutDevDecided && !Application::Instance().Terminated())
     wait.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 
   // Read before closing: the closing answers File again.
@@ -87,6 +88,7 @@ TOutputDevice ChooseOutputDevice() {
     if (FSelOutDev == own) FSelOutDev = nullptr;
     delete own.data();
   }
+  RepaintWindows();
   return choice == TOutDev::File ? TOutputDevice::File : TOutputDevice::Printer;
 }
 
