@@ -13,6 +13,7 @@
 #include "textio/errors.h"
 #include "textio/number_text.h"
 #include "textio/text_file.h"
+#include "worksheet/cell_numbers.h"
 
 namespace alphacalc {
 
@@ -30,54 +31,14 @@ QString DataError::MessageFor(int observation, int variable, const QString& text
 
 namespace {
 
-// A survey repeats a handful of texts ("1" to "5", "3.5") millions of times. The numbers of the
-// short texts met last are kept, so a text already converted is given CellToNumber's number again
-// without being parsed again. A text that is no number is never kept: it fails each time.
-class CellNumbers {
- public:
-  CellNumbers(QChar decimalSeparator, const CodePage& codePage)
-      : m_decimalSeparator(decimalSeparator), m_codePage(codePage) {}
-
-  long double Convert(QStringView text) {
-    const qsizetype size = text.size();
-    if (size > kLongestKept) return CellToNumber(text, m_decimalSeparator, m_codePage);
-    Key key{};
-    for (qsizetype i = 0; i < size; ++i)
-      key.units[i] = text.utf16()[i];
-    key.size = static_cast<char16_t>(size);
-    std::uint64_t words[2];
-    std::memcpy(words, &key, sizeof words);
-    Entry& entry = m_entries[((words[0] ^ (words[1] * 0x9E3779B97F4A7C15ULL)) * 0xC2B2AE3D27D4EB4FULL) >> 58];
-    if (entry.used && std::memcmp(&entry.key, &key, sizeof key) == 0) return entry.number;
-    const long double number = CellToNumber(text, m_decimalSeparator, m_codePage);
-    entry = Entry{key, number, true};
-    return number;
-  }
-
- private:
-  static constexpr qsizetype kLongestKept = 7;
-  struct Key {
-    char16_t units[kLongestKept];
-    char16_t size;
-  };
-  static_assert(sizeof(Key) == 2 * sizeof(std::uint64_t));
-  struct Entry {
-    Key key;
-    long double number;
-    bool used;
-  };
-
-  QChar m_decimalSeparator;
-  const CodePage& m_codePage;
-  Entry m_entries[64] = {};
-};
-
 // The machine's physical memory in bytes.
 long double PhysicalMemory() {
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGE_SIZE);
   return pages > 0 && pageSize > 0 ? static_cast<long double>(pages) * pageSize : 0.0L;
 }
+
+} // namespace
 
 // The matrices of a calculation of N observations of k variables (the data, the covariances and
 // the correlations, the means) grow with N k + 2 k^2. A worksheet of a few kilobytes can ask for
@@ -91,8 +52,6 @@ void RequireRoomForCalculation(int N, int k) {
   const long double memory = PhysicalMemory();
   if (memory > 0.0L && bytes > memory) throw std::bad_alloc();
 }
-
-} // namespace
 
 RawData ConvertWorksheet(const Worksheet& sheet, QChar decimalSeparator, const CodePage& codePage) {
   RawData data;
