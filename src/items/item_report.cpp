@@ -44,17 +44,12 @@ QString Percent(long double level, QChar separator) {
 QStringList ReportLines(const ItemAnalysis& a, QChar separator) {
   QStringList lines;
   lines << QStringLiteral("項目分析 ＝") << QString();
-  lines << QStringLiteral("項目数 =") + CountField(a.k);
-  lines << QStringLiteral("観測数 =") + CountField(a.observations);
-  lines << QStringLiteral("除外した観測数 =") + CountField(a.dropped);
-  lines << QString();
-  lines << QStringLiteral("クロンバックのα係数 =") + AlphaField(a.alpha);
-  lines << QStringLiteral("標準化α係数 =") + AlphaField(a.standardizedAlpha);
-  lines << QStringLiteral("項目間相関の平均 =") + AlphaField(a.meanInterItemR);
-  lines << QStringLiteral("α係数の ") + Percent(a.level, separator) + QStringLiteral("% 信頼区間 (Feldt) =") +
-               AlphaField(a.ciLower) + QStringLiteral(" ～") + AlphaField(a.ciUpper);
-  lines << QStringLiteral("尺度得点の平均 =") + GeneralField(a.scaleMean, separator, kField);
-  lines << QStringLiteral("尺度得点の標準偏差 =") + GeneralField(a.scaleSd, separator, kField);
+  const QList<ScaleFigure> figures = ScaleFigures(a, separator);
+  for (qsizetype i = 0; i < figures.size(); ++i) {
+    // The counts, then the alpha figures, then the total score's.
+    if (i == 3) lines << QString();
+    lines << figures[i].title + QStringLiteral(" =") + figures[i].field;
+  }
 
   lines << QString() << QString() << QStringLiteral("項目統計量 ＝") << QString();
   QString heading;
@@ -62,11 +57,10 @@ QStringList ReportLines(const ItemAnalysis& a, QChar separator) {
     heading += RightJustify(title, kField);
   lines << heading;
   for (const ItemStatistics& item : a.items) {
-    lines << RightJustify(item.label, kField) + GeneralField(item.mean, separator, kField) +
-                 GeneralField(item.sd, separator, kField) + FixedField(item.r, separator, kField) +
-                 FixedField(item.rDrop, separator, kField) +
-                 FixedField(item.alphaIfDeleted, separator, kField) +
-                 FixedField(item.stdAlphaIfDeleted, separator, kField);
+    QString line;
+    for (const QString& text : ItemTableTexts(item, separator))
+      line += RightJustify(text, kField);
+    lines << line;
   }
 
   const auto flagSection = [&](const QString& title, auto flagged, auto figure) {
@@ -175,6 +169,31 @@ QStringList CsvLines(const ItemAnalysis& a) {
 }
 
 } // namespace
+
+QList<ScaleFigure> ScaleFigures(const ItemAnalysis& a, QChar separator) {
+  return {
+      {QStringLiteral("項目数"), CountField(a.k)},
+      {QStringLiteral("観測数"), CountField(a.observations)},
+      {QStringLiteral("除外した観測数"), CountField(a.dropped)},
+      {QStringLiteral("クロンバックのα係数"), AlphaField(a.alpha)},
+      {QStringLiteral("標準化α係数"), AlphaField(a.standardizedAlpha)},
+      {QStringLiteral("項目間相関の平均"), AlphaField(a.meanInterItemR)},
+      {QStringLiteral("α係数の ") + Percent(a.level, separator) + QStringLiteral("% 信頼区間 (Feldt)"),
+       AlphaField(a.ciLower) + QStringLiteral(" ～") + AlphaField(a.ciUpper)},
+      {QStringLiteral("尺度得点の平均"), GeneralField(a.scaleMean, separator, kField)},
+      {QStringLiteral("尺度得点の標準偏差"), GeneralField(a.scaleSd, separator, kField)},
+  };
+}
+
+QStringList ItemTableTexts(const ItemStatistics& item, QChar separator) {
+  return {item.label,
+          GeneralField(item.mean, separator, 0),
+          GeneralField(item.sd, separator, 0),
+          FixedField(item.r, separator, 0),
+          FixedField(item.rDrop, separator, 0),
+          FixedField(item.alphaIfDeleted, separator, 0),
+          FixedField(item.stdAlphaIfDeleted, separator, 0)};
+}
 
 QString ShortestNumber(const OptionalReal& value) {
   return value ? JsonText(JsonNumber(value)) : QString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,18 @@ void SaveItemAnalysis(const ItemAnalysis& analysis, const QString& path, ItemsFo
 // The item table for the clipboard: a heading line and one line per item, fields separated by
 // tabs, lines by LF.
 QString ItemTableTsv(const ItemAnalysis& analysis);
+
+// The scale figures of the report, each with its title and its field as the report writes it
+// after " =" (the counts, the alpha figures and the interval, the total score's mean and SD).
+struct ScaleFigure {
+  QString title;
+  QString field;
+};
+QList<ScaleFigure> ScaleFigures(const ItemAnalysis& analysis, QChar decimalSeparator);
+
+// An item's row of the table as the report renders it, before right-justification: the label,
+// the mean and SD in the general rendering, the correlations and alphas in the fixed one.
+QStringList ItemTableTexts(const ItemStatistics& item, QChar decimalSeparator);
 
 // The column titles of the item table (the report's, the window's and the clipboard's).
 QStringList ItemTableTitles();

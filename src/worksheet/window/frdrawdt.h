@@ -4,6 +4,8 @@
 #include "platform/form.h"
 #include "worksheet/window/string_grid.h"
 
+class QAction;
+class QMenu;
 class QPushButton;
 
 namespace alphacalc {
@@ -44,12 +46,18 @@ class TFRdRawDt : public TForm {
   void OutCSVButtonClick(QObject* Sender);
   // The listing's handlers.
   void PButtonClick(QObject* Sender);
+  // The item analysis: the grid's context menu and Ctrl+I.
+  QAction* ItemAnalysisAction = nullptr;
+  QMenu* GridMenu = nullptr;
+  void ItemAnalysisClick(QObject* Sender);
 
  protected:
   void FormActivate(QObject* Sender) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void InstallItemAnalysis();
+
   bool m_initialised = false;
 };
 
