@@ -167,8 +167,9 @@ TEST_F(ItemWindowTest, CopiesTheTableSavesTextOrCsvAndClosingEndsNothing) {
   ASSERT_EQ(m_user.prompts.size(), 3u);
   EXPECT_TRUE(m_user.prompts[0].save);
   EXPECT_EQ(m_user.prompts[0].filter, "テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv");
-  EXPECT_EQ(testing_files::Content(csv).substr(0, 63),
-            "label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted\r\n");
+  EXPECT_EQ(testing_files::Content(csv).rfind(
+                "label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted\r\nQ1,", 0),
+            0u);
   EXPECT_TRUE(testing_files::ReportLines(text).contains("クロンバックのα係数 =  0.21429"));
 
   // A failing save shows the error box and leaves the window open.
