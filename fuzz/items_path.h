@@ -32,8 +32,12 @@ inline void CheckItemAnalysis(const ItemAnalysis& a, int observations) {
       Require(FiniteOrUndefined(v), "a non-finite item figure");
   }
   const TextSettings settings{CodePage::Cp932(), QLatin1Char('.')};
+  // The labels are the file's own texts ("info" is one); the rest of each output is numbers.
+  ItemAnalysis unlabelled = a;
+  for (ItemStatistics& item : unlabelled.items)
+    item.label.clear();
   for (ItemsFormat format : {ItemsFormat::Text, ItemsFormat::Csv, ItemsFormat::Json}) {
-    for (const QString& line : ItemAnalysisLines(a, format, settings)) {
+    for (const QString& line : ItemAnalysisLines(unlabelled, format, settings)) {
       Require(!line.contains(QLatin1String("nan"), Qt::CaseInsensitive) &&
                   !line.contains(QLatin1String("inf"), Qt::CaseInsensitive),
               "a non-finite number in an output");
