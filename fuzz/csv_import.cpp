@@ -1,13 +1,21 @@
 // The CSV file: imported into a worksheet, then the worksheet exported again and listed, so that
-// whatever texts the import leaves in the cells go through both writers.
+// whatever texts the import leaves in the cells go through both writers, and, for a worksheet of
+// a size one input may take, the item analysis.
 
 #include "fuzz_support.h"
+#include "items_path.h"
 #include "textio/errors.h"
 #include "textio/text_file.h"
 #include "worksheet/csv.h"
 #include "worksheet/data_listing.h"
 
 using namespace alphacalc;
+
+namespace {
+
+constexpr long long kLargestAnalysis = 20000; // cells
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QString input = fuzz::WriteScratchFile("data.csv", data, size);
@@ -23,5 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   listing.CreateForWriting(fuzz::ScratchPath("listing.txt"));
   WriteDataListing(listing, sheet);
   listing.CloseTextFile();
+  if (static_cast<long long>(sheet.ColCount()) * sheet.RowCount() <= kLargestAnalysis)
+    fuzz::RunItemAnalysis(sheet);
   return 0;
 }

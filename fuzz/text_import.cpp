@@ -1,8 +1,10 @@
 // The raw-data text file: imported into a worksheet, then, when the import succeeds and the
-// worksheet is of a size a calculation of one input may take, the calculation and its report.
+// worksheet is of a size a calculation of one input may take, the calculation and its report, and
+// the item analysis.
 
 #include "worksheet/text_import.h"
 #include "fuzz_support.h"
+#include "items_path.h"
 #include "stats/arithmetic_fault.h"
 #include "textio/errors.h"
 #include "worksheet/calculation.h"
@@ -36,5 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const DataError&) {
   } catch (const ArithmeticFault&) {
   }
+  fuzz::RunItemAnalysis(sheet);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "textio/recent_cache.h"
 #include "textio/report.h"
 #include "textio/text_file.h"
+#include "worksheet/cell_numbers.h"
 
 namespace alphacalc {
 
@@ -28,44 +29,14 @@ QString DataError::MessageFor(int observation, int variable, const QString& text
 
 namespace {
 
-// A survey repeats a handful of texts ("1" to "5", "3.5") millions of times. The numbers of the
-// short texts met last are kept, so a text already converted is given CellToNumber's number again
-// without being parsed again. A text that is no number is never kept: it fails each time.
-class CellNumbers {
- public:
-  explicit CellNumbers(const TextSettings& settings) : m_settings(settings) {}
-
-  long double Convert(QStringView text) {
-    const qsizetype size = text.size();
-    if (size > kLongestKept) return Parse(text);
-    Key key{};
-    for (qsizetype i = 0; i < size; ++i)
-      key.units[i] = text.utf16()[i];
-    key.size = static_cast<char16_t>(size);
-    return m_kept.Get(key, [&] { return Parse(text); });
-  }
-
- private:
-  static constexpr qsizetype kLongestKept = 7;
-  struct Key {
-    char16_t units[kLongestKept];
-    char16_t size;
-  };
-
-  long double Parse(QStringView text) const {
-    return CellToNumber(text, m_settings.decimalSeparator, m_settings.codePage);
-  }
-
-  const TextSettings& m_settings;
-  RecentCache<Key, long double, 6> m_kept;
-};
-
 // The machine's physical memory in bytes.
 long double PhysicalMemory() {
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGE_SIZE);
   return pages > 0 && pageSize > 0 ? static_cast<long double>(pages) * pageSize : 0.0L;
 }
+
+} // namespace
 
 // The matrices of a calculation of N observations of k variables (the data, the covariances and
 // the correlations, the means) grow with N k + 2 k^2. A worksheet of a few kilobytes can ask for
@@ -79,8 +50,6 @@ void RequireRoomForCalculation(int N, int k) {
   const long double memory = PhysicalMemory();
   if (memory > 0.0L && bytes > memory) throw std::bad_alloc();
 }
-
-} // namespace
 
 RawData ConvertWorksheet(const Worksheet& sheet, const TextSettings& settings) {
   RawData data;

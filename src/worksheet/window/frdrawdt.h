@@ -4,6 +4,8 @@
 #include "platform/form.h"
 #include "worksheet/window/string_grid.h"
 
+class QAction;
+class QMenu;
 class QPushButton;
 
 namespace alphacalc {
@@ -46,6 +48,10 @@ class TFRdRawDt : public TForm {
   void RdCSVButtonClick(QObject* Sender);  // frdrawdt_files.cpp
   void OutCSVButtonClick(QObject* Sender); // frdrawdt_files.cpp
   void PButtonClick(QObject* Sender);      // frdrawdt_print.cpp
+  // The item analysis: the grid's context menu and Ctrl+I (frdrawdt_items.cpp).
+  QAction* ItemAnalysisAction = nullptr;
+  QMenu* GridMenu = nullptr;
+  void ItemAnalysisClick(QObject* Sender);
 
  protected:
   void FormActivate(QObject* Sender) override;
@@ -53,6 +59,8 @@ class TFRdRawDt : public TForm {
 
  private:
   Worksheet m_sheet;
+  void InstallItemAnalysis();
+
   bool m_initialised = false;
 };
 
