@@ -79,14 +79,6 @@ std::optional<QString> NonFiniteText(long double value) {
 
 namespace {
 
-// A rendering depends on the value's bits and the separator alone.
-struct RenderingKey {
-  std::uint64_t significand;
-  std::uint16_t signAndExponent;
-  char16_t separator;
-  std::uint32_t unused = 0;
-};
-
 QString RenderGeneral(long double value, QChar separator) {
   if (auto text = NonFiniteText(value)) return *text;
   if (value == 0) return QStringLiteral("0");
@@ -125,9 +117,9 @@ QString RenderGeneral(long double value, QChar separator) {
 QString FormatGeneral(long double value, QChar decimalSeparator) {
   // A survey repeats a handful of values: the renderings met last are handed out again (shared
   // copies of one text) instead of being rendered again.
-  thread_local RecentCache<RenderingKey, QString, 8> cache;
-  const LongDoubleBits bits = BitsOf(value);
-  return cache.Get(RenderingKey{bits.significand, bits.signAndExponent, decimalSeparator.unicode()},
+  // A rendering depends on the value's bits and the separator alone.
+  thread_local RecentCache<RealKey, QString, 8> cache;
+  return cache.Get(RealKeyOf(value, decimalSeparator.unicode()),
                    [&] { return RenderGeneral(value, decimalSeparator); });
 }
 

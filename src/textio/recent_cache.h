@@ -28,6 +28,20 @@ inline LongDoubleBits BitsOf(long double value) {
   return bits;
 }
 
+// The key of an extended real, with up to 48 bits more (a separator) above its sign and exponent:
+// two whole words made in registers. A key stored in smaller pieces and read back a word at a time
+// (to hash and compare it) stalls the processor's store forwarding on every look-up, which costs
+// a look-up that hits about as much again.
+struct RealKey {
+  std::uint64_t significand;
+  std::uint64_t signAndExponentAndMore;
+};
+
+inline RealKey RealKeyOf(long double value, std::uint64_t more = 0) {
+  const LongDoubleBits bits = BitsOf(value);
+  return {bits.significand, std::uint64_t{bits.signAndExponent} | more << 16};
+}
+
 // Key: a trivially copyable value of 8 or 16 bytes without padding, compared and hashed by its
 // bytes. Value: what is kept for it. 2^Bits entries.
 template <typename Key, typename Value, int Bits> class RecentCache {

@@ -118,8 +118,7 @@ class DataFields {
 
   // Appends the field of value to line.
   void Append(std::u16string& line, long double value) {
-    const LongDoubleBits bits = BitsOf(value);
-    line += m_kept.Get(Key{bits.significand, bits.signAndExponent}, [&] {
+    line += m_kept.Get(RealKeyOf(value), [&] {
       const QString field = RightJustify(FormatGeneral(value, m_decimalSeparator), kDataField);
       return std::u16string(reinterpret_cast<const char16_t*>(field.constData()),
                             static_cast<std::size_t>(field.size()));
@@ -127,14 +126,8 @@ class DataFields {
   }
 
  private:
-  struct Key {
-    std::uint64_t significand;
-    std::uint16_t signAndExponent;
-    std::uint16_t unused[3] = {};
-  };
-
   QChar m_decimalSeparator;
-  RecentCache<Key, std::u16string, 6> m_kept;
+  RecentCache<RealKey, std::u16string, 6> m_kept;
 };
 
 // The data in blocks of seven variables: a heading of variable titles, then one line per
