@@ -1,11 +1,23 @@
 #include "textio/number_text.h"
 
+#include <clocale>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <locale.h>
+#include <optional>
 #include <random>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "support/qt_printers.h"
@@ -14,6 +26,32 @@
 
 namespace alphacalc {
 namespace {
+
+// The C library's conversions in the "C" locale, whatever locale the process runs in: the oracle
+// that the number texts are compared with.
+class CLocaleOracle {
+ public:
+  CLocaleOracle() : m_locale(::newlocale(LC_ALL_MASK, "C", locale_t{})) {}
+  ~CLocaleOracle() { ::freelocale(m_locale); }
+  CLocaleOracle(const CLocaleOracle&) = delete;
+  CLocaleOracle& operator=(const CLocaleOracle&) = delete;
+
+  long double Parse(const char* text) const { return ::strtold_l(text, nullptr, m_locale); }
+
+  __attribute__((format(printf, 2, 3))) std::string Print(const char* format, ...) const {
+    char text[128];
+    va_list arguments;
+    va_start(arguments, format);
+    const locale_t previous = ::uselocale(m_locale);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    ::uselocale(previous);
+    va_end(arguments);
+    return text;
+  }
+
+ private:
+  locale_t m_locale;
+};
 
 struct Rendering {
   long double value;
@@ -246,6 +284,7 @@ TEST(NumberText, RightJustify) {
 
 // The exact 128-bit digit paths must give what the C library's exact conversion gives.
 TEST(NumberText, FastDigitsMatchTheLibraryConversion) {
+  const CLocaleOracle oracle;
   std::mt19937_64 random(42);
   std::uniform_real_distribution<double> exponent(-4.0, 19.5);
   std::uniform_int_distribution<int> likert(1, 7);
@@ -265,8 +304,8 @@ TEST(NumberText, FastDigitsMatchTheLibraryConversion) {
       value = std::ldexp(static_cast<long double>(random() % 4096), -static_cast<int>(random() % 70));
     }
     if (value == 0) continue;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17Le", std::fabs(value));
+    const std::string scientific = oracle.Print("%.17Le", std::fabs(value));
+    const char* text = scientific.c_str();
     const detail::DecimalDigits d = detail::SignificantDigits(value);
     char spelled[24];
     std::string digits(spelled, static_cast<std::size_t>(d.Write(spelled)));
@@ -275,14 +314,14 @@ TEST(NumberText, FastDigitsMatchTheLibraryConversion) {
     ASSERT_EQ(d.exponent, std::atoi(std::strchr(text, 'e') + 1) + 1) << text;
 
     if (std::fabs(value) < 10) {
-      std::snprintf(text, sizeof text, "%.17Lf", std::fabs(value));
+      const std::string places17 = oracle.Print("%.17Lf", std::fabs(value));
       std::string fixed;
-      for (const char* p = text; *p; ++p) {
-        if (*p >= '0' && *p <= '9') fixed += *p;
+      for (char c : places17) {
+        if (c >= '0' && c <= '9') fixed += c;
       }
       fixed.erase(0, std::min(fixed.find_first_not_of('0'), fixed.size()));
       const detail::DecimalDigits places = detail::DecimalPlaces17(value);
-      ASSERT_EQ(std::string(spelled, static_cast<std::size_t>(places.Write(spelled))), fixed) << text;
+      ASSERT_EQ(std::string(spelled, static_cast<std::size_t>(places.Write(spelled))), fixed) << places17;
     }
   }
 }
@@ -290,6 +329,7 @@ TEST(NumberText, FastDigitsMatchTheLibraryConversion) {
 // The fast conversion of short decimal texts must give what the C library's correctly rounded
 // conversion gives.
 TEST(NumberText, FastParsingMatchesTheLibraryConversion) {
+  const CLocaleOracle oracle;
   std::mt19937_64 random(7);
   for (int n = 0; n < 200000; ++n) {
     std::string text = std::to_string(random() % 100000000000ULL);
@@ -298,7 +338,7 @@ TEST(NumberText, FastParsingMatchesTheLibraryConversion) {
     if (n % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 60) - 30);
     const auto parsed = ParseRealToken(text);
     ASSERT_TRUE(parsed.has_value()) << text;
-    const long double expected = std::strtold(text.c_str(), nullptr);
+    const long double expected = oracle.Parse(text.c_str());
     ASSERT_EQ(std::memcmp(&*parsed, &expected, 10), 0) << text;
     const long double cell = CellToNumber(QString::fromStdString(text), '.', CodePage::Cp932());
     ASSERT_EQ(std::memcmp(&cell, &expected, 10), 0) << text;
@@ -306,6 +346,7 @@ TEST(NumberText, FastParsingMatchesTheLibraryConversion) {
 }
 
 TEST(NumberText, LongDigitStringsRoundLikeTheLibrary) {
+  const CLocaleOracle oracle;
   const char* texts[] = {
       "3.14159265358979323846264338327950288419716939937510582097494459230781640628620899862803482534211706",
       "0.000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000123",
@@ -315,8 +356,94 @@ TEST(NumberText, LongDigitStringsRoundLikeTheLibrary) {
   for (const char* text : texts) {
     const auto parsed = ParseRealToken(text);
     ASSERT_TRUE(parsed.has_value());
-    EXPECT_EQ(*parsed, std::strtold(text, nullptr)) << text;
+    EXPECT_EQ(*parsed, oracle.Parse(text)) << text;
   }
+}
+
+// The texts of numbers and the numbers of texts that a process gets, as strings: values by their
+// ten bytes, so that nothing here goes through the C library's own conversions. Run on a thread of
+// its own, which starts with empty caches of renderings and follows the process's locale.
+std::vector<std::string> NumberTextsOnAFreshThread() {
+  std::vector<std::string> out;
+  std::thread([&] {
+    // Values and texts that take the rare paths too: the C library's conversion of more digits
+    // than 64 bits hold, magnitudes beyond 2^64 and 2^120, a subnormal.
+    const long double values[] = {2.5L, -1.0L / 3.0L, 0.00005L, 123456789012.5L, 1e300L, -1e-4940L};
+    for (long double v : values) {
+      for (QChar separator : {QChar('.'), QChar(',')}) {
+        out.push_back(FormatGeneral(v, separator).toStdString());
+        out.push_back(FormatFixed(v, separator).toStdString());
+      }
+      out.push_back(RealField(v, 30, 5));
+    }
+    const auto bytes = [](long double v) {
+      static const char hex[] = "0123456789abcdef";
+      unsigned char b[10];
+      std::memcpy(b, &v, sizeof b);
+      std::string text;
+      for (unsigned char c : b)
+        text += {hex[c >> 4], hex[c & 15]};
+      return text;
+    };
+    const char* texts[] = {"2.5", "-0.333333333333333333333333333333333333333", "1e300", "-1E-4940",
+                           "123456789012345678901234567890.5"};
+    for (const char* text : texts) {
+      const std::optional<long double> token = ParseRealToken(text);
+      out.push_back(token ? bytes(*token) : "no number");
+      out.push_back(bytes(CellToNumber(QString::fromLatin1(text), '.', CodePage::Cp932())));
+      QString comma = QString::fromLatin1(text);
+      comma.replace('.', ',');
+      out.push_back(bytes(CellToNumber(comma, ',', CodePage::Cp932())));
+    }
+  }).join();
+  return out;
+}
+
+// The front ends set the process's locale from the environment at start-up; one that writes
+// numbers with a decimal comma (built here with localedef, since a test machine may have no
+// locale but C installed) must change no number text and no number read from one.
+TEST(NumberText, ALocaleWithADecimalCommaChangesNothing) {
+  const QString localedef = QStandardPaths::findExecutable("localedef");
+  if (localedef.isEmpty()) GTEST_SKIP() << "no localedef to build a de_DE locale with";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QProcess build;
+  build.start(localedef, {"-i", "de_DE", "-f", "UTF-8", dir.filePath("de_DE.UTF-8")});
+  ASSERT_TRUE(build.waitForFinished(120000));
+  ASSERT_EQ(build.exitCode(), 0) << build.readAllStandardError().toStdString();
+
+  ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+  const std::vector<std::string> inC = NumberTextsOnAFreshThread();
+  // Nothing checked here may depend on what a rendering looks like in C: a few of them by hand.
+  EXPECT_EQ(inC[0], "2.5");
+  EXPECT_EQ(inC[3], "2,5000000");
+  EXPECT_EQ(inC[4], std::string(23, ' ') + "2.50000");
+  EXPECT_EQ(inC[5 * 4], "1E300");
+
+  const QByteArray previousPath = qgetenv("LOCPATH");
+  qputenv("LOCPATH", QFile::encodeName(dir.path()));
+  const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  std::vector<std::string> inGerman;
+  std::string printed;
+  long double read = 0;
+  if (german) {
+    inGerman = NumberTextsOnAFreshThread();
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 2.5);
+    printed = text;
+    read = std::strtold("2.5", nullptr);
+  }
+  std::setlocale(LC_ALL, "C");
+  if (previousPath.isNull()) {
+    qunsetenv("LOCPATH");
+  } else {
+    qputenv("LOCPATH", previousPath);
+  }
+  ASSERT_TRUE(german) << "the locale built into " << dir.path().toStdString() << " did not load";
+  // The locale is in effect: the C library itself writes and reads a decimal comma.
+  EXPECT_EQ(printed, "2,5");
+  EXPECT_EQ(read, 2.0L);
+  EXPECT_EQ(inGerman, inC);
 }
 
 TEST(ErrorBox, AddsAFullStopAfterCharactersAboveIt) {
