@@ -34,7 +34,7 @@ class CliListTest : public testing::Test {
 };
 
 TEST_F(CliListTest, ListsTheWorksheetOfACsvFileAsTheWindowDoes) {
-  Write("six.csv", "Q1,Q2,Q3,Q4,Q5,Q6\r\n3,4,2.5,5,1,4\r\n5, ,3,4,2,1.25\r\n");
+  Write("six.csv", Content(testing_files::FixtureOf("worksheet", "listing_six_variables.csv")));
   QString message;
   ASSERT_EQ(RunCli({"list", "six.csv", "listing.txt", "--encoding", "CP932"}, TextSettings(), &message), 0)
       << message.toStdString();
@@ -62,7 +62,8 @@ TEST_F(CliListTest, ListsTheImportedTextFileInTheRenderingsOfTheDecimalSeparator
 }
 
 TEST_F(CliListTest, FullWidthLabelInEitherCodePage) {
-  const QString csv = QStringLiteral("項目Ａ,Q2\r\n1,2\r\n");
+  const QString csv = CodePage::Cp932().Decode(
+      Content(testing_files::FixtureOf("worksheet", "listing_full_width_label.cp932.csv")));
   const QString listing = CodePage::Cp932().Decode(
       Content(testing_files::FixtureOf("worksheet", "listing_full_width_label.cp932")));
   for (const char* encoding : {"CP932", "UTF-8"}) {
@@ -102,7 +103,7 @@ TEST_F(CliListTest, UsageNamesTheListCommand) {
 }
 
 TEST_F(CliListTest, ProgramWritesTheListing) {
-  Write("six.csv", "Q1,Q2,Q3,Q4,Q5,Q6\r\n3,4,2.5,5,1,4\r\n5, ,3,4,2,1.25\r\n");
+  Write("six.csv", Content(testing_files::FixtureOf("worksheet", "listing_six_variables.csv")));
   QProcess process;
   process.start(ALPHACALC_CLI, {"list", "six.csv", "listing.txt"});
   ASSERT_TRUE(process.waitForFinished(30000));
