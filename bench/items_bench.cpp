@@ -86,7 +86,7 @@ double Median(std::vector<double> values) {
 long double Yardstick() {
   const Worksheet sheet = Imported();
   const alphacalc::RawData data =
-      alphacalc::ConvertWorksheet(sheet, kSettings.decimalSeparator, kSettings.codePage);
+      alphacalc::ConvertWorksheet(sheet, kSettings);
   alphacalc::RealVector means(data.k);
   alphacalc::RealMatrix covariances(data.k, data.k);
   alphacalc::ComputeMeans(data.DataMatrix, data.N, data.k, means);
