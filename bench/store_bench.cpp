@@ -41,14 +41,15 @@ long long ResidentBytes() {
 }
 
 TStringGrid* g_grid = nullptr;
+Worksheet* g_sheet = nullptr;
 
 // Fills the grid's worksheet as an import does and prints what the store took.
 void FillSurvey(TStringGrid& grid) {
   const QString answers[] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                              QStringLiteral("4"), QStringLiteral("5")};
   const long long before = ResidentBytes();
-  grid.Change([&] {
-    Worksheet& sheet = grid.Sheet();
+  grid.Replace([&] {
+    Worksheet& sheet = *g_sheet;
     sheet.SetColCount(kVariables + 1);
     sheet.SetRowCount(kObservations + 2);
     sheet.ReserveRows(kObservations + 2);
@@ -79,14 +80,14 @@ void FillSurvey(TStringGrid& grid) {
 // opposite edit, untimed, restores the sheet for the next iteration.
 void Edit(benchmark::State& state, bool add) {
   TStringGrid& grid = *g_grid;
-  Worksheet& sheet = grid.Sheet();
+  Worksheet& sheet = *g_sheet;
   const auto addRow = [&] {
     sheet.SetSelection(1, 1);
-    grid.Change([&] { sheet.AddRow(); });
+    grid.AddRow();
   };
   const auto delRow = [&] {
     sheet.SetSelection(1, 2);
-    grid.Change([&] { sheet.DelRow(); });
+    grid.DelRow();
   };
   double worstMs = 0;
   for (auto _ : state) {
@@ -129,7 +130,7 @@ class CountingModel : public WorksheetModel {
 // One frame: the grid, 489 x 401 pixels, scrolled to a new place in the sheet and drawn at once.
 void BM_ScrollGrid(benchmark::State& state) {
   TStringGrid& grid = *g_grid;
-  CountingModel model(&grid.Sheet());
+  CountingModel model(*g_sheet);
   grid.setModel(&model);
   grid.resize(489, 401);
   grid.show();
@@ -167,7 +168,9 @@ BENCHMARK(BM_ScrollGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  TStringGrid grid;
+  Worksheet sheet;
+  g_sheet = &sheet;
+  TStringGrid grid(sheet);
   g_grid = &grid;
   FillSurvey(grid);
   benchmark::Initialize(&argc, argv);
