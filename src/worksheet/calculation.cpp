@@ -101,7 +101,7 @@ RawData ConvertWorksheet(const Worksheet& sheet, QChar decimalSeparator, const C
   const int k = data.k;
   const int N = data.N;
   RequireRoomForCalculation(N, k);
-  data.DataMatrix = RealMatrix(N, k);
+  data.DataMatrix = ObservationMatrix(N, k);
   CorrMatrix = RealMatrix(k, k);
   VarLabels = QStringList();
   VarLabels.resize(std::max(k, 0) + 1);
@@ -111,10 +111,9 @@ RawData ConvertWorksheet(const Worksheet& sheet, QChar decimalSeparator, const C
   CellNumbers numbers(decimalSeparator, codePage);
   CellBuffer buffer;
   for (int i = 1; i <= N; ++i) {
-    long double* x = data.DataMatrix.Row(i);
     for (int j = 1; j <= k; ++j) {
       try {
-        x[j - 1] = numbers.Convert(sheet.CellView(j, i + 1, buffer));
+        data.DataMatrix.Append(numbers.Convert(sheet.CellView(j, i + 1, buffer)));
       } catch (const ConversionError&) {
         // The user is told which cell, in the program's own words, with the text as it stands.
         throw DataError(i, j, sheet.Cells(j, i + 1));
@@ -219,11 +218,10 @@ void WriteDataSection(TextFile& report, const RawData& data, QChar decimalSepara
     WriteLine(report, heading);
 
     for (int i = 1; i <= data.N; ++i) {
-      const long double* x = data.DataMatrix.Row(i);
       report.WriteInt(i, 4);
       line.assign(1, u' ');
       for (int j = s; j <= e; ++j)
-        fields.Append(line, x[j - 1]);
+        fields.Append(line, data.DataMatrix(i, j));
       WriteLine(report, QStringView(line.data(), static_cast<qsizetype>(line.size())));
     }
   });

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "stats/observation_matrix.h"
 #include "stats/real_matrix.h"
 #include "textio/code_page.h"
 #include "worksheet/worksheet.h"
@@ -43,7 +44,7 @@ class DataError : public std::runtime_error {
 struct RawData {
   int N = 0;
   int k = 0;
-  RealMatrix DataMatrix;
+  ObservationMatrix DataMatrix;
 };
 
 // The counts (k = ColCount - 1, N = RowCount - 2), VarLabels resized and filled, CorrMatrix
