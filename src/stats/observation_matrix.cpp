@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "stats/large_memory.h"
+
 namespace alphacalc {
 
 namespace {
@@ -16,7 +18,9 @@ constexpr std::size_t kCodes16 = 65536;
 ObservationMatrix::ObservationMatrix(int rows, int cols)
     : m_rows(std::max(rows, 0)), m_cols(std::max(cols, 0)),
       m_cells(static_cast<std::size_t>(m_rows) * static_cast<std::size_t>(m_cols)), m_slots(2 * kCodes8),
-      m_codes8(new std::uint8_t[m_cells]) {}
+      m_codes8(new std::uint8_t[m_cells]) {
+  AdviseHugePages(m_codes8.get(), m_cells);
+}
 
 void ObservationMatrix::AppendSlowly(long double value) {
   if (m_storage != Storage::Values && Find(value).code == 0 &&
@@ -47,6 +51,7 @@ void ObservationMatrix::AppendSlowly(long double value) {
 void ObservationMatrix::Widen() {
   if (m_storage == Storage::Codes8) {
     m_codes16.reset(new std::uint16_t[m_cells]);
+    AdviseHugePages(m_codes16.get(), m_cells * sizeof(std::uint16_t));
     std::copy(m_codes8.get(), m_codes8.get() + m_count, m_codes16.get());
     m_codes8.reset();
     // Rehash into room for the wider codes.
@@ -64,6 +69,7 @@ void ObservationMatrix::Widen() {
     return;
   }
   m_values.reset(new long double[m_cells]);
+  AdviseHugePages(m_values.get(), m_cells * sizeof(long double));
   for (std::size_t index = 0; index < m_count; ++index)
     m_values[index] = m_distinct[m_codes16[index]];
   m_codes16.reset();

@@ -179,6 +179,7 @@ std::size_t PartsFor(int threads, std::size_t additions, std::size_t units) {
 template <typename Tiles>
 void SumColumns(const Tiles& tiles, std::size_t observations, std::size_t vars, int threads,
                 std::vector<long double>& sums) {
+  if (vars == 0) return;
   const std::size_t tile = TileRows(vars);
   const std::size_t parts = PartsFor(threads, observations * vars, vars);
   RunParts(parts, [&](std::size_t part) {

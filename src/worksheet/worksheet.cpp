@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "stats/large_memory.h"
+
 namespace alphacalc {
 
 // A cell's word:
@@ -260,8 +262,12 @@ void Worksheet::ReserveRows(int rows) {
   // A little more, so that the first observations added by hand move the rows without first
   // copying every column elsewhere.
   const auto room = static_cast<std::size_t>(rows) + static_cast<std::size_t>(rows) / 64 + 16;
-  for (int col = 0; col < m_colCount; ++col)
-    m_columns[static_cast<std::size_t>(col)].words.reserve(room);
+  for (int col = 0; col < m_colCount; ++col) {
+    std::vector<std::uint64_t>& words = m_columns[static_cast<std::size_t>(col)].words;
+    if (words.capacity() >= room) continue;
+    words.reserve(room);
+    AdviseHugePages(words.data(), room * sizeof(std::uint64_t));
+  }
 }
 
 void Worksheet::MoveCell(int fromCol, int fromRow, int toCol, int toRow) {
