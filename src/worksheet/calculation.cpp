@@ -9,6 +9,7 @@
 
 #include <QStringView>
 
+#include "stats/background_moments.h"
 #include "stats/statistics.h"
 #include "textio/errors.h"
 #include "textio/number_text.h"
@@ -271,10 +272,7 @@ void WriteMatrix(TextFile& report, QStringView title, const RealMatrix& matrix, 
 
 void WriteCalculationReport(const RawData& data, const QString& reportPath, QChar decimalSeparator,
                             const CodePage& codePage) {
-  const int N = data.N;
   const int k = data.k;
-  RealVector MeanVector(k);
-  RealMatrix CovMatrix(k, k);
   if (CorrMatrix.Rows() != std::max(k, 0) || CorrMatrix.Cols() != std::max(k, 0))
     CorrMatrix = RealMatrix(k, k);
 
@@ -282,13 +280,16 @@ void WriteCalculationReport(const RawData& data, const QString& reportPath, QCha
   // and a later calculation can create the same file again.
   TextFile ReportFile(codePage);
   ReportFile.CreateForWriting(reportPath);
+  // The means and covariances are computed while the data section is written; a fault of either
+  // is raised where it is taken, after the sections before it.
+  BackgroundMoments moments(data.DataMatrix, data.N, k);
   WriteVariableList(ReportFile, k);
   WriteDataSection(ReportFile, data, decimalSeparator);
 
-  ComputeMeans(data.DataMatrix, N, k, MeanVector);
+  const RealVector& MeanVector = moments.Means();
   WriteMeans(ReportFile, MeanVector, k, decimalSeparator);
 
-  ComputeCovariances(data.DataMatrix, MeanVector, N, k, CovMatrix);
+  const RealMatrix& CovMatrix = moments.Covariances();
   ComputeCorrelations(CovMatrix, k, CorrMatrix);
   WriteMatrix(ReportFile, u"共分散 ＝", CovMatrix, k,
               [&](long double c) { return FormatGeneral(c, decimalSeparator); });

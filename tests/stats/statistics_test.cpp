@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "stats/background_moments.h"
 #include "stats/plain_statistics.h"
 #include "support/qt_printers.h"
 #include "textio/number_text.h"
@@ -338,6 +339,54 @@ TEST(Statistics, ObservationMatrixGivesThePlainLoopsBitForBitWithAnyNumberOfThre
               << c.name << ", " << threads << " threads, c(" << p << "," << q << ") of the RealMatrix";
         }
       }
+    }
+  }
+}
+
+// The moments computed on their own thread: the same bits as the functions, each fault raised
+// where it is taken.
+TEST(Statistics, BackgroundMomentsRaiseEachFaultWhereItIsTaken) {
+  const struct {
+    const char* name;
+    std::vector<std::vector<long double>> rows;
+    int k;
+    bool meansFail;
+    bool covariancesFail;
+  } cases[] = {
+      {"worked example", {{2, 3, 4}, {4, 4, 5}, {3, 5, 6}, {5, 4, 3}}, 3, false, false},
+      {"no observation", {}, 2, true, true},
+      {"squared deviation overflows", {{kHuge, 1}, {-kHuge, 2}}, 2, false, true},
+  };
+  for (const auto& c : cases) {
+    const int N = static_cast<int>(c.rows.size());
+    ObservationMatrix x(N, c.k);
+    RealMatrix values(N, c.k);
+    for (int i = 1; i <= N; ++i) {
+      for (int j = 1; j <= c.k; ++j) {
+        values(i, j) = c.rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+        x.Append(values(i, j));
+      }
+    }
+    BackgroundMoments moments(x, N, c.k);
+    if (c.meansFail) {
+      EXPECT_THROW(moments.Means(), ArithmeticFault) << c.name;
+    } else {
+      RealVector expected(c.k);
+      plain::ComputeMeans(values, N, c.k, expected);
+      const RealVector& means = moments.Means();
+      for (int j = 1; j <= c.k; ++j)
+        EXPECT_TRUE(SameBits(means(j), expected(j))) << c.name << ", mean " << j;
+    }
+    if (c.covariancesFail) {
+      EXPECT_THROW(moments.Covariances(), ArithmeticFault) << c.name;
+      continue;
+    }
+    RealMatrix expected(c.k, c.k);
+    plain::ComputeCovariances(values, moments.Means(), N, c.k, expected);
+    const RealMatrix& covariances = moments.Covariances();
+    for (int p = 1; p <= c.k; ++p) {
+      for (int q = 1; q <= c.k; ++q)
+        EXPECT_TRUE(SameBits(covariances(p, q), expected(p, q))) << c.name << ", c(" << p << "," << q << ")";
     }
   }
 }
