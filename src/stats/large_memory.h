@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <sys/mman.h>
 
 namespace alphacalc {
@@ -17,5 +18,23 @@ inline void AdviseHugePages(const void* data, std::size_t bytes) {
   const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
   if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
+
+// An allocator for std::vector that gives its large blocks the advice above before anything is
+// written to them, so that the copy of a growing vector lands on huge pages too.
+template <typename T> struct HugePageAllocator {
+  using value_type = T;
+
+  HugePageAllocator() = default;
+  template <typename U> HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    T* data = static_cast<T*>(::operator new(n * sizeof(T)));
+    if (n * sizeof(T) >= (std::size_t{4} << 20)) AdviseHugePages(data, n * sizeof(T));
+    return data;
+  }
+  void deallocate(T* data, std::size_t) noexcept { ::operator delete(data); }
+
+  template <typename U> bool operator==(const HugePageAllocator<U>&) const noexcept { return true; }
+};
 
 } // namespace alphacalc
