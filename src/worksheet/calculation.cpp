@@ -14,6 +14,7 @@
 #include "textio/errors.h"
 #include "textio/number_text.h"
 #include "textio/text_file.h"
+#include "worksheet/cell_key_cache.h"
 
 namespace alphacalc {
 
@@ -110,11 +111,19 @@ RawData ConvertWorksheet(const Worksheet& sheet, QChar decimalSeparator, const C
     VarLabels[j] = sheet.Cells(j, 1);
 
   CellNumbers numbers(decimalSeparator, codePage);
+  CellKeyCache<long double> keyed;
   CellBuffer buffer;
   for (int i = 1; i <= N; ++i) {
     for (int j = 1; j <= k; ++j) {
+      const std::uint64_t key = sheet.TextKey(j, i + 1);
+      if (const long double* number = key != 0 ? keyed.Find(key) : nullptr) {
+        data.DataMatrix.Append(*number);
+        continue;
+      }
       try {
-        data.DataMatrix.Append(numbers.Convert(sheet.CellView(j, i + 1, buffer)));
+        const long double number = numbers.Convert(sheet.CellView(j, i + 1, buffer));
+        if (key != 0) keyed.Put(key, number);
+        data.DataMatrix.Append(number);
       } catch (const ConversionError&) {
         // The user is told which cell, in the program's own words, with the text as it stands.
         throw DataError(i, j, sheet.Cells(j, i + 1));

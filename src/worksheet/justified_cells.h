@@ -1,11 +1,9 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include <QString>
 
 #include "textio/text_file.h"
+#include "worksheet/cell_key_cache.h"
 #include "worksheet/worksheet.h"
 
 namespace alphacalc {
@@ -20,12 +18,8 @@ class JustifiedCells {
   void Write(TextFile& file, const Worksheet& sheet, int col, int row);
 
  private:
-  struct Entry {
-    std::uint64_t key = 0; // 0: unused
-    QString field;
-  };
   int m_width;
-  std::vector<Entry> m_entries;
+  CellKeyCache<QString> m_fields;
 };
 
 } // namespace alphacalc
