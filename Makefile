@@ -6,8 +6,9 @@ FUZZ_DIR    ?= build-fuzz
 FUZZ_SECONDS ?= 20
 BUILD_TYPE  ?= RelWithDebInfo
 JOBS        ?= $(shell nproc)
+PREFIX      ?= /usr/local
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench format clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench format install package clean
 
 all: build
 
@@ -49,6 +50,15 @@ bench:
 	@cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/raw_end_to_end.sh"; bench/raw_end_to_end.sh $(BENCH_DIR)
+
+# Both programs, the desktop entry, the icon, the metainfo and the manual page under PREFIX,
+# below DESTDIR when it is set (a staging folder for packaging).
+install: build
+	@DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package alphacalc_VERSION_ARCH.deb, left in $(BUILD_DIR).
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

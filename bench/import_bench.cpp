@@ -109,14 +109,15 @@ template <typename Import> void Run(benchmark::State& state, Import import, cons
 
 void BM_TextImport(benchmark::State& state) {
   Run(
-      state, [](Worksheet& sheet) { alphacalc::ImportTextFile(sheet, TextPath(), '.', CodePage::Cp932()); },
+      state,
+      [](Worksheet& sheet) { alphacalc::ImportTextFile(sheet, TextPath(), alphacalc::TextSettings()); },
       "text import (values, both passes)", 5e6);
 }
 BENCHMARK(BM_TextImport)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 
 void BM_CsvImport(benchmark::State& state) {
   Run(
-      state, [](Worksheet& sheet) { alphacalc::ImportCsvFile(sheet, CsvPath(), CodePage::Cp932()); },
+      state, [](Worksheet& sheet) { alphacalc::ImportCsvFile(sheet, CsvPath(), alphacalc::TextSettings()); },
       "CSV import (cells)", 10e6);
 }
 BENCHMARK(BM_CsvImport)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);

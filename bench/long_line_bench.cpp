@@ -70,7 +70,7 @@ void ReadLineOfInvalidBytes(benchmark::State& state) {
 void CsvImportOfOneLine(benchmark::State& state) {
   Measure(state, LongFile("csv", "", 'x', state.range(0)), [](const QString& path) {
     Worksheet sheet;
-    ImportCsvFile(sheet, path, CodePage::Cp932());
+    ImportCsvFile(sheet, path, TextSettings());
   });
 }
 
@@ -78,14 +78,14 @@ void TextImportOfOneLabel(benchmark::State& state) {
   // The label line never ends, so the import stops at its data: one variable, no observation.
   Measure(state, LongFile("label", "/*\r\n*/\r\n1\r\n", 'x', state.range(0)), [](const QString& path) {
     Worksheet sheet;
-    ImportTextFile(sheet, path, QLatin1Char('.'), CodePage::Cp932());
+    ImportTextFile(sheet, path, TextSettings());
   });
 }
 
 void MatrixFileOfOneComment(benchmark::State& state) {
   Measure(state, LongFile("comment", "/*", 'x', state.range(0)), [](const QString& path) {
     try {
-      CalcFromCov(path, Folder().filePath("report.txt"), CodePage::Cp932());
+      CalcFromCov(path, Folder().filePath("report.txt"), TextSettings());
     } catch (const MatrixFileError&) {
       // The comment is never closed: the run ends with that error, as it should.
     }
@@ -103,7 +103,7 @@ void CsvImportOfCommas(benchmark::State& state) {
   }
   for (auto _ : state) {
     Worksheet sheet;
-    ImportCsvFile(sheet, path, CodePage::Cp932());
+    ImportCsvFile(sheet, path, TextSettings());
     benchmark::DoNotOptimize(sheet.ColCount());
   }
   state.SetItemsProcessed(state.iterations() * 3 * 200001);

@@ -11,7 +11,8 @@ using namespace alphacalc;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QString input = fuzz::WriteScratchFile("matrix.txt", data, size);
   try {
-    CalcFromCov(input, fuzz::ScratchPath("matrix_report.txt"), CodePage::Cp932());
+    CalcFromCov(input, fuzz::ScratchPath("matrix_report.txt"),
+                TextSettings{CodePage::Cp932(), QLatin1Char('.')});
   } catch (const InputOutputError& error) {
     fuzz::Require(error.code() == InputOutputError::InvalidNumber,
                   "an input/output error other than a bad number");

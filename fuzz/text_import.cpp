@@ -1,8 +1,10 @@
 // The raw-data text file: imported into a worksheet, then, when the import succeeds and the
-// worksheet is of a size a calculation of one input may take, the calculation and its report.
+// worksheet is of a size a calculation of one input may take, the calculation and its report, and
+// the item analysis.
 
 #include "worksheet/text_import.h"
 #include "fuzz_support.h"
+#include "items_path.h"
 #include "stats/arithmetic_fault.h"
 #include "textio/errors.h"
 #include "worksheet/calculation.h"
@@ -19,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QString input = fuzz::WriteScratchFile("raw.txt", data, size);
   Worksheet sheet;
   try {
-    ImportTextFile(sheet, input, QLatin1Char('.'), CodePage::Cp932());
+    ImportTextFile(sheet, input, TextSettings{CodePage::Cp932(), QLatin1Char('.')});
   } catch (const InputOutputError& error) {
     fuzz::Require(error.code() == InputOutputError::InvalidNumber,
                   "an input/output error other than a bad number");
@@ -31,9 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a worksheet without its fixed row and column");
   if (static_cast<long long>(sheet.ColCount()) * sheet.RowCount() > kLargestCalculation) return 0;
   try {
-    CalcFromRawData(sheet, fuzz::ScratchPath("raw_report.txt"), QLatin1Char('.'), CodePage::Cp932());
+    CalcFromRawData(sheet, fuzz::ScratchPath("raw_report.txt"),
+                    TextSettings{CodePage::Cp932(), QLatin1Char('.')});
   } catch (const DataError&) {
   } catch (const ArithmeticFault&) {
   }
+  fuzz::RunItemAnalysis(sheet);
   return 0;
 }

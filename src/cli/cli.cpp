@@ -8,52 +8,102 @@
 #include <QFileInfo>
 
 #include "covariance/calc_from_cov.h"
+#include "items/item_analysis.h"
+#include "items/item_report.h"
 #include "textio/code_page.h"
 #include "textio/errors.h"
+#include "textio/text_file.h"
 #include "worksheet/calculation.h"
 #include "worksheet/csv.h"
 #include "worksheet/data_listing.h"
-#include "worksheet/text_import.h"
+#include "worksheet/import.h"
 
 namespace alphacalc {
 
 namespace {
 
-struct Settings {
-  CodePage codePage = SystemCodePage();
-  QChar decimalSeparator = DecimalSeparator();
+// The options of the item analysis (items only).
+struct ItemsOptions {
+  ItemsFormat format = ItemsFormat::Text;
+  MissingData missing = MissingData::Error;
+  long double level = 0.95L;
+  bool matrix = false;
+  std::optional<int> observations;
 };
+
+// Reads the value of an option of the item analysis; false when it is not one of them or its
+// value is not allowed.
+bool ReadItemsOption(const QString& option, const QString& value, ItemsOptions& items) {
+  bool ok = true;
+  if (option == QLatin1String("--format")) {
+    if (value == QLatin1String("text"))
+      items.format = ItemsFormat::Text;
+    else if (value == QLatin1String("csv"))
+      items.format = ItemsFormat::Csv;
+    else if (value == QLatin1String("json"))
+      items.format = ItemsFormat::Json;
+    else
+      ok = false;
+  } else if (option == QLatin1String("--missing")) {
+    if (value == QLatin1String("error"))
+      items.missing = MissingData::Error;
+    else if (value == QLatin1String("listwise"))
+      items.missing = MissingData::Listwise;
+    else
+      ok = false;
+  } else if (option == QLatin1String("--level")) {
+    items.level = value.toDouble(&ok);
+    ok = ok && items.level > 0 && items.level < 1;
+  } else if (option == QLatin1String("--observations")) {
+    items.observations = value.toInt(&ok);
+    ok = ok && *items.observations >= 1;
+  } else {
+    ok = false;
+  }
+  return ok;
+}
+
+// "-" as the output is standard output, through the text handle as every command writes it.
+void RunItems(const QString& input, const QString& output, const TextSettings& settings,
+              const ItemsOptions& options) {
+  const ItemAnalysis analysis =
+      options.matrix ? AnalyseCovarianceFile(input, options.observations, options.level, settings)
+                     : AnalyseWorksheet(ImportDataFile(input, settings), options.missing, options.level, settings);
+  SaveItemAnalysis(analysis, output, options.format, settings);
+}
 
 struct Command {
   const char* name;
   const char* usage;
-  std::function<void(const QString& input, const QString& output, const Settings& settings)> run;
+  std::function<void(const QString& input, const QString& output, const TextSettings& settings,
+                     const ItemsOptions& items)>
+      run;
 };
 
 const Command kCommands[] = {
     {"cov", "cov  INPUT REPORT    covariance-matrix file → covariance report",
-     [](const QString& input, const QString& output, const Settings& settings) {
-       CalcFromCov(input, output, settings.codePage);
+     [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
+       CalcFromCov(input, output, settings);
      }},
-    // The raw-data commands follow.
+    // The data-file commands: the file is imported into a worksheet, as the worksheet window does.
     {"raw", "raw  INPUT REPORT    data file → worksheet → calculation report",
-     [](const QString& input, const QString& output, const Settings& settings) {
-       CalcFromRawData(ImportDataFile(input, settings.decimalSeparator, settings.codePage), output,
-                       settings.decimalSeparator, settings.codePage);
+     [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
+       CalcFromRawData(ImportDataFile(input, settings), output, settings);
      }},
     {"list", "list INPUT LISTING   data file → worksheet → data listing",
-     [](const QString& input, const QString& output, const Settings& settings) {
-       const Worksheet sheet = ImportDataFile(input, settings.decimalSeparator, settings.codePage);
+     [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
+       const Worksheet sheet = ImportDataFile(input, settings);
        TextFile listing(settings.codePage);
-       listing.CreateForWriting(output);
+       listing.CreateForWriting(output, TextFile::Replace::WhenComplete);
        WriteDataListing(listing, sheet);
        listing.CloseTextFile();
      }},
     {"csv", "csv  INPUT CSVFILE   data file → worksheet → CSV export",
-     [](const QString& input, const QString& output, const Settings& settings) {
-       ExportCsvFile(ImportDataFile(input, settings.decimalSeparator, settings.codePage), output,
-                     settings.codePage);
+     [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
+       ExportCsvFile(ImportDataFile(input, settings), output, settings);
      }},
+    {"items", "items INPUT OUTPUT   data file (or with --matrix a covariance-matrix file) → item analysis",
+     RunItems},
 };
 
 QString Usage() {
@@ -61,31 +111,57 @@ QString Usage() {
   for (const Command& command : kCommands)
     usage += QStringLiteral("  %1\n").arg(QString::fromUtf8(command.usage));
   usage += QStringLiteral(
+      "INPUT is a named regular file (a data file is read twice; standard input is not accepted).\n"
+      "OUTPUT - writes to standard output.\n"
       "options:\n"
       "  --encoding NAME   code page of every file read and written (default: from the locale)\n"
-      "  --decimal CHAR    decimal separator of the worksheet renderings (default: from the locale)\n");
+      "  --decimal CHAR    decimal separator of the worksheet renderings (default: from the locale)\n"
+      "  -h, --help        print this usage on standard output and exit\n"
+      "  --version         print the program's name and version and exit\n"
+      "options of items:\n"
+      "  --format text|csv|json     the report (default), a CSV table, or JSON in UTF-8\n"
+      "  --missing error|listwise   an empty cell is an error (default), or its observation is left out\n"
+      "  --level P                  level of alpha's Feldt interval, 0 < P < 1 (default 0.95)\n"
+      "  --matrix                   INPUT is a covariance-matrix file\n"
+      "  --observations N           observations behind the matrix (for the interval)\n");
   return usage;
+}
+
+// Paths are made absolute, as a file prompt returns them; "-" as the output stays standard output.
+QString OutputPath(const QString& argument) {
+  if (argument == TextFile::StandardOutputPath()) return argument;
+  return QFileInfo(argument).absoluteFilePath();
 }
 
 } // namespace
 
-Worksheet ImportDataFile(const QString& path, QChar decimalSeparator, const CodePage& codePage) {
-  Worksheet sheet;
-  sheet.Initialise();
-  if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
-    ImportCsvFile(sheet, path, codePage);
-  } else {
-    ImportTextFile(sheet, path, decimalSeparator, codePage);
-  }
-  return sheet;
-}
-
-int RunCli(const QStringList& arguments, QString* message) {
-  Settings settings;
+int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* message) {
+  TextSettings settings = defaults;
+  ItemsOptions items;
   QStringList positional;
+  bool itemsOptions = false;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
-    if (argument == QLatin1String("--encoding") || argument == QLatin1String("--decimal")) {
+    static const QStringList kItemsOptions{QStringLiteral("--format"), QStringLiteral("--missing"),
+                                           QStringLiteral("--level"), QStringLiteral("--observations")};
+    if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+      *message = Usage();
+      return 0;
+    }
+    if (argument == QLatin1String("--version")) {
+      *message = QStringLiteral("alphacalc-cli " ALPHACALC_VERSION "\n");
+      return 0;
+    }
+    if (argument == QLatin1String("--matrix")) {
+      items.matrix = itemsOptions = true;
+    } else if (kItemsOptions.contains(argument)) {
+      itemsOptions = true;
+      if (i + 1 >= arguments.size() || !ReadItemsOption(argument, arguments[i + 1], items)) {
+        *message = QStringLiteral("%1 needs one of its values\n").arg(argument) + Usage();
+        return 2;
+      }
+      ++i;
+    } else if (argument == QLatin1String("--encoding") || argument == QLatin1String("--decimal")) {
       if (i + 1 >= arguments.size()) {
         *message = QStringLiteral("%1 needs a value\n").arg(argument) + Usage();
         return 2;
@@ -117,15 +193,14 @@ int RunCli(const QStringList& arguments, QString* message) {
   for (const Command& candidate : kCommands) {
     if (!positional.isEmpty() && positional[0] == QLatin1String(candidate.name)) command = &candidate;
   }
-  if (command == nullptr || positional.size() != 3) {
+  if (command == nullptr || positional.size() != 3 ||
+      (itemsOptions && positional[0] != QLatin1String("items"))) {
     *message = Usage();
     return 2;
   }
 
   try {
-    // Paths are made absolute, as a file prompt returns them.
-    command->run(QFileInfo(positional[1]).absoluteFilePath(), QFileInfo(positional[2]).absoluteFilePath(),
-                 settings);
+    command->run(QFileInfo(positional[1]).absoluteFilePath(), OutputPath(positional[2]), settings, items);
   } catch (const DataError& error) {
     // The window shows the data error in a plain message box, without the error box's full stop.
     *message = QString::fromUtf8(error.what());

@@ -6,6 +6,7 @@
 
 #include "stats/statistics.h"
 #include "textio/errors.h"
+#include "textio/report.h"
 
 namespace alphacalc {
 
@@ -73,23 +74,21 @@ int ReadCovarianceMatrix(TextFile& in, CovInputMatrix& matrix) {
         QStringLiteral("1 ブロックの列数 %1 が 1 より小さいため、行列を読めません").arg(counts[1]));
   }
 
-  for (std::int64_t last = 0; last < n;) {
-    const int c1 = static_cast<int>(last + 1);
-    const int c2 = static_cast<int>(std::min<std::int64_t>(last + w, n));
+  if (n < 1) return n;
+  ForEachBlock(n, w, [&](int c1, int c2) {
     ReadCommentBlock(in);
     for (int i = c1; i <= n; ++i) {
       for (int j = c1; j <= std::min(i, c2); ++j)
         ReadElement(in, matrix, i, j);
       in.SkipLine();
     }
-    last = c2;
-  }
+  });
   return n;
 }
 
-void CalcFromCov(const QString& inputPath, const QString& reportPath, const CodePage& codePage) {
-  TextFile in(codePage);
-  TextFile report(codePage);
+void CalcFromCov(const QString& inputPath, const QString& reportPath, const TextSettings& settings) {
+  TextFile in(settings.codePage);
+  TextFile report(settings.codePage);
   in.OpenForReading(inputPath);
   report.CreateForWriting(reportPath);
 
@@ -112,9 +111,12 @@ void CalcFromCov(const QString& inputPath, const QString& reportPath, const Code
   report.WriteText(u"共分散行列...");
   report.EndLine();
   report.EndLine();
-  // Blocks of 7 columns; every row of the matrix in each block; the first block always.
-  for (int c1 = 1;; c1 += 7) {
-    const int c2 = std::min(c1 + 6, n);
+  // Blocks of 7 columns, two empty lines apart; every row of the matrix in each block.
+  ForEachBlock(n, 7, [&](int c1, int c2) {
+    if (c1 > 1) {
+      report.EndLine();
+      report.EndLine();
+    }
     report.WriteText(u"          ");
     for (int c = c1; c <= c2; ++c)
       report.WriteText(VarColumnTitle(c, 10));
@@ -125,17 +127,9 @@ void CalcFromCov(const QString& inputPath, const QString& reportPath, const Code
         report.WriteReal(matrix.At(r, c), 10, 5);
       report.EndLine();
     }
-    if (c2 >= n) break;
-    report.EndLine();
-    report.EndLine();
-  }
+  });
 
-  const long double alpha = CronbachAlpha(matrix.Matrix(), n);
-  report.EndLine();
-  report.EndLine();
-  report.WriteText(u"クロンバックのα係数 =");
-  report.WriteReal(alpha, 9, 5);
-  report.EndLine();
+  WriteAlphaLine(report, CronbachAlpha(matrix.Matrix(), n));
   report.CloseTextFile();
 }
 

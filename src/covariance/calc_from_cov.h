@@ -48,7 +48,7 @@ int ReadCovarianceMatrix(TextFile& in, CovInputMatrix& matrix);
 // The whole run: opens the matrix file, creates the report (lines 1 to 3 are written before the
 // matrix is read), reads and completes the matrix, writes it, computes alpha and writes the alpha
 // line. Any failure ends the run where it occurs; the report then holds what was written before.
-void CalcFromCov(const QString& inputPath, const QString& reportPath,
-                 const CodePage& codePage = SystemCodePage());
+// Both files are in the settings' code page.
+void CalcFromCov(const QString& inputPath, const QString& reportPath, const TextSettings& settings);
 
 } // namespace alphacalc

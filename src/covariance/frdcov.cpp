@@ -6,6 +6,7 @@
 
 #include "covariance/calc_from_cov.h"
 #include "platform/application.h"
+#include "platform/fonts.h"
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
 
@@ -15,35 +16,20 @@ QString CovInputFileName;
 QString CovOutputFileName;
 TFRdCov* FRdCov = nullptr;
 
-namespace {
-
-QFont GothicFont(int pixelSize) {
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(pixelSize);
-  return font;
-}
-
-QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry) {
-  auto* button = new QPushButton(caption, parent);
-  button->setGeometry(geometry);
-  button->setFont(GothicFont(16));
-  return button;
-}
-
-} // namespace
-
 TFRdCov::TFRdCov(QWidget* parent) : TForm(parent) {
   setWindowTitle(QStringLiteral("共分散行列の入力"));
-  setFont(GothicFont(12));
+  setFont(FontOf(kPGothic, 12));
   SetOuterGeometry(200, 107, 432, 218);
 
   MsgLabel = new QLabel(QStringLiteral("MsgLabel"), this);
-  MsgLabel->setFont(GothicFont(16));
+  MsgLabel->setFont(FontOf(kPGothic, 16));
   MsgLabel->move(72, 16);
   MsgLabel->adjustSize();
 
   OKButton = MakeButton(this, QStringLiteral("OK"), QRect(88, 88, 75, 25));
   ExitButton = MakeButton(this, QStringLiteral("Exit"), QRect(240, 88, 75, 25));
+  OKButton->setFont(FontOf(kPGothic, 16));
+  ExitButton->setFont(FontOf(kPGothic, 16));
   setTabOrder(OKButton, ExitButton);
 
   connect(OKButton, &QPushButton::clicked, this, [this] { Guarded([this] { OKButtonClick(OKButton); }); });
@@ -80,7 +66,7 @@ void TFRdCov::OKButtonClick(QObject*) {
 
   {
     WaitCursor wait;
-    CalcFromCov(CovInputFileName, CovOutputFileName);
+    CalcFromCov(CovInputFileName, CovOutputFileName, Application::Instance().Settings());
   }
   Application::Instance().MainForm()->Close();
 }

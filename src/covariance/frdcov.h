@@ -24,7 +24,7 @@ class TFRdCov : public TForm {
   QLabel* MsgLabel;
   QPushButton* OKButton;
   QPushButton* ExitButton;
-  TOpenDialog OpenDialog1;
+  TOpenDialog OpenDialog1{this};
 
   void ExitButtonClick(QObject* Sender);
   void OKButtonClick(QObject* Sender);

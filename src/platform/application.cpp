@@ -1,10 +1,16 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QTranslator>
 #include <QWidget>
 
+#include "platform/fonts.h"
 #include "platform/form.h"
 
 namespace alphacalc {
@@ -14,21 +20,36 @@ namespace {
 Application* g_instance = nullptr;
 const char* const kPromptProperty = "alphacalcPrompt";
 
+// Enter or Return, with no modifier but the keypad's, on a push button of one of the program's
+// windows. Qt's dialogs keep their own handling of Enter (their default button).
+QPushButton* ButtonPressedByEnter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return nullptr;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return nullptr;
+  if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return nullptr;
+  auto* button = qobject_cast<QPushButton*>(watched);
+  if (!button || qobject_cast<QDialog*>(button->window())) return nullptr;
+  return button;
+}
+
 } // namespace
 
-Application::Application() {
+Application::Application(TextSettings settings)
+    : m_settings(std::move(settings)), m_qtTranslations(std::make_unique<QTranslator>()) {
   g_instance = this;
+  if (m_qtTranslations->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(m_qtTranslations.get());
   QApplication::setQuitOnLastWindowClosed(false);
   // The windows ask for the fonts of a Japanese desktop by name; the IPA fonts stand in for them.
-  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
-                             {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
-  QFont::insertSubstitutions(QStringLiteral("ＭＳゴシック"), {QStringLiteral("IPAGothic")});
-  QFont::insertSubstitutions(QStringLiteral("ＭＳ 明朝"), {QStringLiteral("IPAMincho")});
+  QFont::insertSubstitutions(FontName(kPGothic), {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+  QFont::insertSubstitutions(FontName(kGothic), {QStringLiteral("IPAGothic")});
+  QFont::insertSubstitutions(FontName(kMincho), {QStringLiteral("IPAMincho")});
   qApp->installEventFilter(this);
 }
 
 Application::~Application() {
   qApp->removeEventFilter(this);
+  QCoreApplication::removeTranslator(m_qtTranslations.get());
   for (const QPointer<TForm>& form : m_forms)
     delete form.data();
   if (g_instance == this) g_instance = nullptr;
@@ -63,6 +84,11 @@ bool Application::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QWidget*>(watched)->isWindow()) {
     m_previousWasPrompt = m_currentIsPrompt;
     m_currentIsPrompt = watched->property(kPromptProperty).toBool();
+  }
+  if (QPushButton* button = ButtonPressedByEnter(watched, event)) {
+    // A held key presses once.
+    if (!static_cast<QKeyEvent*>(event)->isAutoRepeat() && button->isEnabled()) button->click();
+    return true;
   }
   return QObject::eventFilter(watched, event);
 }

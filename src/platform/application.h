@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QObject>
@@ -7,18 +8,23 @@
 #include <QString>
 
 #include "platform/form.h"
+#include "textio/code_page.h"
+
+class QTranslator;
 
 namespace alphacalc {
 
 // The application object of the form library, over QApplication (which must exist first): the
 // main window (the first form created; closing it ends the program), the forms it owns (destroyed
-// when the application object goes), the program's title, and which activations count as the
-// user's: a window reactivated by the closing of one of the program's own prompts or message
-// boxes is not activated by the user.
+// when the application object goes), the program's title, the text settings every window hands
+// to the GUI-free functions (made by main() from the locale; tests give their own), and which
+// activations count as the user's: a window reactivated by the closing of one of the program's
+// own prompts or message boxes is not activated by the user.
 class Application : public QObject {
   Q_OBJECT
  public:
-  Application();
+  // The settings default to CP932 and ".", as in the "C" locale.
+  explicit Application(TextSettings settings = TextSettings());
   ~Application() override;
 
   static Application& Instance();
@@ -26,6 +32,8 @@ class Application : public QObject {
   // The caption of the error box and of ShowMessage: the program sets no title, so it is the
   // executable's name.
   static QString Title() { return QStringLiteral("alphacalc"); }
+
+  const TextSettings& Settings() const { return m_settings; }
 
   // Takes ownership; the first form becomes the main window.
   void CreateForm(TForm* form);
@@ -47,6 +55,8 @@ class Application : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  TextSettings m_settings;
+  std::unique_ptr<QTranslator> m_qtTranslations;
   std::vector<QPointer<TForm>> m_forms;
   QPointer<TForm> m_mainForm;
   bool m_terminated = false;

@@ -2,15 +2,19 @@
 
 #include <optional>
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 namespace alphacalc {
 
-// The file prompts of the form library. Title, Filter ("description|pattern", pairs separated by
-// "|") and FileName are set before Execute; Execute shows the prompt, modal to the application,
-// and returns true when the user accepted a file, whose full path FileName then holds. A cancel
-// leaves FileName as it was. Neither prompt insists that the file exists or asks before an
-// existing file is replaced.
+// The file prompts of the form library, each owned by a window. Title, Filter ("description|
+// pattern", pairs separated by "|") and FileName are set before Execute; Execute shows the prompt
+// centred over its window, modal to the application, and returns true when the user accepted a
+// file, whose full path FileName then holds. A cancel leaves FileName as it was. Neither prompt
+// insists that the file exists or asks before an existing file is replaced. When Execute returns,
+// the prompt is gone from the screen and the windows it covered are painted again, so that long
+// work after it shows no trace of it.
 class TFileDialog {
  public:
   QString Title;
@@ -20,20 +24,21 @@ class TFileDialog {
   bool Execute();
 
  protected:
-  explicit TFileDialog(bool save) : m_save(save) {}
+  TFileDialog(bool save, QWidget* owner) : m_save(save), m_owner(owner) {}
 
  private:
   bool m_save;
+  QPointer<QWidget> m_owner;
 };
 
 class TOpenDialog : public TFileDialog {
  public:
-  TOpenDialog() : TFileDialog(false) {}
+  explicit TOpenDialog(QWidget* owner = nullptr) : TFileDialog(false, owner) {}
 };
 
 class TSaveDialog : public TFileDialog {
  public:
-  TSaveDialog() : TFileDialog(true) {}
+  explicit TSaveDialog(QWidget* owner = nullptr) : TFileDialog(true, owner) {}
 };
 
 // What tests install to answer the prompts without showing them.
@@ -52,7 +57,8 @@ class PromptResponder {
 // Installs responder (nullptr: show the prompts again). The caller keeps ownership.
 void SetPromptResponder(PromptResponder* responder);
 
-// "description|pattern|..." as the name filters of a Qt file dialog ("description (pattern)").
+// "description|pattern|..." as the name filters of a Qt file dialog ("description (pattern)"); the
+// prompt shows the descriptions alone.
 QStringList NameFilters(const QString& filter);
 
 } // namespace alphacalc

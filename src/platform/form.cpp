@@ -1,7 +1,9 @@
 #include "platform/form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QScreen>
 
 #include "platform/application.h"
 #include "platform/messages.h"
@@ -48,6 +50,28 @@ bool TForm::event(QEvent* event) {
 void TForm::closeEvent(QCloseEvent* event) {
   event->accept();
   if (Application::Instance().MainForm() == this) Application::Instance().Terminate();
+}
+
+void RepaintWindows() {
+  // Only paint requests are handled: no other handler may run in the middle of the caller's.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible()) window->repaint();
+  }
+}
+
+void CentreOver(QWidget* window, const QWidget* owner) {
+  const QSize frame = window->frameGeometry().size();
+  QRect placed(QPoint(), frame);
+  placed.moveCenter(owner->frameGeometry().center());
+  if (const QScreen* screen = owner->screen()) {
+    const QRect available = screen->availableGeometry();
+    placed.moveLeft(
+        std::max(available.left(), std::min(placed.left(), available.right() + 1 - frame.width())));
+    placed.moveTop(
+        std::max(available.top(), std::min(placed.top(), available.bottom() + 1 - frame.height())));
+  }
+  window->move(placed.topLeft());
 }
 
 } // namespace alphacalc

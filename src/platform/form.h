@@ -32,4 +32,12 @@ class TForm : public QWidget {
   QSize m_outerSize;
 };
 
+// Paints every shown window now, with the paint requests already waiting but no other event: a
+// prompt or window that has just closed leaves no trace on the screen while long work holds the
+// user-interface thread.
+void RepaintWindows();
+
+// Places window's frame centred over owner's frame, inside the screen's available area.
+void CentreOver(QWidget* window, const QWidget* owner);
+
 } // namespace alphacalc

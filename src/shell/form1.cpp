@@ -4,6 +4,7 @@
 
 #include "covariance/frdcov.h"
 #include "platform/application.h"
+#include "platform/fonts.h"
 #include "platform/messages.h"
 #include "worksheet/window/frdrawdt.h"
 
@@ -13,9 +14,7 @@ TForm1* Form1 = nullptr;
 
 TForm1::TForm1(QWidget* parent) : TForm(parent) {
   setWindowTitle(QStringLiteral("Form1"));
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(12);
-  setFont(font);
+  setFont(FontOf(kPGothic, 12));
   move(192, 107);
   resize(442, 250);
 

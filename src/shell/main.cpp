@@ -6,8 +6,7 @@
 
 int main(int argc, char** argv) {
   QApplication qtApplication(argc, argv);
-  alphacalc::InitialiseTextSettingsFromLocale();
-  alphacalc::Application application;
+  alphacalc::Application application(alphacalc::TextSettingsFromLocale());
   alphacalc::Form1 = new alphacalc::TForm1;
   application.CreateForm(alphacalc::Form1);
   return application.Run();

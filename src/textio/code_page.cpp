@@ -161,33 +161,6 @@ QString CodePage::Decode(std::string_view bytes) const {
   return DecodeWithIconv(m_converters->decoder, bytes);
 }
 
-namespace {
-
-struct TextSettings {
-  CodePage codePage = CodePage::Cp932();
-  QChar decimalSeparator = QLatin1Char('.');
-};
-
-TextSettings& Settings() {
-  static TextSettings settings;
-  return settings;
-}
-
-} // namespace
-
-const CodePage& SystemCodePage() {
-  return Settings().codePage;
-}
-void SetSystemCodePage(const CodePage& codePage) {
-  Settings().codePage = codePage;
-}
-QChar DecimalSeparator() {
-  return Settings().decimalSeparator;
-}
-void SetDecimalSeparator(QChar separator) {
-  Settings().decimalSeparator = separator;
-}
-
 CodePage CodePageForCodeset(std::string_view codeset) {
   std::string folded;
   for (char c : codeset) {
@@ -196,13 +169,14 @@ CodePage CodePageForCodeset(std::string_view codeset) {
   return folded == "UTF8" ? CodePage::Utf8() : CodePage::Cp932();
 }
 
-void InitialiseTextSettingsFromLocale() {
+TextSettings TextSettingsFromLocale() {
   std::setlocale(LC_ALL, "");
-  const CodePage page = CodePageForCodeset(nl_langinfo(CODESET));
-  SetSystemCodePage(page);
+  TextSettings settings;
+  settings.codePage = CodePageForCodeset(nl_langinfo(CODESET));
   const char* radix = nl_langinfo(RADIXCHAR);
-  const QString separator = radix && *radix ? page.Decode(radix) : QString();
-  SetDecimalSeparator(separator.size() == 1 ? separator[0] : QLatin1Char('.'));
+  const QString separator = radix && *radix ? settings.codePage.Decode(radix) : QString();
+  settings.decimalSeparator = separator.size() == 1 ? separator[0] : QLatin1Char('.');
+  return settings;
 }
 
 } // namespace alphacalc

@@ -39,23 +39,17 @@ class CodePage {
 
 // The settings every reader and writer of text takes explicitly: the code page of every file
 // read and written, and the decimal separator of the worksheet's number texts. The front ends
-// make one value at start-up (TextSettingsFromLocale) and pass it down.
+// make one value at start-up (TextSettingsFromLocale) and pass it down; nothing below them reads
+// the process's locale.
 struct TextSettings {
   CodePage codePage = CodePage::Cp932();
   QChar decimalSeparator = QLatin1Char('.');
 };
 
-// The settings the text-file layer holds for the whole program: the code page of every file
-// read and written, and the decimal separator of the worksheet's number texts. Read once from
-// the process locale at start-up; tests and the command line set them explicitly.
-const CodePage& SystemCodePage();
-void SetSystemCodePage(const CodePage& codePage);
-QChar DecimalSeparator();
-void SetDecimalSeparator(QChar separator);
-
-// setlocale(LC_ALL, ""), then: a UTF-8 codeset gives UTF-8, anything else CP932 (the program's
-// own texts are Japanese); the decimal separator is LC_NUMERIC's radix character.
-void InitialiseTextSettingsFromLocale();
+// The settings of this process's locale: setlocale(LC_ALL, ""), then a UTF-8 codeset gives UTF-8
+// and anything else CP932 (the program's own texts are Japanese); the decimal separator is
+// LC_NUMERIC's radix character. Only the two main()s call it, once, at start-up.
+TextSettings TextSettingsFromLocale();
 
 // The code page a locale codeset name (as nl_langinfo(CODESET) gives it) stands for.
 CodePage CodePageForCodeset(std::string_view codeset);

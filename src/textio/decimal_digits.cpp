@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <optional>
+#include <stdexcept>
+
+#include "textio/recent_cache.h"
 
 namespace alphacalc::detail {
 
@@ -20,14 +24,9 @@ struct Binary {
 };
 
 Binary Decompose(long double value) {
-  unsigned char bytes[sizeof(long double)] = {};
-  std::memcpy(bytes, &value, sizeof value);
-  std::uint64_t mantissa;
-  std::uint16_t signAndExponent;
-  std::memcpy(&mantissa, bytes, 8);
-  std::memcpy(&signAndExponent, bytes + 8, 2);
-  const int biased = signAndExponent & 0x7fff;
-  return {mantissa, (biased == 0 ? 1 : biased) - 16383 - 63};
+  const LongDoubleBits bits = BitsOf(value);
+  const int biased = bits.signAndExponent & 0x7fff;
+  return {bits.significand, (biased == 0 ? 1 : biased) - 16383 - 63};
 }
 
 constexpr std::uint64_t kPow10[] = {1ULL,
@@ -74,10 +73,36 @@ int CountDigits(std::uint64_t q) {
   return n;
 }
 
-// The slow path: the C library's exact conversion, read back without regard to its locale.
+// The "C" locale, made once: the number texts of files and of the worksheet never follow the
+// locale the process runs in (the front ends set LC_ALL from the environment at start-up).
+locale_t CLocale() {
+  static const locale_t locale = [] {
+    const locale_t made = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+    if (made == locale_t{}) throw std::runtime_error("no C locale");
+    return made;
+  }();
+  return locale;
+}
+
+// The C locale for the calling thread while it lives; the thread's own locale again afterwards.
+class InCLocale {
+ public:
+  InCLocale() : m_previous(::uselocale(CLocale())) {}
+  ~InCLocale() { ::uselocale(m_previous); }
+  InCLocale(const InCLocale&) = delete;
+  InCLocale& operator=(const InCLocale&) = delete;
+
+ private:
+  locale_t m_previous;
+};
+
+// The slow path: the C library's exact conversion, "d.ddddddddddddddddde±x" in the C locale.
 DecimalDigits SignificantDigitsByPrintf(long double magnitude) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.17Le", magnitude);
+  {
+    InCLocale c;
+    std::snprintf(text, sizeof text, "%.17Le", magnitude);
+  }
   DecimalDigits d;
   const char* p = text;
   for (; *p && *p != 'e'; ++p) {
@@ -189,6 +214,10 @@ void DropTrailingZeros(DecimalDigits& d) {
     d.digits /= 10;
     --d.count;
   }
+}
+
+long double ParseInCLocale(const char* text) {
+  return ::strtold_l(text, nullptr, CLocale());
 }
 
 int DecimalDigits::Write(char* out) const {

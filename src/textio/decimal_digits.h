@@ -30,4 +30,8 @@ void RoundHalfUp(DecimalDigits& d, int keep);
 
 void DropTrailingZeros(DecimalDigits& d);
 
+// The C library's correctly rounded conversion of a decimal text ("314159E-5", "3.14159"), read in
+// the "C" locale whatever locale the process runs in.
+long double ParseInCLocale(const char* text);
+
 } // namespace alphacalc::detail

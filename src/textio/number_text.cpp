@@ -1,7 +1,6 @@
 #include "textio/number_text.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 
 #include "textio/decimal_digits.h"
 #include "textio/errors.h"
+#include "textio/recent_cache.h"
 
 namespace alphacalc {
 
@@ -79,40 +79,12 @@ std::optional<QString> NonFiniteText(long double value) {
 
 namespace {
 
-// Survey data repeats a handful of values (answers 1 to 7, a few decimals) millions of times. A
-// small direct-mapped cache of recent renderings hands out shared copies of the same text instead
-// of rendering each again, which also lets a large worksheet share one buffer per distinct value.
-class RenderingCache {
- public:
-  template <typename Render> QString Get(long double value, QChar separator, Render render) {
-    Key key{};
-    std::memcpy(key.bits, &value, sizeof key.bits);
-    key.separator = separator.unicode();
-    std::uint64_t mantissa;
-    std::uint16_t exponent;
-    std::memcpy(&mantissa, key.bits, 8);
-    std::memcpy(&exponent, key.bits + 8, 2);
-    const std::size_t slot = static_cast<std::size_t>(
-        ((mantissa ^ (std::uint64_t{exponent} << 48) ^ key.separator) * 0x9E3779B97F4A7C15ULL) >> 56);
-    Entry& entry = m_entries[slot];
-    if (entry.used && std::memcmp(&entry.key, &key, sizeof key) == 0) return entry.text;
-    entry.key = key;
-    entry.text = render(value, separator);
-    entry.used = true;
-    return entry.text;
-  }
-
- private:
-  struct Key {
-    unsigned char bits[10];
-    char16_t separator;
-  };
-  struct Entry {
-    Key key;
-    bool used = false;
-    QString text;
-  };
-  Entry m_entries[256];
+// A rendering depends on the value's bits and the separator alone.
+struct RenderingKey {
+  std::uint64_t significand;
+  std::uint16_t signAndExponent;
+  char16_t separator;
+  std::uint32_t unused = 0;
 };
 
 QString RenderGeneral(long double value, QChar separator) {
@@ -150,12 +122,16 @@ QString RenderGeneral(long double value, QChar separator) {
 
 } // namespace
 
-QString FormatGeneral(long double value, QChar separator) {
-  thread_local RenderingCache cache;
-  return cache.Get(value, separator, RenderGeneral);
+QString FormatGeneral(long double value, QChar decimalSeparator) {
+  // A survey repeats a handful of values: the renderings met last are handed out again (shared
+  // copies of one text) instead of being rendered again.
+  thread_local RecentCache<RenderingKey, QString, 8> cache;
+  const LongDoubleBits bits = BitsOf(value);
+  return cache.Get(RenderingKey{bits.significand, bits.signAndExponent, decimalSeparator.unicode()},
+                   [&] { return RenderGeneral(value, decimalSeparator); });
 }
 
-QString FormatFixed(long double value, QChar separator) {
+QString FormatFixed(long double value, QChar decimalSeparator) {
   if (auto text = NonFiniteText(value)) return *text;
   DecimalDigits d;
   if (value != 0) {
@@ -165,14 +141,14 @@ QString FormatFixed(long double value, QChar separator) {
   TextBuilder out;
   if (d.count == 0) {
     out.Put(u'0');
-    out.Put(separator);
+    out.Put(decimalSeparator);
     for (int i = 0; i < 7; ++i)
       out.Put(u'0');
     return out.ToString();
   }
   if (d.exponent > 12) {
     detail::DropTrailingZeros(d);
-    PutScientific(out, d, separator);
+    PutScientific(out, d, decimalSeparator);
     return out.ToString();
   }
   const Spelled digit(d);
@@ -183,7 +159,7 @@ QString FormatFixed(long double value, QChar separator) {
     for (int i = 0; i < d.exponent; ++i)
       out.Put(digit[i]);
   }
-  out.Put(separator);
+  out.Put(decimalSeparator);
   for (int i = 0; i < 7; ++i)
     out.Put(digit[d.exponent + i]);
   return out.ToString();
@@ -345,8 +321,7 @@ std::optional<long double> ParseDecimal(std::string_view text, std::string_view 
     char buffer[kMaxSignificant + 32];
     std::memcpy(buffer, significant, static_cast<std::size_t>(count));
     std::snprintf(buffer + count, sizeof buffer - static_cast<std::size_t>(count), "E%lld", scale);
-    errno = 0;
-    value = std::strtold(buffer, nullptr);
+    value = detail::ParseInCLocale(buffer);
     if (std::isinf(value)) return std::nullopt;
   }
   return negative ? -value : value;
@@ -354,11 +329,11 @@ std::optional<long double> ParseDecimal(std::string_view text, std::string_view 
 
 } // namespace
 
-long double CellToNumber(const QString& text, QChar separator, const CodePage& codePage) {
-  return CellToNumber(QStringView(text), separator, codePage);
+long double CellToNumber(const QString& text, QChar decimalSeparator, const CodePage& codePage) {
+  return CellToNumber(QStringView(text), decimalSeparator, codePage);
 }
 
-long double CellToNumber(QStringView text, QChar separator, const CodePage& codePage) {
+long double CellToNumber(QStringView text, QChar decimalSeparator, const CodePage& codePage) {
   qsizetype first = 0;
   qsizetype last = text.size();
   while (first < last && text[first].unicode() <= 0x20)
@@ -368,14 +343,14 @@ long double CellToNumber(QStringView text, QChar separator, const CodePage& code
   const QStringView trimmed = text.mid(first, last - first);
 
   std::optional<long double> value;
-  bool ascii = separator.unicode() < 0x80;
+  bool ascii = decimalSeparator.unicode() < 0x80;
   for (QChar ch : trimmed)
     ascii = ascii && ch.unicode() < 0x80;
   if (ascii && trimmed.size() <= 128) {
     char bytes[128];
     for (qsizetype i = 0; i < trimmed.size(); ++i)
       bytes[i] = static_cast<char>(trimmed[i].unicode());
-    const char separatorByte = static_cast<char>(separator.unicode());
+    const char separatorByte = static_cast<char>(decimalSeparator.unicode());
     value = ParseDecimal(std::string_view(bytes, static_cast<std::size_t>(trimmed.size())),
                          std::string_view(&separatorByte, 1), ExponentRule::StopAt500);
   } else {
@@ -383,9 +358,9 @@ long double CellToNumber(QStringView text, QChar separator, const CodePage& code
     // no digits and signs.
     // A separator the code page cannot hold would come out as "?" and match a typed "?"; no
     // text can hold it then.
-    const QChar separatorText[1] = {separator};
+    const QChar separatorText[1] = {decimalSeparator};
     std::string separatorBytes = codePage.Encode(QStringView(separatorText, 1));
-    if (separatorBytes == "?" && separator != QLatin1Char('?')) separatorBytes.clear();
+    if (separatorBytes == "?" && decimalSeparator != QLatin1Char('?')) separatorBytes.clear();
     value = ParseDecimal(codePage.Encode(trimmed), separatorBytes, ExponentRule::StopAt500);
   }
   if (!value) throw ConversionError(trimmed.toString());

@@ -13,24 +13,23 @@
 
 // Numbers as text: the worksheet's renderings, a cell's text as a number, the fields of the
 // reports and the number tokens of input files. Every function takes its decimal separator and
-// code page as arguments; the defaults are the program's settings (code_page.h).
+// code page as arguments, and none depends on the C library's locale: number tokens and report
+// fields always use ".".
 namespace alphacalc {
 
 // General form, 9 significant digits: "0.333333333", "1E9", "5E-5", "-2.5".
-QString FormatGeneral(long double value, QChar decimalSeparator = DecimalSeparator());
+QString FormatGeneral(long double value, QChar decimalSeparator);
 
 // Fixed form with 7 decimals and at most 12 significant digits: "0.3333333", "123456789013.0000000";
 // more than 12 integer digits give the scientific form of FormatGeneral ("1E12").
-QString FormatFixed(long double value, QChar decimalSeparator = DecimalSeparator());
+QString FormatFixed(long double value, QChar decimalSeparator);
 
 // A cell's text as a number: blanks and control characters (U+0020 and below) trimmed from both
 // ends, then [sign] digits [separator digits] [E [sign] digits] in the code page. Throws
 // ConversionError naming the trimmed text when that is no number or beyond the extended range.
-long double CellToNumber(const QString& text, QChar decimalSeparator = DecimalSeparator(),
-                         const CodePage& codePage = SystemCodePage());
+long double CellToNumber(const QString& text, QChar decimalSeparator, const CodePage& codePage);
 // The same for a text held elsewhere (Worksheet::CellView), without building a QString.
-long double CellToNumber(QStringView text, QChar decimalSeparator = DecimalSeparator(),
-                         const CodePage& codePage = SystemCodePage());
+long double CellToNumber(QStringView text, QChar decimalSeparator, const CodePage& codePage);
 
 // The text with blanks put in front until it is width characters (UTF-16 units) long.
 QString RightJustify(const QString& text, int width);

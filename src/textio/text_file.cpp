@@ -1,10 +1,12 @@
 #include "textio/text_file.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -54,12 +56,51 @@ class OpenFiles {
   std::map<std::pair<std::uint64_t, std::uint64_t>, int> m_count;
 };
 
+// Creates a new, empty file beside target, in its folder, named ".NAME.XXXXXX" after it. It gets
+// the permissions a file created in its place would get (0666 less the umask), or, beside an
+// existing file, that file's permissions and, where the process may give it away, its owner.
+// Returns the descriptor, or -1 with errno set.
+int CreateBeside(const QByteArray& target, const struct stat* existing, QByteArray& created) {
+  const qsizetype slash = target.lastIndexOf('/');
+  const QByteArray folder = target.left(slash + 1);
+  // The name is cut so that the new one stays within the longest name a folder takes.
+  const QByteArray prefix = folder + '.' + target.mid(slash + 1).left(200) + '.';
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    created = prefix;
+    for (int i = 0; i < 6; ++i)
+      created += kLetters[random() % (sizeof kLetters - 1)];
+    const int fd = ::open(created.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0 || existing == nullptr) return fd;
+    if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) {
+      [[maybe_unused]] const int ignored = ::fchown(fd, existing->st_uid, existing->st_gid);
+    }
+    if (::fchmod(fd, existing->st_mode & 07777) != 0) {
+      const int err = errno;
+      ::close(fd);
+      ::unlink(created.constData());
+      errno = err;
+      return -1;
+    }
+    return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 } // namespace
 
 TextFile::TextFile(CodePage codePage) : m_codePage(std::move(codePage)) {}
 
 TextFile::~TextFile() {
   if (m_mode == Mode::Closed) return;
+  // A replacement that was not closed is unfinished: the file it would replace stays.
+  if (!m_temporary.isEmpty()) {
+    Discard();
+    return;
+  }
   try {
     CloseTextFile();
   } catch (...) {
@@ -107,22 +148,69 @@ void TextFile::OpenForReading(const QString& path) {
   m_mode = Mode::Reading;
 }
 
-void TextFile::CreateForWriting(const QString& path) {
+void TextFile::CreateForWriting(const QString& path, Replace replace) {
   if (m_mode != Mode::Closed) CloseTextFile();
   m_path = path;
+  const bool standardOutput = path == StandardOutputPath();
   const QByteArray name = QFile::encodeName(path);
   struct stat info;
-  if (::stat(name.constData(), &info) == 0 && OpenFiles::Instance().Holds(info.st_dev, info.st_ino)) {
+  const bool exists = !standardOutput && ::stat(name.constData(), &info) == 0;
+  if (exists && OpenFiles::Instance().Holds(info.st_dev, info.st_ino)) {
     throw InputOutputError(InputOutputError::SharingViolation, path);
   }
-  // A FIFO without a reader fails at once (ENXIO) instead of waiting for one; devices such as
-  // /dev/full stay writable.
-  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) RaiseForErrno(errno);
-  if (::fstat(fd, &info) != 0 || !ClearNonBlocking(fd)) {
+  int fd = -1;
+  if (!standardOutput && replace == Replace::WhenComplete && (!exists || S_ISREG(info.st_mode))) {
+    QByteArray target = name;
+    struct stat link;
+    bool inPlace = false;
+    if (::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      // A link stays a link: the file it leads to is replaced. One that leads nowhere is written
+      // through, as creating the file in place would.
+      char* resolved = exists ? ::realpath(name.constData(), nullptr) : nullptr;
+      inPlace = resolved == nullptr;
+      if (resolved) target = resolved;
+      std::free(resolved);
+    }
+    // The file must be one the program may write, as when it is emptied in place.
+    if (!inPlace && exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+      RaiseForErrno(errno);
+    if (!inPlace) fd = CreateBeside(target, exists ? &info : nullptr, m_temporary);
+    if (!inPlace && fd < 0) {
+      const int err = errno;
+      m_temporary.clear();
+      // A folder that takes no new file while the file in it may be written: written in place.
+      if (!exists || (err != EACCES && err != EPERM && err != EROFS && err != ENAMETOOLONG))
+        RaiseForErrno(err);
+    }
+    if (fd >= 0) {
+      m_target = target;
+      if (exists) {
+        m_holdsTarget = true;
+        m_targetDevice = info.st_dev;
+        m_targetInode = info.st_ino;
+        OpenFiles::Instance().Add(m_targetDevice, m_targetInode);
+      }
+    }
+  }
+  if (fd < 0) {
+    // Standard output is written through a copy of descriptor 1, so that closing the handle
+    // leaves it open; the shell has created or emptied its file. A FIFO without a reader fails at
+    // once (ENXIO) instead of waiting for one; devices such as /dev/full stay writable.
+    fd = standardOutput
+             ? ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)
+             : ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) RaiseForErrno(errno);
+  }
+  if (::fstat(fd, &info) != 0 || (!standardOutput && !ClearNonBlocking(fd))) {
     const int err = errno;
     ::close(fd);
+    Release();
     RaiseForErrno(err);
+  }
+  // Standard output redirected to a file that a handle of ours has open: refused as a file would be.
+  if (standardOutput && OpenFiles::Instance().Holds(info.st_dev, info.st_ino)) {
+    ::close(fd);
+    throw InputOutputError(InputOutputError::SharingViolation, path);
   }
   m_fd = fd;
   m_device = info.st_dev;
@@ -318,24 +406,45 @@ void TextFile::CloseTextFile() {
         m_sink->Close();
       } else {
         Flush();
+        // A replacement reaches the disk before it takes the place of the file it replaces.
+        if (!m_temporary.isEmpty() && ::fsync(m_fd) != 0 && errno != EINVAL) RaiseForErrno(errno);
       }
     } catch (...) {
       failure = std::current_exception();
     }
   }
-  if (m_fd >= 0 && ::close(m_fd) != 0 && !failure && errno != EINTR) {
+  const auto fail = [&](int err) {
     try {
-      RaiseForErrno(errno);
+      RaiseForErrno(err);
     } catch (...) {
       failure = std::current_exception();
+    }
+  };
+  if (m_fd >= 0 && ::close(m_fd) != 0 && !failure && errno != EINTR) fail(errno);
+  if (!m_temporary.isEmpty() && !failure) {
+    if (::rename(m_temporary.constData(), m_target.constData()) == 0) {
+      m_temporary.clear();
+    } else {
+      fail(errno);
     }
   }
   Release();
   if (failure) std::rethrow_exception(failure);
 }
 
+void TextFile::Discard() noexcept {
+  if (m_fd >= 0) ::close(m_fd);
+  Release();
+}
+
 void TextFile::Release() noexcept {
   if (m_fd >= 0) OpenFiles::Instance().Remove(m_device, m_inode);
+  // A replacement that did not take its place is removed.
+  if (!m_temporary.isEmpty()) ::unlink(m_temporary.constData());
+  m_temporary.clear();
+  m_target.clear();
+  if (m_holdsTarget) OpenFiles::Instance().Remove(m_targetDevice, m_targetInode);
+  m_holdsTarget = false;
   m_fd = -1;
   m_mode = Mode::Closed;
   m_sink.reset();

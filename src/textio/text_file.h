@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -34,7 +35,23 @@ class TextFile {
  public:
   enum class Mode { Closed, Reading, Writing };
 
-  explicit TextFile(CodePage codePage = SystemCodePage());
+  // What creating a file for writing does to a regular file already at the path.
+  enum class Replace {
+    // It is emptied at once and written in place: what was written before a failure is in it.
+    InPlace,
+    // It stays as it is until the new one is complete. The text goes into a new file beside it,
+    // which CloseTextFile flushes to disk and renames over it, giving it the old file's
+    // permissions. After any failure, and when the handle is destroyed without CloseTextFile,
+    // the new file is removed and the old one is untouched. A path that names no regular file
+    // (a device such as /dev/null) is written in place; so is a file whose folder takes no new
+    // file while the file itself may be written.
+    WhenComplete,
+  };
+
+  // The path that names standard output when writing.
+  static QString StandardOutputPath() { return QStringLiteral("-"); }
+
+  explicit TextFile(CodePage codePage);
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -45,8 +62,11 @@ class TextFile {
   // Opens an existing regular file at its first byte; a directory, a device or a FIFO is refused
   // with code 5, since reading it might never end. An open handle is closed first.
   void OpenForReading(const QString& path);
-  // Creates the file, or empties an existing one, for writing. An open handle is closed first.
-  void CreateForWriting(const QString& path);
+  // Creates the file, or replaces an existing one as replace says, for writing. An open handle
+  // is closed first. The path "-" (as given, never made absolute) is standard output: the handle
+  // writes to file descriptor 1, which stays open after the handle closes, and replace does not
+  // apply. The share modes treat it as the file or device standard output is.
+  void CreateForWriting(const QString& path, Replace replace = Replace::InPlace);
   // Opens the handle for writing into sink, which takes each line at EndLine.
   void CreateForWriting(std::unique_ptr<LineSink> sink);
 
@@ -80,6 +100,8 @@ class TextFile {
   bool ReadToken(std::size_t maxBytes, std::string& token);
   void WriteAscii(const std::string& text);
   void Flush();
+  void Commit();
+  void Discard() noexcept;
   void Release() noexcept;
 
   CodePage m_codePage;
@@ -88,6 +110,13 @@ class TextFile {
   int m_fd = -1;
   std::uint64_t m_device = 0;
   std::uint64_t m_inode = 0;
+  // While a file is replaced when complete: the new file beside it, and the file it replaces
+  // (held like an open file while it exists).
+  QByteArray m_temporary;
+  QByteArray m_target;
+  bool m_holdsTarget = false;
+  std::uint64_t m_targetDevice = 0;
+  std::uint64_t m_targetInode = 0;
 
   std::vector<char> m_in;
   std::size_t m_inPos = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <string>
 #include <unistd.h>
@@ -13,13 +12,12 @@
 #include "stats/statistics.h"
 #include "textio/errors.h"
 #include "textio/number_text.h"
+#include "textio/recent_cache.h"
+#include "textio/report.h"
 #include "textio/text_file.h"
-#include "worksheet/cell_key_cache.h"
+#include "worksheet/cell_numbers.h"
 
 namespace alphacalc {
-
-QStringList VarLabels;
-RealMatrix CorrMatrix;
 
 DataError::DataError(int observation, int variable, const QString& text)
     : std::runtime_error(MessageFor(observation, variable, text).toStdString()), m_observation(observation),
@@ -32,54 +30,14 @@ QString DataError::MessageFor(int observation, int variable, const QString& text
 
 namespace {
 
-// A survey repeats a handful of texts ("1" to "5", "3.5") millions of times. The numbers of the
-// short texts met last are kept, so a text already converted is given CellToNumber's number again
-// without being parsed again. A text that is no number is never kept: it fails each time.
-class CellNumbers {
- public:
-  CellNumbers(QChar decimalSeparator, const CodePage& codePage)
-      : m_decimalSeparator(decimalSeparator), m_codePage(codePage) {}
-
-  long double Convert(QStringView text) {
-    const qsizetype size = text.size();
-    if (size > kLongestKept) return CellToNumber(text, m_decimalSeparator, m_codePage);
-    Key key{};
-    for (qsizetype i = 0; i < size; ++i)
-      key.units[i] = text.utf16()[i];
-    key.size = static_cast<char16_t>(size);
-    std::uint64_t words[2];
-    std::memcpy(words, &key, sizeof words);
-    Entry& entry = m_entries[((words[0] ^ (words[1] * 0x9E3779B97F4A7C15ULL)) * 0xC2B2AE3D27D4EB4FULL) >> 58];
-    if (entry.used && std::memcmp(&entry.key, &key, sizeof key) == 0) return entry.number;
-    const long double number = CellToNumber(text, m_decimalSeparator, m_codePage);
-    entry = Entry{key, number, true};
-    return number;
-  }
-
- private:
-  static constexpr qsizetype kLongestKept = 7;
-  struct Key {
-    char16_t units[kLongestKept];
-    char16_t size;
-  };
-  static_assert(sizeof(Key) == 2 * sizeof(std::uint64_t));
-  struct Entry {
-    Key key;
-    long double number;
-    bool used;
-  };
-
-  QChar m_decimalSeparator;
-  const CodePage& m_codePage;
-  Entry m_entries[64] = {};
-};
-
 // The machine's physical memory in bytes.
 long double PhysicalMemory() {
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGE_SIZE);
   return pages > 0 && pageSize > 0 ? static_cast<long double>(pages) * pageSize : 0.0L;
 }
+
+} // namespace
 
 // The matrices of a calculation of N observations of k variables (the data, the covariances and
 // the correlations, the means) grow with N k + 2 k^2. A worksheet of a few kilobytes can ask for
@@ -94,9 +52,7 @@ void RequireRoomForCalculation(int N, int k) {
   if (memory > 0.0L && bytes > memory) throw std::bad_alloc();
 }
 
-} // namespace
-
-RawData ConvertWorksheet(const Worksheet& sheet, QChar decimalSeparator, const CodePage& codePage) {
+RawData ConvertWorksheet(const Worksheet& sheet, const TextSettings& settings) {
   RawData data;
   data.k = sheet.ColCount() - 1;
   data.N = sheet.RowCount() - 2;
@@ -104,26 +60,16 @@ RawData ConvertWorksheet(const Worksheet& sheet, QChar decimalSeparator, const C
   const int N = data.N;
   RequireRoomForCalculation(N, k);
   data.DataMatrix = ObservationMatrix(N, k);
-  CorrMatrix = RealMatrix(k, k);
-  VarLabels = QStringList();
-  VarLabels.resize(std::max(k, 0) + 1);
+  data.VarLabels.resize(std::max(k, 0) + 1);
   for (int j = 1; j <= k; ++j)
-    VarLabels[j] = sheet.Cells(j, 1);
+    data.VarLabels[j] = sheet.Cells(j, 1);
 
-  CellNumbers numbers(decimalSeparator, codePage);
-  CellKeyCache<long double> keyed;
+  CellNumbers numbers(settings);
   CellBuffer buffer;
   for (int i = 1; i <= N; ++i) {
     for (int j = 1; j <= k; ++j) {
-      const std::uint64_t key = sheet.TextKey(j, i + 1);
-      if (const long double* number = key != 0 ? keyed.Find(key) : nullptr) {
-        data.DataMatrix.Append(*number);
-        continue;
-      }
       try {
-        const long double number = numbers.Convert(sheet.CellView(j, i + 1, buffer));
-        if (key != 0) keyed.Put(key, number);
-        data.DataMatrix.Append(number);
+        data.DataMatrix.Append(numbers.Convert(sheet, j, i + 1, buffer));
       } catch (const ConversionError&) {
         // The user is told which cell, in the program's own words, with the text as it stands.
         throw DataError(i, j, sheet.Cells(j, i + 1));
@@ -142,20 +88,6 @@ constexpr int kStatisticsBlock = 5;
 constexpr int kDataField = 10;
 constexpr int kStatisticsField = 15;
 
-// Blocks of width variables: the first always, further ones while their first variable s <= k.
-// block(s, e) covers the variables s to e (e < s when there is no variable at all).
-template <typename Block> void ForEachBlock(int k, int width, Block block) {
-  for (long long s = 1; s == 1 || s <= k; s += width) {
-    const int first = static_cast<int>(s);
-    block(first, static_cast<int>(std::min<long long>(s + width - 1, k)));
-  }
-}
-
-// Label j, untrimmed (empty outside 1..k).
-QString Label(int j) {
-  return VarLabels.value(j);
-}
-
 // Appends text right-justified in width characters (a longer text whole), as RightJustify gives it.
 void AppendField(QString& line, const QString& text, int width) {
   if (text.size() < width) line.resize(line.size() + (width - text.size()), QLatin1Char(' '));
@@ -167,13 +99,13 @@ void WriteLine(TextFile& report, QStringView text) {
   report.EndLine();
 }
 
-void WriteVariableList(TextFile& report, int k) {
+void WriteVariableList(TextFile& report, const QStringList& labels, int k) {
   WriteLine(report, u"変数 =");
   for (int j = 1; j <= k; ++j) {
     report.WriteText(u"      変数 ");
     report.WriteInt(j, 0);
     report.WriteText(u" ==> ");
-    WriteLine(report, Label(j));
+    WriteLine(report, labels.value(j));
   }
   report.EndLine();
 }
@@ -186,32 +118,23 @@ class DataFields {
 
   // Appends the field of value to line.
   void Append(std::u16string& line, long double value) {
-    unsigned char bits[10];
-    std::memcpy(bits, &value, sizeof bits);
-    std::uint64_t mantissa;
-    std::uint16_t exponent;
-    std::memcpy(&mantissa, bits, sizeof mantissa);
-    std::memcpy(&exponent, bits + 8, sizeof exponent);
-    Entry& entry = m_entries[((mantissa ^ (std::uint64_t{exponent} << 48)) * 0x9E3779B97F4A7C15ULL) >> 58];
-    if (!entry.used || std::memcmp(entry.bits, bits, sizeof bits) != 0) {
+    const LongDoubleBits bits = BitsOf(value);
+    line += m_kept.Get(Key{bits.significand, bits.signAndExponent}, [&] {
       const QString field = RightJustify(FormatGeneral(value, m_decimalSeparator), kDataField);
-      std::memcpy(entry.bits, bits, sizeof bits);
-      entry.field.assign(reinterpret_cast<const char16_t*>(field.constData()),
-                         static_cast<std::size_t>(field.size()));
-      entry.used = true;
-    }
-    line += entry.field;
+      return std::u16string(reinterpret_cast<const char16_t*>(field.constData()),
+                            static_cast<std::size_t>(field.size()));
+    });
   }
 
  private:
-  struct Entry {
-    unsigned char bits[10];
-    bool used = false;
-    std::u16string field;
+  struct Key {
+    std::uint64_t significand;
+    std::uint16_t signAndExponent;
+    std::uint16_t unused[3] = {};
   };
 
   QChar m_decimalSeparator;
-  Entry m_entries[64];
+  RecentCache<Key, std::u16string, 6> m_kept;
 };
 
 // The data in blocks of seven variables: a heading of variable titles, then one line per
@@ -237,26 +160,28 @@ void WriteDataSection(TextFile& report, const RawData& data, QChar decimalSepara
   });
 }
 
-void WriteMeans(TextFile& report, const RealVector& means, int k, QChar decimalSeparator) {
+void WriteMeans(TextFile& report, const RealVector& means, const QStringList& labels, int k,
+                QChar decimalSeparator) {
   report.EndLine();
   report.EndLine();
   WriteLine(report, u"平均値 ＝");
   ForEachBlock(k, kStatisticsBlock, [&](int s, int e) {
     report.EndLine();
-    QString labels;
+    QString labelLine;
     QString values;
     for (int j = s; j <= e; ++j) {
-      AppendField(labels, Label(j), kStatisticsField);
+      AppendField(labelLine, labels.value(j), kStatisticsField);
       AppendField(values, FormatGeneral(means(j), decimalSeparator), kStatisticsField);
     }
-    WriteLine(report, labels);
+    WriteLine(report, labelLine);
     WriteLine(report, values);
   });
 }
 
 // A k × k matrix in blocks of five columns, every row in every block, each row led by its label.
 template <typename Render>
-void WriteMatrix(TextFile& report, QStringView title, const RealMatrix& matrix, int k, Render render) {
+void WriteMatrix(TextFile& report, QStringView title, const RealMatrix& matrix, const QStringList& labels,
+                 int k, Render render) {
   report.EndLine();
   report.EndLine();
   WriteLine(report, title);
@@ -265,11 +190,11 @@ void WriteMatrix(TextFile& report, QStringView title, const RealMatrix& matrix, 
     QString line;
     AppendField(line, QStringLiteral(" "), kStatisticsField);
     for (int j = s; j <= e; ++j)
-      AppendField(line, Label(j), kStatisticsField);
+      AppendField(line, labels.value(j), kStatisticsField);
     WriteLine(report, line);
     for (int i = 1; i <= k; ++i) {
       line.truncate(0);
-      AppendField(line, Label(i), kStatisticsField);
+      AppendField(line, labels.value(i), kStatisticsField);
       for (int j = s; j <= e; ++j)
         AppendField(line, render(matrix(i, j)), kStatisticsField);
       WriteLine(report, line);
@@ -279,45 +204,36 @@ void WriteMatrix(TextFile& report, QStringView title, const RealMatrix& matrix, 
 
 } // namespace
 
-void WriteCalculationReport(const RawData& data, const QString& reportPath, QChar decimalSeparator,
-                            const CodePage& codePage) {
+void WriteCalculationReport(const RawData& data, const QString& reportPath, const TextSettings& settings) {
   const int k = data.k;
-  if (CorrMatrix.Rows() != std::max(k, 0) || CorrMatrix.Cols() != std::max(k, 0))
-    CorrMatrix = RealMatrix(k, k);
+  const QChar separator = settings.decimalSeparator;
+  RealMatrix correlations(k, k);
 
   // Closed by its destructor when a failure ends the writing: what was written reaches the file,
   // and a later calculation can create the same file again.
-  TextFile ReportFile(codePage);
-  ReportFile.CreateForWriting(reportPath);
+  TextFile report(settings.codePage);
+  report.CreateForWriting(reportPath);
   // The means and covariances are computed while the data section is written; a fault of either
   // is raised where it is taken, after the sections before it.
   BackgroundMoments moments(data.DataMatrix, data.N, k);
-  WriteVariableList(ReportFile, k);
-  WriteDataSection(ReportFile, data, decimalSeparator);
+  WriteVariableList(report, data.VarLabels, k);
+  WriteDataSection(report, data, separator);
 
-  const RealVector& MeanVector = moments.Means();
-  WriteMeans(ReportFile, MeanVector, k, decimalSeparator);
+  WriteMeans(report, moments.Means(), data.VarLabels, k, separator);
 
-  const RealMatrix& CovMatrix = moments.Covariances();
-  ComputeCorrelations(CovMatrix, k, CorrMatrix);
-  WriteMatrix(ReportFile, u"共分散 ＝", CovMatrix, k,
-              [&](long double c) { return FormatGeneral(c, decimalSeparator); });
-  WriteMatrix(ReportFile, u"相関係数 ＝", CorrMatrix, k,
-              [&](long double r) { return FormatFixed(r, decimalSeparator); });
+  const RealMatrix& covariances = moments.Covariances();
+  ComputeCorrelations(covariances, k, correlations);
+  WriteMatrix(report, u"共分散 ＝", covariances, data.VarLabels, k,
+              [&](long double c) { return FormatGeneral(c, separator); });
+  WriteMatrix(report, u"相関係数 ＝", correlations, data.VarLabels, k,
+              [&](long double r) { return FormatFixed(r, separator); });
 
-  const long double alpha = CronbachAlpha(CovMatrix, k);
-  ReportFile.EndLine();
-  ReportFile.EndLine();
-  ReportFile.WriteText(u"クロンバックのα係数 =");
-  ReportFile.WriteReal(alpha, 9, 5);
-  ReportFile.EndLine();
-  ReportFile.CloseTextFile();
+  WriteAlphaLine(report, CronbachAlpha(covariances, k));
+  report.CloseTextFile();
 }
 
-void CalcFromRawData(const Worksheet& sheet, const QString& reportPath, QChar decimalSeparator,
-                     const CodePage& codePage) {
-  const RawData data = ConvertWorksheet(sheet, decimalSeparator, codePage);
-  WriteCalculationReport(data, reportPath, decimalSeparator, codePage);
+void CalcFromRawData(const Worksheet& sheet, const QString& reportPath, const TextSettings& settings) {
+  WriteCalculationReport(ConvertWorksheet(sheet, settings), reportPath, settings);
 }
 
 } // namespace alphacalc

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringView>
 
 #include "textio/code_page.h"
 #include "worksheet/worksheet.h"
@@ -13,9 +14,6 @@
 // them exactly as read, the export writes the cells exactly as they are.
 namespace alphacalc {
 
-// The fields of one line: entries 1 to n hold fields 1 to n, entry 0 stays empty.
-using TSType = std::vector<QString>;
-
 // A line with fewer commas than its n fields need. The message is "CSV format error...Data
 // string = " followed by the line exactly as read.
 class CsvFormatError : public std::runtime_error {
@@ -24,9 +22,10 @@ class CsvFormatError : public std::runtime_error {
 };
 
 // Splits s into n fields: fields 1 to n - 1 end at the next comma each, field n is the rest of the
-// line, commas included. Fills entries 1 to n of fields (which has n + 1 entries), or raises
-// CsvFormatError when the line has fewer than n - 1 commas.
-void SplitCsvLine(const QString& s, int n, TSType& fields);
+// line, commas included. Fills entries 1 to n of fields (grown to n + 1 entries when shorter) with
+// views into s, an empty field as the null view; raises CsvFormatError when the line has fewer
+// than n - 1 commas.
+void SplitCsvLine(const QString& s, int n, std::vector<QStringView>& fields);
 
 // Replaces the worksheet's shape and contents with the file. n is one more than the number of
 // commas in line 2 (the first data line); every line, the label line included, is split into n
@@ -36,11 +35,13 @@ void SplitCsvLine(const QString& s, int n, TSType& fields);
 //
 // A format error leaves the column count and the variable titles (on the label line), and also
 // the labels and every observation before it (on a data line), RowCount covering exactly those.
-void ImportCsvFile(Worksheet& sheet, const QString& path, const CodePage& codePage = SystemCodePage());
+// The file is read in the settings' code page.
+void ImportCsvFile(Worksheet& sheet, const QString& path, const TextSettings& settings);
 
+// An existing file at path is replaced only by a complete export: after a failure it is as it was.
 // Writes the labels (row 1) and each observation's values (rows 2 to RowCount - 1), columns 1 to
 // ColCount - 1 joined by single commas, each line ended by a line end. A worksheet without
 // variables gives an empty file; one without observations the label line alone.
-void ExportCsvFile(const Worksheet& sheet, const QString& path, const CodePage& codePage = SystemCodePage());
+void ExportCsvFile(const Worksheet& sheet, const QString& path, const TextSettings& settings);
 
 } // namespace alphacalc

@@ -1,8 +1,7 @@
 #include "worksheet/data_listing.h"
 
-#include <algorithm>
-
 #include "textio/number_text.h"
+#include "textio/report.h"
 #include "worksheet/justified_cells.h"
 
 namespace alphacalc {
@@ -24,10 +23,8 @@ void WriteDataListing(TextFile& file, const Worksheet& sheet) {
   file.WriteText(u"Data =");
   file.EndLine();
 
-  // Columns first..last of a block; the first block is written even when it is empty.
-  int first = 1;
-  do {
-    const int last = std::min(first + kBlockWidth - 1, colCount - 1);
+  // The first block is written even when it is empty.
+  ForEachBlock(colCount - 1, kBlockWidth, [&](int first, int last) {
     file.EndLine();
     file.WriteText(u"      ");
     for (int col = first; col <= last; ++col)
@@ -41,8 +38,7 @@ void WriteDataListing(TextFile& file, const Worksheet& sheet) {
         cells.Write(file, sheet, col, row);
       file.EndLine();
     }
-    first += kBlockWidth;
-  } while (first < colCount);
+  });
 }
 
 } // namespace alphacalc

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QString>
 
+#include "textio/recent_cache.h"
 #include "textio/text_file.h"
-#include "worksheet/cell_key_cache.h"
 #include "worksheet/worksheet.h"
 
 namespace alphacalc {
@@ -19,7 +21,7 @@ class JustifiedCells {
 
  private:
   int m_width;
-  CellKeyCache<QString> m_fields;
+  RecentCache<std::uint64_t, QString, 8> m_fields;
 };
 
 } // namespace alphacalc

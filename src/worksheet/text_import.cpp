@@ -10,7 +10,9 @@
 
 #include "textio/errors.h"
 #include "textio/number_text.h"
+#include "textio/recent_cache.h"
 #include "textio/text_file.h"
+#include "worksheet/import.h"
 
 namespace alphacalc {
 
@@ -65,40 +67,34 @@ long double TokenValue(std::string_view token, const QString& path) {
 
 // The renderings of the tokens met last. Survey data repeats a few short tokens ("1" to "7",
 // "3.5") millions of times, and a token's rendering depends on its bytes and the separator alone,
-// so a small direct-mapped table spares parsing and rendering each again, and a new text for each.
+// so a small table spares parsing and rendering each again, and a new text for each.
 class TokenRenderings {
  public:
-  explicit TokenRenderings(QChar separator) : m_separator(separator), m_entries(std::size_t{1} << kBits) {}
+  explicit TokenRenderings(QChar separator) : m_separator(separator) {}
 
   // The rendering of a number token; a token that is no number raises code 106.
   QString Get(std::string_view token, const QString& path) {
-    if (token.size() > sizeof(std::uint64_t)) return FormatGeneral(TokenValue(token, path), m_separator);
-    // A token holds no byte 0, so its key is never 0, the key of an unused entry.
+    if (token.size() > sizeof(std::uint64_t)) return Render(token, path);
+    // A token holds no byte 0, so tokens of different lengths never share a key.
     std::uint64_t key = 0;
     for (std::size_t i = 0; i < token.size(); ++i)
       key |= std::uint64_t{static_cast<unsigned char>(token[i])} << (8 * i);
-    Entry& entry = m_entries[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - kBits))];
-    if (entry.key != key) {
-      entry.text = FormatGeneral(TokenValue(token, path), m_separator);
-      entry.key = key;
-    }
-    return entry.text;
+    return m_kept.Get(key, [&] { return Render(token, path); });
   }
 
  private:
-  static constexpr int kBits = 10;
-  struct Entry {
-    std::uint64_t key = 0;
-    QString text;
-  };
+  QString Render(std::string_view token, const QString& path) const {
+    return FormatGeneral(TokenValue(token, path), m_separator);
+  }
+
   QChar m_separator;
-  std::vector<Entry> m_entries;
+  RecentCache<std::uint64_t, QString, 10> m_kept;
 };
 
 } // namespace
 
-void ImportTextFile(Worksheet& sheet, const QString& path, QChar decimalSeparator, const CodePage& codePage) {
-  TextFile in(codePage);
+void ImportTextFile(Worksheet& sheet, const QString& path, const TextSettings& settings) {
+  TextFile in(settings.codePage);
 
   // First pass: the count, the labels, the number of observations.
   in.OpenForReading(path);
@@ -117,9 +113,7 @@ void ImportTextFile(Worksheet& sheet, const QString& path, QChar decimalSeparato
   }
 
   // A count of 0 or below leaves the single column a grid keeps at least.
-  sheet.SetColCount(n >= 1 ? n + 1 : 1);
-  for (int k = 1; k <= n; ++k)
-    sheet.SetCells(k, 0, Worksheet::VariableTitle(k));
+  SetImportedVariables(sheet, n);
   for (int k = 1; k <= n; ++k)
     sheet.SetCells(k, 1, std::move(labels[static_cast<std::size_t>(k - 1)]));
   std::vector<QString>().swap(labels);
@@ -139,7 +133,7 @@ void ImportTextFile(Worksheet& sheet, const QString& path, QChar decimalSeparato
   const int observations = static_cast<int>(m);
   sheet.SetRowCount(observations + 2);
   for (int j = 1; j <= observations; ++j)
-    sheet.SetCells(0, j + 1, QLatin1Char(' ') + Worksheet::ObservationTitle(j));
+    sheet.SetImportedObservationTitle(j);
 
   // Second pass: the same way to the first data line, then the values.
   in.OpenForReading(path);
@@ -148,7 +142,7 @@ void ImportTextFile(Worksheet& sheet, const QString& path, QChar decimalSeparato
   in.SkipLine();
   for (std::int32_t k = 1; k <= n; ++k)
     in.SkipLine();
-  TokenRenderings renderings(decimalSeparator);
+  TokenRenderings renderings(settings.decimalSeparator);
   StoreSizer sizer(sheet, observations + 1);
   std::string_view token;
   for (int j = 1; j <= observations; ++j) {

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include <QChar>
 #include <QString>
 
 #include "textio/code_page.h"
@@ -39,7 +38,8 @@ class RawDataFileError : public std::runtime_error {
 // file without an end mark ends its data at the end of the file. Every observation takes its
 // values from its own data line: one with fewer than n values is an error naming it. The second
 // pass reads its way to the data as the first did, so both passes agree on every line.
-void ImportTextFile(Worksheet& sheet, const QString& path, QChar decimalSeparator = DecimalSeparator(),
-                    const CodePage& codePage = SystemCodePage());
+//
+// The file is read in the settings' code page, the values rendered with their decimal separator.
+void ImportTextFile(Worksheet& sheet, const QString& path, const TextSettings& settings);
 
 } // namespace alphacalc

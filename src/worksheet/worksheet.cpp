@@ -55,6 +55,20 @@ bool TitleBlank(std::uint64_t word) {
   return (word & 4) != 0;
 }
 
+// Spells the title of observation number ("k番目", " k番目" when blank) into out, which has room
+// for 16 units, and returns its length.
+qsizetype SpellTitle(int number, bool blank, char16_t* out) {
+  char16_t* p = out;
+  if (blank) *p++ = u' ';
+  char digits[16];
+  const int count = std::snprintf(digits, sizeof digits, "%d", number);
+  for (int i = 0; i < count; ++i)
+    *p++ = static_cast<char16_t>(digits[i]);
+  for (qsizetype i = 0; i < kTitleSuffixSize; ++i)
+    *p++ = kTitleSuffix[i];
+  return p - out;
+}
+
 char16_t* Block(std::uint64_t word) {
   return reinterpret_cast<char16_t*>(static_cast<std::uintptr_t>(word));
 }
@@ -131,8 +145,9 @@ QString Decode(std::uint64_t word) {
     return QString(QLatin1StringView(latin1, InlineSize(word)));
   }
   if (IsTitle(word)) {
-    const QString title = Worksheet::ObservationTitle(TitleNumber(word));
-    return TitleBlank(word) ? QLatin1Char(' ') + title : title;
+    char16_t title[16];
+    return QString(reinterpret_cast<const QChar*>(title),
+                   SpellTitle(TitleNumber(word), TitleBlank(word), title));
   }
   const char16_t* block = Block(word);
   return QString(reinterpret_cast<const QChar*>(block + kLengthUnits), BlockSize(block));
@@ -169,7 +184,8 @@ QString Worksheet::VariableTitle(int k) {
   return QStringLiteral("変数 ") + QString::number(k);
 }
 QString Worksheet::ObservationTitle(int k) {
-  return QString::number(k) + QStringLiteral("番目");
+  char16_t title[16];
+  return QString(reinterpret_cast<const QChar*>(title), SpellTitle(k, false, title));
 }
 QString Worksheet::LabelRowTitle() {
   return QStringLiteral(" 変数ラベル");
@@ -205,22 +221,13 @@ QStringView Worksheet::CellView(int col, int row, CellBuffer& buffer) const {
       buffer.units[i] = InlineUnit(word, i);
     return QStringView(buffer.units, size);
   }
-  if (IsTitle(word)) {
-    char16_t* out = buffer.units;
-    if (TitleBlank(word)) *out++ = u' ';
-    char digits[16];
-    const int count = std::snprintf(digits, sizeof digits, "%d", TitleNumber(word));
-    for (int i = 0; i < count; ++i)
-      *out++ = static_cast<char16_t>(digits[i]);
-    for (qsizetype i = 0; i < kTitleSuffixSize; ++i)
-      *out++ = kTitleSuffix[i];
-    return QStringView(buffer.units, out - buffer.units);
-  }
+  if (IsTitle(word))
+    return QStringView(buffer.units, SpellTitle(TitleNumber(word), TitleBlank(word), buffer.units));
   const char16_t* block = Block(word);
   return QStringView(block + kLengthUnits, BlockSize(block));
 }
 
-Worksheet::Words& Worksheet::Rows(int col, int rows) {
+Worksheet::Words& Worksheet::ColumnWords(int col, int rows) {
   const auto c = static_cast<std::size_t>(col);
   if (c >= m_columns.size()) m_columns.resize(c + 1);
   Words& words = m_columns[c].words;
@@ -245,7 +252,7 @@ void Worksheet::Store(int col, int row, std::uint64_t word) {
       return;
     }
   }
-  std::uint64_t& slot = Rows(col, row + 1)[r];
+  std::uint64_t& slot = ColumnWords(col, row + 1)[r];
   Release(slot);
   slot = word;
 }
@@ -256,6 +263,10 @@ void Worksheet::SetCells(int col, int row, QStringView text) {
 
 void Worksheet::SetCells(int col, int row, const QString& text) {
   SetCells(col, row, QStringView(text));
+}
+
+void Worksheet::SetImportedObservationTitle(int k) {
+  if (k >= 0 && k < INT_MAX) Store(0, k + 1, TitleWord(k, true));
 }
 
 void Worksheet::ReserveRows(int rows) {
@@ -277,7 +288,7 @@ void Worksheet::MoveCell(int fromCol, int fromRow, int toCol, int toRow) {
 
 void Worksheet::SetObservationTitles(int first, int last) {
   if (first > last) return;
-  Words& titles = Rows(0, last + 1);
+  Words& titles = ColumnWords(0, last + 1);
   for (int k = first; k <= last; ++k) {
     std::uint64_t& slot = titles[static_cast<std::size_t>(k)];
     Release(slot);
@@ -301,7 +312,7 @@ void Worksheet::AddRow() {
   const int n = ++m_rowCount;
   // Rows r + 1 to n - 2 move down by one over row n - 1; row r + 1 becomes a blank.
   for (int col = 1; col < m_colCount; ++col) {
-    Words& words = Rows(col, n);
+    Words& words = ColumnWords(col, n);
     const auto blankRow = words.begin() + (r + 1);
     if (r + 2 <= n - 1) {
       Release(words[static_cast<std::size_t>(n - 1)]);
@@ -345,7 +356,7 @@ void Worksheet::DelRow() {
   // Rows r + 1 to last move up by one over row r; row last, now outside the grid, keeps its text.
   if (r < last) {
     for (int col = 1; col < m_colCount; ++col) {
-      Words& words = Rows(col, last + 1);
+      Words& words = ColumnWords(col, last + 1);
       Release(words[static_cast<std::size_t>(r)]);
       std::move(words.begin() + (r + 1), words.begin() + (last + 1), words.begin() + r);
       words[static_cast<std::size_t>(last)] = Clone(words[static_cast<std::size_t>(last - 1)]);

@@ -49,6 +49,8 @@ class Worksheet {
   std::uint64_t TextKey(int col, int row) const;
   void SetCells(int col, int row, QStringView text);
   void SetCells(int col, int row, const QString& text);
+  // Titles row k + 1 " k番目", as the imports title observation k (with a leading blank).
+  void SetImportedObservationTitle(int k);
 
   // Makes room for rows rows (0 to rows - 1), and a few more, in every column of the grid, so
   // that writing them allocates nothing more. No text and no count changes.
@@ -96,7 +98,7 @@ class Worksheet {
   std::uint64_t Word(int col, int row) const;
   const std::uint64_t* Slot(int col, int row) const;
   // The column's words from row 0 to at least rows - 1 (new ones never written).
-  Words& Rows(int col, int rows);
+  Words& ColumnWords(int col, int rows);
   void Store(int col, int row, std::uint64_t word);
   void MoveCell(int fromCol, int fromRow, int toCol, int toRow);
   void SetObservationTitles(int first, int last);

@@ -30,7 +30,9 @@ class CliTest : public testing::Test {
 TEST_F(CliTest, CovWritesTheWindowsReportWithTheAbsoluteInputPath) {
   for (const char* encoding : {"CP932", "UTF-8"}) {
     QString message;
-    ASSERT_EQ(RunCli({"cov", "items3.txt", "report.txt", "--encoding", encoding}, &message), 0) << encoding;
+    ASSERT_EQ(RunCli({"cov", "items3.txt", "report.txt", "--encoding", encoding}, TextSettings(), &message),
+              0)
+        << encoding;
     EXPECT_EQ(message, "");
     const std::string expected = QString(encoding) == "CP932" ? "items3_report.cp932" : "items3_report.utf8";
     EXPECT_EQ(Content("report.txt"),
@@ -42,9 +44,9 @@ TEST_F(CliTest, CovWritesTheWindowsReportWithTheAbsoluteInputPath) {
 
 TEST_F(CliTest, FailureGivesStatusOneAndTheErrorBoxText) {
   QString message;
-  EXPECT_EQ(RunCli({"cov", "missing.txt", "report.txt"}, &message), 1);
+  EXPECT_EQ(RunCli({"cov", "missing.txt", "report.txt"}, TextSettings(), &message), 1);
   EXPECT_EQ(message, "ファイルが見つかりません.");
-  EXPECT_EQ(RunCli({"cov", "items3.txt", "items3.txt"}, &message), 1);
+  EXPECT_EQ(RunCli({"cov", "items3.txt", "items3.txt"}, TextSettings(), &message), 1);
   EXPECT_EQ(message, "I/O エラー (32)");
 }
 
@@ -61,7 +63,7 @@ TEST_F(CliTest, UsageErrorsGiveStatusTwoAndTheUsage) {
   };
   for (const QStringList& arguments : bad) {
     QString message;
-    EXPECT_EQ(RunCli(arguments, &message), 2) << arguments.join(' ').toStdString();
+    EXPECT_EQ(RunCli(arguments, TextSettings(), &message), 2) << arguments.join(' ').toStdString();
     EXPECT_TRUE(message.contains("usage: alphacalc-cli")) << arguments.join(' ').toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists("report.txt"));

@@ -1,4 +1,8 @@
 #include "cli/cli.h"
+#include "worksheet/import.h"
+
+#include <cmath>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,7 +32,7 @@ class CliDataTest : public testing::Test {
   void TearDown() override { QDir::setCurrent(m_previous); }
 
   static int Run(const QStringList& arguments, QString* message) {
-    return RunCli(arguments + QStringList{"--encoding", "CP932", "--decimal", "."}, message);
+    return RunCli(arguments + QStringList{"--encoding", "CP932", "--decimal", "."}, TextSettings(), message);
   }
 
   QTemporaryDir m_dir;
@@ -67,7 +71,8 @@ TEST_F(CliDataTest, CsvExportsTheImportedWorksheet) {
 
 TEST_F(CliDataTest, DecimalSeparatorReachesTheRenderedValues) {
   QString message;
-  ASSERT_EQ(RunCli({"csv", "text_worked_example.txt", "out.csv", "--decimal", ","}, &message), 0);
+  ASSERT_EQ(RunCli({"csv", "text_worked_example.txt", "out.csv", "--decimal", ","}, TextSettings(), &message),
+            0);
   EXPECT_EQ(Content("out.csv"),
             "Q1 satisfaction,Q2 effort,Q3 interest\r\n4,5,3\r\n3,4,4\r\n5,5,4\r\n2,3,5,10\r\n");
 }
@@ -95,11 +100,24 @@ TEST_F(CliDataTest, FailuresGiveStatusOneWithTheTextTheWindowWouldShow) {
   }
 }
 
+TEST_F(CliDataTest, CalculationLargerThanTheMachineGivesTheMemoryMessage) {
+  // The covariances and correlations of k variables take 2 k^2 extended reals; a data file of
+  // two lines of k - 1 commas asks for more than the machine's memory.
+  const long double memory = static_cast<long double>(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGE_SIZE);
+  const auto k = static_cast<std::size_t>(std::sqrt(memory / (2 * sizeof(long double)))) + 1;
+  const std::string line = std::string(k - 1, ',') + "\r\n";
+  Write("wide.csv", line + line);
+  QString message;
+  EXPECT_EQ(Run({"raw", "wide.csv", "report.txt"}, &message), 1);
+  EXPECT_EQ(message, "メモリが不足しています.");
+  EXPECT_FALSE(QFileInfo::exists("report.txt"));
+}
+
 TEST_F(CliDataTest, UsageErrorsOfTheDataCommands) {
   for (const QStringList& arguments : {QStringList{"raw", "text_worked_example.txt"},
                                        QStringList{"csv", "a", "b", "c"}, QStringList{"CSV", "a", "b"}}) {
     QString message;
-    EXPECT_EQ(RunCli(arguments, &message), 2) << arguments.join(' ').toStdString();
+    EXPECT_EQ(RunCli(arguments, TextSettings(), &message), 2) << arguments.join(' ').toStdString();
     EXPECT_TRUE(message.contains("raw  INPUT REPORT")) << message.toStdString();
     EXPECT_TRUE(message.contains("csv  INPUT CSVFILE")) << message.toStdString();
   }
@@ -108,13 +126,12 @@ TEST_F(CliDataTest, UsageErrorsOfTheDataCommands) {
 TEST_F(CliDataTest, ImportDataFileChoosesTheImportByTheNamesEnding) {
   QFile::copy("csv_worked_example.csv", "mixed.Csv");
   QFile::copy("csv_worked_example.csv", "not_csv.csv.txt");
-  const Worksheet csv = ImportDataFile(QDir::current().filePath("mixed.Csv"), '.', CodePage::Cp932());
+  const Worksheet csv = ImportDataFile(QDir::current().filePath("mixed.Csv"), TextSettings());
   EXPECT_EQ(csv.Cells(3, 4), "4,6");
   // As the window holds it after its first display: the title of the label row stays.
   EXPECT_EQ(csv.Cells(0, 1), " 変数ラベル");
   EXPECT_EQ(csv.Cells(0, 2), " 1番目");
-  EXPECT_THROW(ImportDataFile(QDir::current().filePath("not_csv.csv.txt"), '.', CodePage::Cp932()),
-               std::exception);
+  EXPECT_THROW(ImportDataFile(QDir::current().filePath("not_csv.csv.txt"), TextSettings()), std::exception);
 }
 
 TEST_F(CliDataTest, ProgramWritesTheDataErrorOnStandardError) {

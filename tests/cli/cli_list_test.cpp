@@ -36,7 +36,7 @@ class CliListTest : public testing::Test {
 TEST_F(CliListTest, ListsTheWorksheetOfACsvFileAsTheWindowDoes) {
   Write("six.csv", "Q1,Q2,Q3,Q4,Q5,Q6\r\n3,4,2.5,5,1,4\r\n5, ,3,4,2,1.25\r\n");
   QString message;
-  ASSERT_EQ(RunCli({"list", "six.csv", "listing.txt", "--encoding", "CP932"}, &message), 0)
+  ASSERT_EQ(RunCli({"list", "six.csv", "listing.txt", "--encoding", "CP932"}, TextSettings(), &message), 0)
       << message.toStdString();
   EXPECT_EQ(message, "");
   EXPECT_EQ(Content("listing.txt"),
@@ -48,9 +48,9 @@ TEST_F(CliListTest, ListsTheImportedTextFileInTheRenderingsOfTheDecimalSeparator
                      "1 4 5 3\r\n2 2 3.5 1e1\r\n-1\r\n");
   for (const char* separator : {".", ","}) {
     QString message;
-    ASSERT_EQ(
-        RunCli({"list", "items.txt", "listing.txt", "--decimal", separator, "--encoding", "CP932"}, &message),
-        0)
+    ASSERT_EQ(RunCli({"list", "items.txt", "listing.txt", "--decimal", separator, "--encoding", "CP932"},
+                     TextSettings(), &message),
+              0)
         << message.toStdString();
     const std::string expected = "\r\n\r\nData =\r\n\r\n"
                                  "      Q1 satisfaction" +
@@ -69,7 +69,8 @@ TEST_F(CliListTest, FullWidthLabelInEitherCodePage) {
     const CodePage page = CodePage::Named(encoding);
     Write("label.csv", page.Encode(csv));
     QString message;
-    ASSERT_EQ(RunCli({"list", "label.csv", "listing.txt", "--encoding", encoding}, &message), 0)
+    ASSERT_EQ(RunCli({"list", "label.csv", "listing.txt", "--encoding", encoding}, TextSettings(), &message),
+              0)
         << message.toStdString();
     EXPECT_EQ(Content("listing.txt"), page.Encode(listing)) << encoding;
   }
@@ -87,7 +88,7 @@ TEST_F(CliListTest, FailuresGiveStatusOneAndNoListing) {
   };
   for (const auto& c : cases) {
     QString message;
-    EXPECT_EQ(RunCli(c.arguments, &message), 1) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(RunCli(c.arguments, TextSettings(), &message), 1) << c.arguments.join(' ').toStdString();
     EXPECT_EQ(message, c.message);
   }
   EXPECT_EQ(QDir::current().entryList(QDir::Files), QStringList({"one.csv"}));
@@ -95,7 +96,7 @@ TEST_F(CliListTest, FailuresGiveStatusOneAndNoListing) {
 
 TEST_F(CliListTest, UsageNamesTheListCommand) {
   QString message;
-  EXPECT_EQ(RunCli({"list", "one.csv"}, &message), 2);
+  EXPECT_EQ(RunCli({"list", "one.csv"}, TextSettings(), &message), 2);
   EXPECT_TRUE(message.contains("list INPUT LISTING   data file → worksheet → data listing"))
       << message.toStdString();
 }

@@ -1,9 +1,7 @@
 // Every file the program writes (both reports, the CSV export, the listing), written where it
 // cannot be: the error names the right code, nothing is left held open, and a later run writes
 // the same file.
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,34 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 
 namespace alphacalc {
 namespace {
 
 using testing_files::Content;
-
-// While it lives, no file of this process may grow beyond limit bytes: a write past it fails
-// with EFBIG, as on a disk that fills up in the middle of a file.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    ::getrlimit(RLIMIT_FSIZE, &m_previous);
-    m_handler = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit lowered{limit, m_previous.rlim_max};
-    ::setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &m_previous);
-    std::signal(SIGXFSZ, m_handler);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit m_previous{};
-  void (*m_handler)(int) = nullptr;
-};
+using testing_files::FileSizeLimit;
 
 // A directory in which nobody may create a file: one without write permission, or, for root,
 // whom permissions do not stop, a directory of the kernel's. Empty when there is none here.
@@ -66,21 +44,25 @@ QString ReadOnlyDirectory(const QString& scratch) {
 struct Command {
   const char* name;
   QString input;
+  // The CSV export and the listing replace a file only with a complete one; the reports are
+  // written in place, so that the sections written before a fault are there to read.
+  bool replacesWhenComplete;
 };
 
 class WriteFailureTest : public testing::Test {
  protected:
   void SetUp() override {
     m_commands = {
-        {"cov", testing_files::FixtureOf("covariance", "items3.txt")},
-        {"raw", testing_files::FixtureOf("worksheet", "text_calculation_example.txt")},
-        {"csv", testing_files::FixtureOf("worksheet", "text_calculation_example.txt")},
-        {"list", testing_files::FixtureOf("worksheet", "text_calculation_example.txt")},
+        {"cov", testing_files::FixtureOf("covariance", "items3.txt"), false},
+        {"raw", testing_files::FixtureOf("worksheet", "text_calculation_example.txt"), false},
+        {"csv", testing_files::FixtureOf("worksheet", "text_calculation_example.txt"), true},
+        {"list", testing_files::FixtureOf("worksheet", "text_calculation_example.txt"), true},
     };
   }
 
   static int Run(const Command& command, const QString& output, QString* message) {
-    return RunCli({command.name, command.input, output, "--encoding", "CP932", "--decimal", "."}, message);
+    return RunCli({command.name, command.input, output, "--encoding", "CP932", "--decimal", "."},
+                  TextSettings(), message);
   }
 
   // What the command writes where it can.
@@ -108,19 +90,53 @@ TEST_F(WriteFailureTest, FullDeviceGivesErrorTwentyEightEveryTime) {
 }
 
 TEST_F(WriteFailureTest, DiskFillingUpInTheMiddleThenTheSameFileWrittenWhole) {
+  const std::string earlier = "the user's earlier file\r\n";
   for (const Command& command : m_commands) {
     const std::string expected = Expected(command);
     ASSERT_GT(expected.size(), 16U) << command.name;
     const QString path = m_dir.filePath(QStringLiteral("out-") + command.name);
+    testing_files::Write(path, earlier);
+    const QStringList before =
+        QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     QString message;
     {
       const FileSizeLimit limit(16);
       EXPECT_EQ(Run(command, path, &message), 1) << command.name;
     }
     EXPECT_EQ(message, "I/O エラー (27)") << command.name;
-    EXPECT_EQ(Content(path), expected.substr(0, 16)) << command.name;
+    EXPECT_EQ(Content(path), command.replacesWhenComplete ? earlier : expected.substr(0, 16)) << command.name;
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before)
+        << command.name << ": nothing is left beside the file";
     EXPECT_EQ(Run(command, path, &message), 0) << command.name << ": " << message.toStdString();
     EXPECT_EQ(Content(path), expected) << command.name;
+  }
+}
+
+TEST_F(WriteFailureTest, DiskFillingUpUnderANewFileLeavesNoFileOfAnExport) {
+  for (const Command& command : m_commands) {
+    const QString path = m_dir.filePath(QStringLiteral("new-") + command.name);
+    QString message;
+    {
+      const FileSizeLimit limit(16);
+      EXPECT_EQ(Run(command, path, &message), 1) << command.name;
+    }
+    EXPECT_EQ(message, "I/O エラー (27)") << command.name;
+    EXPECT_EQ(QFileInfo::exists(path), !command.replacesWhenComplete) << command.name;
+    const QStringList left =
+        QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(left.size(), command.replacesWhenComplete ? 0 : 1) << command.name;
+    QFile::remove(path);
+  }
+}
+
+TEST_F(WriteFailureTest, DeviceThatTakesEverythingIsWrittenInPlace) {
+  if (!QFile::exists("/dev/null")) GTEST_SKIP() << "no /dev/null here";
+  for (const Command& command : m_commands) {
+    QString message;
+    EXPECT_EQ(Run(command, "/dev/null", &message), 0) << command.name << ": " << message.toStdString();
+    struct stat info;
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << command.name << " left the device a device";
   }
 }
 

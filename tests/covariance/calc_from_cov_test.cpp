@@ -39,7 +39,7 @@ class CalcFromCovTest : public testing::Test {
   static QString RunError(const QString& input, const QString& report,
                           const CodePage& page = CodePage::Cp932()) {
     try {
-      CalcFromCov(input, report, page);
+      CalcFromCov(input, report, TextSettings{page, QLatin1Char('.')});
     } catch (const std::exception& e) {
       return QString::fromUtf8(e.what());
     }
@@ -180,7 +180,7 @@ TEST_F(CalcFromCovTest, InputChosenAgainAsTheReportIsRefusedAndLeftUnchanged) {
   const QString input = Input("items3.txt");
   const std::string before = Content(input);
   try {
-    CalcFromCov(input, input);
+    CalcFromCov(input, input, TextSettings());
     FAIL() << "no error";
   } catch (const InputOutputError& e) {
     EXPECT_EQ(e.code(), 32);

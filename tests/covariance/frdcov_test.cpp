@@ -80,6 +80,19 @@ TEST_F(CovarianceWindowTest, ActivationAsksForOkAndFocusesIt) {
   EXPECT_EQ(QApplication::focusWidget(), m_window->OKButton);
 }
 
+TEST_F(CovarianceWindowTest, EnterOrSpaceOnTheFocusedOkAsksForTheFile) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    QApplication::setActiveWindow(m_launcher);
+    QApplication::setActiveWindow(m_window);
+    ASSERT_EQ(QApplication::focusWidget(), m_window->OKButton);
+    m_user.prompts.clear();
+    m_user.WillAnswer(std::nullopt);
+    QTest::keyClick(m_window->OKButton, key);
+    ASSERT_EQ(m_user.prompts.size(), 1u) << key;
+    EXPECT_EQ(m_user.prompts[0].title, "入力データファイル");
+  }
+}
+
 TEST_F(CovarianceWindowTest, OkWithBothPromptsAnsweredWritesTheReportAndEndsTheProgram) {
   const QString input = Input();
   const QString report = Path("report.txt");
@@ -197,29 +210,6 @@ TEST(CovarianceWindowActivation, ClosingAMessageBoxIsNoActivation) {
   EXPECT_EQ(shownText, "message");
   EXPECT_EQ(shownTitle, "alphacalc");
   EXPECT_EQ(window->MsgLabel->text(), "calculating");
-}
-
-TEST(ErrorBox, CaptionIconButtonAndFullStop) {
-  Application application;
-  const auto box = MakeErrorBox("ファイルが見つかりません");
-  EXPECT_EQ(box->windowTitle(), "alphacalc");
-  EXPECT_EQ(box->icon(), QMessageBox::Critical);
-  EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
-  EXPECT_EQ(box->text(), "ファイルが見つかりません.");
-  const auto message = MakeMessageBox("データエラー");
-  EXPECT_EQ(message->icon(), QMessageBox::NoIcon);
-  EXPECT_EQ(message->text(), "データエラー");
-}
-
-TEST(GuardedHandler, ShowsWhatTheHandlerDoesNotCatch) {
-  Application application;
-  ScriptedUser user;
-  Guarded([] { throw std::runtime_error("開かれたファイルが多すぎます。"); });
-  Guarded([] { throw 42; });
-  Guarded([] {});
-  ASSERT_EQ(user.messages.size(), 2u);
-  EXPECT_EQ(user.messages[0].text, "開かれたファイルが多すぎます。.");
-  EXPECT_EQ(user.messages[1].kind, MessageResponder::Kind::Error);
 }
 
 } // namespace

@@ -34,7 +34,7 @@ class PrinterChannelTest : public testing::Test {
   void Print(const QString& pdf, const QStringList& lines) {
     auto channel = std::make_unique<PrinterChannel>(PrinterTarget::PdfFile(pdf));
     PrinterChannel* canvas = channel.get();
-    TextFile handle;
+    TextFile handle(CodePage::Cp932());
     handle.CreateForWriting(std::move(channel));
     canvas->SetFont(ListingFont());
     for (const QString& line : lines) {
@@ -137,7 +137,7 @@ TEST_F(PrinterChannelTest, LineWiderThanThePageGoesOnAtTheNextPrintedLine) {
 TEST_F(PrinterChannelTest, DefaultPrinterIsTheOneTheLookupNames) {
   SetPrinterLookup([this] { return PrinterTarget::PdfFile(Pdf("default.pdf")); });
   {
-    TextFile handle;
+    TextFile handle(CodePage::Cp932());
     handle.CreateForWriting(PrinterChannel::OpenDefault());
     handle.WriteText(u"to the default printer");
     handle.EndLine();
@@ -180,7 +180,7 @@ TEST_F(PrinterChannelTest, JobThatCannotStartFailsAtOpening) {
 
 TEST_F(PrinterChannelTest, HandleLeftOpenByAnErrorStillPrintsWhatItWasGiven) {
   try {
-    TextFile handle;
+    TextFile handle(CodePage::Cp932());
     handle.CreateForWriting(std::make_unique<PrinterChannel>(PrinterTarget::PdfFile(Pdf())));
     handle.WriteText(u"written before the failure");
     handle.EndLine();

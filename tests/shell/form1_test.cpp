@@ -69,6 +69,23 @@ TEST_F(LauncherTest, ExitEndsTheProgramAtOnceWhateverTheWorkWindowsHold) {
   EXPECT_TRUE(m_application.Terminated());
 }
 
+TEST_F(LauncherTest, EnterAndSpacePressTheFocusedButton) {
+  QApplication::setActiveWindow(Form1);
+  Form1->GORawButton->setFocus();
+  QTest::keyClick(Form1->GORawButton, Qt::Key_Return);
+  TFRdRawDt* first = FRdRawDt;
+  ASSERT_NE(first, nullptr);
+  QApplication::setActiveWindow(Form1);
+  Form1->GORawButton->setFocus();
+  QTest::keyClick(Form1->GORawButton, Qt::Key_Space);
+  EXPECT_NE(FRdRawDt, first);
+
+  QApplication::setActiveWindow(Form1);
+  Form1->ExitButton->setFocus();
+  QTest::keyClick(Form1->ExitButton, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_TRUE(m_application.Terminated());
+}
+
 TEST_F(LauncherTest, TitleBarCloseEndsTheProgram) {
   Form1->close();
   EXPECT_TRUE(m_application.Terminated());

@@ -155,94 +155,115 @@ TEST(Statistics, OperationsTouchOnlyTheIndicesInUse) {
   }
 }
 
-struct FaultCase {
+// Raw data through the four operations in the calculation's order, every one of them run: the
+// fault stops the operation that meets it, and only that one.
+struct DataFaultCase {
   const char* name;
-  std::vector<std::vector<long double>> rows; // data (or a supplied covariance matrix)
-  bool suppliedMatrix;
-  int k; // for a supplied matrix
+  std::vector<std::vector<long double>> rows;
+  int k; // the number of variables when there is no row to count them
   Kind kind;
-  const char* failingStep;
+  const char* failingOperation;
 };
 
-class StatisticsFault : public testing::TestWithParam<FaultCase> {};
+class DataFault : public testing::TestWithParam<DataFaultCase> {};
 
-TEST_P(StatisticsFault, StopsWithItsKind) {
-  const FaultCase& fault = GetParam();
-  std::string step;
+TEST_P(DataFault, StopsTheOperationThatMeetsIt) {
+  const DataFaultCase& fault = GetParam();
+  const RealMatrix x = DataMatrix(fault.rows);
+  const int N = x.Rows();
+  const int k = fault.rows.empty() ? fault.k : x.Cols();
+  RealVector m(k);
+  RealMatrix c(k, k), r(k, k);
+  std::string operation;
   try {
-    if (fault.suppliedMatrix) {
-      const RealMatrix c = DataMatrix(fault.rows);
-      step = "correlations";
-      RealMatrix r(c.Rows(), c.Cols());
-      if (std::string(fault.failingStep) == "correlations") ComputeCorrelations(c, fault.k, r);
-      step = "alpha";
-      CronbachAlpha(c, fault.k);
-    } else {
-      const RealMatrix x = DataMatrix(fault.rows);
-      const int N = x.Rows();
-      const int k = fault.rows.empty() ? fault.k : x.Cols();
-      RealVector m(k);
-      RealMatrix c(k, k), r(k, k);
-      step = "means";
-      ComputeMeans(x, N, k, m);
-      step = "covariances";
-      ComputeCovariances(x, m, N, k, c);
-      step = "correlations";
-      ComputeCorrelations(c, k, r);
-      step = "alpha";
-      CronbachAlpha(c, k);
-    }
+    operation = "means";
+    ComputeMeans(x, N, k, m);
+    operation = "covariances";
+    ComputeCovariances(x, m, N, k, c);
+    operation = "correlations";
+    ComputeCorrelations(c, k, r);
+    operation = "alpha";
+    CronbachAlpha(c, k);
     FAIL() << "no fault";
   } catch (const ArithmeticFault& e) {
     EXPECT_EQ(e.kind(), fault.kind);
     EXPECT_STREQ(e.what(), ArithmeticFault::MessageFor(fault.kind));
-    EXPECT_EQ(step, fault.failingStep);
+    EXPECT_EQ(operation, fault.failingOperation);
   }
 }
 
 const long double kHuge = 1e2500L;
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, StatisticsFault,
+    Faults, DataFault,
     testing::Values(
-        FaultCase{"NoObservation", {}, false, 2, Kind::InvalidOperation, "means"},
-        FaultCase{"OneObservation", {{1, 2, 3}}, false, 0, Kind::InvalidOperation, "correlations"},
-        FaultCase{
-            "ConstantVariable", {{3, 1}, {3, 2}, {3, 4}}, false, 0, Kind::InvalidOperation, "correlations"},
-        FaultCase{"OneVariable", {{1}, {2}, {4}}, false, 0, Kind::DivisionByZero, "alpha"},
-        FaultCase{
-            "SumConstantAcrossVariables", {{1, 3}, {2, 2}, {3, 1}}, false, 0, Kind::DivisionByZero, "alpha"},
-        FaultCase{"NoVariable", {{}}, true, 0, Kind::InvalidOperation, "alpha"},
-        FaultCase{"SuppliedZeroTotalAndZeroOffDiagonal",
-                  {{1, 0}, {0, -1}},
-                  true,
-                  2,
-                  Kind::InvalidOperation,
-                  "alpha"},
-        FaultCase{
-            "SuppliedNegativeVariance", {{-1, 0}, {0, 1}}, true, 2, Kind::InvalidOperation, "correlations"},
-        FaultCase{"SuppliedVariancesWhoseProductUnderflows",
-                  {{1e-3000L, 0}, {0, 1e-3000L}},
-                  true,
-                  2,
-                  Kind::DivisionByZero,
-                  "correlations"},
-        FaultCase{"SumOfValuesOverflows", {{1e4932L}, {1e4932L}}, false, 0, Kind::Overflow, "means"},
-        FaultCase{
-            "SquaredDeviationOverflows", {{kHuge, 1}, {-kHuge, 2}}, false, 0, Kind::Overflow, "covariances"},
-        FaultCase{"SuppliedProductOfVariancesOverflows",
-                  {{1e3000L, 0}, {0, 1e3000L}},
-                  true,
-                  2,
-                  Kind::Overflow,
-                  "correlations"},
-        FaultCase{"SuppliedTotalOverflows",
-                  {{1e4932L, 1e4932L}, {1e4932L, 1e4932L}},
-                  true,
-                  2,
-                  Kind::Overflow,
-                  "alpha"}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+        DataFaultCase{"NoObservation", {}, 2, Kind::InvalidOperation, "means"},
+        DataFaultCase{"OneObservation", {{1, 2, 3}}, 0, Kind::InvalidOperation, "correlations"},
+        DataFaultCase{
+            "ConstantVariable", {{3, 1}, {3, 2}, {3, 4}}, 0, Kind::InvalidOperation, "correlations"},
+        DataFaultCase{"OneVariable", {{1}, {2}, {4}}, 0, Kind::DivisionByZero, "alpha"},
+        DataFaultCase{
+            "SumConstantAcrossVariables", {{1, 3}, {2, 2}, {3, 1}}, 0, Kind::DivisionByZero, "alpha"},
+        DataFaultCase{"SumOfValuesOverflows", {{1e4932L}, {1e4932L}}, 0, Kind::Overflow, "means"},
+        DataFaultCase{
+            "SquaredDeviationOverflows", {{kHuge, 1}, {-kHuge, 2}}, 0, Kind::Overflow, "covariances"}),
+    [](const testing::TestParamInfo<DataFaultCase>& info) { return std::string(info.param.name); });
+
+// A supplied covariance matrix (the matrix file's) and the one operation applied to it: alpha, as
+// the covariance report computes it, or the correlations on their own.
+enum class Operation { Correlations, Alpha };
+
+struct MatrixFaultCase {
+  const char* name;
+  std::vector<std::vector<long double>> matrix;
+  int k;
+  Operation operation;
+  Kind kind;
+};
+
+class SuppliedMatrixFault : public testing::TestWithParam<MatrixFaultCase> {};
+
+TEST_P(SuppliedMatrixFault, StopsTheOperationWithItsKind) {
+  const MatrixFaultCase& fault = GetParam();
+  const RealMatrix c = DataMatrix(fault.matrix);
+  try {
+    if (fault.operation == Operation::Alpha) {
+      CronbachAlpha(c, fault.k);
+    } else {
+      RealMatrix r(c.Rows(), c.Cols());
+      ComputeCorrelations(c, fault.k, r);
+    }
+    FAIL() << "no fault";
+  } catch (const ArithmeticFault& e) {
+    EXPECT_EQ(e.kind(), fault.kind);
+    EXPECT_STREQ(e.what(), ArithmeticFault::MessageFor(fault.kind));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SuppliedMatrixFault,
+    testing::Values(
+        // k / (k - 1) with k = 0 is 0 / -1, then 0 / 0.
+        MatrixFaultCase{"NoVariable", {{}}, 0, Operation::Alpha, Kind::InvalidOperation},
+        MatrixFaultCase{
+            "ZeroTotalAndZeroOffDiagonal", {{1, 0}, {0, -1}}, 2, Operation::Alpha, Kind::InvalidOperation},
+        // Off-diagonal -2 over a total of 0.
+        MatrixFaultCase{"ZeroTotal", {{1, -1}, {-1, 1}}, 2, Operation::Alpha, Kind::DivisionByZero},
+        MatrixFaultCase{
+            "TotalOverflows", {{1e4932L, 1e4932L}, {1e4932L, 1e4932L}}, 2, Operation::Alpha, Kind::Overflow},
+        MatrixFaultCase{
+            "NegativeVariance", {{-1, 0}, {0, 1}}, 2, Operation::Correlations, Kind::InvalidOperation},
+        MatrixFaultCase{"VariancesWhoseProductUnderflows",
+                        {{1e-3000L, 0}, {0, 1e-3000L}},
+                        2,
+                        Operation::Correlations,
+                        Kind::DivisionByZero},
+        MatrixFaultCase{"ProductOfVariancesOverflows",
+                        {{1e3000L, 0}, {0, 1e3000L}},
+                        2,
+                        Operation::Correlations,
+                        Kind::Overflow}),
+    [](const testing::TestParamInfo<MatrixFaultCase>& info) { return std::string(info.param.name); });
 
 // The fast covariances must be the plain triple loop bit for bit, whatever N and k do to the
 // tiles and to the groups of four accumulators.

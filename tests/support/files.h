@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "textio/code_page.h"
 
@@ -38,6 +40,14 @@ inline QString Fixture(const QString& name) {
 inline QString FixtureOf(const QString& folder, const QString& name) {
   return QStringLiteral(ALPHACALC_TESTS_ROOT "/") + folder + QStringLiteral("/fixtures/") + name;
 }
+
+// Tests that write their files into a folder of their own, removed after each test.
+class ScratchFolderTest : public testing::Test {
+ protected:
+  QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+  QTemporaryDir m_dir;
+};
 
 inline std::string Replace(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {

@@ -1,12 +1,11 @@
-// main() of the window tests: the QApplication and the program's application object exist before
-// GoogleTest starts, under Qt's offscreen platform unless told otherwise.
+// main() of the window tests: the QApplication exists before GoogleTest starts, under Qt's
+// offscreen platform unless QT_QPA_PLATFORM says otherwise. Each test makes the program's
+// Application object it needs.
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "platform/application.h"
-
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qtApplication(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

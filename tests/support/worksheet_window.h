@@ -25,7 +25,7 @@ class WorksheetWindowFixture : public testing::Test {
   }
 
   TStringGrid* Grid() const { return m_window->StringGrid1; }
-  Worksheet& Sheet() const { return m_window->StringGrid1->Sheet(); }
+  Worksheet& Sheet() const { return m_window->Sheet(); }
 
   Application m_application;
   TForm* m_launcher = nullptr;

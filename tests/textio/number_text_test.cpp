@@ -187,10 +187,11 @@ TEST(NumberText, CellToNumberAcceptsTrimmedNumbers) {
       {"1e0500", 1e500L}, {"1e-4999", 0.0L},  {"0e0000000", 0.0L}, {"7", 7.0L},
   };
   for (const auto& [text, value] : accepted) {
-    EXPECT_EQ(CellToNumber(text, '.'), value) << text.toStdString();
+    EXPECT_EQ(CellToNumber(text, '.', CodePage::Cp932()), value) << text.toStdString();
     // A view reads its own characters only, not those after it.
     const QString followed = text + QStringLiteral("9x");
-    EXPECT_EQ(CellToNumber(QStringView(followed).chopped(2), '.'), value) << text.toStdString();
+    EXPECT_EQ(CellToNumber(QStringView(followed).chopped(2), '.', CodePage::Cp932()), value)
+        << text.toStdString();
   }
 }
 
@@ -217,21 +218,21 @@ TEST(NumberText, CellToNumberRejectsWithTheTrimmedText) {
     const QString followed = text + QStringLiteral("9");
     for (const QStringView view : {QStringView(text), QStringView(followed).chopped(1)}) {
       try {
-        CellToNumber(view, '.');
+        CellToNumber(view, '.', CodePage::Cp932());
         ADD_FAILURE() << "accepted " << text.toStdString();
       } catch (const ConversionError& e) {
         EXPECT_EQ(QString::fromUtf8(e.what()),
                   QStringLiteral("'%1' は浮動小数点数ではありません").arg(trimmed));
       }
     }
-    EXPECT_THROW(CellToNumber(text, '.'), ConversionError) << text.toStdString();
+    EXPECT_THROW(CellToNumber(text, '.', CodePage::Cp932()), ConversionError) << text.toStdString();
   }
 }
 
 TEST(NumberText, CellToNumberUsesTheGivenDecimalSeparator) {
-  EXPECT_EQ(CellToNumber("1,5", ','), 1.5L);
-  EXPECT_THROW(CellToNumber("1.5", ','), ConversionError);
-  EXPECT_THROW(CellToNumber("1,5", '.'), ConversionError);
+  EXPECT_EQ(CellToNumber("1,5", ',', CodePage::Cp932()), 1.5L);
+  EXPECT_THROW(CellToNumber("1.5", ',', CodePage::Cp932()), ConversionError);
+  EXPECT_THROW(CellToNumber("1,5", '.', CodePage::Cp932()), ConversionError);
 }
 
 TEST(NumberText, RightJustify) {
@@ -299,7 +300,7 @@ TEST(NumberText, FastParsingMatchesTheLibraryConversion) {
     ASSERT_TRUE(parsed.has_value()) << text;
     const long double expected = std::strtold(text.c_str(), nullptr);
     ASSERT_EQ(std::memcmp(&*parsed, &expected, 10), 0) << text;
-    const long double cell = CellToNumber(QString::fromStdString(text), '.');
+    const long double cell = CellToNumber(QString::fromStdString(text), '.', CodePage::Cp932());
     ASSERT_EQ(std::memcmp(&cell, &expected, 10), 0) << text;
   }
 }

@@ -8,12 +8,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "stats/arithmetic_fault.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
+#include "support/worksheet_grid.h"
 #include "textio/errors.h"
 #include "textio/number_text.h"
 
@@ -24,29 +24,10 @@ using testing_files::Content;
 using testing_files::Fixture;
 using testing_files::ReportLines;
 using testing_files::Write;
-
-// A worksheet laid out as the window keeps it: titles in row 0 and column 0, the labels in row 1,
-// one observation per row below.
-Worksheet Sheet(const QStringList& labels, const std::vector<QStringList>& observations) {
-  Worksheet sheet;
-  sheet.SetColCount(static_cast<int>(labels.size()) + 1);
-  sheet.SetRowCount(static_cast<int>(observations.size()) + 2);
-  sheet.SetCells(0, 1, Worksheet::LabelRowTitle());
-  for (int j = 1; j <= labels.size(); ++j) {
-    sheet.SetCells(j, 0, Worksheet::VariableTitle(j));
-    sheet.SetCells(j, 1, labels[j - 1]);
-  }
-  for (int i = 1; i <= static_cast<int>(observations.size()); ++i) {
-    sheet.SetCells(0, i + 1, Worksheet::ObservationTitle(i));
-    const QStringList& values = observations[static_cast<std::size_t>(i - 1)];
-    for (int j = 1; j <= values.size(); ++j)
-      sheet.SetCells(j, i + 1, values[j - 1]);
-  }
-  return sheet;
-}
+using testing_grid::DataSheet;
 
 Worksheet WorkedExample() {
-  return Sheet({"Q1", "Q2", "Q3"}, {{"2", "3", "4"}, {"4", "4", "5"}, {"3", "5", "6"}, {"5", "4", "3"}});
+  return DataSheet({"Q1", "Q2", "Q3"}, {{"2", "3", "4"}, {"4", "4", "5"}, {"3", "5", "6"}, {"5", "4", "3"}});
 }
 
 // The report's bytes as they are expected: the lines, each ended by CR LF, in the code page.
@@ -57,22 +38,18 @@ std::string ReportOf(const QStringList& lines, const CodePage& page = CodePage::
   return bytes;
 }
 
-class CalculationTest : public testing::Test {
+class CalculationTest : public testing_files::ScratchFolderTest {
  protected:
-  QString Path(const QString& name) const { return m_dir.filePath(name); }
-
   // The message of the error a calculation raises, or "" when it completes.
   static QString RunError(const Worksheet& sheet, const QString& report, QChar separator = '.',
                           const CodePage& page = CodePage::Cp932()) {
     try {
-      CalcFromRawData(sheet, report, separator, page);
+      CalcFromRawData(sheet, report, TextSettings{page, separator});
     } catch (const std::exception& e) {
       return QString::fromUtf8(e.what());
     }
     return QString();
   }
-
-  QTemporaryDir m_dir;
 };
 
 TEST_F(CalculationTest, WorkedExampleByteForByteInBothCodePages) {
@@ -96,11 +73,11 @@ TEST_F(CalculationTest, EightVariablesWithAwkwardLabelsAndValuesByteForByte) {
   // Blocks of 7 and 1 in the data, of 5 and 3 in the other sections; an empty label, a label
   // longer than 15 characters, one with blanks and one of full-width characters; values with
   // blanks around them and values typed as 3.50 and 1e1.
-  const Worksheet sheet = Sheet({"Q1", "", "ThisLabelIsLongerThan15", " Q4 ", "Q5", "満足度", "Q7", "Q8"},
-                                {{"1", "2", "3", " 4 ", "5", "3.50", "2", "1"},
-                                 {"2", "2", "4", "4", "1e1", "3", "1", "2"},
-                                 {"3", "5", "1", "2", "6", "4", "2", "2"},
-                                 {"4", "1", "2", "3", "7", "2", "5", "5"}});
+  const Worksheet sheet = DataSheet({"Q1", "", "ThisLabelIsLongerThan15", " Q4 ", "Q5", "満足度", "Q7", "Q8"},
+                                    {{"1", "2", "3", " 4 ", "5", "3.50", "2", "1"},
+                                     {"2", "2", "4", "4", "1e1", "3", "1", "2"},
+                                     {"3", "5", "1", "2", "6", "4", "2", "2"},
+                                     {"4", "1", "2", "3", "7", "2", "5", "5"}});
   const std::pair<CodePage, const char*> pages[] = {{CodePage::Cp932(), "calc_eight_variables_report.cp932"},
                                                     {CodePage::Utf8(), "calc_eight_variables_report.utf8"}};
   for (const auto& [page, expected] : pages) {
@@ -115,7 +92,7 @@ TEST_F(CalculationTest, ObservationNumbersBeyondFourDigitsPushTheirLineRight) {
   for (int i = 1; i <= 10001; ++i)
     observations.push_back({i % 2 == 0 ? "2" : "1", i % 3 == 0 ? "7.25" : "-3"});
   const QString report = Path("report.txt");
-  ASSERT_EQ(RunError(Sheet({"A", "B"}, observations), report), "");
+  ASSERT_EQ(RunError(DataSheet({"A", "B"}, observations), report), "");
   const QStringList lines = ReportLines(report);
   // The variable list of 3 lines and 2 empty ones, then the heading; observation i is on line 5 + i.
   ASSERT_EQ(lines.size(), 5 + 1 + 10001 + 23);
@@ -153,11 +130,11 @@ TEST_F(CalculationTest, RepeatedAndDistinctTextsComeOutAsEachCellAlone) {
     }
     observations.push_back(row);
   }
-  const Worksheet sheet = Sheet({"A", "B"}, observations);
+  const Worksheet sheet = DataSheet({"A", "B"}, observations);
 
-  const RawData data = ConvertWorksheet(sheet, '.', CodePage::Cp932());
+  const RawData data = ConvertWorksheet(sheet, TextSettings{CodePage::Cp932(), '.'});
   const QString report = Path("report.txt");
-  WriteCalculationReport(data, report, '.', CodePage::Cp932());
+  WriteCalculationReport(data, report, TextSettings{CodePage::Cp932(), '.'});
   const QStringList lines = ReportLines(report);
   for (int i = 1; i <= 3000; ++i) {
     QString expected = RightJustify(QString::number(i), 4) + " ";
@@ -173,7 +150,7 @@ TEST_F(CalculationTest, RepeatedAndDistinctTextsComeOutAsEachCellAlone) {
 
 TEST_F(CalculationTest, DecimalSeparatorOfTheSettingsIsReadAndWritten) {
   const QString report = Path("report.txt");
-  ASSERT_EQ(RunError(Sheet({"A", "B"}, {{"1,5", "1"}, {"2,5", "4"}}), report, ','), "");
+  ASSERT_EQ(RunError(DataSheet({"A", "B"}, {{"1,5", "1"}, {"2,5", "4"}}), report, ','), "");
   const QStringList lines = ReportLines(report);
   EXPECT_EQ(lines[6], "   1        1,5         1");
   EXPECT_EQ(lines[13], "              2            2,5");
@@ -183,27 +160,40 @@ TEST_F(CalculationTest, DecimalSeparatorOfTheSettingsIsReadAndWritten) {
   EXPECT_EQ(lines.back(), "クロンバックのα係数 =  0.75000");
 
   // With "," as the separator, "." is no separator.
-  EXPECT_EQ(RunError(Sheet({"A", "B"}, {{"1.5", "1"}, {"2,5", "4"}}), report, ','),
+  EXPECT_EQ(RunError(DataSheet({"A", "B"}, {{"1.5", "1"}, {"2,5", "4"}}), report, ','),
             "データ・エラー ===> 1 番目 - 第 1 変数  ===> 1.5");
 }
 
-TEST_F(CalculationTest, LabelsAndCorrelationsOfTheLastCalculationAreKept) {
-  ASSERT_EQ(RunError(Sheet({" Q1 ", "", "Q3"},
-                           {{"2", "3", "4"}, {"4", "4", "5"}, {"3", "5", "6"}, {"5", "4", "3"}}),
-                     Path("report.txt")),
-            "");
-  EXPECT_EQ(VarLabels, QStringList({"", " Q1 ", "", "Q3"}));
-  ASSERT_EQ(CorrMatrix.Rows(), 3);
-  ASSERT_EQ(CorrMatrix.Cols(), 3);
-  EXPECT_EQ(CorrMatrix(1, 3), -0.4L);
-  EXPECT_EQ(CorrMatrix(3, 1), -0.4L);
-  EXPECT_NEAR(static_cast<double>(CorrMatrix(2, 3)), 0.632455532, 1e-9);
-  EXPECT_EQ(CorrMatrix(2, 2), 1.0L);
+TEST_F(CalculationTest, LabelsTravelWithTheConvertedData) {
+  const Worksheet sheet =
+      DataSheet({" Q1 ", "", "Q3"}, {{"2", "3", "4"}, {"4", "4", "5"}, {"3", "5", "6"}, {"5", "4", "3"}});
+  const RawData data = ConvertWorksheet(sheet, TextSettings{CodePage::Cp932(), '.'});
+  EXPECT_EQ(data.VarLabels, QStringList({"", " Q1 ", "", "Q3"}));
+  // A calculation of other data keeps its own labels and leaves these alone.
+  const RawData other =
+      ConvertWorksheet(DataSheet({"X", "Y"}, {{"1", "2"}}), TextSettings{CodePage::Cp932(), '.'});
+  EXPECT_EQ(other.VarLabels, QStringList({"", "X", "Y"}));
+  EXPECT_EQ(data.VarLabels, QStringList({"", " Q1 ", "", "Q3"}));
 
-  // The next calculation resizes both, even when it ends in a data error.
-  EXPECT_NE(RunError(Sheet({"X", "Y"}, {{"1", "oops"}}), Path("other.txt")), "");
-  EXPECT_EQ(VarLabels, QStringList({"", "X", "Y"}));
-  EXPECT_EQ(CorrMatrix.Rows(), 2);
+  // The report names the variables by the labels of the data it is given. The correlations were
+  // computed apart with python3: r(1,2) = 0.3162278, r(1,3) = -0.4, r(2,3) = 0.6324555.
+  const QString report = Path("report.txt");
+  WriteCalculationReport(data, report, TextSettings{CodePage::Cp932(), '.'});
+  const QStringList lines = ReportLines(report);
+  EXPECT_EQ(lines[1], "      変数 1 ==>  Q1 ");
+  EXPECT_EQ(lines[2], "      変数 2 ==> ");
+  const qsizetype correlations = lines.indexOf("相関係数 ＝");
+  ASSERT_GT(correlations, 0);
+  const auto row = [](const QStringList& fields) {
+    QString line;
+    for (const QString& field : fields)
+      line += RightJustify(field, 15);
+    return line;
+  };
+  EXPECT_EQ(lines[correlations + 2], row({" ", " Q1 ", "", "Q3"}));
+  EXPECT_EQ(lines[correlations + 3], row({" Q1 ", "1.0000000", "0.3162278", "-0.4000000"}));
+  EXPECT_EQ(lines[correlations + 4], row({"", "0.3162278", "1.0000000", "0.6324555"}));
+  EXPECT_EQ(lines[correlations + 5], row({"Q3", "-0.4000000", "0.6324555", "1.0000000"}));
 }
 
 TEST_F(CalculationTest, FirstCellThatIsNoNumberIsReportedAndNothingIsWritten) {
@@ -237,7 +227,7 @@ TEST_F(CalculationTest, FirstCellThatIsNoNumberIsReportedAndNothingIsWritten) {
       sheet.SetCells(at.first, at.second + 1, text);
     const QString report = Path("report.txt");
     try {
-      CalcFromRawData(sheet, report, '.', CodePage::Cp932());
+      CalcFromRawData(sheet, report, TextSettings{CodePage::Cp932(), '.'});
       ADD_FAILURE() << c.name << ": no data error";
     } catch (const DataError& error) {
       EXPECT_EQ(QString::fromUtf8(error.what()), c.message) << c.name;
@@ -264,24 +254,24 @@ TEST_F(CalculationTest, FaultsLeaveTheSectionsWrittenBeforeThem) {
   noVariable.SetRowCount(3);
   const Case cases[] = {
       {"no observation (means)",
-       Sheet({"Q1", "Q2", "Q3"}, {}),
+       DataSheet({"Q1", "Q2", "Q3"}, {}),
        invalid,
        {"変数 =", "      変数 1 ==> Q1", "      変数 2 ==> Q2", "      変数 3 ==> Q3", "", "",
         "           変数 1      変数 2      変数 3"}},
       {"one observation (correlations)",
-       Sheet({"A", "B"}, {{"1", "2"}}),
+       DataSheet({"A", "B"}, {{"1", "2"}}),
        invalid,
        {"変数 =", "      変数 1 ==> A", "      変数 2 ==> B", "", "", "           変数 1      変数 2",
         "   1          1         2", "", "", "平均値 ＝", "", "              A              B",
         "              1              2"}},
       {"constant variable (correlations)",
-       Sheet({"A", "B"}, {{"1", "3"}, {"2", "3"}, {"3", "3"}}),
+       DataSheet({"A", "B"}, {{"1", "3"}, {"2", "3"}, {"3", "3"}}),
        invalid,
        {"変数 =", "      変数 1 ==> A", "      変数 2 ==> B", "", "", "           変数 1      変数 2",
         "   1          1         3", "   2          2         3", "   3          3         3", "", "",
         "平均値 ＝", "", "              A              B", "              2              3"}},
       {"one variable (alpha)",
-       Sheet({"A"}, {{"1"}, {"2"}, {"3"}, {"6"}}),
+       DataSheet({"A"}, {{"1"}, {"2"}, {"3"}, {"6"}}),
        byZero,
        {"変数 =",
         "      変数 1 ==> A",
@@ -311,7 +301,7 @@ TEST_F(CalculationTest, FaultsLeaveTheSectionsWrittenBeforeThem) {
         blanks15 + "              A",
         "              A      1.0000000"}},
       {"constant sum across variables (alpha)",
-       Sheet({"A", "B"}, {{"1", "3"}, {"2", "2"}, {"3", "1"}}),
+       DataSheet({"A", "B"}, {{"1", "3"}, {"2", "2"}, {"3", "1"}}),
        byZero,
        {"変数 =",
         "      変数 1 ==> A",
@@ -357,7 +347,7 @@ TEST_F(CalculationTest, FaultsLeaveTheSectionsWrittenBeforeThem) {
 
 TEST_F(CalculationTest, FaultClosesTheReportSoTheSameFileCanBeCreatedAgain) {
   const QString report = Path("report.txt");
-  ASSERT_EQ(RunError(Sheet({"A", "B"}, {{"1", "2"}}), report), "不正な浮動小数点数演算命令");
+  ASSERT_EQ(RunError(DataSheet({"A", "B"}, {{"1", "2"}}), report), "不正な浮動小数点数演算命令");
   ASSERT_EQ(RunError(WorkedExample(), report), "");
   EXPECT_EQ(Content(report), Content(Fixture("calc_worked_example_report.cp932")));
 }
@@ -371,15 +361,13 @@ TEST_F(CalculationTest, CalculationLargerThanTheMachineIsRefusedBeforeAnythingIs
   Worksheet wide;
   wide.SetColCount(k + 1);
   wide.SetRowCount(3);
-  EXPECT_THROW(ConvertWorksheet(wide, '.', CodePage::Cp932()), std::bad_alloc);
-  EXPECT_EQ(CorrMatrix.Rows(), 3) << "the last calculation's matrix is kept";
-  EXPECT_EQ(VarLabels.size(), 4);
+  EXPECT_THROW(ConvertWorksheet(wide, TextSettings{CodePage::Cp932(), '.'}), std::bad_alloc);
 }
 
 TEST_F(CalculationTest, ReportThatCannotBeCreatedStopsBeforeAnythingIsWritten) {
   const QString report = Path("missing/report.txt");
   try {
-    CalcFromRawData(WorkedExample(), report, '.', CodePage::Cp932());
+    CalcFromRawData(WorkedExample(), report, TextSettings{CodePage::Cp932(), '.'});
     ADD_FAILURE() << "no error";
   } catch (const InputOutputError& error) {
     EXPECT_EQ(error.code(), InputOutputError::PathNotFound);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "support/files.h"
@@ -22,41 +21,16 @@ using testing_files::Fixture;
 using testing_files::Write;
 
 using testing_grid::Describe;
+using testing_grid::ErrorBoxTextOf;
 using testing_grid::Grid;
 using testing_grid::ImportCase;
+using testing_grid::kUserGrid;
+using testing_grid::SheetOf;
 using testing_grid::Shown;
-
-Worksheet UserSheet() {
-  Worksheet sheet;
-  sheet.Initialise();
-  sheet.SetCells(1, 1, "old a");
-  sheet.SetCells(2, 1, "old b");
-  sheet.SetCells(1, 2, "s1");
-  sheet.SetCells(2, 2, "s2");
-  return sheet;
-}
-
-const Grid kUserGrid = {{"", "変数 1", "変数 2"}, {" 変数ラベル", "old a", "old b"}, {"1番目", "s1", "s2"}};
-
-// A worksheet of exactly these rows (from column 0).
-Worksheet SheetOf(const Grid& rows) {
-  Worksheet sheet;
-  sheet.SetRowCount(static_cast<int>(rows.size()));
-  sheet.SetColCount(static_cast<int>(rows[0].size()));
-  for (int r = 0; r < sheet.RowCount(); ++r) {
-    for (int c = 0; c < sheet.ColCount(); ++c)
-      sheet.SetCells(c, r, rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
-  }
-  return sheet;
-}
+using testing_grid::UserSheet;
 
 QString ImportError(Worksheet& sheet, const QString& path, const CodePage& page = CodePage::Cp932()) {
-  try {
-    ImportCsvFile(sheet, path, page);
-  } catch (const std::exception& error) {
-    return ErrorBoxText(error);
-  }
-  return QString();
+  return ErrorBoxTextOf([&] { ImportCsvFile(sheet, path, TextSettings{page, QLatin1Char('.')}); });
 }
 
 struct SplitCase {
@@ -83,11 +57,18 @@ TEST(SplitCsvLine, SplitsAtCommasOnlyAndLeavesTheRestInTheLastField) {
       {"１，２", 2, std::nullopt},
   };
   for (const SplitCase& c : cases) {
-    TSType fields(static_cast<std::size_t>(c.n) + 1);
+    std::vector<QStringView> fields;
     try {
       SplitCsvLine(c.line, c.n, fields);
       ASSERT_TRUE(c.fields.has_value()) << c.line.toStdString() << " split";
-      EXPECT_EQ(std::vector<QString>(fields.begin() + 1, fields.end()), *c.fields) << c.line.toStdString();
+      ASSERT_EQ(fields.size(), static_cast<std::size_t>(c.n) + 1);
+      std::vector<QString> texts;
+      for (std::size_t k = 1; k < fields.size(); ++k) {
+        texts.push_back(fields[k].toString());
+        // An empty field is the null text, as a cell never written.
+        EXPECT_EQ(fields[k].isNull(), fields[k].isEmpty()) << c.line.toStdString() << " field " << k;
+      }
+      EXPECT_EQ(texts, *c.fields) << c.line.toStdString();
       EXPECT_TRUE(fields[0].isEmpty());
     } catch (const CsvFormatError& error) {
       EXPECT_FALSE(c.fields.has_value()) << c.line.toStdString() << " " << c.n;
@@ -97,11 +78,13 @@ TEST(SplitCsvLine, SplitsAtCommasOnlyAndLeavesTheRestInTheLastField) {
 }
 
 TEST(SplitCsvLine, OneArrayServesLineAfterLine) {
-  TSType fields(3);
-  SplitCsvLine("long text,another long text", 2, fields);
-  SplitCsvLine("1,", 2, fields);
-  EXPECT_EQ(fields[1], "1");
-  EXPECT_EQ(fields[2], "");
+  std::vector<QStringView> fields(3);
+  const QString first = "long text,another long text";
+  const QString second = "1,";
+  SplitCsvLine(first, 2, fields);
+  SplitCsvLine(second, 2, fields);
+  EXPECT_EQ(fields[1], u"1");
+  EXPECT_TRUE(fields[2].isNull());
 }
 
 class CsvImport : public testing::TestWithParam<ImportCase> {};
@@ -174,12 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
       return name.substr(4, name.find('.') - 4);
     });
 
-class CsvFile : public testing::Test {
- protected:
-  QString Path(const QString& name) const { return m_dir.filePath(name); }
-
-  QTemporaryDir m_dir;
-};
+class CsvFile : public testing_files::ScratchFolderTest {};
 
 TEST_F(CsvFile, FormatErrorOnALaterDataLineKeepsTheObservationsBeforeIt) {
   Write(Path("data.csv"), "a,b\r\n1,2\r\n3,4\r\n5\r\n7,8\r\n");
@@ -254,7 +232,7 @@ TEST_F(CsvFile, ExportWritesLabelsAndValuesExactlyAsTheCellsHoldThem) {
                                    {" 変数ラベル", "height", "weight"},
                                    {"1番目", "170", "60"},
                                    {"2番目", "165", " "}});
-  ExportCsvFile(sheet, Path("out.csv"), CodePage::Cp932());
+  ExportCsvFile(sheet, Path("out.csv"), TextSettings{CodePage::Cp932(), QLatin1Char('.')});
   EXPECT_EQ(Content(Path("out.csv")), "height,weight\r\n170,60\r\n165, \r\n");
 }
 
@@ -268,14 +246,14 @@ TEST_F(CsvFile, ExportOfTheShapesWithoutObservationsOrVariables) {
       {{{"", "変数 1"}, {" 変数ラベル", ""}, {" 1番目", ""}}, "\r\n\r\n"},
   };
   for (const auto& c : cases) {
-    ExportCsvFile(SheetOf(c.grid), Path("out.csv"), CodePage::Cp932());
+    ExportCsvFile(SheetOf(c.grid), Path("out.csv"), TextSettings{CodePage::Cp932(), QLatin1Char('.')});
     EXPECT_EQ(Content(Path("out.csv")), c.bytes) << Describe(c.grid);
   }
 }
 
 TEST_F(CsvFile, ExportWithoutObservationsImportsAsOneVariable) {
   ExportCsvFile(SheetOf({{"", "変数 1", "変数 2"}, {" 変数ラベル", "height", "weight"}}), Path("out.csv"),
-                CodePage::Cp932());
+                TextSettings{CodePage::Cp932(), QLatin1Char('.')});
   Worksheet sheet = UserSheet();
   EXPECT_EQ(ImportError(sheet, Path("out.csv")), "");
   EXPECT_EQ(Describe(Shown(sheet)),
@@ -289,7 +267,7 @@ TEST_F(CsvFile, ExportThenImportRestoresEveryLabelAndValue) {
                      {"2番目", "", "1e1", "６０"},
                      {"3番目", "\"q\"", "abc", "-0"}};
   for (const CodePage& page : {CodePage::Cp932(), CodePage::Utf8()}) {
-    ExportCsvFile(SheetOf(grid), Path("out.csv"), page);
+    ExportCsvFile(SheetOf(grid), Path("out.csv"), TextSettings{page, QLatin1Char('.')});
     Worksheet sheet = UserSheet();
     ASSERT_EQ(ImportError(sheet, Path("out.csv"), page), "") << page.Name();
     Grid expected = grid;
@@ -305,7 +283,8 @@ TEST_F(CsvFile, ExportOverAFileTheProgramIsReadingFails) {
   TextFile held(CodePage::Cp932());
   held.OpenForReading(path);
   try {
-    ExportCsvFile(SheetOf({{"", "変数 1"}, {" 変数ラベル", "x"}}), path, CodePage::Cp932());
+    ExportCsvFile(SheetOf({{"", "変数 1"}, {" 変数ラベル", "x"}}), path,
+                  TextSettings{CodePage::Cp932(), QLatin1Char('.')});
     FAIL() << "no error";
   } catch (const InputOutputError& error) {
     EXPECT_EQ(error.code(), InputOutputError::SharingViolation);

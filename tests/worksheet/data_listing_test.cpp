@@ -5,47 +5,30 @@
 #include <vector>
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "support/files.h"
 #include "support/qt_printers.h"
+#include "support/recording_sink.h"
+#include "support/worksheet_grid.h"
 
 namespace alphacalc {
 namespace {
 
 using testing_files::Content;
 using testing_files::Fixture;
-
-// A worksheet of the given labels and observations (each a row of cells), titles in column 0 and
-// row 0 as the window writes them.
-Worksheet Sheet(const QStringList& labels, const std::vector<QStringList>& observations) {
-  Worksheet sheet;
-  sheet.SetColCount(static_cast<int>(labels.size()) + 1);
-  sheet.SetRowCount(static_cast<int>(observations.size()) + 2);
-  sheet.SetCells(0, 1, Worksheet::LabelRowTitle());
-  for (int k = 1; k <= labels.size(); ++k) {
-    sheet.SetCells(k, 0, Worksheet::VariableTitle(k));
-    sheet.SetCells(k, 1, labels[k - 1]);
-  }
-  for (int i = 0; i < static_cast<int>(observations.size()); ++i) {
-    sheet.SetCells(0, i + 2, Worksheet::ObservationTitle(i + 1));
-    for (int k = 0; k < observations[i].size(); ++k)
-      sheet.SetCells(k + 1, i + 2, observations[i][k]);
-  }
-  return sheet;
-}
+using testing_grid::DataSheet;
 
 // A field of 15 characters, the text at its right.
 QString Field(const QString& text) {
   return QStringLiteral("%1").arg(text, 15);
 }
 
-class DataListingTest : public testing::Test {
+class DataListingTest : public testing_files::ScratchFolderTest {
  protected:
   // The listing's bytes as a file of the code page holds them.
   std::string Listing(const Worksheet& sheet, const CodePage& codePage = CodePage::Cp932()) {
-    const QString path = m_dir.filePath(QStringLiteral("listing.txt"));
+    const QString path = Path(QStringLiteral("listing.txt"));
     TextFile file(codePage);
     file.CreateForWriting(path);
     WriteDataListing(file, sheet);
@@ -61,13 +44,11 @@ class DataListingTest : public testing::Test {
     text.chop(2);
     return text.split(QStringLiteral("\r\n"));
   }
-
-  QTemporaryDir m_dir;
 };
 
 TEST_F(DataListingTest, SixVariablesTwoObservationsGiveTheElevenLinesOfTheExample) {
-  const Worksheet sheet = Sheet({"Q1", "Q2", "Q3", "Q4", "Q5", "Q6"},
-                                {{"3", "4", "2.5", "5", "1", "4"}, {"5", " ", "3", "4", "2", "1.25"}});
+  const Worksheet sheet = DataSheet({"Q1", "Q2", "Q3", "Q4", "Q5", "Q6"},
+                                    {{"3", "4", "2.5", "5", "1", "4"}, {"5", " ", "3", "4", "2", "1.25"}});
   EXPECT_EQ(Listing(sheet), Content(Fixture("listing_six_variables.txt")));
 }
 
@@ -101,12 +82,12 @@ TEST_F(DataListingTest, VariablesGoInBlocksOfFiveTheLastHoldingTheRest) {
       }
       expected << "" << label << one << two;
     }
-    EXPECT_EQ(Lines(Sheet(labels, {first, second})), expected) << c.variables << " variables";
+    EXPECT_EQ(Lines(DataSheet(labels, {first, second})), expected) << c.variables << " variables";
   }
 }
 
 TEST_F(DataListingTest, WorksheetWithoutVariablesGivesOneBlockOfNumbersAlone) {
-  Worksheet sheet = Sheet({}, {{}, {}});
+  Worksheet sheet = DataSheet({}, {{}, {}});
   // Texts left outside the grid by deleted columns are not listed.
   sheet.SetCells(1, 1, QStringLiteral("gone"));
   sheet.SetCells(1, 2, QStringLiteral("9"));
@@ -114,12 +95,12 @@ TEST_F(DataListingTest, WorksheetWithoutVariablesGivesOneBlockOfNumbersAlone) {
 }
 
 TEST_F(DataListingTest, WorksheetWithoutObservationsListsTheLabelsOnly) {
-  EXPECT_EQ(Lines(Sheet({"x"}, {})), QStringList({"", "", "Data =", "", "      " + Field("x")}));
+  EXPECT_EQ(Lines(DataSheet({"x"}, {})), QStringList({"", "", "Data =", "", "      " + Field("x")}));
 }
 
 TEST_F(DataListingTest, ObservationNumbersTakeFivePlacesAndABlankAndSixDigitsShiftTheLine) {
   std::vector<QStringList> observations(100000, QStringList{"7"});
-  const QStringList lines = Lines(Sheet({"v"}, observations));
+  const QStringList lines = Lines(DataSheet({"v"}, observations));
   ASSERT_EQ(lines.size(), 5 + 100000);
   EXPECT_EQ(lines[5], "    1 " + Field("7"));
   EXPECT_EQ(lines[4 + 123], "  123 " + Field("7"));
@@ -130,8 +111,8 @@ TEST_F(DataListingTest, ObservationNumbersTakeFivePlacesAndABlankAndSixDigitsShi
 TEST_F(DataListingTest, CellsAreListedAsTheGridHoldsThem) {
   const QString fifteen = QStringLiteral("123456789012345");
   const QString sixteen = QStringLiteral("1234567890123456");
-  const QStringList lines = Lines(
-      Sheet({"a", "b", "c", "d", "e"}, {{fifteen, sixteen, "x", " 1 ", "abc"}, {"", "\t", "1,5", "", ""}}));
+  const QStringList lines = Lines(DataSheet(
+      {"a", "b", "c", "d", "e"}, {{fifteen, sixteen, "x", " 1 ", "abc"}, {"", "\t", "1,5", "", ""}}));
   ASSERT_EQ(lines.size(), 7);
   // 15 characters fill the field, 16 push the rest of the line one place to the right.
   EXPECT_EQ(lines[5], "    1 " + fifteen + sixteen + QString(14, ' ') + "x" + QString(12, ' ') + " 1 " +
@@ -146,7 +127,7 @@ TEST_F(DataListingTest, ManyRepeatedShortTextsEachShowTheirOwnCell) {
   std::vector<QStringList> observations;
   for (int i = 0; i < 2000; ++i)
     observations.push_back({QString::number((i * 7919) % 1000), QString::number(i % 3) + "é", ""});
-  const QStringList lines = Lines(Sheet({"a", "b", "c"}, observations));
+  const QStringList lines = Lines(DataSheet({"a", "b", "c"}, observations));
   ASSERT_EQ(lines.size(), 5 + 2000);
   for (int i = 0; i < 2000; ++i) {
     ASSERT_EQ(lines[5 + i], QStringLiteral("%1 ").arg(i + 1, 5) + Field(observations[i][0]) +
@@ -156,33 +137,22 @@ TEST_F(DataListingTest, ManyRepeatedShortTextsEachShowTheirOwnCell) {
 }
 
 TEST_F(DataListingTest, FullWidthLabelGetsTheBlanksOfAsManyAsciiCharacters) {
-  const Worksheet sheet = Sheet({"項目Ａ", "Q2"}, {{"1", "2"}});
+  const Worksheet sheet = DataSheet({"項目Ａ", "Q2"}, {{"1", "2"}});
   EXPECT_EQ(Listing(sheet, CodePage::Cp932()), Content(Fixture("listing_full_width_label.cp932")));
 }
 
 // The printer channel takes the same lines as a file, one printed line each.
-class RecordingSink : public LineSink {
- public:
-  explicit RecordingSink(QStringList* lines, bool* closed) : m_lines(lines), m_closed(closed) {}
-  void WriteLine(const QString& line) override { *m_lines << line; }
-  void Close() override { *m_closed = true; }
-
- private:
-  QStringList* m_lines;
-  bool* m_closed;
-};
-
 TEST_F(DataListingTest, LineSinkTakesTheLinesOfTheFile) {
-  const Worksheet sheet = Sheet({"Q1", "Q2", "Q3", "Q4", "Q5", "項目"}, {{"3", "4", "2.5", "5", "1", "4"}});
-  QStringList printed;
-  bool closed = false;
-  TextFile file;
-  file.CreateForWriting(std::make_unique<RecordingSink>(&printed, &closed));
+  const Worksheet sheet =
+      DataSheet({"Q1", "Q2", "Q3", "Q4", "Q5", "項目"}, {{"3", "4", "2.5", "5", "1", "4"}});
+  SinkRecord printed;
+  TextFile file(CodePage::Cp932());
+  file.CreateForWriting(std::make_unique<RecordingSink>(&printed));
   WriteDataListing(file, sheet);
-  EXPECT_FALSE(closed);
+  EXPECT_FALSE(printed.closed);
   file.CloseTextFile();
-  EXPECT_TRUE(closed);
-  EXPECT_EQ(printed, Lines(sheet));
+  EXPECT_TRUE(printed.closed);
+  EXPECT_EQ(printed.lines, Lines(sheet));
 }
 
 } // namespace

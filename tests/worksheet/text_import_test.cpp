@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "support/files.h"
@@ -22,34 +21,17 @@ using testing_files::Fixture;
 using testing_files::Write;
 
 using testing_grid::Describe;
+using testing_grid::ErrorBoxTextOf;
 using testing_grid::Grid;
 using testing_grid::ImportCase;
+using testing_grid::kUserGrid;
 using testing_grid::Shown;
-
-// The worksheet as the window holds it after its first display, with the user's entries in the
-// labels and the one observation.
-Worksheet UserSheet() {
-  Worksheet sheet;
-  sheet.Initialise();
-  sheet.SetCells(1, 1, "old a");
-  sheet.SetCells(2, 1, "old b");
-  sheet.SetCells(1, 2, "s1");
-  sheet.SetCells(2, 2, "s2");
-  sheet.SetCells(1, 4, "stale"); // outside the grid until an import grows it
-  return sheet;
-}
-
-const Grid kUserGrid = {{"", "変数 1", "変数 2"}, {" 変数ラベル", "old a", "old b"}, {"1番目", "s1", "s2"}};
+using testing_grid::UserSheet;
 
 // The error box's text of what the import raised, or "" when it completed.
 QString ImportError(Worksheet& sheet, const QString& path, QChar separator = '.',
                     const CodePage& page = CodePage::Cp932()) {
-  try {
-    ImportTextFile(sheet, path, separator, page);
-  } catch (const std::exception& error) {
-    return ErrorBoxText(error);
-  }
-  return QString();
+  return ErrorBoxTextOf([&] { ImportTextFile(sheet, path, TextSettings{page, separator}); });
 }
 
 class TextImport : public testing::TestWithParam<ImportCase> {};
@@ -145,16 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-class TextImportFile : public testing::Test {
+class TextImportFile : public testing_files::ScratchFolderTest {
  protected:
-  QString Path(const QString& name) const { return m_dir.filePath(name); }
-
   QString FileWith(const std::string& bytes) const {
     Write(Path("data.txt"), bytes);
     return Path("data.txt");
   }
-
-  QTemporaryDir m_dir;
 };
 
 TEST_F(TextImportFile, LineEndsAndEndOfDataReadAsTheWorkedExample) {
@@ -257,7 +235,7 @@ TEST_F(TextImportFile, LabelsAreDecodedFromTheCodePage) {
 TEST_F(TextImportFile, MissingFileLeavesTheWorksheet) {
   Worksheet sheet = UserSheet();
   try {
-    ImportTextFile(sheet, Path("missing.txt"), '.', CodePage::Cp932());
+    ImportTextFile(sheet, Path("missing.txt"), TextSettings{CodePage::Cp932(), '.'});
     FAIL() << "no error";
   } catch (const InputOutputError& error) {
     EXPECT_EQ(error.code(), InputOutputError::FileNotFound);

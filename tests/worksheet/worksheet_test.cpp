@@ -16,13 +16,7 @@ using testing_grid::Grid;
 using testing_grid::Shown;
 
 Worksheet Sheet(const Grid& rows, int col, int row) {
-  Worksheet sheet;
-  sheet.SetRowCount(static_cast<int>(rows.size()));
-  sheet.SetColCount(static_cast<int>(rows[0].size()));
-  for (int r = 0; r < sheet.RowCount(); ++r) {
-    for (int c = 0; c < sheet.ColCount(); ++c)
-      sheet.SetCells(c, r, rows[r][c]);
-  }
+  Worksheet sheet = testing_grid::SheetOf(rows);
   sheet.SetSelection(col, row);
   return sheet;
 }

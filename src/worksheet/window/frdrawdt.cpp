@@ -5,36 +5,19 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "platform/fonts.h"
 #include "platform/messages.h"
 
 namespace alphacalc {
 
 TFRdRawDt* FRdRawDt = nullptr;
 
-namespace {
-
-QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry) {
-  auto* button = new QPushButton(caption, parent);
-  button->setGeometry(geometry);
-  return button;
-}
-
-QFont GridFont() {
-  QFont font(QStringLiteral("ＭＳゴシック"));
-  font.setPixelSize(16);
-  return font;
-}
-
-} // namespace
-
 TFRdRawDt::TFRdRawDt(QWidget* parent) : TForm(parent) {
   setWindowTitle(QStringLiteral("変数値の設定"));
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(12);
-  setFont(font);
+  setFont(FontOf(kPGothic, 12));
   SetOuterGeometry(200, 107, 634, 481);
 
-  StringGrid1 = new TStringGrid(this);
+  StringGrid1 = new TStringGrid(m_sheet, this);
   StringGrid1->setGeometry(24, 8, 489, 401);
   AddRowButton = MakeButton(this, QStringLiteral("追加（データ）"), QRect(528, 80, 83, 25));
   ExitButton = MakeButton(this, QStringLiteral("終  了"), QRect(528, 16, 83, 25));
@@ -60,17 +43,20 @@ TFRdRawDt::TFRdRawDt(QWidget* parent) : TForm(parent) {
   onClick(AddRowButton, &TFRdRawDt::AddRowButtonClick);
   onClick(DelRowButton, &TFRdRawDt::DelRowButtonClick);
   onClick(DelColButton, &TFRdRawDt::DelColButtonClick);
-  // The calculation connects here.
   onClick(CalcButton, &TFRdRawDt::CalcButtonClick);
-  // The imports and the export connect here.
   onClick(RdTxtButton, &TFRdRawDt::RdTxtButtonClick);
   onClick(RdCSVButton, &TFRdRawDt::RdCSVButtonClick);
   onClick(OutCSVButton, &TFRdRawDt::OutCSVButtonClick);
-  // The listing connects here.
   onClick(PButton, &TFRdRawDt::PButtonClick);
 
   // "追加（変数）" acts when any mouse button goes down on it, never on a click or a key.
   AddColButton->installEventFilter(this);
+  InstallItemAnalysis();
+}
+
+TFRdRawDt::~TFRdRawDt() {
+  // The grid refers to the worksheet, which goes before the widget base deletes the children.
+  delete StringGrid1;
 }
 
 bool TFRdRawDt::eventFilter(QObject* watched, QEvent* event) {
@@ -90,11 +76,11 @@ void TFRdRawDt::FormActivate(QObject*) {
   if (m_initialised) return;
   m_initialised = true;
 
-  const QFont gridFont = GridFont();
+  const QFont gridFont = FontOf(kGothic, 16);
   StringGrid1->setFont(gridFont);
   StringGrid1->horizontalHeader()->setFont(gridFont);
   StringGrid1->verticalHeader()->setFont(gridFont);
-  StringGrid1->Change([this] { StringGrid1->Sheet().Initialise(); });
+  StringGrid1->Replace([this] { m_sheet.Initialise(); });
   StringGrid1->SetDefaultColWidth(
       QFontMetrics(gridFont).horizontalAdvance(QString::fromUtf16(kColumnWidthText)));
   StringGrid1->SetEditing(true);
@@ -107,20 +93,19 @@ void TFRdRawDt::ExitButtonClick(QObject*) {
 }
 
 void TFRdRawDt::AddRowButtonClick(QObject*) {
-  StringGrid1->Change([this] { StringGrid1->Sheet().AddRow(); });
+  StringGrid1->AddRow();
 }
 
 void TFRdRawDt::DelRowButtonClick(QObject*) {
-  StringGrid1->Change([this] { StringGrid1->Sheet().DelRow(); });
+  StringGrid1->DelRow();
 }
 
 void TFRdRawDt::DelColButtonClick(QObject*) {
-  StringGrid1->Change([this] { StringGrid1->Sheet().DelCol(); });
+  StringGrid1->DelCol();
 }
 
 void TFRdRawDt::AddColButtonMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers Shift, int, int) {
-  const bool shiftOrCtrl = Shift.testAnyFlags(Qt::ShiftModifier | Qt::ControlModifier);
-  StringGrid1->Change([this, shiftOrCtrl] { StringGrid1->Sheet().AddCol(shiftOrCtrl); });
+  StringGrid1->AddCol(Shift.testAnyFlags(Qt::ShiftModifier | Qt::ControlModifier));
 }
 
 } // namespace alphacalc

@@ -4,25 +4,32 @@
 #include "platform/form.h"
 #include "worksheet/window/string_grid.h"
 
+class QAction;
+class QMenu;
 class QPushButton;
 
 namespace alphacalc {
 
-// The worksheet window: the grid of labels and values of one analysis, its edits, the imports
-// and the export, the calculation and the listing. Each handler reads what it needs from the
-// window (a prompt's answer, the grid), calls one GUI-free function and shows the outcome.
+// The worksheet window: the worksheet of one analysis, which the window owns and its grid shows,
+// its edits, the imports and the export, the calculation and the listing. Each handler reads what
+// it needs from the window (a prompt's answer, the worksheet), calls one GUI-free function and
+// shows the outcome.
 class TFRdRawDt : public TForm {
   Q_OBJECT
  public:
   explicit TFRdRawDt(QWidget* parent = nullptr);
+  ~TFRdRawDt() override;
+
+  Worksheet& Sheet() { return m_sheet; }
+  const Worksheet& Sheet() const { return m_sheet; }
 
   TStringGrid* StringGrid1;
   QPushButton* AddRowButton;
   QPushButton* ExitButton;
   QPushButton* DelRowButton;
   QPushButton* CalcButton;
-  TSaveDialog SaveDialog1;
-  TOpenDialog OpenDialog1;
+  TSaveDialog SaveDialog1{this};
+  TOpenDialog OpenDialog1{this};
   QPushButton* PButton;
   QPushButton* AddColButton;
   QPushButton* DelColButton;
@@ -36,20 +43,24 @@ class TFRdRawDt : public TForm {
   void AddRowButtonClick(QObject* Sender);
   void AddColButtonMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
                              int Y);
-  // The calculation's handlers.
-  void CalcButtonClick(QObject* Sender);
-  // The imports' and the export's handlers.
-  void RdTxtButtonClick(QObject* Sender);
-  void RdCSVButtonClick(QObject* Sender);
-  void OutCSVButtonClick(QObject* Sender);
-  // The listing's handlers.
-  void PButtonClick(QObject* Sender);
+  void CalcButtonClick(QObject* Sender);   // frdrawdt_calc.cpp
+  void RdTxtButtonClick(QObject* Sender);  // frdrawdt_files.cpp
+  void RdCSVButtonClick(QObject* Sender);  // frdrawdt_files.cpp
+  void OutCSVButtonClick(QObject* Sender); // frdrawdt_files.cpp
+  void PButtonClick(QObject* Sender);      // frdrawdt_print.cpp
+  // The item analysis: the grid's context menu and Ctrl+I (frdrawdt_items.cpp).
+  QAction* ItemAnalysisAction = nullptr;
+  QMenu* GridMenu = nullptr;
+  void ItemAnalysisClick(QObject* Sender);
 
  protected:
   void FormActivate(QObject* Sender) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  Worksheet m_sheet;
+  void InstallItemAnalysis();
+
   bool m_initialised = false;
 };
 

@@ -13,7 +13,7 @@ void TFRdRawDt::CalcButtonClick(QObject*) {
   RawData data;
   try {
     WaitCursor wait;
-    data = ConvertWorksheet(StringGrid1->Sheet());
+    data = ConvertWorksheet(m_sheet, Application::Instance().Settings());
   } catch (const DataError& error) {
     ShowMessage(QString::fromUtf8(error.what()));
     return;
@@ -26,7 +26,7 @@ void TFRdRawDt::CalcButtonClick(QObject*) {
 
   {
     WaitCursor wait;
-    WriteCalculationReport(data, OpenDialog1.FileName);
+    WriteCalculationReport(data, OpenDialog1.FileName, Application::Instance().Settings());
   }
   Application::Instance().MainForm()->Close();
 }

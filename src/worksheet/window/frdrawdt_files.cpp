@@ -2,49 +2,37 @@
 // GUI-free import or export on the grid's worksheet.
 #include "worksheet/window/frdrawdt.h"
 
-#include <exception>
 #include <functional>
 
+#include "platform/application.h"
 #include "platform/wait_cursor.h"
 #include "worksheet/csv.h"
-#include "worksheet/text_import.h"
+#include "worksheet/import.h"
 
 namespace alphacalc {
 
 namespace {
 
-// Runs an import as the grid's one bulk change. A failure still completes the change, so that the
-// grid shows what the import left, before it goes on to the error box.
-void ImportIntoGrid(TStringGrid* grid, const std::function<void(Worksheet&)>& import) {
+// Asks for the file with the format's filter, then imports it into sheet as the grid's one bulk
+// replacement. The prompt opens with the name last chosen in it. A failure still completes the
+// replacement, so that the grid shows what the import left before the error box tells the failure.
+void ImportWithPrompt(TOpenDialog& prompt, TStringGrid* grid, Worksheet& sheet, const ImportFormat& format) {
+  prompt.Title = QStringLiteral("入力ファイル");
+  prompt.Filter = QString::fromLatin1(format.promptFilter);
+  if (!prompt.Execute()) return;
+  const QString path = prompt.FileName;
   WaitCursor wait;
-  std::exception_ptr failure;
-  grid->Change([&] {
-    try {
-      import(grid->Sheet());
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  });
-  if (failure) std::rethrow_exception(failure);
+  grid->Replace([&] { format.import(sheet, path, Application::Instance().Settings()); });
 }
 
 } // namespace
 
 void TFRdRawDt::RdTxtButtonClick(QObject*) {
-  // The prompt lists all files and opens with the name last chosen in it.
-  OpenDialog1.Title = QStringLiteral("入力ファイル");
-  OpenDialog1.Filter.clear();
-  if (!OpenDialog1.Execute()) return;
-  const QString path = OpenDialog1.FileName;
-  ImportIntoGrid(StringGrid1, [&path](Worksheet& sheet) { ImportTextFile(sheet, path); });
+  ImportWithPrompt(OpenDialog1, StringGrid1, m_sheet, ImportFormatNamed("text"));
 }
 
 void TFRdRawDt::RdCSVButtonClick(QObject*) {
-  OpenDialog1.Title = QStringLiteral("入力ファイル");
-  OpenDialog1.Filter = QStringLiteral("CSV files (*.csv)|*.csv");
-  if (!OpenDialog1.Execute()) return;
-  const QString path = OpenDialog1.FileName;
-  ImportIntoGrid(StringGrid1, [&path](Worksheet& sheet) { ImportCsvFile(sheet, path); });
+  ImportWithPrompt(OpenDialog1, StringGrid1, m_sheet, ImportFormatNamed("csv"));
 }
 
 void TFRdRawDt::OutCSVButtonClick(QObject*) {
@@ -53,7 +41,7 @@ void TFRdRawDt::OutCSVButtonClick(QObject*) {
   SaveDialog1.Title = QStringLiteral("ファイル名");
   if (!SaveDialog1.Execute()) return;
   WaitCursor wait;
-  ExportCsvFile(StringGrid1->Sheet(), SaveDialog1.FileName);
+  ExportCsvFile(m_sheet, SaveDialog1.FileName, Application::Instance().Settings());
 }
 
 } // namespace alphacalc

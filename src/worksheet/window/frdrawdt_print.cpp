@@ -5,7 +5,10 @@
 
 #include <QFont>
 
+#include "platform/application.h"
+#include "platform/fonts.h"
 #include "platform/printer_channel.h"
+#include "platform/wait_cursor.h"
 #include "textio/text_file.h"
 #include "worksheet/data_listing.h"
 #include "worksheet/window/usel_out_dev.h"
@@ -14,23 +17,30 @@ namespace alphacalc {
 
 void TFRdRawDt::PButtonClick(QObject*) {
   // The grid is read only once the chooser and the prompt are gone: handlers of other windows
-  // may run during the wait, and the chooser's closing reactivates this window.
-  TextFile listing;
-  if (ChooseOutputDevice() == TOutputDevice::File) {
+  // may run during the wait, and the chooser's closing reactivates this window. A program that
+  // ended during the wait lists nothing.
+  const TOutputDevice device = ChooseOutputDevice();
+  if (Application::Instance().Terminated()) return;
+  if (device == TOutputDevice::File) {
     SaveDialog1.Title = QStringLiteral("ファイル名");
     SaveDialog1.Filter.clear();
     SaveDialog1.FileName.clear();
     if (!SaveDialog1.Execute()) return;
-    listing.CreateForWriting(SaveDialog1.FileName);
+  }
+
+  WaitCursor wait;
+  TextFile listing(Application::Instance().Settings().codePage);
+  if (device == TOutputDevice::File) {
+    listing.CreateForWriting(SaveDialog1.FileName, TextFile::Replace::WhenComplete);
   } else {
     std::unique_ptr<PrinterChannel> printer = PrinterChannel::OpenDefault();
     PrinterChannel* canvas = printer.get();
     listing.CreateForWriting(std::move(printer));
-    QFont font(QStringLiteral("ＭＳ 明朝"));
+    QFont font(FontName(kMincho));
     font.setPointSize(11);
     canvas->SetFont(font);
   }
-  WriteDataListing(listing, StringGrid1->Sheet());
+  WriteDataListing(listing, m_sheet);
   listing.CloseTextFile();
 }
 

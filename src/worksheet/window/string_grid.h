@@ -9,13 +9,16 @@
 
 namespace alphacalc {
 
-// Translates the worksheet into Qt's model: the grid's fixed row 0 and column 0 are the header
-// sections of the view (so they stay in place when the grid scrolls, and can be neither selected
-// nor edited), and grid cell (col, row) of the rest is the model's index (row - 1, col - 1).
+// Translates a worksheet, which it does not own, into Qt's model: the grid's fixed row 0 and
+// column 0 are the header sections of the view (so they stay in place when the grid scrolls, and
+// can be neither selected nor edited), and grid cell (col, row) of the rest is the model's index
+// (row - 1, col - 1). The four edits reach the worksheet through here and are told to the views
+// as the rows or columns they insert or remove and the titles they rewrite; a bulk replacement
+// (an import, a paste, the initialisation) is told as one reset.
 class WorksheetModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  explicit WorksheetModel(Worksheet* sheet, QObject* parent = nullptr);
+  explicit WorksheetModel(Worksheet& sheet, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -24,26 +27,41 @@ class WorksheetModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-  // Runs change on the worksheet as one bulk change (an edit of the shape, an import).
-  void Change(const std::function<void()>& change);
+  // The worksheet's edits at its current cell.
+  void AddRow();
+  void AddCol(bool shiftOrCtrl);
+  void DelRow();
+  void DelCol();
+  // Runs change on the worksheet as one bulk replacement.
+  void Replace(const std::function<void()>& change);
+
+  // True while an edit or a replacement is under way: the views' reactions to it (a current cell
+  // moved by a removal) are not the user's.
+  bool Changing() const { return m_changing; }
 
  private:
-  Worksheet* m_sheet;
+  void TitlesChanged(Qt::Orientation orientation, int firstTitle, int lastTitle);
+
+  Worksheet& m_sheet;
+  bool m_changing = false;
 };
 
-// The string grid: a table view over the worksheet it owns, with single-cell selection. The
-// worksheet's current cell follows the view's.
+// The string grid: a table view over a worksheet that its window owns, with single-cell selection.
+// The worksheet's current cell follows the view's, and the view's is set back to the worksheet's
+// after every edit, as the grid keeps its current position while cells move under it.
 class TStringGrid : public QTableView {
   Q_OBJECT
  public:
-  explicit TStringGrid(QWidget* parent = nullptr);
+  explicit TStringGrid(Worksheet& sheet, QWidget* parent = nullptr);
 
-  Worksheet& Sheet() { return m_sheet; }
-  const Worksheet& Sheet() const { return m_sheet; }
   WorksheetModel& Model() { return m_model; }
 
-  // Runs change on the worksheet as one bulk change, then shows its current cell.
-  void Change(const std::function<void()>& change);
+  void AddRow();
+  void AddCol(bool shiftOrCtrl);
+  void DelRow();
+  void DelCol();
+  // Runs change on the worksheet as one bulk replacement, then shows its current cell.
+  void Replace(const std::function<void()>& change);
 
   // Every column, the title column included, is this wide.
   void SetDefaultColWidth(int width);
@@ -53,11 +71,18 @@ class TStringGrid : public QTableView {
   // Whether the in-place editor is open.
   bool EditorMode() const { return state() == EditingState; }
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
  private:
   void ShowCurrentCell();
 
-  Worksheet m_sheet;
+  Worksheet& m_sheet;
   WorksheetModel m_model;
+  bool m_editing = false;
+  bool m_pressedOnCurrent = false;
 };
 
 } // namespace alphacalc

@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "platform/application.h"
+#include "platform/fonts.h"
 #include "platform/messages.h"
 
 namespace alphacalc {
@@ -30,9 +31,7 @@ void Answer(TOutDev choice) {
 
 TFSelOutDev::TFSelOutDev(QWidget* parent) : TForm(parent) {
   setWindowTitle(QStringLiteral("SelOutDev"));
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(19);
-  setFont(font);
+  setFont(FontOf(kPGothic, 19));
   resize(kOuterWidth, kOuterHeight);
 
   PButton = new QPushButton(QStringLiteral("Printer"), this);
@@ -78,7 +77,8 @@ TOutputDevice ChooseOutputDevice() {
   // Each pass sleeps until events arrive and handles them; the answer comes from one of them.
   QEventLoop wait;
   QPointer<TFSelOutDev> own(chooser);
-  while (!OutDevDecided)
+  // The program's end ends the wait too, unanswered.
+  while (!OutDevDecided && !Application::Instance().Terminated())
     wait.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 
   // Read before closing: the closing answers File again.
@@ -88,6 +88,7 @@ TOutputDevice ChooseOutputDevice() {
     if (FSelOutDev == own) FSelOutDev = nullptr;
     delete own.data();
   }
+  RepaintWindows();
   return choice == TOutDev::File ? TOutputDevice::File : TOutputDevice::Printer;
 }
 

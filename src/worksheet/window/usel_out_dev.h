@@ -40,8 +40,9 @@ extern bool OutDevDecided;
 
 // Shows a new chooser centred on the screen, owned by the application, and handles the program's
 // events, sleeping while there are none, until an answer is given; every window works as usual
-// meanwhile. Then closes the chooser (which hands the activation back to the window below) and
-// releases it.
+// meanwhile. Then closes the chooser (which hands the activation back to the window below),
+// releases it and repaints the windows it covered. The end of the program ends the wait as well,
+// with no answer: the caller then does nothing more.
 TOutputDevice ChooseOutputDevice();
 
 } // namespace alphacalc

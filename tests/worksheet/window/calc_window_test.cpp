@@ -20,12 +20,6 @@ using testing_files::Content;
 
 class CalcWindowTest : public testing_window::WorksheetWindowFixture {
  protected:
-  void SetUp() override {
-    SetSystemCodePage(CodePage::Cp932());
-    SetDecimalSeparator('.');
-    WorksheetWindowFixture::SetUp();
-  }
-
   QString Path(const QString& name) const { return m_dir.filePath(name); }
 
   // Types text into cell (col, row) as the user does: the cell made current, then the keys, which

@@ -26,8 +26,6 @@ using testing_files::Write;
 class FilesWindowTest : public testing_window::WorksheetWindowFixture {
  protected:
   void SetUp() override {
-    SetSystemCodePage(CodePage::Cp932());
-    SetDecimalSeparator('.');
     WorksheetWindowFixture::SetUp();
     m_tester = std::make_unique<QAbstractItemModelTester>(
         &Grid()->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);

@@ -1,7 +1,10 @@
 #include "worksheet/window/frdrawdt.h"
 
+#include <functional>
+
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/application.h"
+#include "support/drawn_text.h"
 #include "support/qt_printers.h"
 #include "support/responders.h"
 #include "support/worksheet_window.h"
@@ -137,7 +141,7 @@ TEST_F(WorksheetWindowTest, AnyMouseButtonOnAddVariableAddsOneAndTheKeyboardNone
       {Qt::RightButton, Qt::ControlModifier, 1},
   };
   for (const auto& press : presses) {
-    Grid()->Change([&] {
+    Grid()->Replace([&] {
       Sheet().SetColCount(3);
       Sheet().SetCells(1, 1, "a");
       Sheet().SetCells(2, 1, "b");
@@ -155,7 +159,7 @@ TEST_F(WorksheetWindowTest, AnyMouseButtonOnAddVariableAddsOneAndTheKeyboardNone
 }
 
 TEST_F(WorksheetWindowTest, ButtonsEditAtTheCurrentCell) {
-  Grid()->Change([&] {
+  Grid()->Replace([&] {
     Sheet().SetRowCount(5);
     for (int row = 2; row <= 4; ++row)
       Sheet().SetCells(1, row, QString::number(row - 1));
@@ -199,6 +203,175 @@ TEST_F(WorksheetWindowTest, TypingIntoACellStoresItsText) {
   EXPECT_EQ(Sheet().Cells(2, 2), "3.5");
 }
 
+// Four variables and three observations, each cell holding its own position.
+void FillFourByThree(TStringGrid* grid, Worksheet& sheet) {
+  grid->Replace([&] {
+    sheet.SetColCount(5);
+    sheet.SetRowCount(5);
+    for (int col = 1; col < 5; ++col) {
+      sheet.SetCells(col, 0, Worksheet::VariableTitle(col));
+      for (int row = 1; row < 5; ++row)
+        sheet.SetCells(col, row, QStringLiteral("%1,%2").arg(col).arg(row));
+    }
+    for (int row = 2; row < 5; ++row)
+      sheet.SetCells(0, row, Worksheet::ObservationTitle(row - 1));
+  });
+}
+
+TEST_F(WorksheetWindowTest, EditsAreToldAsTheRowsOrColumnsTheyInsertOrRemoveAndTheTitlesTheyRewrite) {
+  enum Kind { RowsInserted, RowsRemoved, ColumnsInserted, ColumnsRemoved };
+  const struct {
+    const char* name;
+    int col, row; // the current cell
+    std::function<void(TFRdRawDt*)> press;
+    Kind kind;
+    int at;                 // the model's row or column inserted or removed
+    Qt::Orientation titles; // the titles rewritten: header sections first to last
+    int firstTitle, lastTitle;
+  } cases[] = {
+      {"add observation on the labels", 1, 1,
+       [](TFRdRawDt* w) { QTest::mouseClick(w->AddRowButton, Qt::LeftButton); }, RowsInserted, 1,
+       Qt::Vertical, 1, 4},
+      {"add observation after the last", 2, 4,
+       [](TFRdRawDt* w) { QTest::mouseClick(w->AddRowButton, Qt::LeftButton); }, RowsInserted, 4,
+       Qt::Vertical, 3, 4},
+      {"delete observation 2", 3, 3, [](TFRdRawDt* w) { QTest::mouseClick(w->DelRowButton, Qt::LeftButton); },
+       RowsRemoved, 2, Qt::Vertical, 1, 2},
+      {"add variable after 2", 2, 2, [](TFRdRawDt* w) { QTest::mouseClick(w->AddColButton, Qt::LeftButton); },
+       ColumnsInserted, 2, Qt::Horizontal, 0, 4},
+      {"add variable first", 3, 2,
+       [](TFRdRawDt* w) { QTest::mouseClick(w->AddColButton, Qt::LeftButton, Qt::ShiftModifier); },
+       ColumnsInserted, 0, Qt::Horizontal, 0, 4},
+      {"add variable after the last", 4, 1,
+       [](TFRdRawDt* w) { QTest::mouseClick(w->AddColButton, Qt::RightButton); }, ColumnsInserted, 4,
+       Qt::Horizontal, 0, 4},
+      {"delete variable 2", 2, 3, [](TFRdRawDt* w) { QTest::mouseClick(w->DelColButton, Qt::LeftButton); },
+       ColumnsRemoved, 1, Qt::Horizontal, 0, 2},
+      {"delete the last variable", 4, 3,
+       [](TFRdRawDt* w) { QTest::mouseClick(w->DelColButton, Qt::LeftButton); }, ColumnsRemoved, 3,
+       Qt::Horizontal, 0, 2},
+  };
+  QAbstractItemModel* model = Grid()->model();
+  for (const auto& c : cases) {
+    FillFourByThree(Grid(), Sheet());
+    SetCurrent(c.col, c.row);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy titles(model, &QAbstractItemModel::headerDataChanged);
+    QSignalSpy changes[] = {{model, &QAbstractItemModel::rowsInserted},
+                            {model, &QAbstractItemModel::rowsRemoved},
+                            {model, &QAbstractItemModel::columnsInserted},
+                            {model, &QAbstractItemModel::columnsRemoved}};
+    c.press(m_window);
+
+    EXPECT_EQ(resets.count(), 0) << c.name;
+    for (int kind = RowsInserted; kind <= ColumnsRemoved; ++kind)
+      EXPECT_EQ(changes[kind].count(), kind == c.kind ? 1 : 0) << c.name << " " << kind;
+    if (changes[c.kind].count() == 1) {
+      EXPECT_EQ(changes[c.kind][0][1].toInt(), c.at) << c.name;
+      EXPECT_EQ(changes[c.kind][0][2].toInt(), c.at) << c.name;
+    }
+    ASSERT_EQ(titles.count(), 1) << c.name;
+    EXPECT_EQ(titles[0][0].value<Qt::Orientation>(), c.titles) << c.name;
+    EXPECT_EQ(titles[0][1].toInt(), c.firstTitle) << c.name;
+    EXPECT_EQ(titles[0][2].toInt(), c.lastTitle) << c.name;
+    // The grid keeps its current position while the cells move under it.
+    const int col = std::min(c.col, Sheet().ColCount() - 1);
+    EXPECT_EQ(Grid()->currentIndex(), model->index(c.row - 1, col - 1)) << c.name;
+    EXPECT_EQ(Sheet().Col(), col) << c.name;
+    EXPECT_EQ(Sheet().Row(), c.row) << c.name;
+    if (c.kind == RowsInserted || c.col == col) {
+      // Nothing but what the edit wrote differs between the view and the worksheet.
+      EXPECT_EQ(model->index(c.row - 1, col - 1).data().toString(), Sheet().Cells(col, c.row)) << c.name;
+    }
+  }
+}
+
+TEST_F(WorksheetWindowTest, ImportsAndInitialisationReplaceTheWholeGridInOneReset) {
+  QSignalSpy resets(Grid()->model(), &QAbstractItemModel::modelReset);
+  FillFourByThree(Grid(), Sheet());
+  EXPECT_EQ(resets.count(), 1);
+  EXPECT_EQ(Grid()->model()->columnCount(), 4);
+  EXPECT_EQ(Grid()->model()->index(2, 3).data().toString(), "4,3");
+}
+
+TEST_F(WorksheetWindowTest, KeysTypedRightAfterAClickOnTheCurrentCellReachIt) {
+  // The editor open at first display is closed with Enter; the label cell stays current.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(Grid()->EditorMode());
+  Grid()->model()->setData(Grid()->model()->index(1, 1), "old");
+  SetCurrent(2, 2);
+  QCoreApplication::processEvents();
+
+  const QRect cell = Grid()->visualRect(Grid()->currentIndex());
+  QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  QTest::keyClicks(QApplication::focusWidget(), "7");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Sheet().Cells(2, 2), "7");
+  // Nothing opens the editor again later.
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  EXPECT_FALSE(Grid()->EditorMode());
+  EXPECT_EQ(Sheet().Cells(2, 2), "7");
+}
+
+TEST_F(WorksheetWindowTest, CtrlVPastesTabSeparatedRowsAtTheCurrentCellGrowingTheGridInOneReset) {
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  SetCurrent(2, 1);
+  Grid()->setFocus();
+  QGuiApplication::clipboard()->setText("q1\tq2\tq3\r\n1\t2\t3\r\n4\t5\t6\r\n");
+  QSignalSpy resets(Grid()->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy inserts(Grid()->model(), &QAbstractItemModel::rowsInserted);
+  QTest::keyClick(Grid(), Qt::Key_V, Qt::ControlModifier);
+
+  EXPECT_EQ(resets.count(), 1);
+  EXPECT_EQ(inserts.count(), 0);
+  ASSERT_EQ(Sheet().ColCount(), 5);
+  ASSERT_EQ(Sheet().RowCount(), 4);
+  const char* const expected[4][5] = {{"", "変数 1", "変数 2", "変数 3", "変数 4"},
+                                      {" 変数ラベル", "", "q1", "q2", "q3"},
+                                      {"1番目", "", "1", "2", "3"},
+                                      {"2番目", " ", "4", "5", "6"}};
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 5; ++col)
+      EXPECT_EQ(Sheet().Cells(col, row), expected[row][col]) << col << "," << row;
+  }
+  EXPECT_EQ(Grid()->currentIndex(), Grid()->model()->index(0, 1));
+
+  SetCurrent(3, 3);
+  QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "5");
+}
+
+TEST_F(WorksheetWindowTest, GridDrawsLongTextsWholeAndClipsThemAtTheCellEdge) {
+  const QString label = QStringLiteral("Q1 一番長い変数ラベル");
+  Grid()->Replace([&] {
+    Sheet().SetRowCount(1000002);
+    Sheet().SetCells(1, 1, label);
+    Sheet().SetCells(0, 1000001, Worksheet::ObservationTitle(1000000));
+  });
+  testing_paint::TextRecordingStyle style;
+  for (QWidget* widget : {static_cast<QWidget*>(Grid()), static_cast<QWidget*>(Grid()->verticalHeader())})
+    widget->setStyle(&style);
+  const auto drawnWhole = [&style](const QString& text) {
+    for (const testing_paint::DrawnText& drawn : style.drawn) {
+      if (drawn.text == text) return drawn.elideMode == Qt::ElideNone;
+    }
+    ADD_FAILURE() << text.toStdString() << " not drawn";
+    return false;
+  };
+  SetCurrent(2, 2);
+  Grid()->grab();
+  EXPECT_TRUE(drawnWhole(label));
+  Grid()->scrollToBottom();
+  style.drawn.clear();
+  Grid()->grab();
+  EXPECT_TRUE(drawnWhole("1000000番目"));
+  for (QWidget* widget : {static_cast<QWidget*>(Grid()), static_cast<QWidget*>(Grid()->verticalHeader())})
+    widget->setStyle(nullptr);
+}
+
 TEST_F(WorksheetWindowTest, TwoWorksheetWindowsAreIndependent) {
   auto* second = new TFRdRawDt;
   m_application.CreateForm(second);
@@ -208,8 +381,8 @@ TEST_F(WorksheetWindowTest, TwoWorksheetWindowsAreIndependent) {
   SetCurrent(1, 2);
   QTest::mouseClick(m_window->AddRowButton, Qt::LeftButton);
   EXPECT_EQ(Sheet().RowCount(), 4);
-  EXPECT_EQ(second->StringGrid1->Sheet().RowCount(), 3);
-  EXPECT_EQ(second->StringGrid1->Sheet().Cells(1, 2), "");
+  EXPECT_EQ(second->Sheet().RowCount(), 3);
+  EXPECT_EQ(second->Sheet().Cells(1, 2), "");
 }
 
 TEST_F(WorksheetWindowTest, ExitHidesTheWindowAndTheProgramGoesOn) {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +21,7 @@
 #include "platform/application.h"
 #include "platform/pdf_text.h"
 #include "platform/printer_channel.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/responders.h"
@@ -39,6 +41,22 @@ class ActivationCounter : public QObject {
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::WindowActivate) ++count;
+    return false;
+  }
+};
+
+// Counts the paint events a window receives, and calls onPaint with each.
+class PaintCounter : public QObject {
+ public:
+  int count = 0;
+  std::function<void()> onPaint;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++count;
+      if (onPaint) onPaint();
+    }
     return false;
   }
 };
@@ -63,8 +81,8 @@ class PrintWindowTest : public testing_window::WorksheetWindowFixture {
     const QStringList rows[] = {{"Q1", "Q2", "Q3", "Q4", "Q5", "Q6"},
                                 {"3", "4", "2.5", "5", "1", "4"},
                                 {"5", " ", "3", "4", "2", "1.25"}};
-    m_window->StringGrid1->Change([&] {
-      Worksheet& sheet = m_window->StringGrid1->Sheet();
+    m_window->StringGrid1->Replace([&] {
+      Worksheet& sheet = Sheet();
       sheet.SetColCount(7);
       sheet.SetRowCount(4);
       for (int r = 0; r < 3; ++r) {
@@ -76,17 +94,30 @@ class PrintWindowTest : public testing_window::WorksheetWindowFixture {
 
   // When the next wait for the chooser's answer begins, act on the chooser shown.
   void WhenChooserShown(std::function<void(TFSelOutDev*)> act) {
-    QTimer::singleShot(0, &m_context, [act = std::move(act)] {
+    QTimer::singleShot(0, &m_context, [this, act = std::move(act)] {
       if (FSelOutDev == nullptr || !FSelOutDev->isVisible()) {
         ADD_FAILURE() << "no chooser is waiting";
         OutDevDecided = true;
         return;
       }
-      act(FSelOutDev);
+      TFSelOutDev* chooser = FSelOutDev;
+      act(chooser);
+      FailIfStillWaiting(chooser);
     });
   }
 
   void PressPrint() { QTest::mouseClick(m_window->PButton, Qt::LeftButton); }
+
+  // Ends the wait for chooser should it still go on a while after it ought to have ended, so that
+  // the test fails instead of hanging (a chooser is released as soon as its wait ends).
+  void FailIfStillWaiting(TFSelOutDev* chooser) {
+    QTimer::singleShot(500, &m_context, [waiting = QPointer<TFSelOutDev>(chooser)] {
+      if (waiting) {
+        ADD_FAILURE() << "the chooser still waits";
+        OutDevDecided = true;
+      }
+    });
+  }
 
   int ChoosersLeft() const {
     int count = 0;
@@ -145,6 +176,12 @@ TEST_F(PrintWindowTest, PrinterFileAndTheCloseBoxGiveTheirAnswers) {
          QTest::keyClick(c->PButton, Qt::Key_Space);
        },
        TOutputDevice::Printer},
+      {"Enter on Printer",
+       [](TFSelOutDev* c) {
+         c->PButton->setFocus();
+         QTest::keyClick(c->PButton, Qt::Key_Return);
+       },
+       TOutputDevice::Printer},
   };
   for (const Case& c : cases) {
     OutDevChoice = TOutDev::Printer;
@@ -193,6 +230,26 @@ TEST_F(PrintWindowTest, ClosingTheChooserAsksForAFileAndAnExistingFileIsReplaced
   EXPECT_TRUE(m_user.messages.empty());
   EXPECT_EQ(Content(Path("listing.txt")),
             Content(testing_files::FixtureOf("worksheet", "listing_six_variables.txt")));
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList({"listing.txt"}));
+}
+
+TEST_F(PrintWindowTest, DiskFillingUpDuringTheListingLeavesTheEarlierFile) {
+  FillExample();
+  const std::string earlier(5000, 'x');
+  testing_files::Write(Path("listing.txt"), earlier);
+  m_user.WillAnswer(Path("listing.txt"));
+  WhenChooserShown([](TFSelOutDev* chooser) { QTest::mouseClick(chooser->FButton, Qt::LeftButton); });
+  {
+    const testing_files::FileSizeLimit limit(16);
+    PressPrint();
+  }
+  ASSERT_EQ(m_user.messages.size(), 1u);
+  EXPECT_EQ(m_user.messages[0].kind, MessageResponder::Kind::Error);
+  EXPECT_EQ(m_user.messages[0].text, "I/O エラー (27)");
+  EXPECT_EQ(Content(Path("listing.txt")), earlier);
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList({"listing.txt"}));
 }
 
 TEST_F(PrintWindowTest, CancellingThePromptWritesNothingAndSaysNothing) {
@@ -203,7 +260,7 @@ TEST_F(PrintWindowTest, CancellingThePromptWritesNothingAndSaysNothing) {
   EXPECT_EQ(m_user.prompts.size(), 1u);
   EXPECT_TRUE(m_user.messages.empty());
   EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
-  EXPECT_EQ(m_window->StringGrid1->Sheet().ColCount(), 7);
+  EXPECT_EQ(m_window->Sheet().ColCount(), 7);
 }
 
 TEST_F(PrintWindowTest, FileThatCannotBeCreatedShowsTheErrorBox) {
@@ -214,7 +271,7 @@ TEST_F(PrintWindowTest, FileThatCannotBeCreatedShowsTheErrorBox) {
   ASSERT_EQ(m_user.messages.size(), 1u);
   EXPECT_EQ(m_user.messages[0].kind, MessageResponder::Kind::Error);
   EXPECT_EQ(m_user.messages[0].text, "不正なファイル名 - " + Path("missing/listing.txt") + ".");
-  EXPECT_EQ(m_window->StringGrid1->Sheet().ColCount(), 7);
+  EXPECT_EQ(m_window->Sheet().ColCount(), 7);
 }
 
 TEST_F(PrintWindowTest, ListingOnAFullDiskShowsTheErrorAndTheNextListingIsWritten) {
@@ -280,8 +337,8 @@ TEST_F(PrintWindowTest, NoDefaultPrinterShowsTheErrorAndPrintsNothing) {
   EXPECT_EQ(m_user.messages[0].caption, "alphacalc");
   EXPECT_EQ(m_user.messages[0].text, "デフォルト プリンタが存在しません.");
   EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
-  EXPECT_EQ(m_window->StringGrid1->Sheet().ColCount(), 7);
-  EXPECT_EQ(m_window->StringGrid1->Sheet().Cells(6, 1), "Q6");
+  EXPECT_EQ(m_window->Sheet().ColCount(), 7);
+  EXPECT_EQ(m_window->Sheet().Cells(6, 1), "Q6");
 }
 
 TEST_F(PrintWindowTest, ActivationAfterTheChooserClosesLeavesTheGridForTheListing) {
@@ -307,8 +364,8 @@ TEST_F(PrintWindowTest, ActivationAfterTheChooserClosesLeavesTheGridForTheListin
   EXPECT_EQ(m_user.prompts.size(), 1u);
   EXPECT_EQ(Content(Path("listing.txt")),
             Content(testing_files::FixtureOf("worksheet", "listing_six_variables.txt")));
-  EXPECT_EQ(m_window->StringGrid1->Sheet().ColCount(), 7);
-  EXPECT_EQ(m_window->StringGrid1->Sheet().RowCount(), 4);
+  EXPECT_EQ(m_window->Sheet().ColCount(), 7);
+  EXPECT_EQ(m_window->Sheet().RowCount(), 4);
 }
 
 TEST_F(PrintWindowTest, OtherWindowsWorkDuringTheWaitAndTheListingShowsTheirChanges) {
@@ -316,7 +373,7 @@ TEST_F(PrintWindowTest, OtherWindowsWorkDuringTheWaitAndTheListingShowsTheirChan
   m_user.WillAnswer(Path("listing.txt"));
   WhenChooserShown([this](TFSelOutDev* chooser) {
     // The last observation current: a blank observation 3 is appended.
-    m_window->StringGrid1->Sheet().SetSelection(1, 3);
+    m_window->Sheet().SetSelection(1, 3);
     QTest::mouseClick(m_window->AddRowButton, Qt::LeftButton);
     EXPECT_EQ(FSelOutDev, chooser);
     QTest::mouseClick(chooser->FButton, Qt::LeftButton);
@@ -349,6 +406,70 @@ TEST_F(PrintWindowTest, SecondRequestDuringTheWaitIsEndedByTheSameAnswer) {
   EXPECT_FALSE(pdf_text::Lines(pdf).isEmpty());
   EXPECT_EQ(Content(Path("listing.txt")),
             Content(testing_files::FixtureOf("worksheet", "listing_six_variables.txt")));
+}
+
+TEST_F(PrintWindowTest, ClosingTheLauncherDuringTheWaitEndsItAndListsNothing) {
+  FillExample();
+  WhenChooserShown([this](TFSelOutDev*) { m_launcher->close(); });
+  m_user.WillAnswer(Path("listing.txt"));
+  PressPrint();
+  EXPECT_TRUE(m_application.Terminated());
+  EXPECT_TRUE(m_user.prompts.empty());
+  EXPECT_FALSE(QFileInfo::exists(Path("listing.txt")));
+  EXPECT_EQ(FSelOutDev, nullptr);
+  EXPECT_EQ(ChoosersLeft(), 0);
+}
+
+TEST_F(PrintWindowTest, ACalculationCompletedDuringTheWaitEndsItAndListsNothing) {
+  FillExample();
+  Sheet().SetCells(2, 3, "2"); // every value a number
+  m_user.WillAnswer(Path("report.txt"));
+  m_user.WillAnswer(Path("listing.txt"));
+  WhenChooserShown([this](TFSelOutDev*) { QTest::mouseClick(m_window->CalcButton, Qt::LeftButton); });
+  PressPrint();
+  EXPECT_TRUE(m_application.Terminated());
+  ASSERT_EQ(m_user.prompts.size(), 1u) << "only the calculation's";
+  EXPECT_TRUE(m_user.messages.empty());
+  EXPECT_TRUE(QFileInfo::exists(Path("report.txt")));
+  EXPECT_FALSE(QFileInfo::exists(Path("listing.txt")));
+  EXPECT_EQ(ChoosersLeft(), 0);
+}
+
+TEST_F(PrintWindowTest, ListingRunsUnderTheWaitCursorOnceTheChooserAndThePromptAreOffTheScreen) {
+  FillExample();
+  PaintCounter paints;
+  m_window->installEventFilter(&paints);
+
+  // To the printer: the printer is looked up first thing in the work.
+  const QString pdf = Path("printed.pdf");
+  int paintsBeforeWork = -1;
+  int cursorDuringWork = -1;
+  SetPrinterLookup([&] {
+    paintsBeforeWork = paints.count;
+    cursorDuringWork = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1;
+    return std::optional(PrinterTarget::PdfFile(pdf));
+  });
+  WhenChooserShown([&](TFSelOutDev* chooser) {
+    paints.count = 0;
+    QTest::mouseClick(chooser->PButton, Qt::LeftButton);
+  });
+  PressPrint();
+  EXPECT_EQ(cursorDuringWork, Qt::WaitCursor);
+  EXPECT_GE(paintsBeforeWork, 1) << "the worksheet is painted again once the chooser is gone";
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  // Into a file: the worksheet is painted again after the prompt, before the file is created.
+  const QString listing = Path("listing.txt");
+  bool paintedBeforeWork = false;
+  m_user.beforeAnswer = [&] {
+    paints.onPaint = [&] { paintedBeforeWork = paintedBeforeWork || !QFileInfo::exists(listing); };
+  };
+  m_user.WillAnswer(listing);
+  WhenChooserShown([](TFSelOutDev* chooser) { QTest::mouseClick(chooser->FButton, Qt::LeftButton); });
+  PressPrint();
+  paints.onPaint = nullptr;
+  EXPECT_TRUE(paintedBeforeWork);
+  EXPECT_TRUE(QFileInfo::exists(listing));
 }
 
 } // namespace

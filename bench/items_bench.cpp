@@ -1,0 +1,153 @@
+// The item analysis at the size of a large survey: a CSV file of 1,000,000 observations of 20
+// questionnaire answers (1 to 5, some "3.5"). The yardstick is what the calculation has to do
+// anyway: import the file, take the values as numbers, and compute the means and covariances.
+// The item analysis does the same and then its item figures; the figures after the covariances
+// must cost at most 10 % over the yardstick. Both paths run interleaved in the same process, five
+// times each, and the medians are compared, so that a machine busy with other work slows both.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "items/item_analysis.h"
+#include "stats/statistics.h"
+#include "worksheet/calculation.h"
+#include "worksheet/csv.h"
+
+namespace {
+
+using alphacalc::CodePage;
+using alphacalc::Worksheet;
+
+constexpr int kObservations = 1000000;
+constexpr int kVariables = 20;
+constexpr int kRounds = 5;
+const alphacalc::TextSettings kSettings{CodePage::Cp932(), QLatin1Char('.')};
+
+QTemporaryDir& Folder() {
+  static QTemporaryDir folder;
+  return folder;
+}
+
+// Answers with a common part, so that the items correlate as a scale's do.
+QString SurveyFile() {
+  static const QString path = [] {
+    const QString file = Folder().filePath(QStringLiteral("survey.csv"));
+    std::FILE* out = std::fopen(QFile::encodeName(file).constData(), "wb");
+    if (!out) return QString();
+    for (int k = 1; k <= kVariables; ++k)
+      std::fprintf(out, k < kVariables ? "item %d," : "item %d\r\n", k);
+    std::mt19937 random(20240601);
+    std::uniform_int_distribution<int> trait(0, 2), noise(-1, 2), rare(0, 99);
+    std::string line;
+    for (int i = 0; i < kObservations; ++i) {
+      line.clear();
+      const int level = trait(random);
+      for (int k = 1; k <= kVariables; ++k) {
+        const int answer = std::clamp(1 + level + noise(random), 1, 5);
+        line += rare(random) == 0 ? std::string("3.5") : std::to_string(answer);
+        line += k < kVariables ? ',' : '\r';
+      }
+      line += '\n';
+      std::fwrite(line.data(), 1, line.size(), out);
+    }
+    std::fclose(out);
+    return file;
+  }();
+  return path;
+}
+
+Worksheet Imported() {
+  Worksheet sheet;
+  sheet.Initialise();
+  alphacalc::ImportCsvFile(sheet, SurveyFile(), alphacalc::TextSettings{});
+  return sheet;
+}
+
+template <typename F> double Seconds(F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Import, conversion, means and covariances: the calculation's own work before its report.
+long double Yardstick() {
+  const Worksheet sheet = Imported();
+  const alphacalc::RawData data = alphacalc::ConvertWorksheet(sheet, kSettings);
+  alphacalc::RealVector means(data.k);
+  alphacalc::RealMatrix covariances(data.k, data.k);
+  alphacalc::ComputeMeans(data.DataMatrix, data.N, data.k, means);
+  alphacalc::ComputeCovariances(data.DataMatrix, means, data.N, data.k, covariances);
+  return alphacalc::CronbachAlpha(covariances, data.k);
+}
+
+long double ItemAnalysis(alphacalc::MissingData missing) {
+  return alphacalc::AnalyseWorksheet(Imported(), missing, 0.95L, kSettings).alpha;
+}
+
+bool CompareWithYardstick() {
+  if (SurveyFile().isEmpty()) {
+    std::printf("cannot write the survey file\n");
+    return false;
+  }
+  std::vector<double> base, items, listwise;
+  long double baseAlpha = 0, itemsAlpha = 0, listwiseAlpha = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    base.push_back(Seconds([&] { baseAlpha = Yardstick(); }));
+    items.push_back(Seconds([&] { itemsAlpha = ItemAnalysis(alphacalc::MissingData::Error); }));
+    listwise.push_back(Seconds([&] { listwiseAlpha = ItemAnalysis(alphacalc::MissingData::Listwise); }));
+  }
+  if (itemsAlpha != baseAlpha || listwiseAlpha != baseAlpha) {
+    std::printf("MISMATCH: the item analysis's alpha differs from the calculation's\n");
+    return false;
+  }
+  const double ratio = Median(items) / Median(base);
+  std::printf("N = %d, k = %d, medians of %d interleaved rounds:\n"
+              "  import + conversion + means + covariances (yardstick): %.3f s\n"
+              "  import + item analysis, missing = error:               %.3f s  ratio %.3f (%s)\n"
+              "  import + item analysis, missing = listwise:            %.3f s  ratio %.3f\n",
+              kObservations, kVariables, kRounds, Median(base), Median(items), ratio,
+              ratio <= 1.10 ? "within the 10 % allowed" : "ABOVE the 10 % allowed", Median(listwise),
+              Median(listwise) / Median(base));
+  return true;
+}
+
+// The item figures alone, from a covariance matrix of k items: what the analysis adds after the
+// covariances.
+void BM_AnalyseItems(benchmark::State& state) {
+  const int k = static_cast<int>(state.range(0));
+  alphacalc::ItemAnalysisInput input;
+  input.k = k;
+  input.covariances = alphacalc::RealMatrix(k, k);
+  for (int p = 1; p <= k; ++p) {
+    for (int q = 1; q <= k; ++q)
+      input.covariances(p, q) = p == q ? 1.0L : 0.3L + 0.001L * (p + q);
+  }
+  input.observations = kObservations;
+  input.populationCovariances = true;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(alphacalc::AnalyseItems(input));
+}
+BENCHMARK(BM_AnalyseItems)->Arg(20)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (!CompareWithYardstick()) return 1;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

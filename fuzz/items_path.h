@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cmath>
+#include <optional>
+
+#include "fuzz_support.h"
+#include "items/item_analysis.h"
+#include "items/item_report.h"
+#include "stats/arithmetic_fault.h"
+#include "worksheet/calculation.h"
+
+// The item analysis of an imported worksheet, with both ways of treating an empty cell, and its
+// three outputs. What it promises: the program's own errors or a result whose every figure is
+// finite or undefined, counts that add up, and listwise deletion that changes nothing when no
+// cell is missing.
+namespace alphacalc::fuzz {
+
+inline bool FiniteOrUndefined(const OptionalReal& value) {
+  return !value || std::isfinite(*value);
+}
+
+inline void CheckItemAnalysis(const ItemAnalysis& a, int observations) {
+  Require(std::isfinite(a.alpha), "a non-finite alpha");
+  Require(a.observations && *a.observations + a.dropped == observations,
+          "observations and dropped do not add up");
+  for (const OptionalReal& v :
+       {a.standardizedAlpha, a.meanInterItemR, a.scaleMean, a.scaleSd, a.ciLower, a.ciUpper})
+    Require(FiniteOrUndefined(v), "a non-finite scale figure");
+  for (const ItemStatistics& item : a.items) {
+    for (const OptionalReal& v :
+         {item.mean, item.sd, item.r, item.rDrop, item.alphaIfDeleted, item.stdAlphaIfDeleted})
+      Require(FiniteOrUndefined(v), "a non-finite item figure");
+  }
+  const TextSettings settings{CodePage::Cp932(), QLatin1Char('.')};
+  // The labels are the file's own texts ("info" is one); the rest of each output is numbers.
+  ItemAnalysis unlabelled = a;
+  for (ItemStatistics& item : unlabelled.items)
+    item.label.clear();
+  for (ItemsFormat format : {ItemsFormat::Text, ItemsFormat::Csv, ItemsFormat::Json}) {
+    for (const QString& line : ItemAnalysisLines(unlabelled, format, settings)) {
+      Require(!line.contains(QLatin1String("nan"), Qt::CaseInsensitive) &&
+                  !line.contains(QLatin1String("inf"), Qt::CaseInsensitive),
+              "a non-finite number in an output");
+    }
+  }
+  SaveItemAnalysis(a, ScratchPath("items.txt"), ItemsFormat::Text, settings);
+}
+
+inline void RunItemAnalysis(const Worksheet& sheet) {
+  const TextSettings settings{CodePage::Cp932(), QLatin1Char('.')};
+  const int observations = std::max(sheet.RowCount() - 2, 0);
+  std::optional<long double> strictAlpha;
+  for (MissingData missing : {MissingData::Error, MissingData::Listwise}) {
+    try {
+      const ItemAnalysis a = AnalyseWorksheet(sheet, missing, 0.95L, settings);
+      CheckItemAnalysis(a, observations);
+      if (missing == MissingData::Error) {
+        Require(a.dropped == 0, "observations dropped without listwise deletion");
+        strictAlpha = a.alpha;
+      } else if (strictAlpha) {
+        Require(a.dropped == 0 && a.alpha == *strictAlpha, "listwise deletion changed complete data");
+      }
+    } catch (const DataError&) {
+    } catch (const ArithmeticFault&) {
+    }
+  }
+}
+
+} // namespace alphacalc::fuzz

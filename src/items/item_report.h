@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "items/item_analysis.h"
+#include "textio/code_page.h"
+#include "textio/text_file.h"
+
+// The item analysis as text: a Japanese report in the style of the calculation report, a CSV
+// table, a JSON document, and the tab-separated table a spreadsheet takes from the clipboard.
+// Undefined figures are "—" in the report, empty in CSV and TSV, null in JSON.
+namespace alphacalc {
+
+enum class ItemsFormat { Text, Csv, Json };
+
+// The lines of the output, without line ends. The report renders means and SDs as FormatGeneral
+// and correlations as FormatFixed with the settings' decimal separator, and the alpha figures as
+// the alpha line of the calculation report does; CSV and JSON give every number as the shortest
+// text that reads back to the same double, with ".".
+QStringList ItemAnalysisLines(const ItemAnalysis& analysis, ItemsFormat format, const TextSettings& settings);
+
+// The code page an output is written in: JSON is always UTF-8, the others the settings' code page.
+CodePage ItemOutputCodePage(ItemsFormat format, const TextSettings& settings);
+
+// Writes the lines to a handle open for writing, each ended by a line end.
+void WriteItemAnalysis(TextFile& out, const ItemAnalysis& analysis, ItemsFormat format,
+                       const TextSettings& settings);
+
+// Creates the file (an existing one is replaced) and writes the output into it.
+void SaveItemAnalysis(const ItemAnalysis& analysis, const QString& path, ItemsFormat format,
+                      const TextSettings& settings);
+
+// The item table for the clipboard: a heading line and one line per item, fields separated by
+// tabs, lines by LF.
+QString ItemTableTsv(const ItemAnalysis& analysis);
+
+// The scale figures of the report, each with its title and its field as the report writes it
+// after " =" (the counts, the alpha figures and the interval, the total score's mean and SD).
+struct ScaleFigure {
+  QString title;
+  QString field;
+};
+QList<ScaleFigure> ScaleFigures(const ItemAnalysis& analysis, QChar decimalSeparator);
+
+// An item's row of the table as the report renders it, before right-justification: the label,
+// the mean and SD in the general rendering, the correlations and alphas in the fixed one.
+QStringList ItemTableTexts(const ItemStatistics& item, QChar decimalSeparator);
+
+// The column titles of the item table (the report's, the window's and the clipboard's).
+QStringList ItemTableTitles();
+
+// A figure as the shortest text that reads back to the same double ("" when undefined).
+QString ShortestNumber(const OptionalReal& value);
+
+} // namespace alphacalc

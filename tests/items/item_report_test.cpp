@@ -1,0 +1,134 @@
+#include "items/item_report.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <string>
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "support/files.h"
+#include "support/qt_printers.h"
+#include "worksheet/csv.h"
+
+namespace alphacalc {
+namespace {
+
+using testing_files::Content;
+using testing_files::Fixture;
+
+const TextSettings kUtf8{CodePage::Utf8(), QLatin1Char('.')};
+
+ItemAnalysis Analysed(const char* csv, long double level = 0.95L) {
+  Worksheet sheet;
+  sheet.Initialise();
+  ImportCsvFile(sheet, Fixture(QString::fromUtf8(csv)), TextSettings{CodePage::Utf8(), QLatin1Char('.')});
+  return AnalyseWorksheet(sheet, MissingData::Listwise, level, kUtf8);
+}
+
+TEST(ItemReportTest, JsonKeepsTheKeysInTheirOrderAndEveryNumberReadsBackToTheSameDouble) {
+  const ItemAnalysis a = Analysed("two_items.csv");
+  const std::string json = ItemAnalysisLines(a, ItemsFormat::Json, kUtf8).join(QString()).toStdString();
+  std::string shape = std::regex_replace(json, std::regex(R"(-?[0-9][0-9.eE+-]*)"), "#");
+  shape = std::regex_replace(shape, std::regex(R"("label": "[^"]*")"), R"("label": "L")");
+  EXPECT_EQ(shape,
+            R"({"items": #, "observations": #, "dropped": #, "alpha": #, "standardized_alpha": #, )"
+            R"("mean_inter_item_r": #, "scale_mean": #, "scale_sd": #, )"
+            R"("alpha_ci": {"level": #, "lower": #, "upper": #, "method": "feldt"}, "item_statistics": [)"
+            R"({"label": "L", "mean": #, "sd": #, "r": #, "r_drop": #, "alpha_if_deleted": null, )"
+            R"("std_alpha_if_deleted": null}, )"
+            R"({"label": "L", "mean": #, "sd": #, "r": #, "r_drop": #, "alpha_if_deleted": null, )"
+            R"("std_alpha_if_deleted": null}]})");
+
+  // Each figure's text is the double nearest to the extended result, and no longer than needed.
+  const std::pair<const char*, OptionalReal> figures[] = {
+      {"\"alpha\": ", a.alpha},  {"\"scale_sd\": ", a.scaleSd}, {"\"lower\": ", a.ciLower},
+      {"\"r\": ", a.items[0].r}, {"\"sd\": ", a.items[0].sd},   {"\"level\": ", a.level}};
+  for (const auto& [key, value] : figures) {
+    const std::size_t at = json.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    const char* text = json.c_str() + at + std::strlen(key);
+    char* end = nullptr;
+    EXPECT_EQ(std::strtod(text, &end), static_cast<double>(*value)) << key;
+    const std::string digits(text, static_cast<std::size_t>(end - text));
+    EXPECT_NE(std::strtod(digits.substr(0, digits.size() - 1).c_str(), nullptr), static_cast<double>(*value))
+        << key << " " << digits << " is longer than needed";
+  }
+  EXPECT_NE(json.find("\"level\": 0.95,"), std::string::npos);
+  EXPECT_NE(json.find("\"items\": 2, \"observations\": 5, \"dropped\": 0,"), std::string::npos);
+}
+
+TEST(ItemReportTest, JsonOfAMatrixWithoutObservationsHasNullsWhereNothingIsKnown) {
+  const ItemAnalysis a =
+      AnalyseCovarianceFile(testing_files::FixtureOf("covariance", "items3.txt"), std::nullopt, 0.95L, kUtf8);
+  const QString json = ItemAnalysisLines(a, ItemsFormat::Json, kUtf8).join(QString());
+  for (const char* part : {"\"observations\": null", "\"scale_mean\": null", "\"lower\": null",
+                           "\"upper\": null", "\"label\": \"Var1\", \"mean\": null, \"sd\": 1,"}) {
+    EXPECT_TRUE(json.contains(QString::fromUtf8(part))) << part;
+  }
+}
+
+TEST(ItemReportTest, CsvHasItsHeaderOneLinePerItemQuotedLabelsAndEmptyUndefinedFields) {
+  ItemAnalysis a = Analysed("two_items.csv");
+  a.items[0].label = QStringLiteral("A, \"first\"");
+  const QStringList lines = ItemAnalysisLines(a, ItemsFormat::Csv, kUtf8);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], "label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted");
+  // Reference values of tests/items/reference/items_reference.py (two_items.expected.json).
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"A, \"\"first\"\"\",3,1.5811388300841898,")));
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("B,3.8,1.7888543819998317,")));
+  EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",,"))) << "alpha if deleted is undefined for two items";
+}
+
+TEST(ItemReportTest, TextReportGivesTheScaleFiguresTheItemTableAndTheFlags) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("items.txt"));
+  // The comma as decimal separator reaches the general and fixed renderings, not the alpha fields.
+  const TextSettings settings{CodePage::Cp932(), QLatin1Char(',')};
+  SaveItemAnalysis(Analysed("worked_example.csv"), path, ItemsFormat::Text, settings);
+  const std::string bytes = Content(path);
+  EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1) << "lines end in CR LF";
+  const QStringList lines = testing_files::ReportLines(path);
+  // Figures by hand: alpha 3/14; Q1 mean 3.5, SD sqrt(5/3), alpha without Q1 8/11; the Feldt bounds
+  // from the printed F table (see item_analysis_test.cpp) and the reference script.
+  for (const char* line : {
+           "項目数 =        3",
+           "観測数 =        4",
+           "除外した観測数 =        0",
+           "クロンバックのα係数 =  0.21429",
+           "α係数の 95% 信頼区間 (Feldt) = -4.18477 ～  0.94668",
+           "尺度得点の平均 =             12",
+           "             Q1            3,5     1,29099445      0,4780914     -0,1348400      0,7272727      "
+           "0,7748518",
+           "             Q2              4    0,816496581      0,9449112      0,8660254     -1,3333333     "
+           "-1,3333333",
+       }) {
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
+  }
+  // Q1's corrected item-total correlation is negative and Q1's deletion raises alpha; Q3's r_drop is 0.
+  const qsizetype reversed = lines.indexOf(QStringLiteral("逆転項目の可能性 (修正済み項目-全体相関が負) ＝"));
+  ASSERT_GE(reversed, 0);
+  EXPECT_EQ(lines[reversed + 2], QStringLiteral("             Q1     -0,1348400"));
+  EXPECT_EQ(lines[reversed + 3], QString());
+  const qsizetype raises = lines.indexOf(QStringLiteral("削除するとα係数が上がる項目 (削除時α係数) ＝"));
+  ASSERT_GE(raises, 0);
+  EXPECT_EQ(lines.mid(raises + 2), (QStringList{QStringLiteral("             Q1      0,7272727"),
+                                                QStringLiteral("             Q3      0,4444444")}));
+}
+
+TEST(ItemReportTest, UndefinedFiguresAreDashesInTheReportAndEmptyInTheClipboardTable) {
+  const ItemAnalysis a = Analysed("two_items.csv");
+  const QStringList lines = ItemAnalysisLines(a, ItemsFormat::Text, kUtf8);
+  EXPECT_TRUE(lines.contains(QStringLiteral("              A              3     1.58113883      0.9667365    "
+                                            "  0.8838835              —              —")));
+  const QStringList tsv = ItemTableTsv(a).split(QLatin1Char('\n'));
+  EXPECT_EQ(tsv[0], ItemTableTitles().join(QLatin1Char('\t')));
+  EXPECT_TRUE(tsv[1].startsWith(QStringLiteral("A\t3\t1.5811388300841898\t")));
+  EXPECT_TRUE(tsv[1].endsWith(QStringLiteral("\t\t")));
+  // The CP932 report writes the dash as that code page's dash.
+  EXPECT_EQ(CodePage::Cp932().Encode(u"—"), "\x81\x5c");
+}
+
+} // namespace
+} // namespace alphacalc
