@@ -85,8 +85,7 @@ double Median(std::vector<double> values) {
 // Import, conversion, means and covariances: the calculation's own work before its report.
 long double Yardstick() {
   const Worksheet sheet = Imported();
-  const alphacalc::RawData data =
-      alphacalc::ConvertWorksheet(sheet, kSettings);
+  const alphacalc::RawData data = alphacalc::ConvertWorksheet(sheet, kSettings);
   alphacalc::RealVector means(data.k);
   alphacalc::RealMatrix covariances(data.k, data.k);
   alphacalc::ComputeMeans(data.DataMatrix, data.N, data.k, means);

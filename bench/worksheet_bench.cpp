@@ -23,6 +23,7 @@
 #include "textio/number_text.h"
 #include "textio/text_file.h"
 #include "worksheet/calculation.h"
+#include "worksheet/cell_numbers.h"
 
 namespace {
 
@@ -58,14 +59,23 @@ const Worksheet& Survey() {
   return sheet;
 }
 
-// The yardstick: the same numbers converted, then the plain statistics' literal loops over them,
-// without any report.
+// The yardstick: the same numbers converted into a plain matrix of extended reals, then the plain
+// statistics' literal loops over them, without any report.
 void PlainStatistics(const Worksheet& sheet) {
-  const alphacalc::RawData data = alphacalc::ConvertWorksheet(sheet, alphacalc::TextSettings());
-  RealVector means(data.k);
-  RealMatrix covariances(data.k, data.k);
-  alphacalc::plain::ComputeMeans(data.DataMatrix, data.N, data.k, means);
-  alphacalc::plain::ComputeCovariances(data.DataMatrix, means, data.N, data.k, covariances);
+  const alphacalc::TextSettings settings;
+  const int k = sheet.ColCount() - 1;
+  const int N = sheet.RowCount() - 2;
+  RealMatrix x(N, k);
+  alphacalc::CellNumbers numbers(settings);
+  alphacalc::CellBuffer buffer;
+  for (int i = 1; i <= N; ++i) {
+    for (int j = 1; j <= k; ++j)
+      x(i, j) = numbers.Convert(sheet.CellView(j, i + 1, buffer));
+  }
+  RealVector means(k);
+  RealMatrix covariances(k, k);
+  alphacalc::plain::ComputeMeans(x, N, k, means);
+  alphacalc::plain::ComputeCovariances(x, means, N, k, covariances);
   benchmark::DoNotOptimize(covariances(1, 1));
 }
 

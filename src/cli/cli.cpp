@@ -67,8 +67,9 @@ bool ReadItemsOption(const QString& option, const QString& value, ItemsOptions& 
 void RunItems(const QString& input, const QString& output, const TextSettings& settings,
               const ItemsOptions& options) {
   const ItemAnalysis analysis =
-      options.matrix ? AnalyseCovarianceFile(input, options.observations, options.level, settings)
-                     : AnalyseWorksheet(ImportDataFile(input, settings), options.missing, options.level, settings);
+      options.matrix
+          ? AnalyseCovarianceFile(input, options.observations, options.level, settings)
+          : AnalyseWorksheet(ImportDataFile(input, settings), options.missing, options.level, settings);
   SaveItemAnalysis(analysis, output, options.format, settings);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stats/arithmetic_fault.h"
+#include "stats/observation_matrix.h"
 #include "stats/real_matrix.h"
 
 // The reliability statistics: means, covariances, correlations and Cronbach's alpha over 1-indexed
@@ -13,12 +14,22 @@
 // overflow) stops the operation with an ArithmeticFault and leaves its output partly filled.
 namespace alphacalc {
 
+//
+// Means and covariances share their work among threads: each sum stays one sequence of operations
+// in its fixed order on one thread, so the results are the same bits for any number of threads.
+// threads = 0 takes as many as the machine has cores and the size of the work warrants; n > 0
+// takes n (at most one per sum).
+
 // m(j) = (x(1, j) + x(2, j) + ... + x(N, j)) / N, the sum taken in that order from +0.
-void ComputeMeans(const RealMatrix& x, int N, int k, RealVector& m);
+void ComputeMeans(const RealMatrix& x, int N, int k, RealVector& m, int threads = 0);
+void ComputeMeans(const ObservationMatrix& x, int N, int k, RealVector& m, int threads = 0);
 
 // Population covariances: for p <= q, c(p, q) = sum over i = 1..N, in order, of
 // (x(i, p) - m(p)) * (x(i, q) - m(q)), divided by N; c(q, p) is a copy of c(p, q).
-void ComputeCovariances(const RealMatrix& x, const RealVector& m, int N, int k, RealMatrix& c);
+void ComputeCovariances(const RealMatrix& x, const RealVector& m, int N, int k, RealMatrix& c,
+                        int threads = 0);
+void ComputeCovariances(const ObservationMatrix& x, const RealVector& m, int N, int k, RealMatrix& c,
+                        int threads = 0);
 
 // r(p, q) = c(p, q) / sqrt(c(p, p) * c(q, q)) for p <= q, copied to r(q, p); the diagonal too.
 void ComputeCorrelations(const RealMatrix& c, int k, RealMatrix& r);

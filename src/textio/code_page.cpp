@@ -23,13 +23,6 @@ struct CodePage::Converters {
 
 namespace {
 
-bool IsAscii(QStringView text) {
-  for (QChar ch : text) {
-    if (ch.unicode() >= 0x80) return false;
-  }
-  return true;
-}
-
 bool IsAscii(std::string_view bytes) {
   for (char b : bytes) {
     if (static_cast<unsigned char>(b) >= 0x80) return false;
@@ -107,13 +100,20 @@ std::string CodePage::Encode(QStringView text) const {
 }
 
 void CodePage::EncodeAppend(QStringView text, std::string& out) const {
-  if (IsAscii(text)) {
-    const std::size_t start = out.size();
-    out.resize(start + static_cast<std::size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i)
-      out[start + static_cast<std::size_t>(i)] = static_cast<char>(text[i].unicode());
-    return;
+  // ASCII, nearly every text the program writes, is itself in every code page: the units are
+  // narrowed in one pass that also tells whether they all were ASCII.
+  const std::size_t start = out.size();
+  const auto size = static_cast<std::size_t>(text.size());
+  out.resize(start + size);
+  const char16_t* units = text.utf16();
+  char* bytes = out.data() + start;
+  char16_t seen = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    seen |= units[i];
+    bytes[i] = static_cast<char>(units[i]);
   }
+  if (seen < 0x80) return;
+  out.resize(start);
   // iconv is given bounded pieces: after a character it rejects, glibc's converter redoes work
   // proportional to the rest of its input, which over a long text is quadratic.
   constexpr qsizetype kPiece = 256;

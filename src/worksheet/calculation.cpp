@@ -8,6 +8,7 @@
 
 #include <QStringView>
 
+#include "stats/background_moments.h"
 #include "stats/statistics.h"
 #include "textio/errors.h"
 #include "textio/number_text.h"
@@ -58,7 +59,7 @@ RawData ConvertWorksheet(const Worksheet& sheet, const TextSettings& settings) {
   const int k = data.k;
   const int N = data.N;
   RequireRoomForCalculation(N, k);
-  data.DataMatrix = RealMatrix(N, k);
+  data.DataMatrix = ObservationMatrix(N, k);
   data.VarLabels.resize(std::max(k, 0) + 1);
   for (int j = 1; j <= k; ++j)
     data.VarLabels[j] = sheet.Cells(j, 1);
@@ -66,10 +67,9 @@ RawData ConvertWorksheet(const Worksheet& sheet, const TextSettings& settings) {
   CellNumbers numbers(settings);
   CellBuffer buffer;
   for (int i = 1; i <= N; ++i) {
-    long double* x = data.DataMatrix.Row(i);
     for (int j = 1; j <= k; ++j) {
       try {
-        x[j - 1] = numbers.Convert(sheet.CellView(j, i + 1, buffer));
+        data.DataMatrix.Append(numbers.Convert(sheet, j, i + 1, buffer));
       } catch (const ConversionError&) {
         // The user is told which cell, in the program's own words, with the text as it stands.
         throw DataError(i, j, sheet.Cells(j, i + 1));
@@ -144,11 +144,10 @@ void WriteDataSection(TextFile& report, const RawData& data, QChar decimalSepara
     WriteLine(report, heading);
 
     for (int i = 1; i <= data.N; ++i) {
-      const long double* x = data.DataMatrix.Row(i);
       report.WriteInt(i, 4);
       line.assign(1, u' ');
       for (int j = s; j <= e; ++j)
-        fields.Append(line, x[j - 1]);
+        fields.Append(line, data.DataMatrix(i, j));
       WriteLine(report, QStringView(line.data(), static_cast<qsizetype>(line.size())));
     }
   });
@@ -199,24 +198,23 @@ void WriteMatrix(TextFile& report, QStringView title, const RealMatrix& matrix, 
 } // namespace
 
 void WriteCalculationReport(const RawData& data, const QString& reportPath, const TextSettings& settings) {
-  const int N = data.N;
   const int k = data.k;
   const QChar separator = settings.decimalSeparator;
-  RealVector means(k);
-  RealMatrix covariances(k, k);
   RealMatrix correlations(k, k);
 
   // Closed by its destructor when a failure ends the writing: what was written reaches the file,
   // and a later calculation can create the same file again.
   TextFile report(settings.codePage);
   report.CreateForWriting(reportPath);
+  // The means and covariances are computed while the data section is written; a fault of either
+  // is raised where it is taken, after the sections before it.
+  BackgroundMoments moments(data.DataMatrix, data.N, k);
   WriteVariableList(report, data.VarLabels, k);
   WriteDataSection(report, data, separator);
 
-  ComputeMeans(data.DataMatrix, N, k, means);
-  WriteMeans(report, means, data.VarLabels, k, separator);
+  WriteMeans(report, moments.Means(), data.VarLabels, k, separator);
 
-  ComputeCovariances(data.DataMatrix, means, N, k, covariances);
+  const RealMatrix& covariances = moments.Covariances();
   ComputeCorrelations(covariances, k, correlations);
   WriteMatrix(report, u"共分散 ＝", covariances, data.VarLabels, k,
               [&](long double c) { return FormatGeneral(c, separator); });

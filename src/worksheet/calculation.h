@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "stats/observation_matrix.h"
 #include "stats/real_matrix.h"
 #include "textio/code_page.h"
 #include "worksheet/worksheet.h"
@@ -37,7 +38,7 @@ class DataError : public std::runtime_error {
 struct RawData {
   int N = 0;
   int k = 0;
-  RealMatrix DataMatrix;
+  ObservationMatrix DataMatrix;
   QStringList VarLabels;
 };
 

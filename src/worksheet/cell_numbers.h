@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QStringView>
 
 #include "textio/code_page.h"
 #include "textio/number_text.h"
 #include "textio/recent_cache.h"
+#include "worksheet/worksheet.h"
 
 // What every conversion of the worksheet's value cells to numbers shares: the cache of the
 // numbers of short texts, and the memory check made before the matrices are sized.
@@ -27,6 +30,14 @@ class CellNumbers {
     return m_kept.Get(key, [&] { return Parse(text); });
   }
 
+  // The number of the worksheet's cell (col, row). A short text is first looked up under the
+  // worksheet's TextKey, which needs neither the text nor its units read out of the store.
+  long double Convert(const Worksheet& sheet, int col, int row, CellBuffer& buffer) {
+    const std::uint64_t key = sheet.TextKey(col, row);
+    if (key == 0) return Convert(sheet.CellView(col, row, buffer));
+    return m_keyed.Get(key, [&] { return Convert(sheet.CellView(col, row, buffer)); });
+  }
+
  private:
   static constexpr qsizetype kLongestKept = 7;
   struct Key {
@@ -40,6 +51,7 @@ class CellNumbers {
 
   const TextSettings& m_settings;
   RecentCache<Key, long double, 6> m_kept;
+  RecentCache<std::uint64_t, long double, 8> m_keyed;
 };
 
 // Raises std::bad_alloc, before anything is allocated, when the matrices of a calculation of N

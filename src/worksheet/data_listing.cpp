@@ -2,6 +2,7 @@
 
 #include "textio/number_text.h"
 #include "textio/report.h"
+#include "worksheet/justified_cells.h"
 
 namespace alphacalc {
 
@@ -29,11 +30,12 @@ void WriteDataListing(TextFile& file, const Worksheet& sheet) {
     for (int col = first; col <= last; ++col)
       file.WriteText(RightJustify(sheet.Cells(col, 1), kCellWidth));
     file.EndLine();
+    JustifiedCells cells(kCellWidth);
     for (int row = 2; row < rowCount; ++row) {
       file.WriteInt(row - 1, kNumberWidth);
       file.WriteText(u" ");
       for (int col = first; col <= last; ++col)
-        file.WriteText(RightJustify(sheet.Cells(col, row), kCellWidth));
+        cells.Write(file, sheet, col, row);
       file.EndLine();
     }
   });

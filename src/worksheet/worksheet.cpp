@@ -193,7 +193,7 @@ QString Worksheet::LabelRowTitle() {
 
 const std::uint64_t* Worksheet::Slot(int col, int row) const {
   if (col < 0 || row < 0 || static_cast<std::size_t>(col) >= m_columns.size()) return nullptr;
-  const std::vector<std::uint64_t>& words = m_columns[static_cast<std::size_t>(col)].words;
+  const Words& words = m_columns[static_cast<std::size_t>(col)].words;
   return static_cast<std::size_t>(row) < words.size() ? &words[static_cast<std::size_t>(row)] : nullptr;
 }
 
@@ -205,6 +205,11 @@ std::uint64_t Worksheet::Word(int col, int row) const {
 QString Worksheet::Cells(int col, int row) const {
   const std::uint64_t* slot = Slot(col, row);
   return Decode(slot ? *slot : kNever);
+}
+
+std::uint64_t Worksheet::TextKey(int col, int row) const {
+  const std::uint64_t word = Word(col, row);
+  return IsInline(word) ? word : kNever;
 }
 
 QStringView Worksheet::CellView(int col, int row, CellBuffer& buffer) const {
@@ -222,10 +227,10 @@ QStringView Worksheet::CellView(int col, int row, CellBuffer& buffer) const {
   return QStringView(block + kLengthUnits, BlockSize(block));
 }
 
-std::vector<std::uint64_t>& Worksheet::ColumnWords(int col, int rows) {
+Worksheet::Words& Worksheet::ColumnWords(int col, int rows) {
   const auto c = static_cast<std::size_t>(col);
   if (c >= m_columns.size()) m_columns.resize(c + 1);
-  std::vector<std::uint64_t>& words = m_columns[c].words;
+  Words& words = m_columns[c].words;
   const auto size = static_cast<std::size_t>(rows);
   if (words.size() < size) {
     // A large column grows by an eighth, not by doubling: adding a row to a sheet of a million
@@ -241,7 +246,7 @@ void Worksheet::Store(int col, int row, std::uint64_t word) {
   const auto r = static_cast<std::size_t>(row);
   // An import writes each column row after row into room made ahead.
   if (c < m_columns.size()) {
-    std::vector<std::uint64_t>& words = m_columns[c].words;
+    Words& words = m_columns[c].words;
     if (r == words.size() && r < words.capacity()) {
       words.push_back(word);
       return;
@@ -283,7 +288,7 @@ void Worksheet::MoveCell(int fromCol, int fromRow, int toCol, int toRow) {
 
 void Worksheet::SetObservationTitles(int first, int last) {
   if (first > last) return;
-  std::vector<std::uint64_t>& titles = ColumnWords(0, last + 1);
+  Words& titles = ColumnWords(0, last + 1);
   for (int k = first; k <= last; ++k) {
     std::uint64_t& slot = titles[static_cast<std::size_t>(k)];
     Release(slot);
@@ -307,7 +312,7 @@ void Worksheet::AddRow() {
   const int n = ++m_rowCount;
   // Rows r + 1 to n - 2 move down by one over row n - 1; row r + 1 becomes a blank.
   for (int col = 1; col < m_colCount; ++col) {
-    std::vector<std::uint64_t>& words = ColumnWords(col, n);
+    Words& words = ColumnWords(col, n);
     const auto blankRow = words.begin() + (r + 1);
     if (r + 2 <= n - 1) {
       Release(words[static_cast<std::size_t>(n - 1)]);
@@ -351,7 +356,7 @@ void Worksheet::DelRow() {
   // Rows r + 1 to last move up by one over row r; row last, now outside the grid, keeps its text.
   if (r < last) {
     for (int col = 1; col < m_colCount; ++col) {
-      std::vector<std::uint64_t>& words = ColumnWords(col, last + 1);
+      Words& words = ColumnWords(col, last + 1);
       Release(words[static_cast<std::size_t>(r)]);
       std::move(words.begin() + (r + 1), words.begin() + (last + 1), words.begin() + r);
       words[static_cast<std::size_t>(last)] = Clone(words[static_cast<std::size_t>(last - 1)]);

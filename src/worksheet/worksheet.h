@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "stats/large_memory.h"
+
 // The worksheet: a grid of texts, column 0 and row 0 holding titles, row 1 the variable labels,
 // rows 2 and on one observation each, columns 1 and on one variable each. The number of
 // variables is ColCount - 1 and of observations RowCount - 2; there is no other count.
@@ -42,6 +44,9 @@ class Worksheet {
   // The same text without building a QString: it lies in buffer or in the store, and stays valid
   // until buffer is reused or the cell is written. The view is null for a cell never written.
   QStringView CellView(int col, int row, CellBuffer& buffer) const;
+  // An identity of the cell's text for caches: the cells holding the same text of up to seven
+  // Latin-1 characters share one nonzero key, which no other text has; any other cell gives 0.
+  std::uint64_t TextKey(int col, int row) const;
   void SetCells(int col, int row, QStringView text);
   void SetCells(int col, int row, const QString& text);
   // Titles row k + 1 " k番目", as the imports title observation k (with a leading blank).
@@ -86,13 +91,14 @@ class Worksheet {
     Column& operator=(Column&& other) noexcept;
     ~Column();
 
-    std::vector<std::uint64_t> words;
+    std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> words;
   };
+  using Words = decltype(Column::words);
 
   std::uint64_t Word(int col, int row) const;
   const std::uint64_t* Slot(int col, int row) const;
   // The column's words from row 0 to at least rows - 1 (new ones never written).
-  std::vector<std::uint64_t>& ColumnWords(int col, int rows);
+  Words& ColumnWords(int col, int rows);
   void Store(int col, int row, std::uint64_t word);
   void MoveCell(int fromCol, int fromRow, int toCol, int toRow);
   void SetObservationTitles(int first, int last);

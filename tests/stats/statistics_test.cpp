@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "stats/background_moments.h"
 #include "stats/plain_statistics.h"
 #include "support/qt_printers.h"
 #include "textio/number_text.h"
@@ -290,6 +291,123 @@ TEST(Statistics, FastCovariancesAreThePlainLoopBitForBit) {
               << "N=" << N << " k=" << k << " c(" << p << "," << q << ")";
         }
       }
+    }
+  }
+}
+
+// The means and covariances of an ObservationMatrix are the plain loops' over the same values,
+// bit for bit, whichever storage the matrix takes and however many threads share the sums. Some
+// columns hold values whose deviations are no sum of two doubles (beyond the range of double,
+// below its normal numbers, -0), so that some tiles take the long way and others not.
+TEST(Statistics, ObservationMatrixGivesThePlainLoopsBitForBitWithAnyNumberOfThreads) {
+  const struct {
+    const char* name;
+    ObservationMatrix::Storage storage;
+    long double (*value)(std::mt19937_64& random, int i, int j);
+  } cases[] = {
+      {"answers 1 to 5", ObservationMatrix::Storage::Codes8,
+       [](std::mt19937_64& random, int, int) { return static_cast<long double>(1 + random() % 5); }},
+      {"answers with a huge column", ObservationMatrix::Storage::Codes8,
+       [](std::mt19937_64& random, int, int j) {
+         const long double answer = static_cast<long double>(1 + random() % 5);
+         return j == 2 ? answer * 1e400L : j == 7 ? -0.0L : answer;
+       }},
+      {"answers with a tiny column", ObservationMatrix::Storage::Codes8,
+       [](std::mt19937_64& random, int, int j) {
+         const long double answer = static_cast<long double>(1 + random() % 5);
+         return j == 5 ? answer * 1e-2000L : answer;
+       }},
+      {"hundredths", ObservationMatrix::Storage::Codes16,
+       [](std::mt19937_64& random, int, int) { return static_cast<long double>(random() % 2000) / 100.0L; }},
+      {"reals, huge now and then", ObservationMatrix::Storage::Values,
+       [](std::mt19937_64& random, int i, int j) {
+         const long double real = static_cast<long double>(random() % 1000000007) / 997.0L;
+         return (j == 3 && i > 5000) ? real * 1e400L : (j == 6 && i < 3000) ? real * 1e-2000L : real;
+       }},
+  };
+  const int N = 7777; // more values than 65,536, for the last case
+  const int k = 9;
+  for (const auto& c : cases) {
+    std::mt19937_64 random(20261216);
+    RealMatrix values(N, k);
+    ObservationMatrix x(N, k);
+    for (int i = 1; i <= N; ++i) {
+      for (int j = 1; j <= k; ++j) {
+        values(i, j) = c.value(random, i, j);
+        x.Append(values(i, j));
+      }
+    }
+    ASSERT_EQ(x.storage(), c.storage) << c.name;
+    RealVector plainMeans(k);
+    RealMatrix reference(k, k);
+    plain::ComputeMeans(values, N, k, plainMeans);
+    plain::ComputeCovariances(values, plainMeans, N, k, reference);
+    for (int threads : {0, 1, 2, 3, 7, 64}) {
+      RealVector means(k), realMeans(k);
+      RealMatrix covariances(k, k), realCovariances(k, k);
+      ComputeMeans(x, N, k, means, threads);
+      ComputeCovariances(x, plainMeans, N, k, covariances, threads);
+      ComputeMeans(values, N, k, realMeans, threads);
+      ComputeCovariances(values, plainMeans, N, k, realCovariances, threads);
+      for (int p = 1; p <= k; ++p) {
+        ASSERT_TRUE(SameBits(means(p), plainMeans(p))) << c.name << ", " << threads << " threads, mean " << p;
+        ASSERT_TRUE(SameBits(realMeans(p), plainMeans(p)))
+            << c.name << ", " << threads << " threads, mean " << p;
+        for (int q = 1; q <= k; ++q) {
+          ASSERT_TRUE(SameBits(covariances(p, q), reference(p, q)))
+              << c.name << ", " << threads << " threads, c(" << p << "," << q << ")";
+          ASSERT_TRUE(SameBits(realCovariances(p, q), reference(p, q)))
+              << c.name << ", " << threads << " threads, c(" << p << "," << q << ") of the RealMatrix";
+        }
+      }
+    }
+  }
+}
+
+// The moments computed on their own thread: the same bits as the functions, each fault raised
+// where it is taken.
+TEST(Statistics, BackgroundMomentsRaiseEachFaultWhereItIsTaken) {
+  const struct {
+    const char* name;
+    std::vector<std::vector<long double>> rows;
+    int k;
+    bool meansFail;
+    bool covariancesFail;
+  } cases[] = {
+      {"worked example", {{2, 3, 4}, {4, 4, 5}, {3, 5, 6}, {5, 4, 3}}, 3, false, false},
+      {"no observation", {}, 2, true, true},
+      {"squared deviation overflows", {{kHuge, 1}, {-kHuge, 2}}, 2, false, true},
+  };
+  for (const auto& c : cases) {
+    const int N = static_cast<int>(c.rows.size());
+    ObservationMatrix x(N, c.k);
+    RealMatrix values(N, c.k);
+    for (int i = 1; i <= N; ++i) {
+      for (int j = 1; j <= c.k; ++j) {
+        values(i, j) = c.rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+        x.Append(values(i, j));
+      }
+    }
+    BackgroundMoments moments(x, N, c.k);
+    if (c.meansFail) {
+      EXPECT_THROW(moments.Means(), ArithmeticFault) << c.name;
+    } else {
+      RealVector expected(c.k);
+      plain::ComputeMeans(values, N, c.k, expected);
+      const RealVector& means = moments.Means();
+      for (int j = 1; j <= c.k; ++j)
+        EXPECT_TRUE(SameBits(means(j), expected(j))) << c.name << ", mean " << j;
+    }
+    if (c.covariancesFail) {
+      EXPECT_THROW(moments.Covariances(), ArithmeticFault) << c.name;
+      continue;
+    }
+    RealMatrix expected(c.k, c.k);
+    plain::ComputeCovariances(values, moments.Means(), N, c.k, expected);
+    const RealMatrix& covariances = moments.Covariances();
+    for (int p = 1; p <= c.k; ++p) {
+      for (int q = 1; q <= c.k; ++q)
+        EXPECT_TRUE(SameBits(covariances(p, q), expected(p, q))) << c.name << ", c(" << p << "," << q << ")";
     }
   }
 }

@@ -121,6 +121,21 @@ TEST_F(DataListingTest, CellsAreListedAsTheGridHoldsThem) {
                           QString(30, ' '));
 }
 
+// The fields of short texts are made once and kept: with more distinct texts than are kept at a
+// time, coming back out of order, each cell still shows its own text.
+TEST_F(DataListingTest, ManyRepeatedShortTextsEachShowTheirOwnCell) {
+  std::vector<QStringList> observations;
+  for (int i = 0; i < 2000; ++i)
+    observations.push_back({QString::number((i * 7919) % 1000), QString::number(i % 3) + "é", ""});
+  const QStringList lines = Lines(DataSheet({"a", "b", "c"}, observations));
+  ASSERT_EQ(lines.size(), 5 + 2000);
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_EQ(lines[5 + i], QStringLiteral("%1 ").arg(i + 1, 5) + Field(observations[i][0]) +
+                                Field(observations[i][1]) + Field(""))
+        << i;
+  }
+}
+
 TEST_F(DataListingTest, FullWidthLabelGetsTheBlanksOfAsManyAsciiCharacters) {
   const Worksheet sheet = DataSheet({"項目Ａ", "Q2"}, {{"1", "2"}});
   EXPECT_EQ(Listing(sheet, CodePage::Cp932()), Content(Fixture("listing_full_width_label.cp932")));

@@ -272,6 +272,27 @@ TEST(Worksheet, EveryTextReadsBackAsWritten) {
   EXPECT_TRUE(sheet.Cells(7, 0).isNull());
 }
 
+// Equal short Latin-1 texts share a key that no other text has; other cells have none.
+TEST(Worksheet, TextKeysIdentifyShortTextsOnly) {
+  Worksheet sheet;
+  const QString texts[] = {"3", "3", "3.5", "1234567", "1234567", "12345678", "é", "\u3042", "", " 3番目"};
+  for (int row = 0; row < 10; ++row)
+    sheet.SetCells(1, row, texts[row]);
+  EXPECT_NE(sheet.TextKey(1, 0), 0u);
+  EXPECT_EQ(sheet.TextKey(1, 0), sheet.TextKey(1, 1));
+  EXPECT_NE(sheet.TextKey(1, 0), sheet.TextKey(1, 2));
+  EXPECT_EQ(sheet.TextKey(1, 3), sheet.TextKey(1, 4));
+  EXPECT_NE(sheet.TextKey(1, 3), 0u);
+  EXPECT_EQ(sheet.TextKey(1, 5), 0u) << "eight characters";
+  EXPECT_NE(sheet.TextKey(1, 6), 0u) << "Latin-1";
+  EXPECT_EQ(sheet.TextKey(1, 7), 0u) << "beyond Latin-1";
+  EXPECT_NE(sheet.TextKey(1, 8), 0u) << "the empty text";
+  EXPECT_NE(sheet.TextKey(1, 8), sheet.TextKey(1, 0));
+  EXPECT_EQ(sheet.TextKey(1, 9), 0u) << "an observation title";
+  EXPECT_EQ(sheet.TextKey(1, 10), 0u) << "never written";
+  EXPECT_EQ(sheet.TextKey(7, 0), 0u) << "beyond the columns";
+}
+
 TEST(Worksheet, CopiesAndShiftedCellsHoldTheirOwnTexts) {
   const QString longText = QStringLiteral("a text too long to lie in its cell");
   Worksheet sheet = Sheet(kThree, 1, 2);

@@ -1,0 +1,42 @@
+#include "stats/background_moments.h"
+
+#include "stats/statistics.h"
+
+namespace alphacalc {
+
+BackgroundMoments::BackgroundMoments(const ObservationMatrix& x, int N, int k)
+    : m_means(k), m_covariances(k, k), m_thread([this, &x, N, k] {
+        try {
+          ComputeMeans(x, N, k, m_means);
+        } catch (...) {
+          m_meansFault = std::current_exception();
+          return;
+        }
+        try {
+          ComputeCovariances(x, m_means, N, k, m_covariances);
+        } catch (...) {
+          m_covariancesFault = std::current_exception();
+        }
+      }) {}
+
+BackgroundMoments::~BackgroundMoments() {
+  Wait();
+}
+
+void BackgroundMoments::Wait() {
+  if (m_thread.joinable()) m_thread.join();
+}
+
+const RealVector& BackgroundMoments::Means() {
+  Wait();
+  if (m_meansFault) std::rethrow_exception(m_meansFault);
+  return m_means;
+}
+
+const RealMatrix& BackgroundMoments::Covariances() {
+  Means();
+  if (m_covariancesFault) std::rethrow_exception(m_covariancesFault);
+  return m_covariances;
+}
+
+} // namespace alphacalc

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "stats/real_matrix.h"
+
+namespace alphacalc {
+
+// The data matrix of a calculation: x(i, j) is variable j of observation i, i = 1..Rows() and
+// j = 1..Cols(), each an extended real. Filled once, value by value in row order, then only read.
+//
+// A questionnaire repeats a handful of values (the answers 1 to 5, now and then 3.5) millions of
+// times, so the matrix keeps each distinct value once and each cell as its index among them: one
+// byte a cell while there are at most 256 distinct values, two bytes up to 65,536, and the values
+// themselves (16 bytes a cell) beyond that. Every value read back has the bits it was given. The
+// cells are allocated, never zeroed: each is written once by Append before it is read.
+class ObservationMatrix {
+ public:
+  enum class Storage { Codes8, Codes16, Values };
+
+  ObservationMatrix() = default;
+  // Room for rows × cols values, none of them written yet.
+  ObservationMatrix(int rows, int cols);
+
+  int Rows() const { return m_rows; }
+  int Cols() const { return m_cols; }
+  // The values written so far.
+  std::size_t Count() const { return m_count; }
+
+  // Writes the next cell in row order: x(1, 1), x(1, 2), ..., x(1, k), x(2, 1), ...
+  void Append(long double value) {
+    if (m_storage == Storage::Codes8) {
+      const Slot& slot = Find(value);
+      if (slot.code != 0) {
+        m_codes8[m_count++] = static_cast<std::uint8_t>(slot.code - 1);
+        return;
+      }
+    }
+    AppendSlowly(value);
+  }
+
+  long double operator()(int i, int j) const { return At(Index(i, j)); }
+
+  // Cell number index (0-based, row order) as the distinct value it stands for, or the value.
+  Storage storage() const { return m_storage; }
+  const std::vector<long double>& Distinct() const { return m_distinct; }
+  const std::uint8_t* Codes8() const { return m_codes8.get(); }
+  const std::uint16_t* Codes16() const { return m_codes16.get(); }
+  const long double* Values() const { return m_values.get(); }
+
+  long double At(std::size_t index) const {
+    switch (m_storage) {
+    case Storage::Codes8:
+      return m_distinct[m_codes8[index]];
+    case Storage::Codes16:
+      return m_distinct[m_codes16[index]];
+    case Storage::Values:
+      break;
+    }
+    return m_values[index];
+  }
+
+ private:
+  std::size_t Index(int i, int j) const {
+    return static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(m_cols) +
+           static_cast<std::size_t>(j - 1);
+  }
+
+  struct Slot {
+    std::uint64_t mantissa = 0;
+    std::uint32_t exponent = 0; // the sign and the exponent
+    std::uint32_t code = 0;     // 0: empty; the index among the distinct values + 1 otherwise
+  };
+
+  // The slot of value among the distinct values: its own, or the empty one where it would go.
+  const Slot& Find(long double value) const {
+    std::uint64_t mantissa;
+    std::uint16_t exponent;
+    Bits(value, mantissa, exponent);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = Hash(mantissa, exponent) & mask;; at = (at + 1) & mask) {
+      const Slot& slot = m_slots[at];
+      if (slot.code == 0 || (slot.mantissa == mantissa && slot.exponent == exponent)) return slot;
+    }
+  }
+  static void Bits(long double value, std::uint64_t& mantissa, std::uint16_t& exponent) {
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &value, sizeof bytes);
+    std::memcpy(&mantissa, bytes, sizeof mantissa);
+    std::memcpy(&exponent, bytes + sizeof mantissa, sizeof exponent);
+  }
+  static std::size_t Hash(std::uint64_t mantissa, std::uint16_t exponent) {
+    return static_cast<std::size_t>(((mantissa ^ (std::uint64_t{exponent} << 48)) * 0x9E3779B97F4A7C15ULL) >>
+                                    32);
+  }
+  void AppendSlowly(long double value);
+  // Moves the cells written so far to the next wider storage.
+  void Widen();
+
+  int m_rows = 0;
+  int m_cols = 0;
+  std::size_t m_cells = 0;
+  std::size_t m_count = 0;
+  Storage m_storage = Storage::Codes8;
+  std::vector<long double> m_distinct;
+  std::vector<Slot> m_slots; // open addressing over m_distinct, a power of two in size
+  std::unique_ptr<std::uint8_t[]> m_codes8;
+  std::unique_ptr<std::uint16_t[]> m_codes16;
+  std::unique_ptr<long double[]> m_values;
+};
+
+} // namespace alphacalc
