@@ -326,8 +326,19 @@ void Covariances(const Matrix& x, const RealVector& m, int N, int k, RealMatrix&
 
 } // namespace
 
-void ComputeMeans(const RealMatrix& x, int N, int k, RealVector& m, int threads) {
-  Means(x, N, k, m, threads);
+// A matrix of extended reals is summed in one pass over its rows, each sum in observation order:
+// one addition a value leaves nothing for tiles or a second thread to win.
+void ComputeMeans(const RealMatrix& x, int N, int k, RealVector& m, int /*threads*/) {
+  const std::size_t vars = Count(k);
+  std::vector<long double> sums(vars, +0.0L);
+  for (int i = 1; i <= N; ++i) {
+    const long double* row = x.Row(i);
+    for (std::size_t j = 0; j < vars; ++j)
+      sums[j] += row[j];
+  }
+  for (std::size_t j = 0; j < vars; ++j) {
+    m(static_cast<int>(j) + 1) = checked::Divide(checked::Finite(sums[j]), static_cast<long double>(N));
+  }
 }
 void ComputeMeans(const ObservationMatrix& x, int N, int k, RealVector& m, int threads) {
   Means(x, N, k, m, threads);

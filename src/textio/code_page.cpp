@@ -101,18 +101,18 @@ std::string CodePage::Encode(QStringView text) const {
 
 void CodePage::EncodeAppend(QStringView text, std::string& out) const {
   // ASCII, nearly every text the program writes, is itself in every code page: the units are
-  // narrowed in one pass that also tells whether they all were ASCII.
+  // narrowed in one pass, which stops at the first unit that is not ASCII.
   const std::size_t start = out.size();
   const auto size = static_cast<std::size_t>(text.size());
   out.resize(start + size);
   const char16_t* units = text.utf16();
   char* bytes = out.data() + start;
-  char16_t seen = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    seen |= units[i];
+  std::size_t i = 0;
+  while (i < size && units[i] < 0x80) {
     bytes[i] = static_cast<char>(units[i]);
+    ++i;
   }
-  if (seen < 0x80) return;
+  if (i == size) return;
   out.resize(start);
   // iconv is given bounded pieces: after a character it rejects, glibc's converter redoes work
   // proportional to the rest of its input, which over a long text is quadratic.
