@@ -5,10 +5,12 @@
 #include <exception>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include <boost/math/distributions/fisher_f.hpp>
 
 #include "covariance/calc_from_cov.h"
+#include "stats/observation_matrix.h"
 #include "stats/statistics.h"
 #include "textio/errors.h"
 #include "textio/text_file.h"
@@ -238,14 +240,15 @@ ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long 
   for (int j = 1; j <= k; ++j)
     input.labels.push_back(sheet.Cells(j, 1));
 
-  // Observation i goes to row used + 1; an observation with an empty cell is converted too (a
-  // cell that is no number is an error wherever it stands) but its row is taken again by the next.
-  RealMatrix x(N, k);
+  // The values go into the calculation's own compact data matrix, an observation at a time once
+  // it is known to be complete; an observation with an empty cell is converted too (a cell that is
+  // no number is an error wherever it stands) but left out.
+  ObservationMatrix x(N, k);
+  std::vector<long double> row(static_cast<std::size_t>(std::max(k, 0)));
   CellNumbers numbers(settings);
   CellBuffer buffer;
   int used = 0;
   for (int i = 1; i <= N; ++i) {
-    long double* row = x.Row(used + 1);
     bool complete = true;
     for (int j = 1; j <= k; ++j) {
       const QStringView text = sheet.CellView(j, i + 1, buffer);
@@ -254,12 +257,15 @@ ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long 
         continue;
       }
       try {
-        row[j - 1] = numbers.Convert(text);
+        row[static_cast<std::size_t>(j - 1)] = numbers.Convert(text);
       } catch (const ConversionError&) {
         throw DataError(i, j, sheet.Cells(j, i + 1));
       }
     }
-    if (complete) ++used;
+    if (!complete) continue;
+    for (const long double value : row)
+      x.Append(value);
+    ++used;
   }
   input.observations = used;
   input.dropped = N - used;
