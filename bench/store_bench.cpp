@@ -2,7 +2,7 @@
 // answers (the texts "1" to "5"), with the titles and labels an import writes. Before the timed
 // benchmarks run, the store's resident size is measured around filling it and printed with its
 // bytes per cell. The timed benchmarks add and delete an observation at the top of that sheet,
-// as the window's buttons do (the grid's model reset included), and scroll the grid over it,
+// as the window's buttons do (the grid told of the one row inserted or removed), and scroll the grid over it,
 // counting the model's data() calls per frame drawn.
 #include <algorithm>
 #include <chrono>

@@ -157,27 +157,132 @@ const std::uint64_t kBlankWord = Encode(u" ");
 
 } // namespace
 
-Worksheet::Column::Column(const Column& other) : words(other.words) {
+Worksheet::Column::Column(const Column& other) : words(other.words), front(other.front) {
   for (std::uint64_t& word : words)
     word = Clone(word);
+}
+
+Worksheet::Column::Column(Column&& other) noexcept : words(std::move(other.words)), front(other.front) {
+  other.words.clear();
+  other.front = 0;
 }
 
 Worksheet::Column& Worksheet::Column::operator=(const Column& other) {
   if (this != &other) {
     Column copy(other);
     std::swap(words, copy.words);
+    std::swap(front, copy.front);
   }
   return *this;
 }
 
 Worksheet::Column& Worksheet::Column::operator=(Column&& other) noexcept {
   std::swap(words, other.words);
+  std::swap(front, other.front);
   return *this;
 }
 
 Worksheet::Column::~Column() {
   for (std::uint64_t word : words)
     Release(word);
+}
+
+void Worksheet::Column::Resize(std::size_t rows) {
+  const std::size_t size = front + rows;
+  if (words.size() >= size) return;
+  // A large column grows by an eighth, not by doubling: adding a row to a sheet of a million
+  // observations must not double the store.
+  if (size > words.capacity()) words.reserve(std::max(size, words.size() + words.size() / 8));
+  words.resize(size, kNever);
+}
+
+void Worksheet::Column::Reserve(std::size_t rows) {
+  if (front + rows <= words.capacity()) return;
+  // The rows move to new storage anyway, so they take room above them there as well.
+  const std::size_t room = rows / 64 + 16;
+  decltype(words) grown;
+  grown.reserve(room + rows);
+  grown.resize(room, kNever);
+  grown.insert(grown.end(), words.begin() + static_cast<std::ptrdiff_t>(front), words.end());
+  // The old storage goes as plain words: the blocks they point to belong to the new one.
+  words.swap(grown);
+  front = room;
+}
+
+void Worksheet::Column::MakeRoomAbove() {
+  if (front > 0) return;
+  // Room for some sixty-fourth of the column: one move of the whole column pays for that many
+  // edits near the top. Half the room behind the column serves where there is some (the other
+  // half is for deletions, which take theirs there); else the column grows by an eighth, as in
+  // Resize, where an insertion would double it.
+  std::size_t room = Size() / 64 + 16;
+  const std::size_t spare = words.capacity() - words.size();
+  if (spare >= 32)
+    room = std::min(room, spare / 2);
+  else
+    words.reserve(words.size() + std::max(room, words.size() / 8));
+  words.insert(words.begin(), room, kNever);
+  front = room;
+}
+
+void Worksheet::Column::MakeRoomBelow() {
+  if (words.size() < words.capacity()) return;
+  // Half the room above moves behind the column, else it grows by an eighth.
+  if (front >= 16) {
+    const std::size_t give = front / 2;
+    words.erase(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(give));
+    front -= give;
+  } else {
+    words.reserve(words.size() + std::max<std::size_t>(16, words.size() / 8));
+  }
+}
+
+// Both edits allocate what they need before they change a word, so that running out of memory
+// leaves the column as it was.
+void Worksheet::Column::InsertBlank(std::size_t at, std::size_t end, std::uint64_t blank) {
+  Resize(end);
+  const std::size_t size = Size();
+  const bool moveUp = at + 1 < end && at <= end - 1 - at;
+  if (moveUp) MakeRoomAbove();
+  std::uint64_t* rows = Rows();
+  Release(rows[end - 1]);
+  if (moveUp) {
+    // Rows 0 to at - 1 move up into the room instead; the rows from end on, outside the grid,
+    // then move back up by one over the released row end - 1, so they keep their places.
+    std::move(rows, rows + at, rows - 1);
+    --front;
+    rows = Rows();
+    std::move(rows + end + 1, rows + size + 1, rows + end);
+    words.pop_back();
+  } else if (at + 1 < end) {
+    std::move_backward(rows + at, rows + (end - 1), rows + end);
+  }
+  rows[at] = blank;
+}
+
+void Worksheet::Column::Remove(std::size_t at, std::size_t last) {
+  Resize(last + 1);
+  const std::size_t size = Size();
+  const bool moveDown = at < last - at;
+  if (moveDown) {
+    MakeRoomBelow();
+    words.push_back(kNever);
+  }
+  std::uint64_t* rows = Rows();
+  Release(rows[at]);
+  if (moveDown) {
+    // Rows 0 to at - 1 move down into the gap, leaving room above; the rows from last + 1 on,
+    // outside the grid, then move back down by one, so they keep their places.
+    std::move_backward(rows, rows + at, rows + at + 1);
+    rows[0] = kNever;
+    ++front;
+    rows = Rows();
+    std::move_backward(rows + last, rows + (size - 1), rows + size);
+  } else {
+    std::move(rows + at + 1, rows + last + 1, rows + at);
+  }
+  // Row last, now outside the grid, shows the text of the row that moved up from it.
+  rows[last] = Clone(rows[last - 1]);
 }
 
 QString Worksheet::VariableTitle(int k) {
@@ -193,8 +298,8 @@ QString Worksheet::LabelRowTitle() {
 
 const std::uint64_t* Worksheet::Slot(int col, int row) const {
   if (col < 0 || row < 0 || static_cast<std::size_t>(col) >= m_columns.size()) return nullptr;
-  const Words& words = m_columns[static_cast<std::size_t>(col)].words;
-  return static_cast<std::size_t>(row) < words.size() ? &words[static_cast<std::size_t>(row)] : nullptr;
+  const Column& column = m_columns[static_cast<std::size_t>(col)];
+  return static_cast<std::size_t>(row) < column.Size() ? column.Rows() + row : nullptr;
 }
 
 std::uint64_t Worksheet::Word(int col, int row) const {
@@ -227,18 +332,12 @@ QStringView Worksheet::CellView(int col, int row, CellBuffer& buffer) const {
   return QStringView(block + kLengthUnits, BlockSize(block));
 }
 
-Worksheet::Words& Worksheet::ColumnWords(int col, int rows) {
+Worksheet::Column& Worksheet::ColumnRows(int col, int rows) {
   const auto c = static_cast<std::size_t>(col);
   if (c >= m_columns.size()) m_columns.resize(c + 1);
-  Words& words = m_columns[c].words;
-  const auto size = static_cast<std::size_t>(rows);
-  if (words.size() < size) {
-    // A large column grows by an eighth, not by doubling: adding a row to a sheet of a million
-    // observations must not double the store.
-    if (size > words.capacity()) words.reserve(std::max(size, words.size() + words.size() / 8));
-    words.resize(size, kNever);
-  }
-  return words;
+  Column& column = m_columns[c];
+  column.Resize(static_cast<std::size_t>(rows));
+  return column;
 }
 
 void Worksheet::Store(int col, int row, std::uint64_t word) {
@@ -246,13 +345,13 @@ void Worksheet::Store(int col, int row, std::uint64_t word) {
   const auto r = static_cast<std::size_t>(row);
   // An import writes each column row after row into room made ahead.
   if (c < m_columns.size()) {
-    Words& words = m_columns[c].words;
-    if (r == words.size() && r < words.capacity()) {
-      words.push_back(word);
+    Column& column = m_columns[c];
+    if (r == column.Size() && column.words.size() < column.words.capacity()) {
+      column.words.push_back(word);
       return;
     }
   }
-  std::uint64_t& slot = ColumnWords(col, row + 1)[r];
+  std::uint64_t& slot = ColumnRows(col, row + 1).Rows()[r];
   Release(slot);
   slot = word;
 }
@@ -277,7 +376,7 @@ void Worksheet::ReserveRows(int rows) {
   // copying every column elsewhere.
   const auto room = static_cast<std::size_t>(rows) + static_cast<std::size_t>(rows) / 64 + 16;
   for (int col = 0; col < m_colCount; ++col)
-    m_columns[static_cast<std::size_t>(col)].words.reserve(room);
+    m_columns[static_cast<std::size_t>(col)].Reserve(room);
 }
 
 void Worksheet::MoveCell(int fromCol, int fromRow, int toCol, int toRow) {
@@ -288,11 +387,15 @@ void Worksheet::MoveCell(int fromCol, int fromRow, int toCol, int toRow) {
 
 void Worksheet::SetObservationTitles(int first, int last) {
   if (first > last) return;
-  Words& titles = ColumnWords(0, last + 1);
+  std::uint64_t* titles = ColumnRows(0, last + 1).Rows();
+  // The titles stay in place while the rows move, so after the first edit nearly all of them
+  // already read right and are not written again.
   for (int k = first; k <= last; ++k) {
-    std::uint64_t& slot = titles[static_cast<std::size_t>(k)];
+    std::uint64_t& slot = titles[k];
+    const std::uint64_t title = TitleWord(k - 1, false);
+    if (slot == title) continue;
     Release(slot);
-    slot = TitleWord(k - 1, false);
+    slot = title;
   }
 }
 
@@ -310,18 +413,8 @@ void Worksheet::AddRow() {
   const int r = m_row;
   if (r <= 0 || r >= m_rowCount) return;
   const int n = ++m_rowCount;
-  // Rows r + 1 to n - 2 move down by one over row n - 1; row r + 1 becomes a blank.
-  for (int col = 1; col < m_colCount; ++col) {
-    Words& words = ColumnWords(col, n);
-    const auto blankRow = words.begin() + (r + 1);
-    if (r + 2 <= n - 1) {
-      Release(words[static_cast<std::size_t>(n - 1)]);
-      std::move_backward(blankRow, words.begin() + (n - 1), words.begin() + n);
-    } else {
-      Release(*blankRow);
-    }
-    *blankRow = kBlankWord;
-  }
+  for (int col = 1; col < m_colCount; ++col)
+    ColumnRows(col, n).InsertBlank(static_cast<std::size_t>(r + 1), static_cast<std::size_t>(n), kBlankWord);
   SetObservationTitles(std::max(r, 2), n - 1);
 }
 
@@ -353,14 +446,9 @@ void Worksheet::DelRow() {
   if (m_rowCount <= 3) return;
   if (r <= 1 || r >= m_rowCount) return;
   const int last = m_rowCount - 1;
-  // Rows r + 1 to last move up by one over row r; row last, now outside the grid, keeps its text.
   if (r < last) {
-    for (int col = 1; col < m_colCount; ++col) {
-      Words& words = ColumnWords(col, last + 1);
-      Release(words[static_cast<std::size_t>(r)]);
-      std::move(words.begin() + (r + 1), words.begin() + (last + 1), words.begin() + r);
-      words[static_cast<std::size_t>(last)] = Clone(words[static_cast<std::size_t>(last - 1)]);
-    }
+    for (int col = 1; col < m_colCount; ++col)
+      ColumnRows(col, last + 1).Remove(static_cast<std::size_t>(r), static_cast<std::size_t>(last));
   }
   --m_rowCount;
   SetObservationTitles(2, m_rowCount - 1);

@@ -82,23 +82,43 @@ class Worksheet {
  private:
   // One column's cells by row, each an encoded word (worksheet.cpp); a column may reach beyond
   // RowCount (texts kept outside the grid). The column owns the blocks its words point to.
+  //
+  // Row 0 is words[front]: the words before it are room (never written) into which the rows
+  // above an edit near the top move, as in a double-ended queue, so that an observation added or
+  // deleted there moves a few rows, not the million below.
   class Column {
    public:
     Column() = default;
     Column(const Column& other);
-    Column(Column&& other) noexcept = default;
+    Column(Column&& other) noexcept;
     Column& operator=(const Column& other);
     Column& operator=(Column&& other) noexcept;
     ~Column();
 
+    std::size_t Size() const { return words.size() - front; }
+    std::uint64_t* Rows() { return words.data() + front; }
+    const std::uint64_t* Rows() const { return words.data() + front; }
+    // At least rows rows (new ones never written).
+    void Resize(std::size_t rows);
+    // Room for rows rows without moving them again.
+    void Reserve(std::size_t rows);
+    // Row at becomes a blank; rows at to end - 2 move down by one over row end - 1.
+    void InsertBlank(std::size_t at, std::size_t end, std::uint64_t blank);
+    // Row at goes; rows at + 1 to last move up by one, and row last keeps its text.
+    void Remove(std::size_t at, std::size_t last);
+
     std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> words;
+    std::size_t front = 0;
+
+   private:
+    void MakeRoomAbove();
+    void MakeRoomBelow();
   };
-  using Words = decltype(Column::words);
 
   std::uint64_t Word(int col, int row) const;
   const std::uint64_t* Slot(int col, int row) const;
-  // The column's words from row 0 to at least rows - 1 (new ones never written).
-  Words& ColumnWords(int col, int rows);
+  // The column's rows from 0 to at least rows - 1 (new ones never written).
+  Column& ColumnRows(int col, int rows);
   void Store(int col, int row, std::uint64_t word);
   void MoveCell(int fromCol, int fromRow, int toCol, int toRow);
   void SetObservationTitles(int first, int last);

@@ -1,6 +1,10 @@
 #include "worksheet/worksheet.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -319,6 +323,109 @@ TEST(Worksheet, CopiesAndShiftedCellsHoldTheirOwnTexts) {
                                               {"2番目", " ", " "},
                                               {"3番目", longText + QLatin1Char('!'), "b3"}}));
   EXPECT_EQ(copy.Cells(1, 4), longText + QLatin1Char('!'));
+}
+
+// The observation edits against a plain grid of texts that moves every row one by one, as the
+// edits are defined: random edits anywhere in a sheet of some dozens of rows (near the top, the
+// store moves the rows above the edit instead of those below), with texts written inside and
+// outside the grid, the grid shrunk and grown over them, room reserved, and the sheet copied.
+class PlainGrid {
+ public:
+  QString Cells(int col, int row) const {
+    const auto found = m_cells.find({col, row});
+    return found == m_cells.end() ? QString() : found->second;
+  }
+  void SetCells(int col, int row, const QString& text) { m_cells[{col, row}] = text; }
+
+  void AddRow(int r, int& rowCount, int colCount) {
+    if (r <= 0 || r >= rowCount) return;
+    const int n = ++rowCount;
+    for (int col = 1; col < colCount; ++col) {
+      for (int row = n - 1; row >= r + 2; --row)
+        SetCells(col, row, Cells(col, row - 1));
+      SetCells(col, r + 1, QStringLiteral(" "));
+    }
+    for (int k = std::max(r, 2); k <= n - 1; ++k)
+      SetCells(0, k, Worksheet::ObservationTitle(k - 1));
+  }
+
+  void DelRow(int r, int& rowCount, int colCount) {
+    if (rowCount <= 3 || r <= 1 || r >= rowCount) return;
+    const int last = rowCount - 1;
+    if (r < last) {
+      for (int col = 1; col < colCount; ++col) {
+        for (int row = r; row < last; ++row)
+          SetCells(col, row, Cells(col, row + 1));
+      }
+    }
+    --rowCount;
+    for (int k = 2; k <= rowCount - 1; ++k)
+      SetCells(0, k, Worksheet::ObservationTitle(k - 1));
+  }
+
+ private:
+  std::map<std::pair<int, int>, QString> m_cells;
+};
+
+TEST(Worksheet, ObservationEditsMoveTheRowsAsAPlainGridDoes) {
+  const QString texts[] = {QStringLiteral("3"), QStringLiteral("a text too long to lie in its cell"),
+                           QStringLiteral(" 5番目"), QStringLiteral("項目"), QStringLiteral("")};
+  for (unsigned seed : {1u, 2u, 3u, 4u}) {
+    std::mt19937 random(seed);
+    const auto below = [&random](int bound) {
+      return static_cast<int>(random() % static_cast<unsigned>(bound));
+    };
+    Worksheet sheet;
+    PlainGrid plain;
+    int rowCount = 40;
+    const int colCount = 4;
+    sheet.SetColCount(colCount);
+    sheet.SetRowCount(rowCount);
+    for (int row = 0; row < rowCount; ++row) {
+      for (int col = 0; col < colCount; ++col) {
+        const QString text = QString::number(col) + QLatin1Char(',') + QString::number(row);
+        sheet.SetCells(col, row, text);
+        plain.SetCells(col, row, text);
+      }
+    }
+    for (int step = 0; step < 600; ++step) {
+      const int choice = below(20);
+      const int r = below(rowCount + 2);
+      if (choice < 8) {
+        sheet.SetSelection(1, r);
+        sheet.AddRow();
+        plain.AddRow(r, rowCount, colCount);
+      } else if (choice < 16) {
+        sheet.SetSelection(1, r);
+        sheet.DelRow();
+        plain.DelRow(r, rowCount, colCount);
+      } else if (choice < 18) {
+        // Inside the grid, just below it (where an import appends), or well outside it.
+        const int row = below(3) == 0 ? rowCount + below(8) : below(rowCount);
+        const int col = below(colCount);
+        const QString& text = texts[below(5)];
+        sheet.SetCells(col, row, text);
+        plain.SetCells(col, row, text);
+      } else if (choice == 18) {
+        rowCount = std::max(3, rowCount + below(11) - 5);
+        sheet.SetRowCount(rowCount);
+        sheet.ReserveRows(rowCount + below(50));
+      } else {
+        const Worksheet copy = sheet;
+        sheet = copy;
+      }
+      ASSERT_EQ(sheet.RowCount(), rowCount) << "seed " << seed << " step " << step;
+      for (int col = 0; col < colCount; ++col) {
+        for (int row = 0; row < rowCount + 12; ++row) {
+          const QString expected = plain.Cells(col, row);
+          const QString actual = sheet.Cells(col, row);
+          ASSERT_TRUE(actual == expected && actual.isNull() == expected.isNull())
+              << "seed " << seed << " step " << step << " cell (" << col << ", " << row
+              << "): " << actual.toStdString() << " instead of " << expected.toStdString();
+        }
+      }
+    }
+  }
 }
 
 TEST(Worksheet, ReservingRowsChangesNoTextAndNoCount) {

@@ -33,11 +33,51 @@ class TitleHeader : public QHeaderView {
  public:
   using QHeaderView::QHeaderView;
 
+  // The model's titles reach the header through TitlesChanged instead of Qt's own slot.
+  void setModel(QAbstractItemModel* model) override {
+    if (model == this->model()) return;
+    if (this->model() != nullptr)
+      disconnect(this->model(), &QAbstractItemModel::headerDataChanged, this, nullptr);
+    QHeaderView::setModel(model);
+    if (model == nullptr) return;
+    disconnect(model, &QAbstractItemModel::headerDataChanged, this, nullptr);
+    connect(model, &QAbstractItemModel::headerDataChanged, this, &TitleHeader::TitlesChanged);
+  }
+
  protected:
   void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
     QHeaderView::initStyleOptionForIndex(option, logicalIndex);
     if (auto* header = qstyleoption_cast<QStyleOptionHeaderV2*>(option))
       header->textElideMode = Qt::ElideNone;
+  }
+
+ private:
+  // Draws again the changed titles in sight. Qt's own slot would visit every title of the range,
+  // and an edit at the top of a large sheet renumbers every observation after it; it also draws
+  // again where the titles would lie if the header were not scrolled. It is given one title, the
+  // last in sight (or the range's last), so that it still renews the size hint that depends on
+  // the titles; the sections never move, so the titles in sight are one run of sections.
+  void TitlesChanged(Qt::Orientation orientation, int first, int last) {
+    if (orientation != this->orientation() || first > last) return;
+    if (!isVisible()) {
+      headerDataChanged(orientation, last, last);
+      return;
+    }
+    const bool horizontal = orientation == Qt::Horizontal;
+    const int extent = horizontal ? viewport()->width() : viewport()->height();
+    const int firstInSight = std::max(0, logicalIndexAt(0));
+    const int lastAt = logicalIndexAt(extent - 1);
+    const int lastInSight = lastAt >= 0 ? lastAt : count() - 1;
+    const int from = std::max(first, firstInSight);
+    const int to = std::min(last, lastInSight);
+    headerDataChanged(orientation, from <= to ? to : last, from <= to ? to : last);
+    if (from > to) return;
+    const int start = sectionViewportPosition(from);
+    const int end = sectionViewportPosition(to) + sectionSize(to);
+    if (horizontal)
+      viewport()->update(start, 0, end - start, viewport()->height());
+    else
+      viewport()->update(0, start, viewport()->width(), end - start);
   }
 };
 

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -284,6 +285,59 @@ TEST_F(WorksheetWindowTest, EditsAreToldAsTheRowsOrColumnsTheyInsertOrRemoveAndT
       EXPECT_EQ(model->index(c.row - 1, col - 1).data().toString(), Sheet().Cells(col, c.row)) << c.name;
     }
   }
+}
+
+// The titles in sight are drawn again when the model says that they changed, whatever part of a
+// longer range they are; a range wholly out of sight draws none of them.
+TEST_F(WorksheetWindowTest, ChangedTitlesInSightAreDrawnAgain) {
+  Grid()->Replace([&] {
+    Sheet().SetRowCount(1002);
+    for (int k = 1; k <= 1000; ++k)
+      Sheet().SetCells(0, k + 1, Worksheet::ObservationTitle(k));
+  });
+  QHeaderView* header = Grid()->verticalHeader();
+  Grid()->scrollTo(Grid()->model()->index(500, 0), QAbstractItemView::PositionAtTop);
+  QApplication::processEvents();
+  const int first = header->logicalIndexAt(0);
+  const int last = header->logicalIndexAt(header->viewport()->height() - 1);
+  ASSERT_GT(first, 100);
+  ASSERT_GT(last, first + 2);
+  const int middle = (first + last) / 2;
+
+  struct PaintRecorder : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+      return false;
+    }
+    QRegion painted;
+  } recorder;
+  header->viewport()->installEventFilter(&recorder);
+  const struct {
+    const char* name;
+    int from, to;
+  } cases[] = {
+      {"every title", 0, 1000},
+      {"from above into sight", 0, middle},
+      {"from sight to below", middle, 1000},
+      {"one title", middle, middle},
+      {"all above", 0, first - 2},
+      {"all below", last + 2, 1000},
+  };
+  for (const auto& c : cases) {
+    recorder.painted = QRegion();
+    emit Grid()->model()->headerDataChanged(Qt::Vertical, c.from, c.to);
+    QApplication::processEvents();
+    for (int section = first; section <= last; ++section) {
+      const QRect title(0, header->sectionViewportPosition(section), header->viewport()->width(),
+                        header->sectionSize(section));
+      if (section >= c.from && section <= c.to)
+        EXPECT_TRUE(recorder.painted.contains(title)) << c.name << ": title " << section << " not drawn";
+      else
+        EXPECT_FALSE(recorder.painted.intersects(title.adjusted(0, 1, 0, -1)))
+            << c.name << ": title " << section << " drawn";
+    }
+  }
+  header->viewport()->removeEventFilter(&recorder);
 }
 
 TEST_F(WorksheetWindowTest, ImportsAndInitialisationReplaceTheWholeGridInOneReset) {
