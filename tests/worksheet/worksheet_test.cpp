@@ -370,7 +370,10 @@ class PlainGrid {
 TEST(Worksheet, ObservationEditsMoveTheRowsAsAPlainGridDoes) {
   const QString texts[] = {QStringLiteral("3"), QStringLiteral("a text too long to lie in its cell"),
                            QStringLiteral(" 5番目"), QStringLiteral("項目"), QStringLiteral("")};
-  for (unsigned seed : {1u, 2u, 3u, 4u}) {
+  // Seeds 1 to 4 add and delete alike, anywhere; 5 and 6 add more than they delete, near the top,
+  // so that the room above runs out where there is room behind.
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    const int adds = seed <= 4 ? 8 : 11;
     std::mt19937 random(seed);
     const auto below = [&random](int bound) {
       return static_cast<int>(random() % static_cast<unsigned>(bound));
@@ -390,8 +393,8 @@ TEST(Worksheet, ObservationEditsMoveTheRowsAsAPlainGridDoes) {
     }
     for (int step = 0; step < 600; ++step) {
       const int choice = below(20);
-      const int r = below(rowCount + 2);
-      if (choice < 8) {
+      const int r = seed <= 4 ? below(rowCount + 2) : below(rowCount / 4 + 2);
+      if (choice < adds) {
         sheet.SetSelection(1, r);
         sheet.AddRow();
         plain.AddRow(r, rowCount, colCount);
