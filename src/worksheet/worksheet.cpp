@@ -137,6 +137,18 @@ std::uint64_t Encode(QStringView text) {
   return NewBlock(text);
 }
 
+// Encode of the same text given in Latin-1: a text of up to seven characters lies in the word, a
+// longer one in a block (no observation title is Latin-1).
+std::uint64_t EncodeLatin1(QLatin1StringView text) {
+  if (text.isNull()) return kNever;
+  const qsizetype size = text.size();
+  if (size > kInlineMax) return NewBlock(QString(text));
+  std::uint64_t word = 1 | (static_cast<std::uint64_t>(size) << 1);
+  for (qsizetype i = 0; i < size; ++i)
+    word |= static_cast<std::uint64_t>(static_cast<unsigned char>(text.data()[i])) << (8 * (i + 1));
+  return word;
+}
+
 QString Decode(std::uint64_t word) {
   if (word == kNever) return QString();
   if (IsInline(word)) {
@@ -212,6 +224,19 @@ std::uint64_t Worksheet::TextKey(int col, int row) const {
   return IsInline(word) ? word : kNever;
 }
 
+void Worksheet::TextKeys(int first, int row, int count, std::uint64_t* keys) const {
+  for (int c = 0; c < count; ++c) {
+    const auto col = static_cast<std::size_t>(first + c);
+    const auto r = static_cast<std::size_t>(row);
+    std::uint64_t word = kNever;
+    if (first + c >= 0 && row >= 0 && col < m_columns.size()) {
+      const Words& words = m_columns[col].words;
+      if (r < words.size()) word = words[r];
+    }
+    keys[c] = IsInline(word) ? word : kNever;
+  }
+}
+
 QStringView Worksheet::CellView(int col, int row, CellBuffer& buffer) const {
   const std::uint64_t word = Word(col, row);
   if (word == kNever) return {};
@@ -261,6 +286,10 @@ void Worksheet::SetCells(int col, int row, QStringView text) {
   if (col >= 0 && row >= 0) Store(col, row, Encode(text));
 }
 
+void Worksheet::SetCells(int col, int row, QLatin1StringView text) {
+  if (col >= 0 && row >= 0) Store(col, row, EncodeLatin1(text));
+}
+
 void Worksheet::SetCells(int col, int row, const QString& text) {
   SetCells(col, row, QStringView(text));
 }
@@ -278,6 +307,15 @@ void Worksheet::ReserveRows(int rows) {
   const auto room = static_cast<std::size_t>(rows) + static_cast<std::size_t>(rows) / 64 + 16;
   for (int col = 0; col < m_colCount; ++col)
     m_columns[static_cast<std::size_t>(col)].words.reserve(room);
+}
+
+std::vector<MemoryBlock> Worksheet::Room() {
+  std::vector<MemoryBlock> room;
+  for (int col = 0; col < m_colCount && static_cast<std::size_t>(col) < m_columns.size(); ++col) {
+    Words& words = m_columns[static_cast<std::size_t>(col)].words;
+    room.push_back({words.data() + words.size(), (words.capacity() - words.size()) * sizeof(std::uint64_t)});
+  }
+  return room;
 }
 
 void Worksheet::MoveCell(int fromCol, int fromRow, int toCol, int toRow) {
