@@ -122,6 +122,8 @@ class BackgroundFaults {
   // blocks filled side by side (the columns of a worksheet) are faulted in the order they fill.
   void Start(std::vector<MemoryBlock> blocks) {
     Stop();
+    // A block of less than a huge page is left to its writer: a call for each would cost more.
+    std::erase_if(blocks, [](const MemoryBlock& block) { return block.bytes < kHugePage; });
     if (std::thread::hardware_concurrency() < 2 || blocks.empty()) return;
     m_stop.store(false, std::memory_order_relaxed);
     m_thread = std::thread([this, blocks = std::move(blocks)] {

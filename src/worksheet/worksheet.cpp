@@ -78,14 +78,21 @@ qsizetype BlockSize(const char16_t* block) {
   return size;
 }
 
-std::uint64_t NewBlock(QStringView text) {
-  const qsizetype size = text.size();
+// A block for a text of size units, its units after the length, and the word of it.
+std::uint64_t NewBlock(qsizetype size, char16_t*& units) {
   auto* block = new char16_t[kLengthUnits + static_cast<std::size_t>(size)];
   std::memcpy(block, &size, sizeof size);
-  std::memcpy(block + kLengthUnits, text.utf16(), static_cast<std::size_t>(size) * sizeof(char16_t));
+  units = block + kLengthUnits;
   const auto word = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(block));
   // operator new[] aligns to at least 16 bytes, which leaves the tag bits clear.
   Q_ASSERT((word & 3) == 0);
+  return word;
+}
+
+std::uint64_t NewBlock(QStringView text) {
+  char16_t* units;
+  const std::uint64_t word = NewBlock(text.size(), units);
+  std::memcpy(units, text.utf16(), static_cast<std::size_t>(text.size()) * sizeof(char16_t));
   return word;
 }
 
@@ -142,7 +149,13 @@ std::uint64_t Encode(QStringView text) {
 std::uint64_t EncodeLatin1(QLatin1StringView text) {
   if (text.isNull()) return kNever;
   const qsizetype size = text.size();
-  if (size > kInlineMax) return NewBlock(QString(text));
+  if (size > kInlineMax) {
+    char16_t* units;
+    const std::uint64_t word = NewBlock(size, units);
+    for (qsizetype i = 0; i < size; ++i)
+      units[i] = static_cast<unsigned char>(text.data()[i]);
+    return word;
+  }
   std::uint64_t word = 1 | (static_cast<std::uint64_t>(size) << 1);
   for (qsizetype i = 0; i < size; ++i)
     word |= static_cast<std::uint64_t>(static_cast<unsigned char>(text.data()[i])) << (8 * (i + 1));
