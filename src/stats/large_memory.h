@@ -48,8 +48,10 @@ inline void DeallocateLarge(void* data, std::size_t bytes) noexcept {
   }
 }
 
-// An allocator for std::vector whose large blocks come from AllocateLarge, so that the copy of a
-// growing vector lands on huge pages too.
+// An allocator for std::vector that gives its large blocks the advice above before anything is
+// written to them, so that the copy of a growing vector lands on huge pages too. The blocks are
+// not taken from AllocateLarge: with its aligned, rounded blocks, vectors grown in steps (the text
+// import of 1,000,000 × 20) peaked at 285 MB instead of 207 MB.
 template <typename T> struct HugePageAllocator {
   using value_type = T;
 
@@ -58,9 +60,11 @@ template <typename T> struct HugePageAllocator {
 
   T* allocate(std::size_t n) {
     if (n > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
-    return static_cast<T*>(AllocateLarge(n * sizeof(T)));
+    T* data = static_cast<T*>(::operator new(n * sizeof(T)));
+    if (n * sizeof(T) >= (std::size_t{4} << 20)) AdviseHugePages(data, n * sizeof(T));
+    return data;
   }
-  void deallocate(T* data, std::size_t n) noexcept { DeallocateLarge(data, n * sizeof(T)); }
+  void deallocate(T* data, std::size_t) noexcept { ::operator delete(data); }
 
   template <typename U> bool operator==(const HugePageAllocator<U>&) const noexcept { return true; }
 };
