@@ -180,10 +180,6 @@ void FeldtInterval(const ItemAnalysisInput& input, ItemAnalysis& result) {
   }
 }
 
-bool Blank(QStringView text) {
-  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
-}
-
 } // namespace
 
 ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
@@ -244,27 +240,11 @@ ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long 
   // it is known to be complete; an observation with an empty cell is converted too (a cell that is
   // no number is an error wherever it stands) but left out.
   ObservationMatrix x(N, k);
-  std::vector<long double> row(static_cast<std::size_t>(std::max(k, 0)));
-  CellNumbers numbers(settings);
-  CellBuffer buffer;
+  ObservationCells cells(settings, x, k, missing == MissingData::Listwise);
   int used = 0;
   for (int i = 1; i <= N; ++i) {
-    bool complete = true;
-    for (int j = 1; j <= k; ++j) {
-      const QStringView text = sheet.CellView(j, i + 1, buffer);
-      if (missing == MissingData::Listwise && Blank(text)) {
-        complete = false;
-        continue;
-      }
-      try {
-        row[static_cast<std::size_t>(j - 1)] = numbers.Convert(text);
-      } catch (const ConversionError&) {
-        throw DataError(i, j, sheet.Cells(j, i + 1));
-      }
-    }
-    if (!complete) continue;
-    for (const long double value : row)
-      x.Append(value);
+    if (!cells.Convert(sheet, i)) continue;
+    cells.Append();
     ++used;
   }
   input.observations = used;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "stats/large_memory.h"
-
 namespace alphacalc {
 
 namespace {
@@ -18,40 +16,39 @@ constexpr std::size_t kCodes16 = 65536;
 ObservationMatrix::ObservationMatrix(int rows, int cols)
     : m_rows(std::max(rows, 0)), m_cols(std::max(cols, 0)),
       m_cells(static_cast<std::size_t>(m_rows) * static_cast<std::size_t>(m_cols)), m_slots(2 * kCodes8),
-      m_codes8(new std::uint8_t[m_cells]) {
-  AdviseHugePages(m_codes8.get(), m_cells);
-}
+      m_codes8(m_cells) {}
 
 void ObservationMatrix::AppendSlowly(long double value) {
-  if (m_storage != Storage::Values && Find(value).code == 0 &&
-      m_distinct.size() == (m_storage == Storage::Codes8 ? kCodes8 : kCodes16)) {
-    Widen();
-  }
+  const std::uint32_t code = Intern(value);
   if (m_storage == Storage::Values) {
     m_values[m_count++] = value;
-    return;
+  } else {
+    AppendCode(code);
   }
-  const Slot& found = Find(value);
-  std::uint32_t code = found.code;
-  if (code == 0) {
-    Slot& slot = m_slots[static_cast<std::size_t>(&found - m_slots.data())];
+}
+
+std::uint32_t ObservationMatrix::Intern(long double value) {
+  if (m_storage == Storage::Values) return 0;
+  const Slot* found = &Find(value);
+  if (found->code == 0) {
+    if (m_distinct.size() == (m_storage == Storage::Codes8 ? kCodes8 : kCodes16)) {
+      Widen();
+      if (m_storage == Storage::Values) return 0;
+      found = &Find(value);
+    }
+    Slot& slot = m_slots[static_cast<std::size_t>(found - m_slots.data())];
     std::uint16_t exponent;
     Bits(value, slot.mantissa, exponent);
     slot.exponent = exponent;
     m_distinct.push_back(value);
-    code = slot.code = static_cast<std::uint32_t>(m_distinct.size());
+    slot.code = static_cast<std::uint32_t>(m_distinct.size());
   }
-  if (m_storage == Storage::Codes8) {
-    m_codes8[m_count++] = static_cast<std::uint8_t>(code - 1);
-  } else {
-    m_codes16[m_count++] = static_cast<std::uint16_t>(code - 1);
-  }
+  return found->code - 1;
 }
 
 void ObservationMatrix::Widen() {
   if (m_storage == Storage::Codes8) {
-    m_codes16.reset(new std::uint16_t[m_cells]);
-    AdviseHugePages(m_codes16.get(), m_cells * sizeof(std::uint16_t));
+    m_codes16 = LargeArray<std::uint16_t>(m_cells);
     std::copy(m_codes8.get(), m_codes8.get() + m_count, m_codes16.get());
     m_codes8.reset();
     // Rehash into room for the wider codes.
@@ -68,8 +65,7 @@ void ObservationMatrix::Widen() {
     m_storage = Storage::Codes16;
     return;
   }
-  m_values.reset(new long double[m_cells]);
-  AdviseHugePages(m_values.get(), m_cells * sizeof(long double));
+  m_values = LargeArray<long double>(m_cells);
   for (std::size_t index = 0; index < m_count; ++index)
     m_values[index] = m_distinct[m_codes16[index]];
   m_codes16.reset();

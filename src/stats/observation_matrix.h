@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "stats/large_memory.h"
 #include "stats/real_matrix.h"
 
 namespace alphacalc {
@@ -41,6 +41,19 @@ class ObservationMatrix {
       }
     }
     AppendSlowly(value);
+  }
+
+  // The code that stands for value among the distinct values, the value added to them when it is
+  // new (which may widen the storage): AppendCode(Intern(value)) appends value. A code stays good
+  // while the matrix keeps codes; once storage() is Values there are none (Intern gives 0), and
+  // values are appended with Append.
+  std::uint32_t Intern(long double value);
+  void AppendCode(std::uint32_t code) {
+    if (m_storage == Storage::Codes8) {
+      m_codes8[m_count++] = static_cast<std::uint8_t>(code);
+    } else {
+      m_codes16[m_count++] = static_cast<std::uint16_t>(code);
+    }
   }
 
   long double operator()(int i, int j) const { return At(Index(i, j)); }
@@ -108,9 +121,9 @@ class ObservationMatrix {
   Storage m_storage = Storage::Codes8;
   std::vector<long double> m_distinct;
   std::vector<Slot> m_slots; // open addressing over m_distinct, a power of two in size
-  std::unique_ptr<std::uint8_t[]> m_codes8;
-  std::unique_ptr<std::uint16_t[]> m_codes16;
-  std::unique_ptr<long double[]> m_values;
+  LargeArray<std::uint8_t> m_codes8;
+  LargeArray<std::uint16_t> m_codes16;
+  LargeArray<long double> m_values;
 };
 
 } // namespace alphacalc

@@ -21,14 +21,15 @@ struct CodePage::Converters {
   }
 };
 
-namespace {
-
 bool IsAscii(std::string_view bytes) {
-  for (char b : bytes) {
-    if (static_cast<unsigned char>(b) >= 0x80) return false;
-  }
-  return true;
+  // The bytes taken together, which the compiler does many at a time.
+  unsigned char all = 0;
+  for (const char b : bytes)
+    all |= static_cast<unsigned char>(b);
+  return all < 0x80;
 }
+
+namespace {
 
 // Decodes through iconv, one U+FFFD for each byte that starts no valid sequence.
 QString DecodeWithIconv(iconv_t cd, std::string_view bytes) {

@@ -37,6 +37,9 @@ class CodePage {
   std::shared_ptr<Converters> m_converters;
 };
 
+// Whether every byte is ASCII (below 0x80): such bytes are the same text in every code page.
+bool IsAscii(std::string_view bytes);
+
 // The settings every reader and writer of text takes explicitly: the code page of every file
 // read and written, and the decimal separator of the worksheet's number texts. The front ends
 // make one value at start-up (TextSettingsFromLocale) and pass it down; nothing below them reads

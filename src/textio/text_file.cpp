@@ -254,8 +254,14 @@ inline int TextFile::PeekByte() {
 }
 
 QString TextFile::ReadLine() {
-  RequireMode(Mode::Reading);
   std::string bytes;
+  ReadLineBytes(bytes);
+  return m_codePage.Decode(bytes);
+}
+
+void TextFile::ReadLineBytes(std::string& bytes) {
+  RequireMode(Mode::Reading);
+  bytes.clear();
   while (m_inPos != m_inEnd || Refill()) {
     const char* begin = m_in.data() + m_inPos;
     const char* end = m_in.data() + m_inEnd;
@@ -277,7 +283,6 @@ QString TextFile::ReadLine() {
     }
     // A CR not followed by LF is no line end; it is dropped.
   }
-  return m_codePage.Decode(bytes);
 }
 
 void TextFile::SkipLine() {
@@ -349,6 +354,16 @@ void TextFile::WriteText(QStringView text) {
     return;
   }
   m_codePage.EncodeAppend(text, m_out);
+  if (m_out.size() >= kWriteBuffer) Flush();
+}
+
+void TextFile::WriteEncoded(std::string_view bytes) {
+  RequireMode(Mode::Writing);
+  if (m_sink) {
+    m_sinkLine += m_codePage.Decode(bytes);
+    return;
+  }
+  m_out += bytes;
   if (m_out.size() >= kWriteBuffer) Flush();
 }
 

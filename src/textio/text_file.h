@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QByteArray>
@@ -72,6 +73,10 @@ class TextFile {
 
   // The text up to the next line end, which is passed over; at the end of the data the empty text.
   QString ReadLine();
+  // The same line's bytes as they are in the file, into bytes (what it held is replaced); ReadLine
+  // is codePage().Decode of them.
+  void ReadLineBytes(std::string& bytes);
+  const CodePage& codePage() const { return m_codePage; }
   // The next token after blanks (bytes 0x00-0x20, line ends included) as a number; 0 at the end
   // of the data. A token is at most 32 (ReadInt) or 64 (ReadReal) bytes; the byte after it is not
   // consumed. A token that is no number is consumed and raises code 106.
@@ -84,6 +89,9 @@ class TextFile {
   bool AtEndOfFile();
 
   void WriteText(QStringView text);
+  // Writes bytes already in the handle's code page (as codePage().Encode gives them): a file takes
+  // them as they are, a sink the text they decode to.
+  void WriteEncoded(std::string_view bytes);
   void WriteInt(std::int32_t value, int width);
   void WriteReal(long double value, int width, int decimals);
   void EndLine();

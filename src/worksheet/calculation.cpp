@@ -1,10 +1,14 @@
 #include "worksheet/calculation.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <QStringView>
 
@@ -64,17 +68,10 @@ RawData ConvertWorksheet(const Worksheet& sheet, const TextSettings& settings) {
   for (int j = 1; j <= k; ++j)
     data.VarLabels[j] = sheet.Cells(j, 1);
 
-  CellNumbers numbers(settings);
-  CellBuffer buffer;
+  ObservationCells cells(settings, data.DataMatrix, k, false);
   for (int i = 1; i <= N; ++i) {
-    for (int j = 1; j <= k; ++j) {
-      try {
-        data.DataMatrix.Append(numbers.Convert(sheet, j, i + 1, buffer));
-      } catch (const ConversionError&) {
-        // The user is told which cell, in the program's own words, with the text as it stands.
-        throw DataError(i, j, sheet.Cells(j, i + 1));
-      }
-    }
+    cells.Convert(sheet, i);
+    cells.Append();
   }
   return data;
 }
@@ -110,32 +107,63 @@ void WriteVariableList(TextFile& report, const QStringList& labels, int k) {
   report.EndLine();
 }
 
-// RightJustify(FormatGeneral(x), 10), the data section's field, for the values met last: a survey
-// repeats a handful of values, and each is rendered once instead of at every cell.
+// The fields of the data matrix's cells, RightJustify(FormatGeneral(x), 10), as bytes in the
+// report's code page. A survey repeats a handful of values, and each is rendered
+// once instead of at every cell: by its code while the matrix keeps codes, else for the values met
+// last.
 class DataFields {
  public:
-  explicit DataFields(QChar decimalSeparator) : m_decimalSeparator(decimalSeparator) {}
+  DataFields(const ObservationMatrix& x, QChar decimalSeparator, const CodePage& codePage)
+      : m_x(x), m_decimalSeparator(decimalSeparator), m_codePage(codePage) {}
 
-  // Appends the field of value to line.
-  void Append(std::u16string& line, long double value) {
-    line += m_kept.Get(RealKeyOf(value), [&] {
-      const QString field = RightJustify(FormatGeneral(value, m_decimalSeparator), kDataField);
-      return std::u16string(reinterpret_cast<const char16_t*>(field.constData()),
-                            static_cast<std::size_t>(field.size()));
-    });
+  // The field of cell number index (0-based, row order).
+  const std::string& Of(std::size_t index) {
+    switch (m_x.storage()) {
+    case ObservationMatrix::Storage::Codes8:
+      return OfCode(m_x.Codes8()[index]);
+    case ObservationMatrix::Storage::Codes16:
+      return OfCode(m_x.Codes16()[index]);
+    case ObservationMatrix::Storage::Values:
+      break;
+    }
+    const long double value = m_x.Values()[index];
+    return m_kept.Get(RealKeyOf(value), [&] { return Make(value); });
   }
 
  private:
+  const std::string& OfCode(std::size_t code) {
+    if (code < m_ofCode.size() && m_ofCode[code]) return *m_ofCode[code];
+    if (code >= m_ofCode.size()) m_ofCode.resize(m_x.Distinct().size());
+    return *(m_ofCode[code] = Make(m_x.Distinct()[code]));
+  }
+
+  std::string Make(long double value) const {
+    return m_codePage.Encode(RightJustify(FormatGeneral(value, m_decimalSeparator), kDataField));
+  }
+
+  const ObservationMatrix& m_x;
   QChar m_decimalSeparator;
-  RecentCache<RealKey, std::u16string, 6> m_kept;
+  const CodePage& m_codePage;
+  std::vector<std::optional<std::string>> m_ofCode;
+  RecentCache<RealKey, std::string, 6> m_kept;
 };
 
+// The observation number as the data section writes it (WriteInt(i, 4)): in four places, blanks
+// in front.
+void AppendObservationNumber(int i, std::string& bytes) {
+  char digits[16];
+  const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, i).ptr - digits);
+  if (count < 4) bytes.append(4 - count, ' ');
+  bytes.append(digits, count);
+}
+
 // The data in blocks of seven variables: a heading of variable titles, then one line per
-// observation, its number in four places and each value in a field of ten. The lines of a block
-// are built in one reused buffer, so a large worksheet costs no allocation per value.
+// observation, its number in four places and each value in a field of ten. Each line is built
+// from the fields already rendered and encoded, in a reused buffer, so a large worksheet costs no
+// allocation per value and no encoding per line.
 void WriteDataSection(TextFile& report, const RawData& data, QChar decimalSeparator) {
-  DataFields fields(decimalSeparator);
-  std::u16string line;
+  DataFields fields(data.DataMatrix, decimalSeparator, report.codePage());
+  std::string line;
   ForEachBlock(data.k, kDataBlock, [&](int s, int e) {
     report.EndLine();
     QString heading = QStringLiteral("     ");
@@ -144,11 +172,14 @@ void WriteDataSection(TextFile& report, const RawData& data, QChar decimalSepara
     WriteLine(report, heading);
 
     for (int i = 1; i <= data.N; ++i) {
-      report.WriteInt(i, 4);
-      line.assign(1, u' ');
+      line.clear();
+      AppendObservationNumber(i, line);
+      line.push_back(' ');
+      const std::size_t row = static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(data.k);
       for (int j = s; j <= e; ++j)
-        fields.Append(line, data.DataMatrix(i, j));
-      WriteLine(report, QStringView(line.data(), static_cast<qsizetype>(line.size())));
+        line += fields.Of(row + static_cast<std::size_t>(j - 1));
+      report.WriteEncoded(line);
+      report.EndLine();
     }
   });
 }

@@ -1,16 +1,20 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include <QStringView>
 
+#include "stats/observation_matrix.h"
 #include "textio/code_page.h"
 #include "textio/number_text.h"
 #include "textio/recent_cache.h"
 #include "worksheet/worksheet.h"
 
 // What every conversion of the worksheet's value cells to numbers shares: the cache of the
-// numbers of short texts, and the memory check made before the matrices are sized.
+// numbers of short texts, the cells of an observation as the data matrix's, and the memory check
+// made before the matrices are sized.
 namespace alphacalc {
 
 // A survey repeats a handful of texts ("1" to "5", "3.5") millions of times. The numbers of the
@@ -30,14 +34,6 @@ class CellNumbers {
     return m_kept.Get(key, [&] { return Parse(text); });
   }
 
-  // The number of the worksheet's cell (col, row). A short text is first looked up under the
-  // worksheet's TextKey, which needs neither the text nor its units read out of the store.
-  long double Convert(const Worksheet& sheet, int col, int row, CellBuffer& buffer) {
-    const std::uint64_t key = sheet.TextKey(col, row);
-    if (key == 0) return Convert(sheet.CellView(col, row, buffer));
-    return m_keyed.Get(key, [&] { return Convert(sheet.CellView(col, row, buffer)); });
-  }
-
  private:
   static constexpr qsizetype kLongestKept = 7;
   struct Key {
@@ -51,7 +47,41 @@ class CellNumbers {
 
   const TextSettings& m_settings;
   RecentCache<Key, long double, 6> m_kept;
-  RecentCache<std::uint64_t, long double, 8> m_keyed;
+};
+
+// The value cells of the worksheet, an observation at a time, as the cells of a calculation's
+// data matrix. The short texts (TextKey) are converted once each: the number, whether the text is
+// blank and the code the matrix gives the number are kept for the text, so that a survey's
+// millions of repetitions cost a look-up each, and the cell's text is never read out.
+class ObservationCells {
+ public:
+  // The matrix x of k variables, which must outlive the object. With skipBlanks, a blank cell (no
+  // unit above U+0020) is not converted, and its observation is incomplete.
+  ObservationCells(const TextSettings& settings, ObservationMatrix& x, int k, bool skipBlanks);
+
+  // Converts cells (1, i + 1) to (k, i + 1), observation i, each with CellNumbers; false when one
+  // was a blank that is skipped (the others are converted all the same). The first cell that is no
+  // number raises DataError(i, j, its text).
+  bool Convert(const Worksheet& sheet, int i);
+  // Appends the observation converted last to the matrix.
+  void Append();
+
+ private:
+  struct Kept {
+    std::uint64_t key = 0; // 0: nothing kept
+    long double value = 0.0L;
+    std::uint32_t code = 0;
+    bool blank = false;
+  };
+  void Make(const Worksheet& sheet, int i, int j, Kept& kept);
+
+  ObservationMatrix& m_x;
+  CellNumbers m_numbers;
+  bool m_skipBlanks;
+  std::vector<std::uint64_t> m_keys;
+  std::vector<long double> m_values;
+  std::vector<std::uint32_t> m_codes;
+  std::array<Kept, 256> m_kept{};
 };
 
 // Raises std::bad_alloc, before anything is allocated, when the matrices of a calculation of N

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <QFileInfo>
+#include <QLatin1StringView>
+
+#include "textio/code_page.h"
 #include "textio/text_file.h"
 #include "worksheet/import.h"
 
@@ -24,22 +28,79 @@ namespace {
 
 } // namespace
 
-void SplitCsvLine(const QString& s, int n, std::vector<QStringView>& fields) {
+namespace {
+
+// Splits the length units at text as SplitCsvLine splits a line, into views of type View (an
+// empty field the null view); false when the line has fewer than n - 1 commas.
+template <typename View, typename Char>
+bool SplitAtCommas(const Char* text, std::size_t length, int n, std::vector<View>& fields) {
   if (fields.size() < static_cast<std::size_t>(n) + 1) fields.resize(static_cast<std::size_t>(n) + 1);
-  const char16_t* text = reinterpret_cast<const char16_t*>(s.constData());
-  const qsizetype length = s.size();
-  const auto field = [text](qsizetype start, qsizetype end) {
-    return end > start ? QStringView(text + start, end - start) : QStringView();
+  const auto field = [text](std::size_t start, std::size_t end) {
+    return end > start ? View(text + start, static_cast<qsizetype>(end - start)) : View();
   };
-  qsizetype start = 0;
-  for (int k = 1; k <= n - 1; ++k) {
-    const char16_t* comma = std::char_traits<char16_t>::find(text + start, length - start, u',');
-    if (!comma) throw CsvFormatError(s);
-    const qsizetype p = comma - text;
-    fields[static_cast<std::size_t>(k)] = field(start, p);
-    start = p + 1;
+  // One pass over the units: a search per comma costs more than the few units between them.
+  std::size_t start = 0;
+  std::size_t k = 1;
+  const auto last = static_cast<std::size_t>(std::max(n, 1));
+  for (std::size_t p = 0; p < length && k < last; ++p) {
+    if (text[p] == Char(',')) {
+      fields[k++] = field(start, p);
+      start = p + 1;
+    }
   }
-  if (n >= 1) fields[static_cast<std::size_t>(n)] = field(start, length);
+  if (k < last) return false;
+  if (n >= 1) fields[last] = field(start, length);
+  return true;
+}
+
+// The lines of the file, each split into n fields. A line of ASCII bytes, nearly every line of a
+// survey, is split as it stands, its fields Latin-1 views of the bytes: the same texts as those of
+// the decoded line, without decoding it.
+class CsvLines {
+ public:
+  CsvLines(TextFile& in, int n) : m_in(in), m_n(n) {}
+
+  // Reads and splits the next line; raises CsvFormatError with the line as read.
+  void Read() {
+    m_in.ReadLineBytes(m_bytes);
+    m_ascii = IsAscii(m_bytes);
+    if (m_ascii) {
+      if (!SplitAtCommas(m_bytes.data(), m_bytes.size(), m_n, m_latin1))
+        throw CsvFormatError(m_in.codePage().Decode(m_bytes));
+      return;
+    }
+    m_line = m_in.codePage().Decode(m_bytes);
+    SplitCsvLine(m_line, m_n, m_fields);
+  }
+
+  // Writes fields 1 to n of the line read last to cells (1, row) to (n, row).
+  void Write(Worksheet& sheet, int row) const {
+    for (int k = 1; k <= m_n; ++k) {
+      if (m_ascii) {
+        sheet.SetCells(k, row, m_latin1[static_cast<std::size_t>(k)]);
+      } else {
+        sheet.SetCells(k, row, m_fields[static_cast<std::size_t>(k)]);
+      }
+    }
+  }
+
+ private:
+  TextFile& m_in;
+  int m_n;
+  std::string m_bytes;
+  bool m_ascii = true;
+  QString m_line;
+  std::vector<QLatin1StringView> m_latin1;
+  std::vector<QStringView> m_fields;
+};
+
+} // namespace
+
+void SplitCsvLine(const QString& s, int n, std::vector<QStringView>& fields) {
+  if (!SplitAtCommas(reinterpret_cast<const char16_t*>(s.constData()), static_cast<std::size_t>(s.size()), n,
+                     fields)) {
+    throw CsvFormatError(s);
+  }
 }
 
 void ImportCsvFile(Worksheet& sheet, const QString& path, const TextSettings& settings) {
@@ -58,25 +119,27 @@ void ImportCsvFile(Worksheet& sheet, const QString& path, const TextSettings& se
   const int n = static_cast<int>(commas) + 1;
 
   in.OpenForReading(path);
-  std::vector<QStringView> fields(static_cast<std::size_t>(n) + 1);
+  CsvLines lines(in, n);
   SetImportedVariables(sheet, n);
-  // The last row of the file's last line, unless more lines than a row count can hold.
-  StoreSizer sizer(sheet, static_cast<int>(std::min<std::int64_t>(moreLines + 2, INT_MAX - 1)));
+  // The last row of the file's last line, unless more lines than a row count can hold. A file
+  // whose lines all hold n fields has n bytes a line at least (n - 1 commas and a line end), which
+  // the store keeps in 8 (n + 1): unless the file is too short for that, its lines are taken to be
+  // good and room for all of them is made at once.
+  const int lastRow = static_cast<int>(std::min<std::int64_t>(moreLines + 2, INT_MAX - 1));
+  const long double store = (static_cast<long double>(lastRow) + 1) * (n + 1) * sizeof(std::uint64_t);
+  const bool plausible = store <= 32.0L * static_cast<long double>(QFileInfo(path).size());
+  StoreSizer sizer(sheet, lastRow, plausible ? lastRow : 1);
 
-  QString line = in.ReadLine();
-  SplitCsvLine(line, n, fields);
+  lines.Read();
   sheet.SetRowCount(2);
-  for (int k = 1; k <= n; ++k)
-    sheet.SetCells(k, 1, fields[static_cast<std::size_t>(k)]);
+  lines.Write(sheet, 1);
 
   for (int j = 1;; ++j) {
-    line = in.ReadLine();
-    SplitCsvLine(line, n, fields);
+    lines.Read();
     sizer.Reach(j + 1);
     sheet.SetRowCount(sheet.RowCount() + 1);
     sheet.SetImportedObservationTitle(j);
-    for (int k = 1; k <= n; ++k)
-      sheet.SetCells(k, j + 1, fields[static_cast<std::size_t>(k)]);
+    lines.Write(sheet, j + 1);
     if (in.AtEndOfFile()) break;
     if (j == INT_MAX - 2) TooLargeForWorksheet();
   }

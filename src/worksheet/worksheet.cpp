@@ -78,14 +78,21 @@ qsizetype BlockSize(const char16_t* block) {
   return size;
 }
 
-std::uint64_t NewBlock(QStringView text) {
-  const qsizetype size = text.size();
+// A block for a text of size units, its units after the length, and the word of it.
+std::uint64_t NewBlock(qsizetype size, char16_t*& units) {
   auto* block = new char16_t[kLengthUnits + static_cast<std::size_t>(size)];
   std::memcpy(block, &size, sizeof size);
-  std::memcpy(block + kLengthUnits, text.utf16(), static_cast<std::size_t>(size) * sizeof(char16_t));
+  units = block + kLengthUnits;
   const auto word = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(block));
   // operator new[] aligns to at least 16 bytes, which leaves the tag bits clear.
   Q_ASSERT((word & 3) == 0);
+  return word;
+}
+
+std::uint64_t NewBlock(QStringView text) {
+  char16_t* units;
+  const std::uint64_t word = NewBlock(text.size(), units);
+  std::memcpy(units, text.utf16(), static_cast<std::size_t>(text.size()) * sizeof(char16_t));
   return word;
 }
 
@@ -135,6 +142,24 @@ std::uint64_t Encode(QStringView text) {
     if (number >= 0) return TitleWord(number, blank);
   }
   return NewBlock(text);
+}
+
+// Encode of the same text given in Latin-1: a text of up to seven characters lies in the word, a
+// longer one in a block (no observation title is Latin-1).
+std::uint64_t EncodeLatin1(QLatin1StringView text) {
+  if (text.isNull()) return kNever;
+  const qsizetype size = text.size();
+  if (size > kInlineMax) {
+    char16_t* units;
+    const std::uint64_t word = NewBlock(size, units);
+    for (qsizetype i = 0; i < size; ++i)
+      units[i] = static_cast<unsigned char>(text.data()[i]);
+    return word;
+  }
+  std::uint64_t word = 1 | (static_cast<std::uint64_t>(size) << 1);
+  for (qsizetype i = 0; i < size; ++i)
+    word |= static_cast<std::uint64_t>(static_cast<unsigned char>(text.data()[i])) << (8 * (i + 1));
+  return word;
 }
 
 QString Decode(std::uint64_t word) {
@@ -317,6 +342,19 @@ std::uint64_t Worksheet::TextKey(int col, int row) const {
   return IsInline(word) ? word : kNever;
 }
 
+void Worksheet::TextKeys(int first, int row, int count, std::uint64_t* keys) const {
+  for (int c = 0; c < count; ++c) {
+    const auto col = static_cast<std::size_t>(first + c);
+    const auto r = static_cast<std::size_t>(row);
+    std::uint64_t word = kNever;
+    if (first + c >= 0 && row >= 0 && col < m_columns.size()) {
+      const Words& words = m_columns[col].words;
+      if (r < words.size()) word = words[r];
+    }
+    keys[c] = IsInline(word) ? word : kNever;
+  }
+}
+
 QStringView Worksheet::CellView(int col, int row, CellBuffer& buffer) const {
   const std::uint64_t word = Word(col, row);
   if (word == kNever) return {};
@@ -360,6 +398,10 @@ void Worksheet::SetCells(int col, int row, QStringView text) {
   if (col >= 0 && row >= 0) Store(col, row, Encode(text));
 }
 
+void Worksheet::SetCells(int col, int row, QLatin1StringView text) {
+  if (col >= 0 && row >= 0) Store(col, row, EncodeLatin1(text));
+}
+
 void Worksheet::SetCells(int col, int row, const QString& text) {
   SetCells(col, row, QStringView(text));
 }
@@ -377,6 +419,15 @@ void Worksheet::ReserveRows(int rows) {
   const auto room = static_cast<std::size_t>(rows) + static_cast<std::size_t>(rows) / 64 + 16;
   for (int col = 0; col < m_colCount; ++col)
     m_columns[static_cast<std::size_t>(col)].Reserve(room);
+}
+
+std::vector<MemoryBlock> Worksheet::Room() {
+  std::vector<MemoryBlock> room;
+  for (int col = 0; col < m_colCount && static_cast<std::size_t>(col) < m_columns.size(); ++col) {
+    Words& words = m_columns[static_cast<std::size_t>(col)].words;
+    room.push_back({words.data() + words.size(), (words.capacity() - words.size()) * sizeof(std::uint64_t)});
+  }
+  return room;
 }
 
 void Worksheet::MoveCell(int fromCol, int fromRow, int toCol, int toRow) {

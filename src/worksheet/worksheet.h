@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 
@@ -47,14 +48,21 @@ class Worksheet {
   // An identity of the cell's text for caches: the cells holding the same text of up to seven
   // Latin-1 characters share one nonzero key, which no other text has; any other cell gives 0.
   std::uint64_t TextKey(int col, int row) const;
+  // The TextKey of cells (first, row) to (first + count - 1, row), into keys[0] to keys[count - 1].
+  void TextKeys(int first, int row, int count, std::uint64_t* keys) const;
   void SetCells(int col, int row, QStringView text);
   void SetCells(int col, int row, const QString& text);
+  // The same for a text given in Latin-1 (the null view writes the null text).
+  void SetCells(int col, int row, QLatin1StringView text);
   // Titles row k + 1 " k番目", as the imports title observation k (with a leading blank).
   void SetImportedObservationTitle(int k);
 
   // Makes room for rows rows (0 to rows - 1), and a few more, in every column of the grid, so
   // that writing them allocates nothing more. No text and no count changes.
   void ReserveRows(int rows);
+  // The room made so far in each column of the grid beyond its last row written, where the rows
+  // an import adds will go.
+  std::vector<MemoryBlock> Room();
 
   // The current cell (the selection is always a single cell).
   int Col() const { return m_col; }
@@ -132,21 +140,30 @@ class Worksheet {
 
 // Makes room in the store ahead of the rows an import writes, in steps of four times the rows
 // reached so far up to its last row, instead of row by row. The store never holds more than four
-// times the rows the import has reached, so lines the import will refuse allocate little.
+// times the rows the import has reached, so lines the import will refuse allocate little; an
+// import that knows its lines are most likely all good asks for room for all of them at the first
+// step (firstRoom). The room made is faulted in beside the import (BackgroundFaults), until the
+// import ends or the next step.
 class StoreSizer {
  public:
-  StoreSizer(Worksheet& sheet, int lastRow) : m_sheet(sheet), m_lastRow(lastRow) {}
+  StoreSizer(Worksheet& sheet, int lastRow, int firstRoom = 1)
+      : m_sheet(sheet), m_lastRow(lastRow), m_firstRoom(firstRoom) {}
 
   void Reach(int row) {
     if (row <= m_sized) return;
-    m_sized = std::max(row, static_cast<int>(std::min<std::int64_t>(m_lastRow, 4LL * m_sized)));
+    m_sized = std::max(row, static_cast<int>(std::min<std::int64_t>(
+                                m_lastRow, std::max<std::int64_t>(4LL * m_sized, m_firstRoom))));
+    m_faults.Stop();
     m_sheet.ReserveRows(m_sized + 1);
+    m_faults.Start(m_sheet.Room());
   }
 
  private:
   Worksheet& m_sheet;
   int m_lastRow;
+  int m_firstRoom;
   int m_sized = 1;
+  BackgroundFaults m_faults;
 };
 
 } // namespace alphacalc

@@ -1,6 +1,7 @@
 #include "stats/observation_matrix.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -67,6 +68,37 @@ TEST(ObservationMatrix, KeepsEveryValueBitForBitInTheNarrowestStorage) {
         ASSERT_TRUE(SameBits(x(i, j), given[at])) << c.distinct << " distinct, x(" << i << ", " << j << ")";
       }
     }
+  }
+}
+
+// A code from Intern appends the value it stands for, in every storage, before and after the
+// matrix widens; once the matrix keeps the values themselves there are no codes.
+TEST(ObservationMatrix, InternedCodesAppendTheirValues) {
+  for (const std::size_t distinct : {std::size_t{10}, std::size_t{300}, std::size_t{70000}}) {
+    std::vector<long double> pool = Awkward();
+    for (std::size_t i = pool.size(); i < distinct; ++i)
+      pool.push_back(static_cast<long double>(i) / 7.0L);
+    ObservationMatrix x(40000, 3);
+    std::vector<long double> given;
+    for (std::size_t at = 0; at < 120000; ++at) {
+      const long double value = pool[at < distinct ? at : (at * 7919) % distinct];
+      // Every other value by its code, so that codes and values meet in the same rows.
+      if (at % 2 == 1) {
+        x.Append(value);
+      } else {
+        const std::uint32_t code = x.Intern(value);
+        if (x.storage() == Storage::Values) {
+          EXPECT_EQ(code, 0u);
+          x.Append(value);
+        } else {
+          x.AppendCode(code);
+        }
+      }
+      given.push_back(value);
+    }
+    ASSERT_EQ(x.Count(), given.size());
+    for (std::size_t at = 0; at < given.size(); ++at)
+      ASSERT_TRUE(SameBits(x.At(at), given[at])) << distinct << " distinct, cell " << at;
   }
 }
 

@@ -170,15 +170,17 @@ TEST_F(TextFileTest, WritesFieldsAndCrLfInTheCodePage) {
     f.EndLine();
     f.WriteInt(-12, 4);
     f.WriteText(u"Var1");
+    // Bytes already in the code page go in as they are.
+    f.WriteEncoded(page.Encode(u" 変数"));
     f.EndLine();
     f.CloseTextFile();
-    EXPECT_EQ(Content(path), page.Encode(u"クロンバックのα係数 =  0.52174") + "\r\n -12Var1\r\n")
+    EXPECT_EQ(Content(path), page.Encode(u"クロンバックのα係数 =  0.52174\r\n -12Var1 変数\r\n"))
         << page.Name();
 
     TextFile back(page);
     back.OpenForReading(path);
     EXPECT_EQ(back.ReadLine(), "クロンバックのα係数 =  0.52174");
-    EXPECT_EQ(back.ReadLine(), " -12Var1");
+    EXPECT_EQ(back.ReadLine(), " -12Var1 変数");
   }
   // CP932 bytes of "係数" are 0x8C 0x57 0x90 0x94.
   EXPECT_EQ(CodePage::Cp932().Encode(u"係数"), "\x8C\x57\x90\x94");
@@ -553,10 +555,12 @@ TEST_F(TextFileTest, LineSinkTakesEachLineAsText) {
   f.EndLine();
   f.EndLine();
   f.WriteInt(42, 3);
+  // Bytes already encoded are taken as the text they stand for.
+  f.WriteEncoded(CodePage::Cp932().Encode(u" 変数 2"));
   EXPECT_FALSE(record.closed);
   f.CloseTextFile();
   // The unended last line is taken at the close.
-  EXPECT_EQ(record.lines, QStringList({"  変数 1  0.50000", "", " 42"}));
+  EXPECT_EQ(record.lines, QStringList({"  変数 1  0.50000", "", " 42 変数 2"}));
   EXPECT_TRUE(record.closed);
 }
 

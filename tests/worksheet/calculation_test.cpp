@@ -105,6 +105,25 @@ TEST_F(CalculationTest, ObservationNumbersBeyondFourDigitsPushTheirLineRight) {
   EXPECT_EQ(lines[5 + 10004], "平均値 ＝");
 }
 
+// Each value of data (converted from sheet, of at most seven variables) holds the number of its
+// cell's text on its own, and the report's data section shows it as rendered on its own.
+void ExpectEachCellAsAlone(const Worksheet& sheet, const RawData& data, const QString& report) {
+  WriteCalculationReport(data, report, TextSettings{CodePage::Cp932(), '.'});
+  const QStringList lines = ReportLines(report);
+  // Before the data: the title line, a line per variable, two empty lines and the heading.
+  const int first = data.k + 4;
+  for (int i = 1; i <= data.N; ++i) {
+    QString expected = RightJustify(QString::number(i), 4) + " ";
+    for (int j = 1; j <= data.k; ++j) {
+      const long double alone = CellToNumber(sheet.Cells(j, i + 1), '.', CodePage::Cp932());
+      const long double converted = data.DataMatrix(i, j);
+      ASSERT_EQ(std::memcmp(&converted, &alone, 10), 0) << i << ", " << j;
+      expected += RightJustify(FormatGeneral(alone, '.'), 10);
+    }
+    ASSERT_EQ(lines[first + i - 1], expected) << i;
+  }
+}
+
 // Texts and values repeat in a survey and are converted and rendered once each; every cell must
 // still come out exactly as it does on its own, among many distinct texts, texts that differ only
 // in their blanks, and texts too long to be kept.
@@ -131,21 +150,30 @@ TEST_F(CalculationTest, RepeatedAndDistinctTextsComeOutAsEachCellAlone) {
     observations.push_back(row);
   }
   const Worksheet sheet = DataSheet({"A", "B"}, observations);
-
   const RawData data = ConvertWorksheet(sheet, TextSettings{CodePage::Cp932(), '.'});
-  const QString report = Path("report.txt");
-  WriteCalculationReport(data, report, TextSettings{CodePage::Cp932(), '.'});
-  const QStringList lines = ReportLines(report);
-  for (int i = 1; i <= 3000; ++i) {
-    QString expected = RightJustify(QString::number(i), 4) + " ";
-    for (int j = 1; j <= 2; ++j) {
-      const long double alone = CellToNumber(sheet.Cells(j, i + 1), '.', CodePage::Cp932());
-      const long double converted = data.DataMatrix(i, j);
-      ASSERT_EQ(std::memcmp(&converted, &alone, 10), 0) << i << ", " << j;
-      expected += RightJustify(FormatGeneral(alone, '.'), 10);
-    }
-    ASSERT_EQ(lines[5 + i], expected) << i;
+  ExpectEachCellAsAlone(sheet, data, Path("report.txt"));
+}
+
+// The conversion keeps what it made of each short text, the matrix's code of its number included.
+// Past 65,536 distinct numbers the matrix keeps the values themselves, here in the middle of an
+// observation, after texts met before were kept with codes: every cell must still hold its own
+// number.
+TEST_F(CalculationTest, CellsKeepTheirNumbersWhenTheMatrixOutgrowsItsCodes) {
+  constexpr int kObservations = 70000;
+  const QStringList repeated = {"1", "2", "3", "4", "5", "3.5", " 2", "1e0"};
+  std::vector<QStringList> observations;
+  for (int i = 0; i < kObservations; ++i) {
+    // Column 2 a new number in each observation, columns 1 and 3 a handful of texts again and
+    // again, one in a block of its own now and then.
+    observations.push_back(
+        {repeated[i % repeated.size()], QString::number(i * 0.5, 'f', 1),
+         i % 1000 == 0 ? QStringLiteral("2.000000000") : repeated[(i / 3) % repeated.size()]});
   }
+  const Worksheet sheet = DataSheet({"A", "B", "C"}, observations);
+  const RawData data = ConvertWorksheet(sheet, TextSettings{CodePage::Cp932(), '.'});
+  EXPECT_EQ(data.DataMatrix.storage(), ObservationMatrix::Storage::Values);
+  // The data section renders the values themselves now.
+  ExpectEachCellAsAlone(sheet, data, Path("report.txt"));
 }
 
 TEST_F(CalculationTest, DecimalSeparatorOfTheSettingsIsReadAndWritten) {

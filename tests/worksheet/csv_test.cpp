@@ -175,17 +175,36 @@ TEST_F(CsvFile, FormatErrorOnALaterDataLineKeepsTheObservationsBeforeIt) {
   EXPECT_EQ(sheet.Cells(0, 4), "");
 }
 
+TEST_F(CsvFile, FormatErrorQuotesTheLineAsReadWhateverItsCharacters) {
+  const struct {
+    std::string line; // in CP932
+    QString message;
+  } cases[] = {
+      {"5", "CSV format error...Data string = 5."},
+      {"\x82\xa0", "CSV format error...Data string = あ."},
+      {"x\x82\xa0 y", "CSV format error...Data string = xあ y."},
+  };
+  for (const auto& c : cases) {
+    Write(Path("data.csv"), "a,b\r\n1,2\r\n" + c.line + "\r\n3,4\r\n");
+    Worksheet sheet = UserSheet();
+    EXPECT_EQ(ImportError(sheet, Path("data.csv")), c.message);
+    EXPECT_EQ(sheet.RowCount(), 3) << c.message.toStdString();
+    EXPECT_EQ(sheet.Cells(2, 2), "2");
+  }
+}
+
 TEST_F(CsvFile, ManyDistinctShortFieldsAreEachKeptAsRead) {
   // Short fields met before are handed out again, others take their places; none may come back
-  // as another.
+  // as another. Lines of ASCII alone are split as read, the others once decoded: fields up to ten
+  // characters long, some of them Latin-1 beyond ASCII, must come out the same either way.
   std::mt19937 random(13);
-  const QString alphabet = "0123456789.-abあ，\"";
+  const QString alphabet = "0123456789.-abあ，\"é";
   std::vector<QString> fields;
   QString text = "a,b,c,d\r\n";
   for (int j = 0; j < 3000; ++j) {
     for (int k = 0; k < 4; ++k) {
       QString field;
-      const int length = static_cast<int>(random() % 6);
+      const int length = static_cast<int>(random() % 11);
       for (int i = 0; i < length; ++i)
         field += alphabet[static_cast<qsizetype>(random() % alphabet.size())];
       fields.push_back(field);
