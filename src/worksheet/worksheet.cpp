@@ -348,8 +348,8 @@ void Worksheet::TextKeys(int first, int row, int count, std::uint64_t* keys) con
     const auto r = static_cast<std::size_t>(row);
     std::uint64_t word = kNever;
     if (first + c >= 0 && row >= 0 && col < m_columns.size()) {
-      const Words& words = m_columns[col].words;
-      if (r < words.size()) word = words[r];
+      const Column& column = m_columns[col];
+      if (r < column.Size()) word = column.Rows()[r];
     }
     keys[c] = IsInline(word) ? word : kNever;
   }
@@ -424,7 +424,7 @@ void Worksheet::ReserveRows(int rows) {
 std::vector<MemoryBlock> Worksheet::Room() {
   std::vector<MemoryBlock> room;
   for (int col = 0; col < m_colCount && static_cast<std::size_t>(col) < m_columns.size(); ++col) {
-    Words& words = m_columns[static_cast<std::size_t>(col)].words;
+    auto& words = m_columns[static_cast<std::size_t>(col)].words;
     room.push_back({words.data() + words.size(), (words.capacity() - words.size()) * sizeof(std::uint64_t)});
   }
   return room;
