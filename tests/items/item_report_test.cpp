@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -30,8 +30,10 @@ ItemAnalysis Analysed(const char* csv, long double level = 0.95L) {
 TEST(ItemReportTest, JsonKeepsTheKeysInTheirOrderAndEveryNumberReadsBackToTheSameDouble) {
   const ItemAnalysis a = Analysed("two_items.csv");
   const std::string json = ItemAnalysisLines(a, ItemsFormat::Json, kUtf8).join(QString()).toStdString();
-  std::string shape = std::regex_replace(json, std::regex(R"(-?[0-9][0-9.eE+-]*)"), "#");
-  shape = std::regex_replace(shape, std::regex(R"("label": "[^"]*")"), R"("label": "L")");
+  const std::string shape = QString::fromStdString(json)
+                                .replace(QRegularExpression(R"(-?[0-9][0-9.eE+-]*)"), "#")
+                                .replace(QRegularExpression(R"("label": "[^"]*")"), R"("label": "L")")
+                                .toStdString();
   EXPECT_EQ(shape,
             R"({"items": #, "observations": #, "dropped": #, "alpha": #, "standardized_alpha": #, )"
             R"("mean_inter_item_r": #, "scale_mean": #, "scale_sd": #, )"
