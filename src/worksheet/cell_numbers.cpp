@@ -14,10 +14,6 @@ bool Blank(QStringView text) {
   return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
 }
 
-std::size_t SlotOf(std::uint64_t key) {
-  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 56);
-}
-
 } // namespace
 
 ObservationCells::ObservationCells(const TextSettings& settings, ObservationMatrix& x, int k, bool skipBlanks)
@@ -25,11 +21,12 @@ ObservationCells::ObservationCells(const TextSettings& settings, ObservationMatr
       m_values(m_keys.size()), m_codes(m_keys.size()) {}
 
 // What cell (j, i + 1) gives: blank, or its number and the number's code.
-void ObservationCells::Make(const Worksheet& sheet, int i, int j, Kept& kept) {
+ObservationCells::Kept ObservationCells::Make(const Worksheet& sheet, int i, int j) {
   CellBuffer buffer;
   const QStringView text = sheet.CellView(j, i + 1, buffer);
+  Kept kept;
   kept.blank = Blank(text);
-  if (kept.blank && m_skipBlanks) return;
+  if (kept.blank && m_skipBlanks) return kept;
   try {
     kept.value = m_numbers.Convert(text);
   } catch (const ConversionError&) {
@@ -37,6 +34,7 @@ void ObservationCells::Make(const Worksheet& sheet, int i, int j, Kept& kept) {
     throw DataError(i, j, sheet.Cells(j, i + 1));
   }
   kept.code = m_x.Intern(kept.value);
+  return kept;
 }
 
 bool ObservationCells::Convert(const Worksheet& sheet, int i) {
@@ -45,24 +43,15 @@ bool ObservationCells::Convert(const Worksheet& sheet, int i) {
   bool complete = true;
   for (std::size_t j = 0; j < k; ++j) {
     const std::uint64_t key = m_keys[j];
+    const auto make = [&] { return Make(sheet, i, static_cast<int>(j) + 1); };
     Kept other;
-    Kept* kept = &other;
-    if (key != 0) {
-      kept = &m_kept[SlotOf(key)];
-      if (kept->key != key) {
-        kept->key = 0;
-        Make(sheet, i, static_cast<int>(j) + 1, *kept);
-        kept->key = key;
-      }
-    } else {
-      Make(sheet, i, static_cast<int>(j) + 1, other);
-    }
-    if (kept->blank && m_skipBlanks) {
+    const Kept& kept = key != 0 ? m_kept.Get(key, make) : (other = make());
+    if (kept.blank && m_skipBlanks) {
       complete = false;
       continue;
     }
-    m_values[j] = kept->value;
-    m_codes[j] = kept->code;
+    m_values[j] = kept.value;
+    m_codes[j] = kept.code;
   }
   return complete;
 }

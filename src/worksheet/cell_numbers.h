@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -68,12 +67,11 @@ class ObservationCells {
 
  private:
   struct Kept {
-    std::uint64_t key = 0; // 0: nothing kept
     long double value = 0.0L;
     std::uint32_t code = 0;
     bool blank = false;
   };
-  void Make(const Worksheet& sheet, int i, int j, Kept& kept);
+  Kept Make(const Worksheet& sheet, int i, int j);
 
   ObservationMatrix& m_x;
   CellNumbers m_numbers;
@@ -81,7 +79,7 @@ class ObservationCells {
   std::vector<std::uint64_t> m_keys;
   std::vector<long double> m_values;
   std::vector<std::uint32_t> m_codes;
-  std::array<Kept, 256> m_kept{};
+  RecentCache<std::uint64_t, Kept, 8> m_kept;
 };
 
 // Raises std::bad_alloc, before anything is allocated, when the matrices of a calculation of N
