@@ -123,19 +123,20 @@ int TitleNumberOf(QStringView text, bool& blank) {
   return number <= INT_MAX ? static_cast<int>(number) : -1;
 }
 
+// The word in which a text of up to kInlineMax Latin-1 units lies, each unit a byte.
+template <typename Unit> std::uint64_t InlineWord(const Unit* units, qsizetype size) {
+  std::uint64_t word = 1 | (static_cast<std::uint64_t>(size) << 1);
+  for (qsizetype i = 0; i < size; ++i)
+    word |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(units[i])) << (8 * (i + 1));
+  return word;
+}
+
 std::uint64_t Encode(QStringView text) {
   if (text.isNull()) return kNever;
   const qsizetype size = text.size();
-  if (size <= kInlineMax) {
-    std::uint64_t word = 1 | (static_cast<std::uint64_t>(size) << 1);
-    bool latin1 = true;
-    for (qsizetype i = 0; i < size; ++i) {
-      const char16_t unit = text.utf16()[i];
-      latin1 = latin1 && unit <= 0xFF;
-      word |= static_cast<std::uint64_t>(unit & 0xFF) << (8 * (i + 1));
-    }
-    if (latin1) return word;
-  }
+  if (size <= kInlineMax &&
+      std::all_of(text.utf16(), text.utf16() + size, [](char16_t unit) { return unit <= 0xFF; }))
+    return InlineWord(text.utf16(), size);
   if (size > kTitleSuffixSize && size <= 1 + 10 + kTitleSuffixSize) {
     bool blank;
     const int number = TitleNumberOf(text, blank);
@@ -156,10 +157,7 @@ std::uint64_t EncodeLatin1(QLatin1StringView text) {
       units[i] = static_cast<unsigned char>(text.data()[i]);
     return word;
   }
-  std::uint64_t word = 1 | (static_cast<std::uint64_t>(size) << 1);
-  for (qsizetype i = 0; i < size; ++i)
-    word |= static_cast<std::uint64_t>(static_cast<unsigned char>(text.data()[i])) << (8 * (i + 1));
-  return word;
+  return InlineWord(text.data(), size);
 }
 
 QString Decode(std::uint64_t word) {
