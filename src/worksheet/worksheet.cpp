@@ -330,7 +330,7 @@ std::uint64_t Worksheet::Word(int col, int row) const {
   return slot ? *slot : kNever;
 }
 
-QString Worksheet::Cells(int col, int row) const {
+QString Worksheet::Cell(int col, int row) const {
   const std::uint64_t* slot = Slot(col, row);
   return Decode(slot ? *slot : kNever);
 }
@@ -392,16 +392,16 @@ void Worksheet::Store(int col, int row, std::uint64_t word) {
   slot = word;
 }
 
-void Worksheet::SetCells(int col, int row, QStringView text) {
+void Worksheet::SetCell(int col, int row, QStringView text) {
   if (col >= 0 && row >= 0) Store(col, row, Encode(text));
 }
 
-void Worksheet::SetCells(int col, int row, QLatin1StringView text) {
+void Worksheet::SetCell(int col, int row, QLatin1StringView text) {
   if (col >= 0 && row >= 0) Store(col, row, EncodeLatin1(text));
 }
 
-void Worksheet::SetCells(int col, int row, const QString& text) {
-  SetCells(col, row, QStringView(text));
+void Worksheet::SetCell(int col, int row, const QString& text) {
+  SetCell(col, row, QStringView(text));
 }
 
 void Worksheet::SetImportedObservationTitle(int k) {
@@ -451,10 +451,10 @@ void Worksheet::SetObservationTitles(int first, int last) {
 void Worksheet::Initialise() {
   m_colCount = 3;
   m_rowCount = 3;
-  SetCells(0, 1, LabelRowTitle());
-  SetCells(0, 2, ObservationTitle(1));
-  SetCells(1, 0, VariableTitle(1));
-  SetCells(2, 0, VariableTitle(2));
+  SetCell(0, 1, LabelRowTitle());
+  SetCell(0, 2, ObservationTitle(1));
+  SetCell(1, 0, VariableTitle(1));
+  SetCell(2, 0, VariableTitle(2));
   SetSelection(1, 1);
 }
 
@@ -471,7 +471,7 @@ void Worksheet::AddCol(bool shiftOrCtrl) {
   const int c = m_col;
   const int m = ++m_colCount;
   for (int k = 1; k <= m - 1; ++k)
-    SetCells(k, 0, VariableTitle(k));
+    SetCell(k, 0, VariableTitle(k));
   for (int row = 1; row < m_rowCount; ++row)
     Store(m - 1, row, kBlankWord);
   int first; // the column that becomes the new blank variable
@@ -514,7 +514,7 @@ void Worksheet::DelCol() {
   }
   --m_colCount;
   for (int k = 1; k <= m_colCount - 1; ++k)
-    SetCells(k, 0, VariableTitle(k));
+    SetCell(k, 0, VariableTitle(k));
 }
 
 } // namespace alphacalc

@@ -41,7 +41,7 @@ class Worksheet {
   void SetRowCount(int count) { m_rowCount = count; }
 
   // The text of cell (column, row).
-  QString Cells(int col, int row) const;
+  QString Cell(int col, int row) const;
   // The same text without building a QString: it lies in buffer or in the store, and stays valid
   // until buffer is reused or the cell is written. The view is null for a cell never written.
   QStringView CellView(int col, int row, CellBuffer& buffer) const;
@@ -50,10 +50,10 @@ class Worksheet {
   std::uint64_t TextKey(int col, int row) const;
   // The TextKey of cells (first, row) to (first + count - 1, row), into keys[0] to keys[count - 1].
   void TextKeys(int first, int row, int count, std::uint64_t* keys) const;
-  void SetCells(int col, int row, QStringView text);
-  void SetCells(int col, int row, const QString& text);
+  void SetCell(int col, int row, QStringView text);
+  void SetCell(int col, int row, const QString& text);
   // The same for a text given in Latin-1 (the null view writes the null text).
-  void SetCells(int col, int row, QLatin1StringView text);
+  void SetCell(int col, int row, QLatin1StringView text);
   // Titles row k + 1 " k番目", as the imports title observation k (with a leading blank).
   void SetImportedObservationTitle(int k);
 
