@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace alphacalc {
@@ -62,27 +63,98 @@ std::vector<double> StartValues(const Eigen::MatrixXd& r, const Eigen::MatrixXd&
   return x;
 }
 
-// The optimum is accepted when the gradient vanishes in every direction the bounds leave open.
-bool Stationary(const Problem& problem, std::vector<double> x) {
-  std::vector<double> gradient(x.size());
-  const double f = Discrepancy(x, gradient, const_cast<Problem*>(&problem));
-  if (!std::isfinite(f)) return false;
-  constexpr double tolerance = 1e-7;
-  for (int i = 0; i < 2 * problem.k; ++i) {
-    const bool atBound = i >= problem.k && x[i] <= 0.0;
-    if (atBound ? gradient[i] < -tolerance : std::abs(gradient[i]) > tolerance) return false;
-  }
-  return true;
+// The expected information of (lambda, psi) per observation, I(a, b) = 1/2 tr(A dSigma/da A dSigma/db)
+// with A = Sigma^-1, in closed form: I(lambda_i, lambda_j) = u_i u_j + c A_ij,
+// I(lambda_i, psi_j) = A_ij u_j, I(psi_i, psi_j) = A_ij^2 / 2, with u = A lambda, c = lambda' A lambda.
+// Empty when Sigma is not positive definite.
+std::optional<Eigen::MatrixXd> ExpectedInformation(const Eigen::VectorXd& lambda,
+                                                   const Eigen::VectorXd& psi) {
+  const auto k = lambda.size();
+  Eigen::MatrixXd sigma = lambda * lambda.transpose();
+  sigma.diagonal() += psi;
+  const Eigen::LLT<Eigen::MatrixXd> llt(sigma);
+  if (llt.info() != Eigen::Success) return std::nullopt;
+  const Eigen::MatrixXd a = llt.solve(Eigen::MatrixXd::Identity(k, k));
+  const Eigen::VectorXd u = a * lambda;
+  Eigen::MatrixXd information(2 * k, 2 * k);
+  information.topLeftCorner(k, k) = u * u.transpose() + lambda.dot(u) * a;
+  information.topRightCorner(k, k) = a * u.asDiagonal();
+  information.bottomLeftCorner(k, k) = information.topRightCorner(k, k).transpose();
+  information.bottomRightCorner(k, k) = 0.5 * a.cwiseProduct(a);
+  return information;
 }
 
-// Minimises the discrepancy with the residual variances bounded below by zero. False when the
-// optimiser fails or stops away from a stationary point.
+// A residual variance this close to zero on the correlation scale rests at its bound.
+bool AtBound(double psi) {
+  return psi <= 1e-10;
+}
+
+// How far a point is from the optimum: infinity when a residual variance at its bound has a
+// gradient that would take it up (the optimum is not at the bound), else the largest move of the
+// Fisher-scoring step over the other parameters, the gradient times the inverse of the
+// discrepancy's expected Hessian (twice the information). The step, not the gradient, is the
+// measure: near a Heywood case the discrepancy curves as 1/psi^2, and a gradient far from zero
+// there is a step of nothing. An optimiser that watches the discrepancy's value stops within
+// about 1e-8 of the optimum (the value's round-off); 1e-6 on the correlation scale is accepted.
+double DistanceFromOptimum(const Problem& problem, std::vector<double> x) {
+  constexpr double far = std::numeric_limits<double>::infinity();
+  const int k = problem.k;
+  std::vector<double> gradient(x.size());
+  if (!std::isfinite(Discrepancy(x, gradient, const_cast<Problem*>(&problem)))) return far;
+  const Eigen::Map<const Eigen::VectorXd> lambda(x.data(), k), psi(x.data() + k, k);
+  const std::optional<Eigen::MatrixXd> information = ExpectedInformation(lambda, psi);
+  if (!information) return far;
+  std::vector<int> free;
+  for (int i = 0; i < 2 * k; ++i) {
+    if (i < k || !AtBound(x[i]))
+      free.push_back(i);
+    else if (gradient[i] < -1e-9)
+      return far;
+  }
+  Eigen::MatrixXd hessian(free.size(), free.size());
+  Eigen::VectorXd g(free.size());
+  for (size_t i = 0; i < free.size(); ++i) {
+    g(i) = gradient[free[i]];
+    for (size_t j = 0; j < free.size(); ++j)
+      hessian(i, j) = 2.0 * (*information)(free[i], free[j]);
+  }
+  const Eigen::LDLT<Eigen::MatrixXd> ldlt(hessian);
+  if (ldlt.info() != Eigen::Success) return far;
+  const Eigen::VectorXd step = ldlt.solve(g);
+  return step.allFinite() ? step.cwiseAbs().maxCoeff() : far;
+}
+
+// se of omega by the delta method on the expected information of N observations.
+std::optional<double> OmegaStandardError(const Eigen::VectorXd& lambda, const Eigen::VectorXd& psi,
+                                         long long observations) {
+  std::optional<Eigen::MatrixXd> information = ExpectedInformation(lambda, psi);
+  if (!information) return std::nullopt;
+  *information *= static_cast<double>(observations);
+  const auto k = lambda.size();
+  const double s = lambda.sum(), t = psi.sum(), d = s * s + t;
+  Eigen::VectorXd gradient(2 * k);
+  gradient.head(k).setConstant(2.0 * s * t / (d * d));
+  gradient.tail(k).setConstant(-s * s / (d * d));
+  const Eigen::LDLT<Eigen::MatrixXd> ldlt(*information);
+  if (ldlt.info() != Eigen::Success || !(ldlt.vectorD().array() > 0).all()) return std::nullopt;
+  const double variance = gradient.dot(ldlt.solve(gradient));
+  if (!(variance >= 0) || !std::isfinite(variance)) return std::nullopt;
+  return std::sqrt(variance);
+}
+
+// Minimises the discrepancy with the residual variances bounded below by zero: L-BFGS, then
+// SLSQP from where it stopped, in turns, until the point is as close to the optimum as the
+// discrepancy's round-off lets it be. Either may stop short (a step into a matrix that is not
+// positive definite, round-off), and the point it reached is where the next one starts. False
+// when no turn comes within 1e-6 of the optimum.
 bool Minimise(Problem& problem, std::vector<double>& x) {
   const int n = 2 * problem.k;
   std::vector<double> lower(n, -HUGE_VAL);
   std::fill(lower.begin() + problem.k, lower.end(), 0.0);
-  for (const nlopt::algorithm algorithm : {nlopt::LD_LBFGS, nlopt::LD_SLSQP}) {
-    nlopt::opt opt(algorithm, n);
+  std::vector<double> ignored;
+  double best = Discrepancy(x, ignored, &problem);
+  for (int turn = 0; turn < 6; ++turn) {
+    nlopt::opt opt(turn % 2 == 0 ? nlopt::LD_LBFGS : nlopt::LD_SLSQP, n);
     opt.set_min_objective(Discrepancy, &problem);
     opt.set_lower_bounds(lower);
     opt.set_ftol_abs(1e-15);
@@ -93,55 +165,24 @@ bool Minimise(Problem& problem, std::vector<double>& x) {
     double value = 0;
     try {
       opt.optimize(trial, value);
-    } catch (const nlopt::roundoff_limited&) {
-      // The point reached is still judged by its gradient below.
+    } catch (const std::bad_alloc&) {
+      throw;
     } catch (const std::exception&) {
-      continue;
+      // NLopt leaves the best point it found in trial; it is judged below.
     }
-    if (Stationary(problem, trial)) {
+    const double reached = Discrepancy(trial, ignored, &problem);
+    if (reached <= best) {
+      best = reached;
       x = trial;
-      return true;
     }
-    x = trial; // a better start for the next algorithm
+    if (DistanceFromOptimum(problem, x) <= 1e-8) return true;
   }
-  return false;
+  return DistanceFromOptimum(problem, x) <= 1e-6;
 }
 
 OmegaFit Undefined(OmegaFit fit, const char* note) {
   fit.note = note;
   return fit;
-}
-
-// se of omega by the delta method: the expected information of (lambda, psi) for N observations,
-// N * I with I(a, b) = 1/2 tr(A dSigma/da A dSigma/db), A = Sigma^-1, in closed form:
-// I(lambda_i, lambda_j) = u_i u_j + c A_ij, I(lambda_i, psi_j) = A_ij u_j, I(psi_i, psi_j) = A_ij^2 / 2,
-// with u = A lambda and c = lambda' A lambda.
-std::optional<double> OmegaStandardError(const Eigen::VectorXd& lambda, const Eigen::VectorXd& psi,
-                                         long long observations) {
-  const int k = static_cast<int>(lambda.size());
-  Eigen::MatrixXd sigma = lambda * lambda.transpose();
-  sigma.diagonal() += psi;
-  const Eigen::LLT<Eigen::MatrixXd> sigmaLlt(sigma);
-  if (sigmaLlt.info() != Eigen::Success) return std::nullopt;
-  const Eigen::MatrixXd a = sigmaLlt.solve(Eigen::MatrixXd::Identity(k, k));
-  const Eigen::VectorXd u = a * lambda;
-  const double c = lambda.dot(u);
-  Eigen::MatrixXd information(2 * k, 2 * k);
-  information.topLeftCorner(k, k) = u * u.transpose() + c * a;
-  information.topRightCorner(k, k) = a * u.asDiagonal();
-  information.bottomLeftCorner(k, k) = information.topRightCorner(k, k).transpose();
-  information.bottomRightCorner(k, k) = 0.5 * a.cwiseProduct(a);
-  information *= static_cast<double>(observations);
-
-  const double s = lambda.sum(), t = psi.sum(), d = s * s + t;
-  Eigen::VectorXd gradient(2 * k);
-  gradient.head(k).setConstant(2.0 * s * t / (d * d));
-  gradient.tail(k).setConstant(-s * s / (d * d));
-  const Eigen::LDLT<Eigen::MatrixXd> ldlt(information);
-  if (ldlt.info() != Eigen::Success || !(ldlt.vectorD().array() > 0).all()) return std::nullopt;
-  const double variance = gradient.dot(ldlt.solve(gradient));
-  if (!(variance >= 0) || !std::isfinite(variance)) return std::nullopt;
-  return std::sqrt(variance);
 }
 
 } // namespace
@@ -168,8 +209,8 @@ OmegaFit FitOmega(const Eigen::MatrixXd& covarianceN, long long observations, do
   Eigen::VectorXd lambda(k), psi(k);
   for (int i = 0; i < k; ++i) {
     lambda(i) = x[i] * sd(i);
-    psi(i) = x[k + i] <= 0.0 ? 0.0 : x[k + i] * s(i, i);
-    fit.heywood = fit.heywood || x[k + i] <= 0.0;
+    psi(i) = AtBound(x[k + i]) ? 0.0 : x[k + i] * s(i, i);
+    fit.heywood = fit.heywood || AtBound(x[k + i]);
   }
   if (lambda.sum() < 0) lambda = -lambda;
   const double sum = lambda.sum();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numeric>
+#include <random>
 #include <thread>
 
 namespace alphacalc {
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, OmegaAgainstLavaan, testing::ValuesIn(OmegaFi
                          });
 
 TEST(Omega, FixturesArePresent) {
-  EXPECT_EQ(OmegaFixtures().size(), 8u);
+  EXPECT_EQ(OmegaFixtures().size(), 9u);
 }
 
 // The bounded fit reaches lavaan's own bounded optimiser (bounds = "pos.var"), and the free fit,
@@ -160,18 +161,46 @@ TEST(Omega, DegenerateMatricesLeaveOmegaUndefinedWithANote) {
   }
 }
 
-// Items that share nothing: the model fits exactly with any one item loading alone, so the
-// loadings are not unique; the fit reproduces the matrix and omega stays near 0.
-TEST(Omega, UncorrelatedItemsGiveOmegaNearZero) {
+// Items that share nothing: the model fits exactly with any one item carrying any loading up to
+// its standard deviation, so neither the loadings nor omega are identified: undefined, with the
+// note of a fit that found no single optimum.
+TEST(Omega, UncorrelatedItemsLeaveOmegaUndefined) {
   const Eigen::MatrixXd s = Eigen::Vector4d(1.0, 2.0, 0.5, 3.0).asDiagonal();
   const OmegaFit fit = FitOmega(s, 100, 0.95);
-  ASSERT_TRUE(fit.converged) << fit.note;
-  EXPECT_NEAR(*fit.total, 0.0, 1e-2);
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_NEAR(fit.loadings[i] * fit.loadings[i] + fit.residualVariances[i], s(i, i), 1e-6);
-    for (int j = 0; j < i; ++j)
-      EXPECT_NEAR(fit.loadings[i] * fit.loadings[j], 0.0, 1e-6);
+  EXPECT_FALSE(fit.converged);
+  EXPECT_FALSE(fit.total || fit.lower);
+  EXPECT_EQ(fit.note, "ωの推定が収束しませんでした");
+}
+
+// Samples of one-factor populations with loadings up to 1.05, some items near or past a Heywood
+// case: every fit ends at an optimum, free or bounded. (Near a Heywood case the discrepancy is so
+// steep in a residual variance that a fit judged by its gradient alone was called unconverged.)
+TEST(Omega, SamplesOfOneFactorPopulationsAllConverge) {
+  std::mt19937_64 generator(5);
+  std::normal_distribution<double> normal;
+  std::uniform_real_distribution<double> uniform(-0.3, 1.05);
+  int heywood = 0;
+  for (int sample = 0; sample < 300; ++sample) {
+    const int k = 3 + sample % 20, n = 30 + (sample * 37) % 500;
+    Eigen::VectorXd loadings(k);
+    for (double& l : loadings)
+      l = uniform(generator);
+    Eigen::MatrixXd data(n, k);
+    for (int i = 0; i < n; ++i) {
+      const double factor = normal(generator);
+      for (int j = 0; j < k; ++j)
+        data(i, j) = (loadings(j) * factor +
+                      std::sqrt(std::max(1 - loadings(j) * loadings(j), 0.02)) * normal(generator)) *
+                     (1 + j);
+    }
+    const Eigen::MatrixXd centred = data.rowwise() - data.colwise().mean();
+    const OmegaFit fit = FitOmega(centred.transpose() * centred / n, n, 0.95);
+    ASSERT_TRUE(fit.converged) << "sample " << sample << ": " << fit.note;
+    ASSERT_TRUE(fit.total && std::isfinite(*fit.total) && *fit.total >= 0 && *fit.total <= 1) << sample;
+    EXPECT_EQ(fit.lower.has_value(), !fit.heywood) << sample;
+    heywood += fit.heywood;
   }
+  EXPECT_GT(heywood, 0); // the set does reach the bound
 }
 
 TEST(Omega, ConcurrentFitsGiveTheSameResultsAsOneByOne) {

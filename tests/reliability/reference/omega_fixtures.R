@@ -119,6 +119,18 @@ m <- covariance_n(bfi[, items])
 write_case("bfi_agreeableness_a1_unreversed", "bfi A1-A5, A1 not reversed, listwise complete rows",
            items, m$S, m$N)
 
+# Ten items of two scales (agreeableness and conscientiousness, keyed): a one-factor model that
+# fits badly, with weak loadings beside strong ones.
+keys <- c(bfi.keys$agree, bfi.keys$conscientious)
+items <- sub("^-", "", keys)
+x <- bfi[, items]
+x <- x[complete.cases(x), ]
+top <- max(x) + min(x)
+for (v in items[grepl("^-", keys)]) x[[v]] <- top - x[[v]]
+m <- covariance_n(x)
+write_case("bfi_two_scales", "bfi A1-A5 and C1-C5 (keyed) as one scale, listwise complete rows",
+           items, m$S, m$N)
+
 # Three items: the one-factor model is just identified.
 items <- c("A2", "A3", "A4")
 m <- covariance_n(bfi[, items])
