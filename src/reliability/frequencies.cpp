@@ -4,23 +4,19 @@
 
 namespace alphacalc {
 
-ResponseFrequencies CountResponses(std::vector<double> values, long long empty) {
+ResponseFrequencies CountResponses(std::vector<std::pair<double, long long>> counts, long long empty) {
   ResponseFrequencies result;
-  const double observations = static_cast<double>(values.size()) + static_cast<double>(empty);
+  long long answers = 0;
+  for (const auto& [value, count] : counts)
+    answers += count;
+  const double observations = static_cast<double>(answers) + static_cast<double>(empty);
   if (observations > 0) result.missing = static_cast<double>(empty) / observations;
-  std::sort(values.begin(), values.end());
-  std::vector<std::pair<double, long long>> counts;
-  for (double value : values) {
-    if (!counts.empty() && counts.back().first == value) {
-      ++counts.back().second;
-    } else {
-      if (counts.size() == kMostCountedValues) return result;
-      counts.emplace_back(value, 1);
-    }
-  }
+  std::erase_if(counts, [](const auto& entry) { return entry.second <= 0; });
+  if (counts.size() > static_cast<std::size_t>(kMostCountedValues)) return result;
+  std::sort(counts.begin(), counts.end());
   result.counted = true;
   for (const auto& [value, count] : counts)
-    result.shares.emplace_back(value, static_cast<double>(count) / static_cast<double>(values.size()));
+    result.shares.emplace_back(value, static_cast<double>(count) / static_cast<double>(answers));
   return result;
 }
 

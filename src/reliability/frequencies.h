@@ -17,7 +17,8 @@ struct ResponseFrequencies {
   double missing = 0;   // empty cells over all observations
 };
 
-// values: the answers given; empty: the observations without an answer.
-ResponseFrequencies CountResponses(std::vector<double> values, long long empty);
+// counts: each distinct answer given with how often (in any order); empty: the observations
+// without an answer.
+ResponseFrequencies CountResponses(std::vector<std::pair<double, long long>> counts, long long empty);
 
 } // namespace alphacalc

@@ -13,6 +13,7 @@
 #include "reliability/glb.h"
 #include "reliability/guttman.h"
 #include "reliability/keys.h"
+#include "reliability/reliability.h"
 #include "reliability/split_half.h"
 
 namespace alphacalc {
@@ -53,20 +54,6 @@ void ExpectLambdas(const GuttmanLambdas& actual, const Value& expected, const st
   ExpectClose(actual.glb, expected["glb"].Number(), kSolver, what + " glb");
 }
 
-Eigen::MatrixXd Without(const Eigen::MatrixXd& c, Eigen::Index j) {
-  const Eigen::Index k = c.rows();
-  Eigen::MatrixXd rest(k - 1, k - 1);
-  for (Eigen::Index p = 0, r = 0; p < k; ++p) {
-    if (p == j) continue;
-    for (Eigen::Index q = 0, s = 0; q < k; ++q) {
-      if (q == j) continue;
-      rest(r, s++) = c(p, q);
-    }
-    ++r;
-  }
-  return rest;
-}
-
 class PsychFixtureTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(PsychFixtureTest, CoefficientsAgreeWithPsych) {
@@ -103,7 +90,7 @@ TEST_P(PsychFixtureTest, CoefficientsAgreeWithPsych) {
   const Value& deleted = fixture["if_deleted"];
   for (Eigen::Index j = 0; j < c.rows(); ++j) {
     const auto at = static_cast<std::size_t>(j);
-    const Eigen::MatrixXd rest = Without(c, j);
+    const Eigen::MatrixXd rest = WithoutItem(c, j);
     const std::string item = " without item " + std::to_string(j + 1);
     ExpectClose(Lambda2(rest), deleted["lambda2"][at].Number(), kClosedForm, "lambda2" + item);
     ExpectClose(Lambda6(rest), deleted["lambda6"][at].Number(), kClosedForm, "lambda6" + item);
@@ -253,17 +240,62 @@ TEST(GlbTest, TheSolverWritesNothingToStandardOutput) {
 
 TEST(FrequenciesTest, SharesOfTheAnswersGivenAndOfTheEmptyCells) {
   // By hand: four answers 1, 2, 2, 3 and one empty cell.
-  const ResponseFrequencies f = CountResponses({2, 1, 3, 2}, 1);
+  const ResponseFrequencies f = CountResponses({{2, 2}, {1, 1}, {3, 1}}, 1);
   EXPECT_TRUE(f.counted);
   EXPECT_EQ(f.shares, (std::vector<std::pair<double, double>>{{1, 0.25}, {2, 0.5}, {3, 0.25}}));
   EXPECT_EQ(f.missing, 0.2);
-  std::vector<double> eleven;
+  std::vector<std::pair<double, long long>> eleven;
   for (int i = 0; i < 11; ++i)
-    eleven.push_back(i);
+    eleven.emplace_back(i, 1);
   const ResponseFrequencies many = CountResponses(eleven, 0);
   EXPECT_FALSE(many.counted);
   EXPECT_TRUE(many.shares.empty());
   EXPECT_EQ(many.missing, 0.0);
+}
+
+} // namespace
+} // namespace alphacalc
+
+namespace alphacalc {
+namespace {
+
+TEST(AnalyseReliabilityTest, IfDeletedFiguresAreThoseOfTheSmallerScaleOnAnyNumberOfThreads) {
+  const Value fixture = ReadFixture("bfi_E_keyed");
+  const Eigen::MatrixXd c = fixture["covariance"].Matrix();
+  ReliabilityOptions options;
+  options.observations = static_cast<long long>(fixture["observations"].number);
+  const ReliabilityAnalysis one = AnalyseReliability(c, options);
+  options.threads = 2;
+  const ReliabilityAnalysis two = AnalyseReliability(c, options);
+  ASSERT_EQ(one.items.size(), 5u);
+  for (std::size_t j = 0; j < 5; ++j) {
+    ExpectClose(one.items[j].lambda2IfDeleted, fixture["if_deleted"]["lambda2"][j].Number(), kClosedForm,
+                "l2");
+    ExpectClose(one.items[j].glbIfDeleted, fixture["if_deleted"]["glb"][j].Number(), kSolver, "glb");
+    ExpectClose(one.items[j].pc1Loading, fixture["pc1_loadings"][j].Number(), kClosedForm, "pc1");
+    EXPECT_EQ(one.items[j].omegaIfDeleted, two.items[j].omegaIfDeleted);
+    EXPECT_EQ(one.items[j].omegaIfDeleted, FitOmega(WithoutItem(c, static_cast<Eigen::Index>(j)) *
+                                                        ((options.observations - 1.0) / options.observations),
+                                                    options.observations, 0.95)
+                                               .total);
+    EXPECT_EQ(one.items[j].glbIfDeleted, two.items[j].glbIfDeleted);
+  }
+  EXPECT_TRUE(one.omega.total);
+  EXPECT_TRUE(one.notes.empty());
+}
+
+TEST(AnalyseReliabilityTest, AnItemWithoutVarianceLeavesTheStandardizedFiguresUndefinedAndSaysSo) {
+  const Eigen::MatrixXd c = ReadFixture("zero_variance")["covariance"].Matrix();
+  const ReliabilityAnalysis a = AnalyseReliability(c, ReliabilityOptions{5, 0.95, true, 1});
+  EXPECT_FALSE(a.components);
+  EXPECT_FALSE(a.standardized.lambda1);
+  EXPECT_FALSE(a.raw.lambda6);
+  EXPECT_TRUE(a.raw.lambda2 && a.raw.glb);
+  EXPECT_GE(a.notes.size(), 2u);
+  const std::vector<double> figures = BootstrapFigures(c);
+  ASSERT_EQ(figures.size(), static_cast<std::size_t>(kBootstrapFigures));
+  EXPECT_TRUE(std::isnan(figures[kBootstrapLambda6]));
+  EXPECT_DOUBLE_EQ(figures[kBootstrapAlpha], *a.raw.lambda3);
 }
 
 } // namespace
