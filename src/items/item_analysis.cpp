@@ -4,15 +4,19 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <map>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <boost/math/distributions/fisher_f.hpp>
 
 #include "covariance/calc_from_cov.h"
+#include "reliability/keys.h"
 #include "stats/observation_matrix.h"
 #include "stats/statistics.h"
 #include "textio/errors.h"
+#include "textio/number_text.h"
 #include "textio/text_file.h"
 #include "worksheet/calculation.h"
 #include "worksheet/cell_numbers.h"
@@ -180,10 +184,9 @@ void FeldtInterval(const ItemAnalysisInput& input, ItemAnalysis& result) {
   }
 }
 
-} // namespace
-
-ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
-  if (!(input.level > 0 && input.level < 1)) throw std::invalid_argument("level outside (0, 1)");
+// The figures of alpha and of the items from the moments, as they were before the reliability
+// library.
+ItemAnalysis AlphaFigures(const ItemAnalysisInput& input) {
   const RealMatrix& c = input.covariances;
   const int k = input.k;
 
@@ -223,8 +226,213 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
   return result;
 }
 
+// The covariance matrix in double precision with the N - 1 denominator the coefficients take.
+Eigen::MatrixXd SampleCovariances(const ItemAnalysisInput& input) {
+  const int k = input.k;
+  Eigen::MatrixXd c(k, k);
+  long double scale = 1.0L;
+  if (input.populationCovariances && input.observations && *input.observations >= 2)
+    scale = static_cast<long double>(*input.observations) / (*input.observations - 1.0L);
+  for (int p = 1; p <= k; ++p) {
+    for (int q = 1; q <= k; ++q)
+      c(p - 1, q - 1) = static_cast<double>(input.covariances(p, q) * scale);
+  }
+  return c;
+}
+
+// The items (0-based) the principal component of the items as given suggests reversing.
+std::vector<int> Suggested(const Eigen::MatrixXd& c) {
+  const std::optional<Eigen::MatrixXd> r = CorrelationMatrix(c);
+  if (!r) return {};
+  return FirstComponent(*r).SuggestedReverse();
+}
+
+std::vector<bool> Chosen(const ItemAnalysisInput& input, const std::vector<int>& suggested) {
+  std::vector<bool> reverse(static_cast<std::size_t>(std::max(input.k, 0)), false);
+  switch (input.request.reverse) {
+  case ReverseItems::None:
+    break;
+  case ReverseItems::Auto:
+    for (int j : suggested)
+      reverse[static_cast<std::size_t>(j)] = true;
+    break;
+  case ReverseItems::Listed:
+    for (const QString& label : input.request.reverseLabels) {
+      const auto at = std::find(input.labels.begin(), input.labels.end(), label);
+      if (at == input.labels.end())
+        throw std::runtime_error(QStringLiteral("逆転する項目 \"%1\" がありません").arg(label).toStdString());
+      reverse[static_cast<std::size_t>(at - input.labels.begin())] = true;
+    }
+    break;
+  }
+  return reverse;
+}
+
+// The moments of the items with those chosen reversed: a reversed item's mean is max + min less
+// its mean, its covariances with the others change sign, its variance stays.
+ItemAnalysisInput Reversed(const ItemAnalysisInput& input, const std::vector<bool>& reverse) {
+  ItemAnalysisInput flipped;
+  flipped.k = input.k;
+  flipped.labels = input.labels;
+  flipped.observations = input.observations;
+  flipped.dropped = input.dropped;
+  flipped.populationCovariances = input.populationCovariances;
+  flipped.level = input.level;
+  flipped.covariances = input.covariances;
+  for (int p = 1; p <= input.k; ++p) {
+    for (int q = 1; q <= input.k; ++q) {
+      if (reverse[static_cast<std::size_t>(p - 1)] != reverse[static_cast<std::size_t>(q - 1)])
+        flipped.covariances(p, q) = -flipped.covariances(p, q);
+    }
+  }
+  if (input.means && input.range) {
+    RealVector means = *input.means;
+    for (int j = 1; j <= input.k; ++j) {
+      if (reverse[static_cast<std::size_t>(j - 1)])
+        means(j) = (input.range->first + input.range->second) - means(j);
+    }
+    flipped.means = std::move(means);
+  }
+  return flipped;
+}
+
+int Threads(const ReliabilityRequest& request) {
+  if (request.threads > 0) return request.threads;
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Each item's answers and empty cells: the analysed observations from the data matrix (a count
+// per distinct value's code while the matrix keeps codes), the observations left out from their
+// cells. The smallest and largest analysed value come along.
+class AnswerCounts {
+ public:
+  explicit AnswerCounts(int k) : m_k(k), m_left(Count(k)), m_empty(Count(k), 0) {}
+
+  void AddLeftOut(const Worksheet& sheet, int i, const TextSettings& settings) {
+    for (int j = 1; j <= m_k; ++j) {
+      const QString text = sheet.Cells(j, i + 1);
+      const bool blank = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
+      if (blank) {
+        ++m_empty[Count(j - 1)];
+      } else {
+        ++m_left[Count(j - 1)]
+                [static_cast<double>(CellToNumber(text, settings.decimalSeparator, settings.codePage))];
+      }
+    }
+  }
+
+  void AddAnalysed(const ObservationMatrix& x, int used) {
+    const std::size_t k = Count(m_k);
+    const std::size_t cells = static_cast<std::size_t>(std::max(used, 0)) * k;
+    m_answers.assign(k, {});
+    if (x.storage() != ObservationMatrix::Storage::Values) {
+      const std::vector<long double>& distinct = x.Distinct();
+      std::vector<long long> tally(k * distinct.size(), 0);
+      for (std::size_t at = 0; at < cells; ++at) {
+        const std::size_t code =
+            x.storage() == ObservationMatrix::Storage::Codes8 ? x.Codes8()[at] : x.Codes16()[at];
+        ++tally[(at % k) * distinct.size() + code];
+      }
+      for (std::size_t j = 0; j < k; ++j) {
+        for (std::size_t code = 0; code < distinct.size(); ++code) {
+          const long long count = tally[j * distinct.size() + code];
+          if (count == 0) continue;
+          Include(distinct[code]);
+          m_answers[j].emplace_back(static_cast<double>(distinct[code]), count);
+        }
+      }
+    } else {
+      // Many distinct values: counted while an item has at most one more than is shown.
+      std::vector<std::map<double, long long>> values(k);
+      for (std::size_t at = 0; at < cells; ++at) {
+        const long double value = x.Values()[at];
+        Include(value);
+        std::map<double, long long>& item = values[at % k];
+        if (item.size() <= static_cast<std::size_t>(kMostCountedValues)) ++item[static_cast<double>(value)];
+      }
+      for (std::size_t j = 0; j < k; ++j)
+        m_answers[j].assign(values[j].begin(), values[j].end());
+    }
+    for (std::size_t j = 0; j < k; ++j) {
+      for (const auto& [value, count] : m_left[j])
+        m_answers[j].emplace_back(value, count);
+    }
+  }
+
+  std::optional<std::pair<long double, long double>> Range() const { return m_range; }
+  const std::vector<std::vector<std::pair<double, long long>>>& Answers() const { return m_answers; }
+  const std::vector<long long>& Empty() const { return m_empty; }
+
+ private:
+  static std::size_t Count(int n) { return static_cast<std::size_t>(std::max(n, 0)); }
+  void Include(long double value) {
+    if (!m_range) {
+      m_range = std::make_pair(value, value);
+    } else {
+      m_range->first = std::min(m_range->first, value);
+      m_range->second = std::max(m_range->second, value);
+    }
+  }
+
+  int m_k;
+  std::vector<std::map<double, long long>> m_left;
+  std::vector<long long> m_empty;
+  std::vector<std::vector<std::pair<double, long long>>> m_answers;
+  std::optional<std::pair<long double, long double>> m_range;
+};
+
+} // namespace
+
+ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
+  if (!(input.level > 0 && input.level < 1)) throw std::invalid_argument("level outside (0, 1)");
+  const Eigen::MatrixXd given = SampleCovariances(input);
+  const std::vector<int> suggested = Suggested(given);
+  const std::vector<bool> reverse = Chosen(input, suggested);
+  const bool anyReversed = std::find(reverse.begin(), reverse.end(), true) != reverse.end();
+
+  ItemAnalysis result;
+  Eigen::MatrixXd c = given;
+  if (anyReversed) {
+    const ItemAnalysisInput flipped = Reversed(input, reverse);
+    result = AlphaFigures(flipped);
+    c = SampleCovariances(flipped);
+  } else {
+    result = AlphaFigures(input);
+  }
+  for (int j : suggested)
+    result.suggestedReverse << result.items[static_cast<std::size_t>(j)].label;
+
+  ReliabilityOptions options;
+  options.observations = input.observations.value_or(0);
+  options.level = static_cast<double>(input.level);
+  options.threads = Threads(input.request);
+  result.reliability = AnalyseReliability(c, options);
+
+  const double sum = input.range ? static_cast<double>(input.range->first + input.range->second) : 0.0;
+  for (std::size_t j = 0; j < result.items.size(); ++j) {
+    ItemStatistics& item = result.items[j];
+    const ItemReliability& figures = result.reliability.items[j];
+    item.reversed = reverse[j];
+    if (item.reversed) result.reversed << item.label;
+    item.omegaIfDeleted = figures.omegaIfDeleted;
+    item.lambda2IfDeleted = figures.lambda2IfDeleted;
+    item.lambda6IfDeleted = figures.lambda6IfDeleted;
+    item.glbIfDeleted = figures.glbIfDeleted;
+    item.pc1Loading = figures.pc1Loading;
+    if (j < input.answers.size()) {
+      std::vector<std::pair<double, long long>> answers = input.answers[j];
+      if (item.reversed) {
+        for (auto& answer : answers)
+          answer.first = sum - answer.first;
+      }
+      item.frequencies = CountResponses(std::move(answers), j < input.empty.size() ? input.empty[j] : 0);
+    }
+  }
+  return result;
+}
+
 ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long double level,
-                              const TextSettings& settings) {
+                              const TextSettings& settings, const ReliabilityRequest& request) {
   const int k = sheet.ColCount() - 1;
   const int N = std::max(sheet.RowCount() - 2, 0);
   RequireRoomForCalculation(N, k);
@@ -233,33 +441,51 @@ ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long 
   input.k = k;
   input.level = level;
   input.populationCovariances = true;
+  input.request = request;
   for (int j = 1; j <= k; ++j)
     input.labels.push_back(sheet.Cells(j, 1));
 
   // The values go into the calculation's own compact data matrix, an observation at a time once
   // it is known to be complete; an observation with an empty cell is converted too (a cell that is
-  // no number is an error wherever it stands) but left out.
+  // no number is an error wherever it stands) but left out, its answers still counted.
   ObservationMatrix x(N, k);
   ObservationCells cells(settings, x, k, missing == MissingData::Listwise);
+  AnswerCounts counts(k);
   int used = 0;
   for (int i = 1; i <= N; ++i) {
-    if (!cells.Convert(sheet, i)) continue;
+    if (!cells.Convert(sheet, i)) {
+      counts.AddLeftOut(sheet, i, settings);
+      continue;
+    }
     cells.Append();
     ++used;
   }
   input.observations = used;
   input.dropped = N - used;
 
+  const int threads = request.threads;
   RealVector means(k);
-  ComputeMeans(x, used, k, means);
+  ComputeMeans(x, used, k, means, threads);
   input.covariances = RealMatrix(k, k);
-  ComputeCovariances(x, means, used, k, input.covariances);
+  ComputeCovariances(x, means, used, k, input.covariances, threads);
   input.means = std::move(means);
+  counts.AddAnalysed(x, used);
+  input.range = counts.Range();
+  input.answers = counts.Answers();
+  input.empty = counts.Empty();
+  if (request.bootstrap > 0) {
+    Eigen::MatrixXd data(used, k);
+    for (int i = 1; i <= used; ++i) {
+      for (int j = 1; j <= k; ++j)
+        data(i - 1, j - 1) = static_cast<double>(x(i, j));
+    }
+    input.data = std::move(data);
+  }
   return AnalyseItems(input);
 }
 
 ItemAnalysis AnalyseCovarianceFile(const QString& path, std::optional<int> observations, long double level,
-                                   const TextSettings& settings) {
+                                   const TextSettings& settings, const ReliabilityRequest& request) {
   CovInputMatrix matrix;
   TextFile in(settings.codePage);
   in.OpenForReading(path);
@@ -269,6 +495,7 @@ ItemAnalysis AnalyseCovarianceFile(const QString& path, std::optional<int> obser
   ItemAnalysisInput input;
   input.k = std::max(n, 0);
   input.level = level;
+  input.request = request;
   input.observations = observations;
   input.covariances = RealMatrix(input.k, input.k);
   // The file gives the lower triangle; the upper one is its mirror.
