@@ -173,7 +173,7 @@ write(toJSON(record, auto_unbox = TRUE, digits = NA, pretty = TRUE), file.path(o
 # The percentile rule of the bootstrap: R's quantile(type = 7).
 probs <- c(0, 0.025, 0.05, 0.1, 0.25, 0.5, 0.75, 0.9, 0.95, 0.975, 1)
 vectors <- list(c(3.2, -1, 0.5, 7, 2.25, 2.25, 10, -4.5, 0.125, 6, 1e-3), c(42), c(2, -3))
-quantiles <- lapply(vectors, function(v) list(values = v, probs = probs,
+quantiles <- lapply(vectors, function(v) list(values = I(v), probs = probs,
                                               quantiles = unname(quantile(v, probs, type = 7))))
 write(toJSON(list(source = "R quantile(x, probs, type = 7)", cases = quantiles), auto_unbox = TRUE,
              digits = NA, pretty = TRUE), file.path(out_dir, "bootstrap_quantile_type7.json"))
