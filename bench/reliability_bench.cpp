@@ -1,6 +1,6 @@
 // The reliability coefficients at the sizes the issue of a long questionnaire names:
 //   - every coefficient without the bootstrap on 1,000,000 x 20 (the item analysis of the survey
-//     of items_bench) against the calculation (alphacalc-cli raw's work: import, conversion,
+//     of survey.h) against the calculation (alphacalc-cli raw's work: import, conversion,
 //     moments, the report) on the same file, interleaved rounds, ratio of medians (at most 1.10);
 //   - every coefficient with the figures of the scale without each item at k = 60 (under 2 s);
 //   - the exhaustive split-half at k = 24 (under 1 s);
@@ -23,6 +23,7 @@
 #include "reliability/bootstrap.h"
 #include "reliability/reliability.h"
 #include "reliability/split_half.h"
+#include "survey.h"
 #include "worksheet/calculation.h"
 #include "worksheet/import.h"
 
@@ -30,53 +31,14 @@ namespace {
 
 using alphacalc::CodePage;
 
-constexpr int kObservations = 1000000;
-constexpr int kVariables = 20;
+using bench_survey::Folder;
+using bench_survey::kObservations;
+using bench_survey::kVariables;
+using bench_survey::Median;
+using bench_survey::Seconds;
+using bench_survey::SurveyFile;
 constexpr int kRounds = 3;
 const alphacalc::TextSettings kSettings{CodePage::Cp932(), QLatin1Char('.')};
-
-QTemporaryDir& Folder() {
-  static QTemporaryDir folder;
-  return folder;
-}
-
-// Answers 1 to 5 with a common part, as items_bench's survey.
-QString SurveyFile() {
-  static const QString path = [] {
-    const QString file = Folder().filePath(QStringLiteral("survey.csv"));
-    std::FILE* out = std::fopen(QFile::encodeName(file).constData(), "wb");
-    if (!out) return QString();
-    for (int k = 1; k <= kVariables; ++k)
-      std::fprintf(out, k < kVariables ? "item %d," : "item %d\r\n", k);
-    std::mt19937 random(20240601);
-    std::uniform_int_distribution<int> trait(0, 2), noise(-1, 2);
-    std::string line;
-    for (int i = 0; i < kObservations; ++i) {
-      line.clear();
-      const int level = trait(random);
-      for (int k = 1; k <= kVariables; ++k) {
-        line += std::to_string(std::clamp(1 + level + noise(random), 1, 5));
-        line += k < kVariables ? ',' : '\r';
-      }
-      line += '\n';
-      std::fwrite(line.data(), 1, line.size(), out);
-    }
-    std::fclose(out);
-    return file;
-  }();
-  return path;
-}
-
-template <typename F> double Seconds(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 bool CompareWithRaw() {
   if (SurveyFile().isEmpty()) {

@@ -238,5 +238,39 @@ TEST_F(ReliabilityOutputTest, ReversingScoresMaxPlusMinLessTheValueInEveryOutput
     EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line;
 }
 
+TEST_F(ReliabilityOutputTest, BootstrapIntervalsAreTheSameBytesOnAnyNumberOfThreads) {
+  const QString data = FixtureOf(QStringLiteral("reliability"), QStringLiteral("bfi_E.csv"));
+  const QStringList common{"items", data, "", "--missing", "listwise", "--reverse", "auto", "--bootstrap", "40",
+                           "--seed", "11", "--format", "json", "--encoding", "UTF-8"};
+  std::string outputs[2];
+  for (int threads : {1, 2}) {
+    QStringList arguments = common;
+    arguments[2] = QStringLiteral("out%1.json").arg(threads);
+    arguments << "--threads" << QString::number(threads);
+    QString message;
+    ASSERT_EQ(RunCli(arguments, TextSettings(), &message), 0) << message.toStdString();
+    outputs[threads - 1] = Content(arguments[2]);
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+  const QJsonObject out = Parsed(outputs[0]);
+  const QJsonObject bootstrap = out["bootstrap"].toObject();
+  EXPECT_EQ(bootstrap["resamples"].toInt(), 40);
+  EXPECT_EQ(bootstrap["seed"].toInt(), 11);
+  EXPECT_EQ(bootstrap["level"].toDouble(), 0.95);
+  const QJsonObject intervals = bootstrap["intervals"].toObject();
+  EXPECT_EQ(intervals.keys(), (QStringList{"alpha", "glb", "lambda2", "lambda6", "omega"}));
+  // Each figure of the whole sample lies inside its interval here (a scale of 2,713 observations).
+  const std::pair<const char*, QJsonValue> figures[] = {
+      {"alpha", out["coefficients"]["lambda3"]},   {"omega", out["coefficients"]["omega"]["total"]},
+      {"lambda2", out["coefficients"]["lambda2"]}, {"lambda6", out["coefficients"]["lambda6"]},
+      {"glb", out["coefficients"]["glb"]}};
+  for (const auto& [key, value] : figures) {
+    const QJsonArray bounds = intervals[key].toArray();
+    ASSERT_EQ(bounds.size(), 2) << key;
+    EXPECT_LT(bounds[0].toDouble(), value.toDouble()) << key;
+    EXPECT_GT(bounds[1].toDouble(), value.toDouble()) << key;
+  }
+}
+
 } // namespace
 } // namespace alphacalc
