@@ -3,24 +3,19 @@
 #include <algorithm>
 #include <utility>
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include "items/item_report.h"
+#include "items/window/item_chart.h"
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
 
@@ -38,43 +33,21 @@ QString ScaleText(const ItemAnalysis& analysis, QChar separator) {
   return lines.join(QLatin1Char('\n'));
 }
 
-QChart* AlphaChart(const ItemAnalysis& analysis) {
-  auto* chart = new QChart;
-  chart->setTitle(QStringLiteral("項目を削除したときのα係数"));
-  auto* bars = new QBarSet(QStringLiteral("削除時α係数"));
-  QStringList categories;
-  double low = std::min(0.0, static_cast<double>(analysis.alpha));
-  double high = std::max(1.0, static_cast<double>(analysis.alpha));
+// Alpha without each item against the scale's alpha; items whose deletion raises alpha marked.
+ItemChartData AlphaIfDeletedChart(const ItemAnalysis& analysis, QChar separator) {
+  ItemChartData data;
+  data.title = QStringLiteral("項目を削除したときのα係数");
+  data.seriesName = QStringLiteral("削除時α係数");
+  data.markedName = QStringLiteral("削除するとα係数が上がる項目");
+  data.reference = static_cast<double>(analysis.alpha);
+  data.referenceName = QStringLiteral("尺度のα係数");
+  data.decimalSeparator = separator;
   for (const ItemStatistics& item : analysis.items) {
-    // An undefined alpha (two items) is a bar of nothing, its label says so.
-    const double value = item.alphaIfDeleted ? static_cast<double>(*item.alphaIfDeleted) : 0.0;
-    *bars << value;
-    categories << (item.alphaIfDeleted ? item.label : item.label + QStringLiteral(" (—)"));
-    low = std::min(low, value);
-    high = std::max(high, value);
+    ChartPoint point{item.label, std::nullopt, analysis.DeletionRaisesAlpha(item)};
+    if (item.alphaIfDeleted) point.value = static_cast<double>(*item.alphaIfDeleted);
+    data.points.push_back(point);
   }
-  auto* series = new QBarSeries;
-  series->append(bars);
-  chart->addSeries(series);
-
-  auto* line = new QLineSeries;
-  line->setName(QStringLiteral("尺度のα係数"));
-  const double alpha = static_cast<double>(analysis.alpha);
-  line->append(-0.5, alpha);
-  line->append(static_cast<double>(analysis.items.size()) - 0.5, alpha);
-  chart->addSeries(line);
-
-  auto* x = new QBarCategoryAxis;
-  x->append(categories);
-  chart->addAxis(x, Qt::AlignBottom);
-  series->attachAxis(x);
-  line->attachAxis(x);
-  auto* y = new QValueAxis;
-  y->setRange(low, high);
-  chart->addAxis(y, Qt::AlignLeft);
-  series->attachAxis(y);
-  line->attachAxis(y);
-  return chart;
+  return data;
 }
 
 } // namespace
@@ -109,8 +82,12 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   ItemTable->verticalHeader()->hide();
   ItemTable->resizeColumnsToContents();
 
-  Chart = new QChartView(AlphaChart(m_analysis), this);
-  Chart->setMinimumHeight(240);
+  Chart = new ItemChart;
+  Chart->SetData(AlphaIfDeletedChart(m_analysis, m_settings.decimalSeparator));
+  ChartArea = new QScrollArea(this);
+  ChartArea->setWidgetResizable(true);
+  ChartArea->setWidget(Chart);
+  ChartArea->setMinimumHeight(240);
 
   CopyButton = new QPushButton(QStringLiteral("表をコピー"), this);
   SaveButton = new QPushButton(QStringLiteral("保存..."), this);
@@ -124,7 +101,7 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ScaleLabel);
   layout->addWidget(ItemTable, 1);
-  layout->addWidget(Chart, 1);
+  layout->addWidget(ChartArea, 1);
   layout->addLayout(buttons);
 
   connect(CopyButton, &QPushButton::clicked, this,

@@ -6,18 +6,21 @@
 #include "platform/dialogs.h"
 #include "textio/code_page.h"
 
-class QChartView;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStandardItemModel;
 class QTableView;
 
 namespace alphacalc {
 
+class ItemChart;
+
 // The window "項目分析": the scale figures, the table of the items (rows of a negative corrected
-// item-total correlation marked), and a bar chart of alpha if each item is deleted against a line
-// at the scale's alpha. The table can be copied (tab-separated, for a spreadsheet) and saved as
-// the text report or as CSV. Closing it destroys it; it never ends the program.
+// item-total correlation marked), and a dot chart of alpha if each item is deleted against a line
+// at the scale's alpha, scrolled when its labels need more room than the window has. The table can be copied
+// (tab-separated, for a spreadsheet) and saved as the text report or as CSV. Closing it destroys it; it never
+// ends the program.
 class ItemAnalysisWindow : public QWidget {
   Q_OBJECT
  public:
@@ -28,7 +31,8 @@ class ItemAnalysisWindow : public QWidget {
   QLabel* ScaleLabel;
   QTableView* ItemTable;
   QStandardItemModel* ItemModel;
-  QChartView* Chart;
+  QScrollArea* ChartArea;
+  ItemChart* Chart;
   QPushButton* CopyButton;
   QPushButton* SaveButton;
   QPushButton* CloseButton;

@@ -2,14 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
-#include <QLineSeries>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -19,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "items/item_report.h"
+#include "items/window/item_chart.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/responders.h"
@@ -69,17 +65,21 @@ TEST_F(ItemWindowTest, CtrlIOpensTheWindowWithTheTableMarkedRowsAndTheChart) {
     const bool marked = w->ItemModel->item(row, 3)->background().style() != Qt::NoBrush;
     EXPECT_EQ(marked, row == 0) << row;
   }
-  // Bars: alpha without each item, by hand 8/11, -4/3, 4/9; the line at the scale's alpha.
-  const QList<QAbstractSeries*> series = w->Chart->chart()->series();
-  ASSERT_EQ(series.size(), 2);
-  const QBarSet* bars = static_cast<QBarSeries*>(series[0])->barSets().at(0);
+  // Dots: alpha without each item, by hand 8/11, -4/3, 4/9 (Q1's and Q3's above 3/14); the line at the
+  // scale's alpha; round ticks from -1.5 to 1 in steps of 0.5.
+  const ItemChartData& chart = w->Chart->Data();
+  ASSERT_EQ(chart.points.size(), 3u);
   const double byHand[] = {8.0 / 11, -4.0 / 3, 4.0 / 9};
-  for (int j = 0; j < 3; ++j)
-    EXPECT_NEAR(bars->at(j), byHand[j], 1e-15);
-  const QList<QPointF> line = static_cast<QLineSeries*>(series[1])->points();
-  ASSERT_EQ(line.size(), 2);
-  EXPECT_NEAR(line[0].y(), 3.0 / 14, 1e-15);
-  EXPECT_EQ(line[1].y(), line[0].y());
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_EQ(chart.points[j].label, w->Analysis().items[j].label);
+    ASSERT_TRUE(chart.points[j].value);
+    EXPECT_NEAR(*chart.points[j].value, byHand[j], 1e-15);
+    EXPECT_EQ(chart.points[j].marked, j != 1);
+  }
+  ASSERT_TRUE(chart.reference);
+  EXPECT_NEAR(*chart.reference, 3.0 / 14, 1e-15);
+  EXPECT_EQ(w->Chart->Ticks().values, (std::vector<double>{-1.5, -1, -0.5, 0, 0.5, 1}));
+  EXPECT_FALSE(w->Chart->RowsDownTheSide());
 }
 
 TEST_F(ItemWindowTest, TheGridsContextMenuOffersTheAnalysisAndTheTextBeingTypedCounts) {
