@@ -9,6 +9,7 @@
 
 #include "covariance/calc_from_cov.h"
 #include "items/item_analysis.h"
+#include "items/item_inputs.h"
 #include "items/item_report.h"
 #include "textio/code_page.h"
 #include "textio/errors.h"
@@ -29,6 +30,8 @@ struct ItemsOptions {
   long double level = 0.95L;
   bool matrix = false;
   std::optional<int> observations;
+  ReliabilityRequest reliability;
+  bool seedGiven = false;
 };
 
 // Reads the value of an option of the item analysis; false when it is not one of them or its
@@ -57,6 +60,26 @@ bool ReadItemsOption(const QString& option, const QString& value, ItemsOptions& 
   } else if (option == QLatin1String("--observations")) {
     items.observations = value.toInt(&ok);
     ok = ok && *items.observations >= 1;
+  } else if (option == QLatin1String("--reverse")) {
+    items.reliability.reverseLabels.clear();
+    if (value == QLatin1String("none")) {
+      items.reliability.reverse = ReverseItems::None;
+    } else if (value == QLatin1String("auto")) {
+      items.reliability.reverse = ReverseItems::Auto;
+    } else {
+      items.reliability.reverse = ReverseItems::Listed;
+      items.reliability.reverseLabels = value.split(QLatin1Char(','));
+      ok = !value.isEmpty();
+    }
+  } else if (option == QLatin1String("--bootstrap")) {
+    items.reliability.bootstrap = value.toInt(&ok);
+    ok = ok && items.reliability.bootstrap >= 1;
+  } else if (option == QLatin1String("--seed")) {
+    items.reliability.seed = value.toULongLong(&ok);
+    items.seedGiven = ok;
+  } else if (option == QLatin1String("--threads")) {
+    items.reliability.threads = value.toInt(&ok);
+    ok = ok && items.reliability.threads >= 1;
   } else {
     ok = false;
   }
@@ -68,8 +91,9 @@ void RunItems(const QString& input, const QString& output, const TextSettings& s
               const ItemsOptions& options) {
   const ItemAnalysis analysis =
       options.matrix
-          ? AnalyseCovarianceFile(input, options.observations, options.level, settings)
-          : AnalyseWorksheet(ImportDataFile(input, settings), options.missing, options.level, settings);
+          ? AnalyseCovarianceFile(input, options.observations, options.level, settings, options.reliability)
+          : AnalyseWorksheet(ImportDataFile(input, settings), options.missing, options.level, settings,
+                             options.reliability);
   SaveItemAnalysis(analysis, output, options.format, settings);
 }
 
@@ -124,7 +148,14 @@ QString Usage() {
       "  --missing error|listwise   an empty cell is an error (default), or its observation is left out\n"
       "  --level P                  level of alpha's Feldt interval, 0 < P < 1 (default 0.95)\n"
       "  --matrix                   INPUT is a covariance-matrix file\n"
-      "  --observations N           observations behind the matrix (for the interval)\n");
+      "  --observations N           observations behind the matrix (for the intervals)\n"
+      "  --reverse none|auto|LABEL[,LABEL...]\n"
+      "                             items scored the other way, (max + min) - x: none (default), those\n"
+      "                             with a negative loading on the first principal component, or those "
+      "named\n"
+      "  --bootstrap B --seed S     percentile intervals of alpha, omega, lambda2, lambda6 and GLB over B\n"
+      "                             resamples of the observations (data files only), drawn from seed S\n"
+      "  --threads N                threads of the parallel parts (default: the machine's cores)\n");
   return usage;
 }
 
@@ -143,8 +174,10 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
   bool itemsOptions = false;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
-    static const QStringList kItemsOptions{QStringLiteral("--format"), QStringLiteral("--missing"),
-                                           QStringLiteral("--level"), QStringLiteral("--observations")};
+    static const QStringList kItemsOptions{QStringLiteral("--format"),  QStringLiteral("--missing"),
+                                           QStringLiteral("--level"),   QStringLiteral("--observations"),
+                                           QStringLiteral("--reverse"), QStringLiteral("--bootstrap"),
+                                           QStringLiteral("--seed"),    QStringLiteral("--threads")};
     if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
       *message = Usage();
       return 0;
@@ -197,6 +230,15 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
   if (command == nullptr || positional.size() != 3 ||
       (itemsOptions && positional[0] != QLatin1String("items"))) {
     *message = Usage();
+    return 2;
+  }
+  // The bootstrap draws from its seed: the one given, so that a run can be repeated to the byte.
+  if ((items.reliability.bootstrap > 0) != items.seedGiven) {
+    *message = QStringLiteral("--bootstrap and --seed go together\n") + Usage();
+    return 2;
+  }
+  if (items.reliability.bootstrap > 0 && items.matrix) {
+    *message = QStringLiteral("--bootstrap needs a data file, not --matrix\n") + Usage();
     return 2;
   }
 

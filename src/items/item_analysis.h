@@ -1,13 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
+#include <Eigen/Core>
 #include <QString>
+#include <QStringList>
 
+#include "reliability/frequencies.h"
+#include "reliability/reliability.h"
 #include "stats/real_matrix.h"
-#include "textio/code_page.h"
-#include "worksheet/worksheet.h"
 
 // The item analysis: why a scale's alpha is what it is. From the same means and covariance matrix
 // as the calculation (the statistics library, extended reals), the scale's alpha, standardized
@@ -21,18 +24,33 @@
 // correlation of an item without variance, alpha if deleted for two items, an interval for fewer
 // than two observations) is empty, never an infinity or a not-a-number. A fault of the shared
 // statistics (no observation, one item, a total variance of zero) is raised as the calculation
-// raises it, an ArithmeticFault.
+// raises it, an ArithmeticFault. item_inputs.h makes the input from a worksheet or a matrix file.
+//
+// Beside alpha, the reliability library's coefficients (Guttman's lambdas, split-half, GLB, omega,
+// Duhachek's interval, the principal-component keys, each item's figures without it) from the
+// same covariance matrix, in double precision; on request items reversed and bootstrap intervals.
 namespace alphacalc {
 
 using OptionalReal = std::optional<long double>;
 
-enum class MissingData {
-  // An empty cell, as any text that is no number, stops the analysis with the calculation's
-  // DataError.
-  Error,
-  // Observations with an empty cell (nothing but blanks) are left out and counted as dropped; a
-  // text that is no number still stops the analysis with DataError.
-  Listwise,
+// Which items are scored the other way, (max + min) - x with max and min over all analysed values.
+enum class ReverseItems {
+  None,
+  // The items with a negative loading on the first principal component of the items as given.
+  Auto,
+  // The items named in ReliabilityRequest::reverseLabels.
+  Listed,
+};
+
+struct ReliabilityRequest {
+  ReverseItems reverse = ReverseItems::None;
+  QStringList reverseLabels;
+  // Percentile intervals over this many resamples of the observations (0: none; raw data only).
+  int bootstrap = 0;
+  std::uint64_t seed = 0;
+  // Threads of the parallel parts (means and covariances, the scales without an item, the
+  // bootstrap); 0: as many as the machine has cores.
+  int threads = 0;
 };
 
 struct ItemStatistics {
@@ -43,6 +61,23 @@ struct ItemStatistics {
   OptionalReal rDrop;
   OptionalReal alphaIfDeleted;
   OptionalReal stdAlphaIfDeleted;
+  bool reversed = false;
+  std::optional<double> omegaIfDeleted;
+  std::optional<double> lambda2IfDeleted;
+  std::optional<double> lambda6IfDeleted;
+  std::optional<double> glbIfDeleted;
+  std::optional<double> pc1Loading;
+  // The answers as analysed (reversed where the item is), over every observation of the data,
+  // those listwise deletion leaves out too; empty for a matrix file.
+  std::optional<ResponseFrequencies> frequencies;
+};
+
+struct BootstrapIntervals {
+  int resamples = 0;
+  std::uint64_t seed = 0;
+  double level = 0.95;
+  // Alpha, omega, lambda2, lambda6 and GLB (the order of BootstrapFigure).
+  std::vector<std::optional<double>> lower, upper;
 };
 
 struct ItemAnalysis {
@@ -61,9 +96,16 @@ struct ItemAnalysis {
   OptionalReal ciLower;
   OptionalReal ciUpper;
   std::vector<ItemStatistics> items;
+  ReliabilityAnalysis reliability;
+  // Labels of the items the first principal component of the items as given suggests reversing,
+  // and of those reversed.
+  QStringList suggestedReverse;
+  QStringList reversed;
+  std::optional<BootstrapIntervals> bootstrap;
 
-  // Items whose r_drop is negative: possibly keyed the other way.
-  bool PossiblyReversed(const ItemStatistics& item) const { return item.rDrop && *item.rDrop < 0; }
+  // Items whose loading on the first principal component of the items as analysed is negative:
+  // possibly keyed the other way.
+  bool PossiblyReversed(const ItemStatistics& item) const { return item.pc1Loading && *item.pc1Loading < 0; }
   // Items whose deletion raises alpha.
   bool DeletionRaisesAlpha(const ItemStatistics& item) const {
     return item.alphaIfDeleted && *item.alphaIfDeleted > alpha;
@@ -85,21 +127,19 @@ struct ItemAnalysisInput {
   // taken as given (a matrix file).
   bool populationCovariances = false;
   long double level = 0.95L;
+  ReliabilityRequest request;
+  // The smallest and largest analysed value (raw data), for reversing.
+  std::optional<std::pair<long double, long double>> range;
+  // Each item's answers as (value, count) and its empty cells (raw data).
+  std::vector<std::vector<std::pair<double, long long>>> answers;
+  std::vector<long long> empty;
+  // The analysed observations, N x k, when the bootstrap is requested.
+  std::optional<Eigen::MatrixXd> data;
 };
 
 // The analysis of a covariance matrix. level must lie strictly between 0 and 1 (else
-// std::invalid_argument).
+// std::invalid_argument). A label to reverse that no item has raises std::runtime_error with the
+// message for the user.
 ItemAnalysis AnalyseItems(const ItemAnalysisInput& input);
-
-// The worksheet's items: labels from row 1, values converted as the calculation converts them,
-// observation by observation; missing decides what an empty cell does. The means and covariances
-// are those of ComputeMeans and ComputeCovariances over the observations used.
-ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long double level,
-                              const TextSettings& settings);
-
-// A covariance-matrix file, read as the covariance calculation reads it (labels "Var1", "Var2",
-// ...). No mean is defined; the interval needs observations.
-ItemAnalysis AnalyseCovarianceFile(const QString& path, std::optional<int> observations, long double level,
-                                   const TextSettings& settings);
 
 } // namespace alphacalc
