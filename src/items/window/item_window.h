@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 #include "items/item_analysis.h"
 #include "platform/dialogs.h"
 #include "textio/code_page.h"
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -16,36 +19,63 @@ namespace alphacalc {
 
 class ItemChart;
 
-// The window "項目分析": the scale figures, the table of the items (rows of a negative corrected
-// item-total correlation marked), and a dot chart of alpha if each item is deleted against a line
-// at the scale's alpha, scrolled when its labels need more room than the window has. The table can be copied
-// (tab-separated, for a spreadsheet) and saved as the text report or as CSV. Closing it destroys it; it never
-// ends the program.
+// The window "項目分析": the scale figures; the table of the coefficients (Guttman's lambdas,
+// split-half, GLB, omega, each interval with its method, "—" and the notes where undefined); the
+// table of the items (rows of a negative loading on the first principal component marked), each
+// with a check box that reverses the item; and a dot chart of alpha or omega if each item is
+// deleted, the principal-component loadings or the scree of the eigenvalues, scrolled when its
+// labels need more room than the window has. Reversing an item, or the suggestion at once,
+// analyses the data again through the analyser the window was given (the GUI-free analysis with
+// the reversed items named). The tables can be copied (tab-separated, for a spreadsheet) and saved
+// as the text report or as CSV. Closing it destroys it; it never ends the program.
 class ItemAnalysisWindow : public QWidget {
   Q_OBJECT
  public:
-  ItemAnalysisWindow(ItemAnalysis analysis, TextSettings settings, QWidget* parent = nullptr);
+  // The analysis of the same data with the items of the request reversed.
+  using Analyser = std::function<ItemAnalysis(const ReliabilityRequest&)>;
+  enum class ChartMode { AlphaIfDeleted, OmegaIfDeleted, Loadings, Scree };
+
+  // Without an analyser the items cannot be reversed here.
+  ItemAnalysisWindow(ItemAnalysis analysis, TextSettings settings, QWidget* parent = nullptr,
+                     Analyser analyser = {});
 
   const ItemAnalysis& Analysis() const { return m_analysis; }
 
   QLabel* ScaleLabel;
+  QTableView* CoefficientTable;
+  QStandardItemModel* CoefficientModel;
+  QLabel* NotesLabel;
   QTableView* ItemTable;
   QStandardItemModel* ItemModel;
+  QPushButton* SuggestionButton;
+  QComboBox* ChartChoice;
   QScrollArea* ChartArea;
   ItemChart* Chart;
   QPushButton* CopyButton;
   QPushButton* SaveButton;
   QPushButton* CloseButton;
 
-  // The table to the clipboard, tab-separated.
+  // The tables to the clipboard, tab-separated: the item table as the report has it, then the
+  // items' further figures, then the coefficients, each block after an empty line.
   void CopyTable();
   // The save prompt, then the text report, or CSV for a name ending in ".csv".
   void SaveTable();
+  // Analyses again with exactly these items reversed.
+  void Reverse(const QStringList& labels);
+  // Reverses the items the first principal component suggests.
+  void ApplySuggestion();
+  void ShowChart(ChartMode mode);
 
  private:
+  void ShowAnalysis();
+  void FillCoefficients();
+  void FillItems();
+  void ReverseChecked();
+
   TSaveDialog m_saveDialog;
   ItemAnalysis m_analysis;
   TextSettings m_settings;
+  Analyser m_analyser;
 };
 
 // Adds "項目分析..." (Ctrl+I) to the grid menu of every worksheet window created afterwards: the

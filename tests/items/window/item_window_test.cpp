@@ -161,9 +161,10 @@ TEST_F(ItemWindowTest, CopiesTheTableSavesTextOrCsvAndClosingEndsNothing) {
   ASSERT_EQ(m_user.prompts.size(), 3u);
   EXPECT_TRUE(m_user.prompts[0].save);
   EXPECT_EQ(m_user.prompts[0].filter, "テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv");
-  EXPECT_EQ(testing_files::Content(csv).rfind(
-                "label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted\r\nQ1,", 0),
-            0u);
+  // The CSV's first columns, then the columns of the coefficients beyond alpha.
+  const std::string saved = testing_files::Content(csv);
+  EXPECT_EQ(saved.rfind("label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted,", 0), 0u) << saved;
+  EXPECT_NE(saved.find("\r\nQ1,"), std::string::npos) << saved;
   EXPECT_TRUE(testing_files::ReportLines(text).contains("クロンバックのα係数 =  0.21429"));
 
   // A failing save shows the error box and leaves the window open.
