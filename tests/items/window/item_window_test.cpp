@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "items/item_inputs.h"
 #include "items/item_report.h"
 #include "items/window/item_chart.h"
 #include "support/files.h"
@@ -20,6 +22,7 @@
 #include "support/responders.h"
 #include "support/worksheet_window.h"
 #include "textio/code_page.h"
+#include "textio/number_text.h"
 #include "worksheet/window/frdrawdt.h"
 
 namespace alphacalc {
@@ -40,6 +43,50 @@ class ItemWindowTest : public testing_window::WorksheetWindowFixture {
   }
   void FillWorkedExample() {
     Fill({{"Q1", "Q2", "Q3"}, {"2", "3", "4"}, {"4", "4", "5"}, {"3", "5", "6"}, {"5", "4", "3"}});
+  }
+
+  // Four items, the fourth keyed the other way.
+  void FillReverseKeyed() {
+    Fill({{"Q1", "Q2", "Q3", "Q4"},
+          {"1", "2", "2", "4"},
+          {"2", "1", "3", "5"},
+          {"3", "3", "2", "3"},
+          {"4", "5", "4", "2"},
+          {"5", "4", "5", "1"},
+          {"2", "3", "1", "4"},
+          {"4", "4", "5", "3"},
+          {"3", "2", "4", "2"},
+          {"5", "5", "4", "2"},
+          {"1", "2", "1", "5"}});
+  }
+  ItemAnalysis Analysed(ReverseItems reverse, const QStringList& labels = {}) {
+    ReliabilityRequest request;
+    request.reverse = reverse;
+    request.reverseLabels = labels;
+    return AnalyseWorksheet(Sheet(), MissingData::Error, 0.95L, m_application.Settings(), request);
+  }
+  ItemAnalysisWindow* OpenAnalysis() {
+    QTest::keyClick(Grid(), Qt::Key_I, Qt::ControlModifier);
+    const QList<ItemAnalysisWindow*> windows = AnalysisWindows();
+    return windows.size() == 1 ? windows[0] : nullptr;
+  }
+  // The coefficient table's row whose first cell is name and whose method is method.
+  QList<QString> CoefficientRow(ItemAnalysisWindow* w, const QString& name,
+                                const QString& method = {}) const {
+    for (int row = 0; row < w->CoefficientModel->rowCount(); ++row) {
+      if (w->CoefficientModel->item(row, 0)->text() != name) continue;
+      if (!method.isEmpty() && w->CoefficientModel->item(row, 5)->text() != method) continue;
+      QList<QString> texts;
+      for (int column = 0; column < w->CoefficientModel->columnCount(); ++column)
+        texts << w->CoefficientModel->item(row, column)->text();
+      return texts;
+    }
+    ADD_FAILURE() << name.toStdString() << " not in the table";
+    return QList<QString>(6);
+  }
+  QString Fixed(const std::optional<double>& value) const {
+    return value ? FormatFixed(static_cast<long double>(*value), m_application.Settings().decimalSeparator)
+                 : QStringLiteral("—");
   }
 
   QList<ItemAnalysisWindow*> AnalysisWindows() const { return m_window->findChildren<ItemAnalysisWindow*>(); }
@@ -179,6 +226,154 @@ TEST_F(ItemWindowTest, CopiesTheTableSavesTextOrCsvAndClosingEndsNothing) {
   EXPECT_TRUE(w.isNull());
   EXPECT_TRUE(m_launcher->isVisible());
   EXPECT_TRUE(m_window->isVisible());
+}
+
+TEST_F(ItemWindowTest, TheCoefficientTableShowsTheAnalysisFiguresWithTheirIntervalsAndMethods) {
+  FillReverseKeyed();
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  const ItemAnalysis& a = w->Analysis();
+  const GuttmanLambdas& raw = a.reliability.raw;
+  const GuttmanLambdas& standard = a.reliability.standardized;
+  EXPECT_EQ(w->CoefficientModel->horizontalHeaderItem(3)->text(), "下限 (95%)");
+  EXPECT_EQ(CoefficientRow(w, "α係数 (λ3)", "Feldt"),
+            (QList<QString>{"α係数 (λ3)", Fixed(static_cast<double>(a.alpha)),
+                            Fixed(static_cast<double>(*a.standardizedAlpha)),
+                            Fixed(static_cast<double>(*a.ciLower)), Fixed(static_cast<double>(*a.ciUpper)),
+                            "Feldt"}));
+  EXPECT_EQ(
+      CoefficientRow(w, "α係数 (λ3)", "Duhachek (漸近)").mid(3, 2),
+      (QList<QString>{Fixed(a.reliability.alphaInterval.lower), Fixed(a.reliability.alphaInterval.upper)}));
+  const struct {
+    const char* name;
+    std::optional<double> raw, standardized;
+  } lambdas[] = {{"λ1", raw.lambda1, standard.lambda1},
+                 {"λ2", raw.lambda2, standard.lambda2},
+                 {"λ4 (折半法の最大)", raw.lambda4, standard.lambda4},
+                 {"λ5", raw.lambda5, standard.lambda5},
+                 {"λ6", raw.lambda6, standard.lambda6},
+                 {"折半法の最小 (β)", raw.splitHalf.min, standard.splitHalf.min},
+                 {"折半法の平均", raw.splitHalf.mean, standard.splitHalf.mean},
+                 {"GLB", raw.glb, standard.glb}};
+  for (const auto& lambda : lambdas) {
+    SCOPED_TRACE(lambda.name);
+    const QList<QString> row = CoefficientRow(w, QString::fromUtf8(lambda.name));
+    EXPECT_EQ(row[1], Fixed(lambda.raw));
+    EXPECT_EQ(row[2], Fixed(lambda.standardized));
+  }
+  // Four items split three ways into halves of two.
+  EXPECT_EQ(CoefficientRow(w, "GLB")[5], "");
+  EXPECT_EQ(CoefficientRow(w, "λ4 (折半法の最大)")[5], "3 通りの折半");
+  const OmegaFit& omega = a.reliability.omega;
+  EXPECT_EQ(CoefficientRow(w, "ω (合計)"),
+            (QList<QString>{"ω (合計)", Fixed(omega.total), "—", Fixed(omega.lower), Fixed(omega.upper),
+                            omega.heywood ? "不適解 (区間なし)" : "デルタ法"}));
+  // The items' further figures beside the report's columns.
+  const int first = static_cast<int>(ItemTableTitles().size());
+  EXPECT_EQ(w->ItemModel->horizontalHeaderItem(first + 4)->text(), "第1主成分負荷");
+  for (int j = 0; j < 4; ++j) {
+    const ItemStatistics& item = a.items[static_cast<std::size_t>(j)];
+    EXPECT_EQ(w->ItemModel->item(j, first)->text(), Fixed(item.omegaIfDeleted));
+    EXPECT_EQ(w->ItemModel->item(j, first + 1)->text(), Fixed(item.lambda2IfDeleted));
+    EXPECT_EQ(w->ItemModel->item(j, first + 2)->text(), Fixed(item.lambda6IfDeleted));
+    EXPECT_EQ(w->ItemModel->item(j, first + 3)->text(), Fixed(item.glbIfDeleted));
+    EXPECT_EQ(w->ItemModel->item(j, first + 4)->text(), Fixed(item.pc1Loading));
+  }
+  // The copy carries the coefficients in full precision.
+  QTest::mouseClick(w->CopyButton, Qt::LeftButton);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("\nλ6\t" + ShortestNumber(*raw.lambda6) + "\t" +
+                                                            ShortestNumber(*standard.lambda6) + "\t\t\t\n"))
+      << QGuiApplication::clipboard()->text().toStdString();
+}
+
+TEST_F(ItemWindowTest, ACheckBoxReversesItsItemAsTheReverseOptionDoesAndTheSuggestionReversesTheSuggested) {
+  FillReverseKeyed();
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  const QStringList suggested = w->Analysis().suggestedReverse;
+  ASSERT_EQ(suggested, QStringList{"Q4"});
+  EXPECT_TRUE(w->Analysis().reversed.isEmpty());
+  ASSERT_TRUE(w->SuggestionButton->isEnabled());
+
+  const auto sameAnalysis = [](const ItemAnalysis& shown, const ItemAnalysis& expected) {
+    EXPECT_EQ(shown.reversed, expected.reversed);
+    EXPECT_EQ(shown.alpha, expected.alpha);
+    EXPECT_EQ(shown.reliability.raw.lambda2, expected.reliability.raw.lambda2);
+    EXPECT_EQ(shown.reliability.raw.glb, expected.reliability.raw.glb);
+    EXPECT_EQ(shown.reliability.omega.total, expected.reliability.omega.total);
+    for (std::size_t j = 0; j < expected.items.size(); ++j) {
+      EXPECT_EQ(shown.items[j].mean, expected.items[j].mean) << j;
+      EXPECT_EQ(shown.items[j].alphaIfDeleted, expected.items[j].alphaIfDeleted) << j;
+      EXPECT_EQ(shown.items[j].reversed, expected.items[j].reversed) << j;
+    }
+  };
+  // Q2's box, as the view sets it when clicked.
+  ASSERT_TRUE(w->ItemModel->item(1, 0)->isCheckable());
+  w->ItemModel->setData(w->ItemModel->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+  sameAnalysis(w->Analysis(), Analysed(ReverseItems::Listed, {"Q2"}));
+  EXPECT_EQ(w->ItemModel->item(1, 0)->checkState(), Qt::Checked);
+  EXPECT_NE(w->CoefficientModel->item(0, 1)->text(),
+            Fixed(static_cast<double>(Analysed(ReverseItems::None).alpha)));
+
+  // The suggestion reverses exactly Q4, Q2 back as given.
+  QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
+  sameAnalysis(w->Analysis(), Analysed(ReverseItems::Auto));
+  EXPECT_EQ(w->Analysis().reversed, suggested);
+  for (int row = 0; row < 4; ++row)
+    EXPECT_EQ(w->ItemModel->item(row, 0)->checkState(), row == 3 ? Qt::Checked : Qt::Unchecked) << row;
+  EXPECT_FALSE(w->SuggestionButton->isEnabled());
+  // Reversed, no item loads negatively any more.
+  for (const ItemStatistics& item : w->Analysis().items)
+    EXPECT_FALSE(w->Analysis().PossiblyReversed(item)) << item.label.toStdString();
+
+  // Unchecking it analyses the items as given again.
+  w->ItemModel->setData(w->ItemModel->index(3, 0), Qt::Unchecked, Qt::CheckStateRole);
+  sameAnalysis(w->Analysis(), Analysed(ReverseItems::None));
+  EXPECT_TRUE(m_user.messages.empty());
+}
+
+TEST_F(ItemWindowTest, TheChartShowsTheChosenStatistic) {
+  FillReverseKeyed();
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  const ItemAnalysis& a = w->Analysis();
+  const auto values = [w] {
+    std::vector<std::optional<double>> shown;
+    for (const ChartPoint& point : w->Chart->Data().points)
+      shown.push_back(point.value);
+    return shown;
+  };
+  w->ChartChoice->setCurrentIndex(1);
+  std::vector<std::optional<double>> omegas;
+  for (const ItemStatistics& item : a.items)
+    omegas.push_back(item.omegaIfDeleted);
+  EXPECT_EQ(values(), omegas);
+  EXPECT_EQ(w->Chart->Data().reference, a.reliability.omega.total);
+
+  w->ChartChoice->setCurrentIndex(2);
+  std::vector<std::optional<double>> loadings;
+  for (const ItemStatistics& item : a.items)
+    loadings.push_back(item.pc1Loading);
+  EXPECT_EQ(values(), loadings);
+  EXPECT_EQ(w->Chart->Data().reference, 0.0);
+  for (std::size_t j = 0; j < 4; ++j)
+    EXPECT_EQ(w->Chart->Data().points[j].marked, j == 3) << j;
+
+  w->ChartChoice->setCurrentIndex(3);
+  ASSERT_TRUE(a.reliability.components);
+  const std::vector<double>& eigenvalues = a.reliability.components->eigenvalues;
+  ASSERT_EQ(w->Chart->Data().points.size(), eigenvalues.size());
+  for (std::size_t i = 0; i < eigenvalues.size(); ++i) {
+    EXPECT_EQ(w->Chart->Data().points[i].label, QString::number(i + 1));
+    EXPECT_EQ(w->Chart->Data().points[i].value, eigenvalues[i]);
+  }
+  EXPECT_TRUE(w->Chart->Data().connected);
+  EXPECT_EQ(w->Chart->Data().reference, 1.0);
+
+  // The choice stays when the analysis changes.
+  QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
+  EXPECT_EQ(w->Chart->Data().points.size(), eigenvalues.size());
+  EXPECT_TRUE(w->Chart->Data().connected);
 }
 
 } // namespace
