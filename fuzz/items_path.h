@@ -28,8 +28,8 @@ inline bool FiniteOrUndefined(const std::optional<double>& value) {
 inline void CheckReliability(const ItemAnalysis& a) {
   const ReliabilityAnalysis& r = a.reliability;
   for (const GuttmanLambdas* l : {&r.raw, &r.standardized}) {
-    for (const std::optional<double>& v : {l->lambda1, l->lambda2, l->lambda3, l->lambda4, l->lambda5, l->lambda6,
-                                           l->glb, l->splitHalf.min, l->splitHalf.mean})
+    for (const std::optional<double>& v : {l->lambda1, l->lambda2, l->lambda3, l->lambda4, l->lambda5,
+                                           l->lambda6, l->glb, l->splitHalf.min, l->splitHalf.mean})
       Require(FiniteOrUndefined(v), "a non-finite coefficient");
   }
   for (const std::optional<double>& v :
@@ -41,11 +41,12 @@ inline void CheckReliability(const ItemAnalysis& a) {
               "a non-finite bootstrap bound");
   }
   for (const ItemStatistics& item : a.items) {
-    for (const std::optional<double>& v :
-         {item.omegaIfDeleted, item.lambda2IfDeleted, item.lambda6IfDeleted, item.glbIfDeleted, item.pc1Loading})
+    for (const std::optional<double>& v : {item.omegaIfDeleted, item.lambda2IfDeleted, item.lambda6IfDeleted,
+                                           item.glbIfDeleted, item.pc1Loading})
       Require(FiniteOrUndefined(v), "a non-finite item coefficient");
     if (item.frequencies) {
-      Require(item.frequencies->missing >= 0 && item.frequencies->missing <= 1, "a share of empty cells outside [0, 1]");
+      Require(item.frequencies->missing >= 0 && item.frequencies->missing <= 1,
+              "a share of empty cells outside [0, 1]");
       for (const auto& [value, share] : item.frequencies->shares)
         Require(std::isfinite(value) && share > 0 && share <= 1, "a share outside (0, 1]");
     }

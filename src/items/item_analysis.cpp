@@ -10,6 +10,7 @@
 
 #include <boost/math/distributions/fisher_f.hpp>
 
+#include "reliability/bootstrap.h"
 #include "reliability/keys.h"
 #include "stats/statistics.h"
 
@@ -339,6 +340,29 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
       }
       item.frequencies = CountResponses(std::move(answers), j < input.empty.size() ? input.empty[j] : 0);
     }
+  }
+
+  if (input.request.bootstrap > 0 && input.data) {
+    BootstrapIntervals bootstrap;
+    bootstrap.resamples = input.request.bootstrap;
+    bootstrap.seed = input.request.seed;
+    bootstrap.level = options.level;
+    bootstrap.lower.assign(kBootstrapFigures, std::nullopt);
+    bootstrap.upper.assign(kBootstrapFigures, std::nullopt);
+    if (input.data->rows() >= 2) {
+      Eigen::MatrixXd data = *input.data;
+      for (Eigen::Index j = 0; j < data.cols(); ++j) {
+        if (reverse[static_cast<std::size_t>(j)]) data.col(j) = (sum - data.col(j).array()).matrix();
+      }
+      const std::vector<BootstrapInterval> intervals = BootstrapPercentile(
+          data, BootstrapOptions{bootstrap.resamples, bootstrap.seed, bootstrap.level, options.threads},
+          BootstrapFigures);
+      for (std::size_t i = 0; i < intervals.size() && i < bootstrap.lower.size(); ++i) {
+        bootstrap.lower[i] = intervals[i].lower;
+        bootstrap.upper[i] = intervals[i].upper;
+      }
+    }
+    result.bootstrap = std::move(bootstrap);
   }
   return result;
 }

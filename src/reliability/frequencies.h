@@ -17,8 +17,8 @@ struct ResponseFrequencies {
   double missing = 0;   // empty cells over all observations
 };
 
-// counts: each distinct answer given with how often (in any order); empty: the observations
-// without an answer.
+// counts: answers given with how often, in any order (a value may come more than once, its
+// counts add up); empty: the observations without an answer.
 ResponseFrequencies CountResponses(std::vector<std::pair<double, long long>> counts, long long empty);
 
 } // namespace alphacalc

@@ -61,6 +61,12 @@ Eigen::MatrixXd WithoutItem(const Eigen::MatrixXd& c, Eigen::Index j) {
 ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const ReliabilityOptions& options) {
   ReliabilityAnalysis result;
   const int k = static_cast<int>(c.rows());
+  result.items.resize(static_cast<std::size_t>(k));
+  if (k > kMostItems) {
+    AddNote(result.notes,
+            "項目が " + std::to_string(kMostItems) + " を超えるため、α係数のほかの信頼性係数は計算しません");
+    return result;
+  }
   result.raw = Lambdas(c);
   for (const std::string& note : result.raw.notes)
     AddNote(result.notes, note);
@@ -79,20 +85,26 @@ ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const Reliabili
   if (!result.omega.note.empty()) AddNote(result.notes, "ω: " + result.omega.note);
   result.alphaInterval = DuhachekInterval(c, options.observations, options.level);
 
-  result.items.resize(static_cast<std::size_t>(k));
   if (result.components) {
     for (int j = 0; j < k; ++j)
       result.items[static_cast<std::size_t>(j)].pc1Loading =
           result.components->loadings[static_cast<std::size_t>(j)];
   }
   if (options.ifDeleted && k >= 3) {
+    const bool fits = k <= kMostItemsIfDeleted;
+    if (!fits) {
+      AddNote(result.notes, "項目が " + std::to_string(kMostItemsIfDeleted) +
+                                " を超えるため、項目を削除したときの ω と GLB は計算しません");
+    }
     ForEachItem(k, options.threads, [&](int j) {
       const Eigen::MatrixXd rest = WithoutItem(c, j);
       ItemReliability& item = result.items[static_cast<std::size_t>(j)];
-      item.omegaIfDeleted = Omega(rest, options.observations, options.level).total;
       item.lambda2IfDeleted = Lambda2(rest);
       item.lambda6IfDeleted = Lambda6(rest);
-      item.glbIfDeleted = GreatestLowerBound(rest).glb;
+      if (fits) {
+        item.omegaIfDeleted = Omega(rest, options.observations, options.level).total;
+        item.glbIfDeleted = GreatestLowerBound(rest).glb;
+      }
     });
   }
   return result;

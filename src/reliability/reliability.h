@@ -17,6 +17,12 @@
 // other items. Undefined figures are empty; the notes say why, once each.
 namespace alphacalc {
 
+// Beyond kMostItems items nothing but the notes is given; beyond kMostItemsIfDeleted the omega and
+// GLB of the scale without each item are left out (each is a fit or a semidefinite program of its
+// own). Both keep an analysis of a long questionnaire within seconds.
+constexpr int kMostItems = 200;
+constexpr int kMostItemsIfDeleted = 60;
+
 struct ReliabilityOptions {
   long long observations = 0; // N behind C; 0 when unknown (no interval)
   double level = 0.95;

@@ -37,7 +37,8 @@ QJsonObject Fixture(const QString& name) {
 }
 
 // Relative agreement (1e-6 floor; the solver's figures are fractions of the total, floor 1).
-void ExpectClose(const QJsonValue& actual, const QJsonValue& expected, double tolerance, const std::string& what) {
+void ExpectClose(const QJsonValue& actual, const QJsonValue& expected, double tolerance,
+                 const std::string& what) {
   ASSERT_EQ(actual.isNull(), expected.isNull()) << what;
   if (expected.isNull()) return;
   ASSERT_TRUE(actual.isDouble()) << what;
@@ -71,7 +72,12 @@ class ReliabilityOutputTest : public testing::Test {
   static QJsonObject Items(QStringList arguments) {
     arguments.insert(0, QStringLiteral("items"));
     arguments.insert(2, QStringLiteral("out.json"));
-    arguments << "--format" << "json" << "--encoding" << "UTF-8" << "--decimal" << ".";
+    arguments << "--format"
+              << "json"
+              << "--encoding"
+              << "UTF-8"
+              << "--decimal"
+              << ".";
     QString message;
     EXPECT_EQ(RunCli(arguments, TextSettings(), &message), 0) << message.toStdString();
     return Parsed(Content("out.json"));
@@ -88,8 +94,8 @@ void ExpectAsPsych(const QJsonObject& out, const QJsonObject& fixture) {
     for (const char* key : {"lambda1", "lambda3", "lambda6", "glb"})
       EXPECT_TRUE(out["standardized_coefficients"][key].isNull()) << key;
   } else {
-    ExpectLambdas(out["standardized_coefficients"].toObject(), fixture["standardized_coefficients"].toObject(),
-                  "standardized");
+    ExpectLambdas(out["standardized_coefficients"].toObject(),
+                  fixture["standardized_coefficients"].toObject(), "standardized");
   }
   for (const char* key : {"lower", "upper", "ase"})
     ExpectClose(out["alpha_ci_duhachek"][key], fixture["alpha_ci_duhachek"][key], kClosedForm, key);
@@ -103,8 +109,10 @@ void ExpectAsPsych(const QJsonObject& out, const QJsonObject& fixture) {
     const std::string label = labels[j].toString().toStdString();
     EXPECT_EQ(item["label"].toString(), labels[j].toString());
     const QJsonObject deleted = fixture["if_deleted"].toObject();
-    ExpectClose(item["lambda2_if_deleted"], deleted["lambda2"][j], kClosedForm, label + " lambda2 if deleted");
-    ExpectClose(item["lambda6_if_deleted"], deleted["lambda6"][j], kClosedForm, label + " lambda6 if deleted");
+    ExpectClose(item["lambda2_if_deleted"], deleted["lambda2"][j], kClosedForm,
+                label + " lambda2 if deleted");
+    ExpectClose(item["lambda6_if_deleted"], deleted["lambda6"][j], kClosedForm,
+                label + " lambda6 if deleted");
     ExpectClose(item["glb_if_deleted"], deleted["glb"][j], kSolver, label + " glb if deleted");
     if (fixture["pc1_loadings"].isNull()) {
       EXPECT_TRUE(item["pc1_loading"].isNull());
@@ -189,14 +197,14 @@ TEST_F(ReliabilityOutputTest, UndefinedFiguresHaveNotesAndReversingNeedsAnItemOf
   EXPECT_TRUE(zero["coefficients"]["omega"]["total"].isNull());
 
   QString message;
-  EXPECT_EQ(RunCli({"items", FixtureOf("items", "two_items.csv"), "out.json", "--reverse", "A,Z"}, TextSettings(),
-                   &message),
+  EXPECT_EQ(RunCli({"items", FixtureOf("items", "two_items.csv"), "out.json", "--reverse", "A,Z"},
+                   TextSettings(), &message),
             1);
   EXPECT_EQ(message, QStringLiteral("逆転する項目 \"Z\" がありません."));
   for (const QStringList& usage : {QStringList{"--bootstrap", "10"}, QStringList{"--seed", "1"},
                                    QStringList{"--threads", "0"}, QStringList{"--reverse", ""}}) {
-    EXPECT_EQ(RunCli(QStringList{"items", FixtureOf("items", "two_items.csv"), "out.json"} + usage, TextSettings(),
-                     &message),
+    EXPECT_EQ(RunCli(QStringList{"items", FixtureOf("items", "two_items.csv"), "out.json"} + usage,
+                     TextSettings(), &message),
               2)
         << usage.join(' ').toStdString();
   }
@@ -215,19 +223,53 @@ TEST_F(ReliabilityOutputTest, ReversingScoresMaxPlusMinLessTheValueInEveryOutput
   EXPECT_EQ(out["keys"]["reversed"].toArray(), QJsonArray{QStringLiteral("I4r")});
 
   QString message;
-  ASSERT_EQ(RunCli({"items", FixtureOf("items", "reverse_keyed.csv"), "out.csv", "--reverse", "I4r", "--format",
-                    "csv", "--encoding", "UTF-8"},
+  ASSERT_EQ(RunCli({"items", FixtureOf("items", "reverse_keyed.csv"), "out.csv", "--reverse", "I4r",
+                    "--format", "csv", "--encoding", "UTF-8"},
                    TextSettings(), &message),
             0);
   EXPECT_NE(Content("out.csv").find(",1\r\n"), std::string::npos) << "the reversed column";
-  ASSERT_EQ(RunCli({"items", FixtureOf("items", "reverse_keyed.csv"), "out.txt", "--reverse", "I4r", "--encoding",
-                    "UTF-8", "--decimal", "."},
+  ASSERT_EQ(RunCli({"items", FixtureOf("items", "reverse_keyed.csv"), "out.txt", "--reverse", "I4r",
+                    "--encoding", "UTF-8", "--decimal", "."},
                    TextSettings(), &message),
             0);
   const QString text = QString::fromStdString(Content("out.txt"));
   for (const char* line : {"信頼性係数 ＝", "逆転した項目 ＝\r\n\r\nI4r\r\n", "相関行列の固有値 ＝",
                            "α係数の 95% 信頼区間 (Duhachek) =", "回答の分布 (割合) ＝"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line;
+}
+
+TEST_F(ReliabilityOutputTest, BootstrapIntervalsAreTheSameBytesOnAnyNumberOfThreads) {
+  const QString data = FixtureOf(QStringLiteral("reliability"), QStringLiteral("bfi_E.csv"));
+  const QStringList common{"items", data, "", "--missing", "listwise", "--reverse", "auto", "--bootstrap", "40",
+                           "--seed", "11", "--format", "json", "--encoding", "UTF-8"};
+  std::string outputs[2];
+  for (int threads : {1, 2}) {
+    QStringList arguments = common;
+    arguments[2] = QStringLiteral("out%1.json").arg(threads);
+    arguments << "--threads" << QString::number(threads);
+    QString message;
+    ASSERT_EQ(RunCli(arguments, TextSettings(), &message), 0) << message.toStdString();
+    outputs[threads - 1] = Content(arguments[2]);
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+  const QJsonObject out = Parsed(outputs[0]);
+  const QJsonObject bootstrap = out["bootstrap"].toObject();
+  EXPECT_EQ(bootstrap["resamples"].toInt(), 40);
+  EXPECT_EQ(bootstrap["seed"].toInt(), 11);
+  EXPECT_EQ(bootstrap["level"].toDouble(), 0.95);
+  const QJsonObject intervals = bootstrap["intervals"].toObject();
+  EXPECT_EQ(intervals.keys(), (QStringList{"alpha", "glb", "lambda2", "lambda6", "omega"}));
+  // Each figure of the whole sample lies inside its interval here (a scale of 2,713 observations).
+  const std::pair<const char*, QJsonValue> figures[] = {
+      {"alpha", out["coefficients"]["lambda3"]},   {"omega", out["coefficients"]["omega"]["total"]},
+      {"lambda2", out["coefficients"]["lambda2"]}, {"lambda6", out["coefficients"]["lambda6"]},
+      {"glb", out["coefficients"]["glb"]}};
+  for (const auto& [key, value] : figures) {
+    const QJsonArray bounds = intervals[key].toArray();
+    ASSERT_EQ(bounds.size(), 2) << key;
+    EXPECT_LT(bounds[0].toDouble(), value.toDouble()) << key;
+    EXPECT_GT(bounds[1].toDouble(), value.toDouble()) << key;
+  }
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "psych_fixture.h"
+#include "json_fixture.h"
 #include "reliability/alpha_interval.h"
 #include "reliability/frequencies.h"
 #include "reliability/glb.h"
@@ -19,8 +19,30 @@
 namespace alphacalc {
 namespace {
 
-using testing_json::ReadFixture;
-using testing_json::Value;
+using reliability_fixtures::Json;
+
+// A fixture of tests/reliability/reference/psych_fixtures.R.
+Json ReadFixture(const std::string& name) {
+  return reliability_fixtures::ReadJson(std::string(ALPHACALC_TEST_DATA "/fixtures/") + name + ".json");
+}
+
+// A number, or null (which the JSON reader keeps as the text "null").
+std::optional<double> Number(const Json& json) {
+  if (json.data() == "null") return std::nullopt;
+  return reliability_fixtures::Number(json);
+}
+std::optional<double> Number(const Json& json, const std::string& key) {
+  return Number(json.get_child(key));
+}
+bool IsNull(const Json& json, const std::string& key) {
+  return json.get_child(key).data() == "null";
+}
+std::vector<std::optional<double>> Numbers(const Json& json, const std::string& key) {
+  std::vector<std::optional<double>> values;
+  for (const auto& entry : json.get_child(key))
+    values.push_back(Number(entry.second));
+  return values;
+}
 
 constexpr double kClosedForm = 1e-9;
 constexpr double kSolver = 1e-6;
@@ -38,36 +60,36 @@ void ExpectClose(const std::optional<double>& actual, const std::optional<double
       << what << ": " << *actual << " against psych's " << *expected;
 }
 
-void ExpectLambdas(const GuttmanLambdas& actual, const Value& expected, const std::string& what) {
-  ExpectClose(actual.lambda1, expected["lambda1"].Number(), kClosedForm, what + " lambda1");
-  ExpectClose(actual.lambda2, expected["lambda2"].Number(), kClosedForm, what + " lambda2");
-  ExpectClose(actual.lambda3, expected["lambda3"].Number(), kClosedForm, what + " lambda3");
-  ExpectClose(actual.lambda4, expected["lambda4"].Number(), kClosedForm, what + " lambda4");
-  ExpectClose(actual.lambda5, expected["lambda5"].Number(), kClosedForm, what + " lambda5");
-  ExpectClose(actual.lambda6, expected["lambda6"].Number(), kClosedForm, what + " lambda6");
-  const Value& split = expected["split_half"];
-  ExpectClose(actual.splitHalf.max, split["max"].Number(), kClosedForm, what + " split max");
-  ExpectClose(actual.splitHalf.min, split["min"].Number(), kClosedForm, what + " split min");
-  ExpectClose(actual.splitHalf.mean, split["mean"].Number(), kClosedForm, what + " split mean");
-  EXPECT_EQ(actual.splitHalf.splits, static_cast<long long>(split["splits"].number)) << what;
+void ExpectLambdas(const GuttmanLambdas& actual, const Json& expected, const std::string& what) {
+  ExpectClose(actual.lambda1, Number(expected, "lambda1"), kClosedForm, what + " lambda1");
+  ExpectClose(actual.lambda2, Number(expected, "lambda2"), kClosedForm, what + " lambda2");
+  ExpectClose(actual.lambda3, Number(expected, "lambda3"), kClosedForm, what + " lambda3");
+  ExpectClose(actual.lambda4, Number(expected, "lambda4"), kClosedForm, what + " lambda4");
+  ExpectClose(actual.lambda5, Number(expected, "lambda5"), kClosedForm, what + " lambda5");
+  ExpectClose(actual.lambda6, Number(expected, "lambda6"), kClosedForm, what + " lambda6");
+  const Json& split = expected.get_child("split_half");
+  ExpectClose(actual.splitHalf.max, Number(split, "max"), kClosedForm, what + " split max");
+  ExpectClose(actual.splitHalf.min, Number(split, "min"), kClosedForm, what + " split min");
+  ExpectClose(actual.splitHalf.mean, Number(split, "mean"), kClosedForm, what + " split mean");
+  EXPECT_EQ(actual.splitHalf.splits, static_cast<long long>(*Number(split, "splits"))) << what;
   EXPECT_TRUE(actual.splitHalf.exhaustive) << what;
-  ExpectClose(actual.glb, expected["glb"].Number(), kSolver, what + " glb");
+  ExpectClose(actual.glb, Number(expected, "glb"), kSolver, what + " glb");
 }
 
 class PsychFixtureTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(PsychFixtureTest, CoefficientsAgreeWithPsych) {
-  const Value fixture = ReadFixture(GetParam());
-  const Eigen::MatrixXd c = fixture["covariance"].Matrix();
-  ExpectLambdas(Lambdas(c), fixture["coefficients"], "raw");
+  const Json fixture = ReadFixture(GetParam());
+  const Eigen::MatrixXd c = reliability_fixtures::Matrix(fixture, "covariance");
+  ExpectLambdas(Lambdas(c), fixture.get_child("coefficients"), "raw");
 
   const std::optional<Eigen::MatrixXd> r = CorrelationMatrix(c);
-  ASSERT_EQ(r.has_value(), !fixture["standardized_coefficients"].IsNull());
+  ASSERT_EQ(r.has_value(), !IsNull(fixture, "standardized_coefficients"));
   if (r) {
-    ExpectLambdas(Lambdas(*r, true), fixture["standardized_coefficients"], "standardized");
+    ExpectLambdas(Lambdas(*r, true), fixture.get_child("standardized_coefficients"), "standardized");
     const PrincipalComponents pc = FirstComponent(*r);
-    const auto loadings = fixture["pc1_loadings"].Numbers();
-    const auto eigenvalues = fixture["eigenvalues"].Numbers();
+    const auto loadings = Numbers(fixture, "pc1_loadings");
+    const auto eigenvalues = Numbers(fixture, "eigenvalues");
     ASSERT_EQ(pc.loadings.size(), loadings.size());
     ASSERT_EQ(pc.eigenvalues.size(), eigenvalues.size());
     int aboveOne = 0;
@@ -79,22 +101,23 @@ TEST_P(PsychFixtureTest, CoefficientsAgreeWithPsych) {
     EXPECT_EQ(pc.aboveOne, aboveOne);
   }
 
-  const Value& duhachek = fixture["alpha_ci_duhachek"];
-  const long long n =
-      fixture["observations"].IsNull() ? 0 : static_cast<long long>(fixture["observations"].number);
-  const AlphaInterval interval = DuhachekInterval(c, n, fixture["level"].number);
-  ExpectClose(interval.ase, duhachek["ase"].Number(), kClosedForm, "ase");
-  ExpectClose(interval.lower, duhachek["lower"].Number(), kClosedForm, "duhachek lower");
-  ExpectClose(interval.upper, duhachek["upper"].Number(), kClosedForm, "duhachek upper");
+  const Json& duhachek = fixture.get_child("alpha_ci_duhachek");
+  const long long n = static_cast<long long>(Number(fixture, "observations").value_or(0));
+  const AlphaInterval interval = DuhachekInterval(c, n, *Number(fixture, "level"));
+  ExpectClose(interval.ase, Number(duhachek, "ase"), kClosedForm, "ase");
+  ExpectClose(interval.lower, Number(duhachek, "lower"), kClosedForm, "duhachek lower");
+  ExpectClose(interval.upper, Number(duhachek, "upper"), kClosedForm, "duhachek upper");
 
-  const Value& deleted = fixture["if_deleted"];
+  const auto lambda2 = Numbers(fixture, "if_deleted.lambda2");
+  const auto lambda6 = Numbers(fixture, "if_deleted.lambda6");
+  const auto glb = Numbers(fixture, "if_deleted.glb");
   for (Eigen::Index j = 0; j < c.rows(); ++j) {
     const auto at = static_cast<std::size_t>(j);
     const Eigen::MatrixXd rest = WithoutItem(c, j);
     const std::string item = " without item " + std::to_string(j + 1);
-    ExpectClose(Lambda2(rest), deleted["lambda2"][at].Number(), kClosedForm, "lambda2" + item);
-    ExpectClose(Lambda6(rest), deleted["lambda6"][at].Number(), kClosedForm, "lambda6" + item);
-    ExpectClose(GreatestLowerBound(rest).glb, deleted["glb"][at].Number(), kSolver, "glb" + item);
+    ExpectClose(Lambda2(rest), lambda2[at], kClosedForm, "lambda2" + item);
+    ExpectClose(Lambda6(rest), lambda6[at], kClosedForm, "lambda6" + item);
+    ExpectClose(GreatestLowerBound(rest).glb, glb[at], kSolver, "glb" + item);
   }
 }
 
@@ -105,8 +128,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PsychFixtureTest,
                                          "items3_n10"));
 
 TEST(PrincipalComponentsTest, TheConscientiousnessItemsKeyedTheOtherWayAreTheOnesSuggested) {
-  const Value fixture = ReadFixture("bfi_C");
-  const PrincipalComponents pc = FirstComponent(*CorrelationMatrix(fixture["covariance"].Matrix()));
+  const Json fixture = ReadFixture("bfi_C");
+  const PrincipalComponents pc =
+      FirstComponent(*CorrelationMatrix(reliability_fixtures::Matrix(fixture, "covariance")));
   EXPECT_EQ(pc.SuggestedReverse(), (std::vector<int>{3, 4})) << "C4 and C5";
 }
 
@@ -240,7 +264,7 @@ TEST(GlbTest, TheSolverWritesNothingToStandardOutput) {
 
 TEST(FrequenciesTest, SharesOfTheAnswersGivenAndOfTheEmptyCells) {
   // By hand: four answers 1, 2, 2, 3 and one empty cell.
-  const ResponseFrequencies f = CountResponses({{2, 2}, {1, 1}, {3, 1}}, 1);
+  const ResponseFrequencies f = CountResponses({{2, 1}, {1, 1}, {3, 1}, {2, 1}}, 1);
   EXPECT_TRUE(f.counted);
   EXPECT_EQ(f.shares, (std::vector<std::pair<double, double>>{{1, 0.25}, {2, 0.5}, {3, 0.25}}));
   EXPECT_EQ(f.missing, 0.2);
@@ -260,19 +284,21 @@ namespace alphacalc {
 namespace {
 
 TEST(AnalyseReliabilityTest, IfDeletedFiguresAreThoseOfTheSmallerScaleOnAnyNumberOfThreads) {
-  const Value fixture = ReadFixture("bfi_E_keyed");
-  const Eigen::MatrixXd c = fixture["covariance"].Matrix();
+  const Json fixture = ReadFixture("bfi_E_keyed");
+  const Eigen::MatrixXd c = reliability_fixtures::Matrix(fixture, "covariance");
   ReliabilityOptions options;
-  options.observations = static_cast<long long>(fixture["observations"].number);
+  options.observations = static_cast<long long>(*Number(fixture, "observations"));
   const ReliabilityAnalysis one = AnalyseReliability(c, options);
   options.threads = 2;
   const ReliabilityAnalysis two = AnalyseReliability(c, options);
   ASSERT_EQ(one.items.size(), 5u);
+  const auto lambda2 = Numbers(fixture, "if_deleted.lambda2");
+  const auto glb = Numbers(fixture, "if_deleted.glb");
+  const auto loadings = Numbers(fixture, "pc1_loadings");
   for (std::size_t j = 0; j < 5; ++j) {
-    ExpectClose(one.items[j].lambda2IfDeleted, fixture["if_deleted"]["lambda2"][j].Number(), kClosedForm,
-                "l2");
-    ExpectClose(one.items[j].glbIfDeleted, fixture["if_deleted"]["glb"][j].Number(), kSolver, "glb");
-    ExpectClose(one.items[j].pc1Loading, fixture["pc1_loadings"][j].Number(), kClosedForm, "pc1");
+    ExpectClose(one.items[j].lambda2IfDeleted, lambda2[j], kClosedForm, "l2");
+    ExpectClose(one.items[j].glbIfDeleted, glb[j], kSolver, "glb");
+    ExpectClose(one.items[j].pc1Loading, loadings[j], kClosedForm, "pc1");
     EXPECT_EQ(one.items[j].omegaIfDeleted, two.items[j].omegaIfDeleted);
     EXPECT_EQ(one.items[j].omegaIfDeleted, FitOmega(WithoutItem(c, static_cast<Eigen::Index>(j)) *
                                                         ((options.observations - 1.0) / options.observations),
@@ -285,7 +311,7 @@ TEST(AnalyseReliabilityTest, IfDeletedFiguresAreThoseOfTheSmallerScaleOnAnyNumbe
 }
 
 TEST(AnalyseReliabilityTest, AnItemWithoutVarianceLeavesTheStandardizedFiguresUndefinedAndSaysSo) {
-  const Eigen::MatrixXd c = ReadFixture("zero_variance")["covariance"].Matrix();
+  const Eigen::MatrixXd c = reliability_fixtures::Matrix(ReadFixture("zero_variance"), "covariance");
   const ReliabilityAnalysis a = AnalyseReliability(c, ReliabilityOptions{5, 0.95, true, 1});
   EXPECT_FALSE(a.components);
   EXPECT_FALSE(a.standardized.lambda1);

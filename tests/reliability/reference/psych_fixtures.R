@@ -121,11 +121,18 @@ if_deleted <- function(C) {
 
 frequencies <- function(x) {
   f <- suppressMessages(response.frequencies(x, max = 10))
+  # More than 10 distinct values: psych counts nothing, the share of empty cells stays.
+  if (is.null(f)) {
+    return(lapply(seq_len(ncol(x)), function(j) {
+      list(values = I(numeric(0)), shares = I(numeric(0)), missing = mean(is.na(x[, j])))
+    }))
+  }
   lapply(seq_len(ncol(x)), function(j) {
     row <- f[j, ]
     values <- suppressWarnings(as.numeric(names(row)))
     keep <- !is.na(values) & row > 0
-    list(values = values[keep], shares = unname(row[keep]), missing = unname(row[["miss"]]))
+    # I(): a list of one stays a list in the JSON
+    list(values = I(values[keep]), shares = I(unname(row[keep])), missing = unname(row[["miss"]]))
   })
 }
 
@@ -145,7 +152,7 @@ write_case <- function(name, C, n, labels, note, data = NULL, reversed = charact
   pc <- if (varying) principal(R, nfactors = 1, rotate = "none") else NULL
   fixture <- list(
     case = name, note = note, labels = labels, observations = if (is.na(n)) NA else n,
-    level = level, reversed = reversed, covariance = unname(C),
+    level = level, reversed = I(reversed), covariance = unname(C),
     coefficients = raw_coefficients(C),
     standardized_coefficients = if (varying) standardized_coefficients(R) else NA,
     alpha_ci_duhachek = list(lower = raw_alpha - z * ase, upper = raw_alpha + z * ase, ase = ase),
