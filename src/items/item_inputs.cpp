@@ -111,7 +111,7 @@ ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long 
   input.populationCovariances = true;
   input.request = request;
   for (int j = 1; j <= k; ++j)
-    input.labels.push_back(sheet.Cells(j, 1));
+    input.labels.push_back(sheet.Cell(j, 1));
 
   // The values go into the calculation's own compact data matrix, an observation at a time once
   // it is known to be complete; an observation with an empty cell is converted too (a cell that is

@@ -34,13 +34,19 @@ class GridMenuTest : public testing_window::WorksheetWindowFixture {
     return window;
   }
 
+  // The entries are the process's from then on: added once, recording into the running test's calls.
   void AddRecordingEntries() {
-    AddGridMenuEntry(
-        {"尺度の定義...", QKeySequence(Qt::CTRL | Qt::Key_K), [this](TFRdRawDt& w, const auto& cols) {
-           m_calls.push_back({&w, cols, w.Sheet().Cells(1, 1)});
-         }});
-    AddGridMenuEntry({"尺度ごとの分析", QKeySequence(),
-                      [](TFRdRawDt&, const auto&) { throw std::runtime_error("失敗しました"); }});
+    s_calls = &m_calls;
+    static const bool added = [] {
+      AddGridMenuEntry(
+          {"尺度の定義...", QKeySequence(Qt::CTRL | Qt::Key_K), [](TFRdRawDt& w, const auto& cols) {
+             s_calls->push_back({&w, cols, w.Sheet().Cell(1, 1)});
+           }});
+      AddGridMenuEntry({"尺度ごとの分析", QKeySequence(),
+                        [](TFRdRawDt&, const auto&) { throw std::runtime_error("失敗しました"); }});
+      return true;
+    }();
+    EXPECT_TRUE(added);
   }
 
   static void RequestMenu(TFRdRawDt* window, int row, int col) {
@@ -52,6 +58,7 @@ class GridMenuTest : public testing_window::WorksheetWindowFixture {
 
   ScriptedUser m_user;
   std::vector<Call> m_calls;
+  static inline std::vector<Call>* s_calls = nullptr;
 };
 
 TEST_F(GridMenuTest, WithoutEntriesTheGridOffersNoMenu) {
