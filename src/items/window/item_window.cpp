@@ -1,6 +1,7 @@
 #include "items/window/item_window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include <QClipboard>
@@ -9,17 +10,23 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMetaObject>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "items/item_report.h"
 #include "items/window/item_chart.h"
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
+#include "reliability/bootstrap.h"
+#include "textio/errors.h"
 #include "textio/number_text.h"
 
 namespace alphacalc {
@@ -227,6 +234,28 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   ChartArea->setWidget(Chart);
   ChartArea->setMinimumHeight(240);
 
+  ResamplesBox = new QSpinBox(this);
+  ResamplesBox->setRange(10, 1000000);
+  ResamplesBox->setValue(1000);
+  SeedBox = new QSpinBox(this);
+  SeedBox->setRange(0, 2147483647);
+  SeedBox->setValue(1);
+  BootstrapButton = new QPushButton(QStringLiteral("ブートストラップ"), this);
+  BootstrapButton->setToolTip(QStringLiteral("α, ω, λ2, λ6, GLB のパーセンタイル区間を求めます"));
+  BootstrapProgress = new QProgressBar(this);
+  BootstrapProgress->setRange(0, 1);
+  BootstrapProgress->setValue(0);
+  CancelButton = new QPushButton(QStringLiteral("中止"), this);
+  CancelButton->setEnabled(false);
+  auto* bootstrapRow = new QHBoxLayout;
+  bootstrapRow->addWidget(new QLabel(QStringLiteral("リサンプル数:"), this));
+  bootstrapRow->addWidget(ResamplesBox);
+  bootstrapRow->addWidget(new QLabel(QStringLiteral("乱数の種:"), this));
+  bootstrapRow->addWidget(SeedBox);
+  bootstrapRow->addWidget(BootstrapButton);
+  bootstrapRow->addWidget(BootstrapProgress, 1);
+  bootstrapRow->addWidget(CancelButton);
+
   CopyButton = new QPushButton(QStringLiteral("表をコピー"), this);
   SaveButton = new QPushButton(QStringLiteral("保存..."), this);
   CloseButton = new QPushButton(QStringLiteral("閉じる"), this);
@@ -240,6 +269,7 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   layout->addWidget(ScaleLabel);
   layout->addWidget(CoefficientTable, 1);
   layout->addWidget(NotesLabel);
+  layout->addLayout(bootstrapRow);
   layout->addWidget(ItemTable, 1);
   layout->addLayout(itemButtons);
   layout->addWidget(ChartArea, 1);
@@ -253,6 +283,8 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   connect(SuggestionButton, &QPushButton::clicked, this, [this] { Guarded([this] { ApplySuggestion(); }); });
   connect(ChartChoice, &QComboBox::currentIndexChanged, this,
           [this](int index) { ShowChart(static_cast<ChartMode>(index)); });
+  connect(BootstrapButton, &QPushButton::clicked, this, [this] { Guarded([this] { StartBootstrap(); }); });
+  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelBootstrap(); });
   connect(CopyButton, &QPushButton::clicked, this, [this] { Guarded([this] { CopyTable(); }); });
   connect(SaveButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveTable(); }); });
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
@@ -262,8 +294,9 @@ void ItemAnalysisWindow::ShowAnalysis() {
   ScaleLabel->setText(ScaleText(m_analysis, m_settings.decimalSeparator));
   FillCoefficients();
   FillItems();
-  SuggestionButton->setEnabled(m_analyser && !m_analysis.suggestedReverse.isEmpty() &&
+  SuggestionButton->setEnabled(m_analyser && !m_bootstrap && !m_analysis.suggestedReverse.isEmpty() &&
                                m_analysis.reversed != m_analysis.suggestedReverse);
+  BootstrapButton->setEnabled(m_analyser && !m_bootstrap);
   ShowChart(static_cast<ChartMode>(ChartChoice->currentIndex()));
 }
 
@@ -326,6 +359,11 @@ void ItemAnalysisWindow::ShowChart(ChartMode mode) {
 }
 
 void ItemAnalysisWindow::ReverseChecked() {
+  if (m_bootstrap) {
+    // The boxes stay as the analysis being resampled has them.
+    FillItems();
+    return;
+  }
   QStringList labels;
   for (int row = 0; row < ItemModel->rowCount(); ++row) {
     if (ItemModel->item(row, 0)->checkState() == Qt::Checked) labels << m_analysis.items[row].label;
@@ -351,6 +389,77 @@ void ItemAnalysisWindow::Reverse(const QStringList& labels) {
 
 void ItemAnalysisWindow::ApplySuggestion() {
   Reverse(m_analysis.suggestedReverse);
+}
+
+struct ItemAnalysisWindow::BootstrapRun {
+  std::atomic<bool> cancel{false};
+};
+
+ItemAnalysisWindow::~ItemAnalysisWindow() {
+  if (!m_bootstrap) return;
+  m_run->cancel = true;
+  m_bootstrap->wait();
+  delete m_bootstrap;
+}
+
+void ItemAnalysisWindow::StartBootstrap() {
+  if (!m_analyser || m_bootstrap) return;
+  ReliabilityRequest request;
+  request.reverse = m_analysis.reversed.isEmpty() ? ReverseItems::None : ReverseItems::Listed;
+  request.reverseLabels = m_analysis.reversed;
+  request.bootstrap = ResamplesBox->value();
+  request.seed = static_cast<std::uint64_t>(SeedBox->value());
+  auto run = std::make_shared<BootstrapRun>();
+  // The worker tells this window through queued calls only; the window waits for it before it
+  // goes, so a call posted to it never outlives it.
+  request.progress = [this, run](int done) {
+    QMetaObject::invokeMethod(
+        this, [this, done] { BootstrapProgress->setValue(done); }, Qt::QueuedConnection);
+    return !run->cancel.load();
+  };
+  m_run = run;
+  BootstrapProgress->setRange(0, request.bootstrap);
+  BootstrapProgress->setValue(0);
+  m_bootstrap = QThread::create([this, analyser = m_analyser, request] {
+    std::shared_ptr<ItemAnalysis> result;
+    QString error;
+    try {
+      result = std::make_shared<ItemAnalysis>(analyser(request));
+    } catch (const BootstrapCancelled&) {
+    } catch (const std::exception& failure) {
+      error = ErrorBoxText(failure);
+    } catch (...) {
+      error = ErrorBoxText(QStringLiteral("ブートストラップに失敗しました"));
+    }
+    QMetaObject::invokeMethod(
+        this, [this, result, error] { FinishBootstrap(result, error); }, Qt::QueuedConnection);
+  });
+  m_bootstrap->start();
+  CancelButton->setEnabled(true);
+  ItemTable->setEnabled(false);
+  ShowAnalysis();
+}
+
+void ItemAnalysisWindow::CancelBootstrap() {
+  if (m_run) m_run->cancel = true;
+}
+
+void ItemAnalysisWindow::FinishBootstrap(std::shared_ptr<ItemAnalysis> result, const QString& error) {
+  if (!m_bootstrap) return;
+  m_bootstrap->wait();
+  delete m_bootstrap;
+  m_bootstrap = nullptr;
+  m_run.reset();
+  CancelButton->setEnabled(false);
+  ItemTable->setEnabled(true);
+  if (result) {
+    m_analysis = std::move(*result);
+    BootstrapProgress->setValue(BootstrapProgress->maximum());
+  } else {
+    BootstrapProgress->setValue(0);
+  }
+  ShowAnalysis();
+  if (!error.isEmpty()) ShowErrorBox(error);
 }
 
 void ItemAnalysisWindow::CopyTable() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QWidget>
 
@@ -9,6 +10,9 @@
 #include "textio/code_page.h"
 
 class QComboBox;
+class QProgressBar;
+class QSpinBox;
+class QThread;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -38,6 +42,8 @@ class ItemAnalysisWindow : public QWidget {
   // Without an analyser the items cannot be reversed here.
   ItemAnalysisWindow(ItemAnalysis analysis, TextSettings settings, QWidget* parent = nullptr,
                      Analyser analyser = {});
+  // A bootstrap still running is stopped and waited for.
+  ~ItemAnalysisWindow() override;
 
   const ItemAnalysis& Analysis() const { return m_analysis; }
 
@@ -51,6 +57,11 @@ class ItemAnalysisWindow : public QWidget {
   QComboBox* ChartChoice;
   QScrollArea* ChartArea;
   ItemChart* Chart;
+  QSpinBox* ResamplesBox;
+  QSpinBox* SeedBox;
+  QPushButton* BootstrapButton;
+  QProgressBar* BootstrapProgress;
+  QPushButton* CancelButton;
   QPushButton* CopyButton;
   QPushButton* SaveButton;
   QPushButton* CloseButton;
@@ -65,17 +76,26 @@ class ItemAnalysisWindow : public QWidget {
   // Reverses the items the first principal component suggests.
   void ApplySuggestion();
   void ShowChart(ChartMode mode);
+  // The analysis again with bootstrap intervals (the resamples and seed of the boxes), on a thread
+  // of its own: the progress bar follows it, the cancel button stops it, the window stays live.
+  void StartBootstrap();
+  void CancelBootstrap();
+  bool BootstrapRunning() const { return m_bootstrap != nullptr; }
 
  private:
   void ShowAnalysis();
   void FillCoefficients();
   void FillItems();
   void ReverseChecked();
+  struct BootstrapRun;
+  void FinishBootstrap(std::shared_ptr<ItemAnalysis> result, const QString& error);
 
   TSaveDialog m_saveDialog;
   ItemAnalysis m_analysis;
   TextSettings m_settings;
   Analyser m_analyser;
+  std::shared_ptr<BootstrapRun> m_run;
+  QThread* m_bootstrap = nullptr;
 };
 
 // Adds "項目分析..." (Ctrl+I) to the grid menu of every worksheet window created afterwards: the

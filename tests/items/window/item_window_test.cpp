@@ -5,10 +5,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -374,6 +377,74 @@ TEST_F(ItemWindowTest, TheChartShowsTheChosenStatistic) {
   QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
   EXPECT_EQ(w->Chart->Data().points.size(), eigenvalues.size());
   EXPECT_TRUE(w->Chart->Data().connected);
+}
+
+// Lets the event loop run until the window's bootstrap has ended (or a minute has passed).
+bool BootstrapEnds(ItemAnalysisWindow* w) {
+  QElapsedTimer clock;
+  clock.start();
+  while (w->BootstrapRunning() && clock.elapsed() < 60000)
+    QTest::qWait(10);
+  return !w->BootstrapRunning();
+}
+
+TEST_F(ItemWindowTest, TheBootstrapRunsBesideTheWindowAndGivesTheIntervalsOfTheAnalysis) {
+  FillReverseKeyed();
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
+  w->ResamplesBox->setValue(200);
+  w->SeedBox->setValue(7);
+  QTest::mouseClick(w->BootstrapButton, Qt::LeftButton);
+  EXPECT_TRUE(w->CancelButton->isEnabled() || !w->BootstrapRunning());
+  ASSERT_TRUE(BootstrapEnds(w));
+  EXPECT_TRUE(m_user.messages.empty());
+  EXPECT_FALSE(w->CancelButton->isEnabled());
+  EXPECT_EQ(w->BootstrapProgress->value(), 200);
+
+  ReliabilityRequest request;
+  request.reverse = ReverseItems::Auto;
+  request.bootstrap = 200;
+  request.seed = 7;
+  const ItemAnalysis expected =
+      AnalyseWorksheet(Sheet(), MissingData::Error, 0.95L, m_application.Settings(), request);
+  ASSERT_TRUE(w->Analysis().bootstrap);
+  ASSERT_TRUE(expected.bootstrap);
+  EXPECT_EQ(w->Analysis().reversed, expected.reversed);
+  EXPECT_EQ(w->Analysis().bootstrap->lower, expected.bootstrap->lower);
+  EXPECT_EQ(w->Analysis().bootstrap->upper, expected.bootstrap->upper);
+  // The table shows them, with their method.
+  const QList<QString> omega = CoefficientRow(w, "ω (合計)", "ブートストラップ (200 回, パーセンタイル法)");
+  EXPECT_EQ(omega[3], Fixed(expected.bootstrap->lower[kBootstrapOmega]));
+  EXPECT_EQ(omega[4], Fixed(expected.bootstrap->upper[kBootstrapOmega]));
+}
+
+TEST_F(ItemWindowTest, TheBootstrapCanBeCancelledAndTheWindowClosedWhileItRuns) {
+  FillReverseKeyed();
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  w->ResamplesBox->setValue(1000000);
+  QTest::mouseClick(w->BootstrapButton, Qt::LeftButton);
+  ASSERT_TRUE(w->BootstrapRunning());
+  EXPECT_FALSE(w->BootstrapButton->isEnabled());
+  QTest::qWait(100);
+  QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+  ASSERT_TRUE(BootstrapEnds(w));
+  EXPECT_FALSE(w->Analysis().bootstrap);
+  EXPECT_TRUE(m_user.messages.empty());
+  EXPECT_TRUE(w->BootstrapButton->isEnabled());
+
+  // Closed mid-run: the window stops the worker and goes; the program goes on.
+  QPointer<ItemAnalysisWindow> closing = w;
+  QTest::mouseClick(w->BootstrapButton, Qt::LeftButton);
+  ASSERT_TRUE(w->BootstrapRunning());
+  QTest::qWait(50);
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closing.isNull());
+  QTest::qWait(50);
+  EXPECT_TRUE(m_window->isVisible());
+  EXPECT_TRUE(m_user.messages.empty());
 }
 
 } // namespace
