@@ -356,7 +356,7 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
       }
       const std::vector<BootstrapInterval> intervals = BootstrapPercentile(
           data, BootstrapOptions{bootstrap.resamples, bootstrap.seed, bootstrap.level, options.threads},
-          BootstrapFigures);
+          BootstrapFigures, input.request.progress);
       for (std::size_t i = 0; i < intervals.size() && i < bootstrap.lower.size(); ++i) {
         bootstrap.lower[i] = intervals[i].lower;
         bootstrap.upper[i] = intervals[i].upper;

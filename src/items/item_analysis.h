@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct ReliabilityRequest {
   // Threads of the parallel parts (means and covariances, the scales without an item, the
   // bootstrap); 0: as many as the machine has cores.
   int threads = 0;
+  // Told the resamples done now and then while the bootstrap runs; returning false stops it, and
+  // the analysis throws BootstrapCancelled.
+  std::function<bool(int)> progress;
 };
 
 struct ItemStatistics {

@@ -26,7 +26,7 @@ class AnswerCounts {
 
   void AddLeftOut(const Worksheet& sheet, int i, const TextSettings& settings) {
     for (int j = 1; j <= m_k; ++j) {
-      const QString text = sheet.Cells(j, i + 1);
+      const QString text = sheet.Cell(j, i + 1);
       const bool blank = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
       if (blank) {
         ++m_empty[Count(j - 1)];
