@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/dialogs.h"
 #include "platform/form.h"
 #include "worksheet/window/string_grid.h"
@@ -9,6 +11,8 @@ class QMenu;
 class QPushButton;
 
 namespace alphacalc {
+
+class RecoveryKeeper;
 
 // The worksheet window: the worksheet of one analysis, which the window owns and its grid shows,
 // its edits, the imports and the export, the calculation and the listing. Each handler reads what
@@ -52,6 +56,8 @@ class TFRdRawDt : public TForm {
   QAction* ItemAnalysisAction = nullptr;
   QMenu* GridMenu = nullptr;
   void ItemAnalysisClick(QObject* Sender);
+  // The keeper of the worksheet's recovery copy; none while the program keeps no copies.
+  RecoveryKeeper* Recovery() const { return m_recovery.get(); }
 
  protected:
   void FormActivate(QObject* Sender) override;
@@ -59,6 +65,7 @@ class TFRdRawDt : public TForm {
 
  private:
   Worksheet m_sheet;
+  std::unique_ptr<RecoveryKeeper> m_recovery;
   void InstallItemAnalysis();
 
   bool m_initialised = false;
