@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string_view>
 
 #include <QFile>
@@ -30,97 +29,36 @@ std::uint32_t Crc32(std::uint32_t crc, const char* data, std::size_t size) {
   return static_cast<std::uint32_t>(crc32_z(crc, reinterpret_cast<const Bytef*>(data), size));
 }
 
-// Gathers the copy's bytes in a buffer of its own, hands each full buffer to out, and keeps the
-// checksum of everything it handed on.
-class Encoder {
- public:
-  explicit Encoder(std::function<void(std::string_view)> out) : m_out(std::move(out)) {
-    m_buffer.reserve(kBufferSize + 64);
-  }
+void AppendU32(QByteArray& bytes, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
 
-  void Bytes(const char* data, std::size_t size) {
-    if (m_buffer.size() + size > kBufferSize) Flush();
-    if (size > kBufferSize) {
-      Hand(std::string_view(data, size));
-      return;
-    }
-    m_buffer.append(data, size);
-  }
-  void U32(std::uint32_t value) {
-    char bytes[4];
-    for (int i = 0; i < 4; ++i)
-      bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    Bytes(bytes, 4);
-  }
-  void Varint(std::uint64_t value) {
-    char bytes[10];
-    std::size_t size = 0;
-    do {
-      const auto low = static_cast<unsigned char>(value & 0x7F);
-      value >>= 7;
-      bytes[size++] = static_cast<char>(value != 0 ? (low | 0x80) : low);
-    } while (value != 0);
-    Bytes(bytes, size);
-  }
-  void Cell(QStringView text) {
-    if (text.isNull()) {
-      Varint(kNeverWritten);
-      return;
-    }
-    const auto size = static_cast<std::uint64_t>(text.size());
-    const char16_t* units = text.utf16();
-    if (std::all_of(units, units + text.size(), [](char16_t unit) { return unit <= 0xFF; })) {
-      Varint(size << 2 | kLatin1);
-      char latin1[64];
-      for (qsizetype at = 0; at < text.size(); at += qsizetype(sizeof latin1)) {
-        const qsizetype count = std::min<qsizetype>(qsizetype(sizeof latin1), text.size() - at);
-        for (qsizetype i = 0; i < count; ++i)
-          latin1[i] = static_cast<char>(units[at + i]);
-        Bytes(latin1, static_cast<std::size_t>(count));
-      }
-    } else {
-      Varint(size << 2 | kUtf16);
-      Bytes(reinterpret_cast<const char*>(units), static_cast<std::size_t>(text.size()) * 2);
-    }
-  }
-  // Hands on the rest, then the checksum.
-  void Finish() {
-    Flush();
-    const std::uint32_t crc = m_crc;
-    U32(crc);
-    Flush();
-  }
+void AppendVarint(QByteArray& bytes, std::uint64_t value) {
+  do {
+    const auto low = static_cast<char>(value & 0x7F);
+    value >>= 7;
+    bytes.append(value != 0 ? static_cast<char>(low | 0x80) : low);
+  } while (value != 0);
+}
 
- private:
-  static constexpr std::size_t kBufferSize = 1 << 20;
-
-  void Flush() {
-    if (m_buffer.empty()) return;
-    Hand(m_buffer);
-    m_buffer.clear();
+void AppendCell(QByteArray& bytes, QStringView text) {
+  if (text.isNull()) {
+    AppendVarint(bytes, kNeverWritten);
+    return;
   }
-  void Hand(std::string_view bytes) {
-    m_crc = Crc32(m_crc, bytes.data(), bytes.size());
-    m_out(bytes);
+  const auto size = static_cast<std::uint64_t>(text.size());
+  const char16_t* units = text.utf16();
+  if (std::all_of(units, units + text.size(), [](char16_t unit) { return unit <= 0xFF; })) {
+    AppendVarint(bytes, size << 2 | kLatin1);
+    const qsizetype at = bytes.size();
+    bytes.resize(at + text.size());
+    std::transform(units, units + text.size(), bytes.data() + at,
+                   [](char16_t unit) { return static_cast<char>(unit); });
+  } else {
+    AppendVarint(bytes, size << 2 | kUtf16);
+    bytes.append(reinterpret_cast<const char*>(units), text.size() * 2);
   }
-
-  std::function<void(std::string_view)> m_out;
-  std::string m_buffer;
-  std::uint32_t m_crc = Crc32(0, nullptr, 0);
-};
-
-void Encode(const Worksheet& sheet, const std::function<void(std::string_view)>& out) {
-  Encoder encoder(out);
-  encoder.Bytes(kMagic.data(), kMagic.size());
-  encoder.U32(kVersion);
-  for (int value : {sheet.ColCount(), sheet.RowCount(), sheet.Col(), sheet.Row()})
-    encoder.U32(static_cast<std::uint32_t>(std::max(0, value)));
-  CellBuffer buffer;
-  for (int col = 0; col < sheet.ColCount(); ++col) {
-    for (int row = 0; row < sheet.RowCount(); ++row)
-      encoder.Cell(sheet.CellView(col, row, buffer));
-  }
-  encoder.Finish();
 }
 
 // Reads the copy's fields from its bytes, refusing anything that runs past their end.
@@ -167,10 +105,49 @@ class Reader {
 
 } // namespace
 
+QByteArray EncodeRecoveryHead(const Worksheet& sheet) {
+  QByteArray head(kMagic.data(), static_cast<qsizetype>(kMagic.size()));
+  AppendU32(head, kVersion);
+  for (int value : {sheet.ColCount(), sheet.RowCount(), sheet.Col(), sheet.Row()})
+    AppendU32(head, static_cast<std::uint32_t>(std::max(0, value)));
+  return head;
+}
+
+QByteArray EncodeRecoveryColumn(const Worksheet& sheet, int col) {
+  QByteArray cells;
+  // Most cells are short answers: a header byte and one or two characters.
+  cells.reserve(static_cast<qsizetype>(sheet.RowCount()) * 3);
+  CellBuffer buffer;
+  for (int row = 0; row < sheet.RowCount(); ++row)
+    AppendCell(cells, sheet.CellView(col, row, buffer));
+  return cells;
+}
+
+RecoveryCopyParts EncodeRecoveryParts(const Worksheet& sheet) {
+  RecoveryCopyParts parts{EncodeRecoveryHead(sheet), {}};
+  for (int col = 0; col < sheet.ColCount(); ++col)
+    parts.columns.push_back(EncodeRecoveryColumn(sheet, col));
+  return parts;
+}
+
+namespace {
+
+std::uint32_t ChecksumOf(const RecoveryCopyParts& parts) {
+  std::uint32_t crc =
+      Crc32(Crc32(0, nullptr, 0), parts.head.constData(), static_cast<std::size_t>(parts.head.size()));
+  for (const QByteArray& column : parts.columns)
+    crc = Crc32(crc, column.constData(), static_cast<std::size_t>(column.size()));
+  return crc;
+}
+
+} // namespace
+
 QByteArray EncodeRecoveryCopy(const Worksheet& sheet) {
-  QByteArray bytes;
-  Encode(sheet,
-         [&](std::string_view part) { bytes.append(part.data(), static_cast<qsizetype>(part.size())); });
+  const RecoveryCopyParts parts = EncodeRecoveryParts(sheet);
+  QByteArray bytes = parts.head;
+  for (const QByteArray& column : parts.columns)
+    bytes += column;
+  AppendU32(bytes, ChecksumOf(parts));
   return bytes;
 }
 
@@ -232,16 +209,22 @@ Worksheet DecodeRecoveryCopy(QByteArrayView bytes) {
   return sheet;
 }
 
-void WriteRecoveryCopy(const Worksheet& sheet, const QString& path) {
+void WriteRecoveryCopy(const RecoveryCopyParts& parts, const QString& path) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     throw RecoveryCopyFileError(path + QStringLiteral(": ") + file.errorString());
-  bool written = true;
-  Encode(sheet, [&](std::string_view part) {
-    if (written) written = file.write(part.data(), static_cast<qint64>(part.size())) == qint64(part.size());
-  });
+  QByteArray checksum;
+  AppendU32(checksum, ChecksumOf(parts));
+  bool written = file.write(parts.head) == parts.head.size();
+  for (const QByteArray& column : parts.columns)
+    written = written && file.write(column) == column.size();
+  written = written && file.write(checksum) == checksum.size();
   if (!written || !file.commit())
     throw RecoveryCopyFileError(path + QStringLiteral(": ") + file.errorString());
+}
+
+void WriteRecoveryCopy(const Worksheet& sheet, const QString& path) {
+  WriteRecoveryCopy(EncodeRecoveryParts(sheet), path);
 }
 
 Worksheet ReadRecoveryCopy(const QString& path) {

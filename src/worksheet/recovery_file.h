@@ -1,6 +1,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <vector>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -40,6 +41,17 @@ class RecoveryCopyFileError : public std::runtime_error {
 };
 
 QByteArray EncodeRecoveryCopy(const Worksheet& sheet);
+
+// The copy in parts, so that a keeper of copies encodes again only the columns an edit changed:
+// the head (the magic line, the version and the four counts) and each column's cells. Written
+// one after the other, with their checksum after them, they are the copy.
+struct RecoveryCopyParts {
+  QByteArray head;
+  std::vector<QByteArray> columns;
+};
+QByteArray EncodeRecoveryHead(const Worksheet& sheet);
+QByteArray EncodeRecoveryColumn(const Worksheet& sheet, int col);
+RecoveryCopyParts EncodeRecoveryParts(const Worksheet& sheet);
 // The worksheet that bytes hold, with its grid's size and current cell; DamagedRecoveryCopy for
 // anything that is not a complete copy. Memory taken stays in proportion to the size of bytes.
 Worksheet DecodeRecoveryCopy(QByteArrayView bytes);
@@ -47,6 +59,7 @@ Worksheet DecodeRecoveryCopy(QByteArrayView bytes);
 // Writes the copy of sheet to path: into a new file beside it, flushed to the disk and renamed
 // over it when complete, so that path holds either the earlier copy or the new one, whole.
 void WriteRecoveryCopy(const Worksheet& sheet, const QString& path);
+void WriteRecoveryCopy(const RecoveryCopyParts& parts, const QString& path);
 // Reads the copy at path; RecoveryCopyFileError when the file cannot be read, DamagedRecoveryCopy
 // when it holds no complete copy.
 Worksheet ReadRecoveryCopy(const QString& path);

@@ -1,5 +1,6 @@
 #include "worksheet/window/recovery_keeper.h"
 
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -56,8 +57,12 @@ RecoveryKeeper::RecoveryKeeper(QString folder, const Worksheet& sheet, QAbstract
       StartWrite();
   });
   m_writer.setMaxThreadCount(1);
-  const auto edited = [this] { Edited(); };
-  connect(&model, &QAbstractItemModel::dataChanged, this, edited);
+  // Typing changes the cells of one column; every other change may move the cells of them all.
+  connect(&model, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+            Edited(topLeft.column() + 1, bottomRight.column() + 1);
+          });
+  const auto edited = [this] { Edited(0, INT_MAX); };
   connect(&model, &QAbstractItemModel::rowsInserted, this, edited);
   connect(&model, &QAbstractItemModel::rowsRemoved, this, edited);
   connect(&model, &QAbstractItemModel::columnsInserted, this, edited);
@@ -78,7 +83,21 @@ QString RecoveryKeeper::CopyPath() const {
   return m_slot ? m_slot->CopyPath() : QString();
 }
 
-void RecoveryKeeper::Edited() {
+void RecoveryKeeper::Edited(int firstCol, int lastCol) {
+  const bool all = firstCol <= 0 || lastCol == INT_MAX;
+  if (all) {
+    m_columns.clear();
+  } else {
+    for (int col = firstCol; col <= lastCol && col < static_cast<int>(m_columns.size()); ++col)
+      m_columns[static_cast<std::size_t>(col)] = QByteArray();
+  }
+  if (m_encodingAll) {
+    for (int col = firstCol; !all && col <= lastCol; ++col) {
+      if (col >= static_cast<int>(m_touched.size())) break;
+      m_touched[static_cast<std::size_t>(col)] = true;
+    }
+    m_touchedAll = m_touchedAll || all || lastCol >= static_cast<int>(m_touched.size());
+  }
   if (m_notTyping > 0 && !m_dirty) return;
   if (m_notTyping == 0) m_dirty = true;
   ++m_edits;
@@ -89,40 +108,93 @@ void RecoveryKeeper::ContentInFile() {
   m_dirty = false;
   m_timer.stop();
   m_writeWhenDone = false;
+  m_columns.clear();
   // A write under way removes its copy when it ends.
   if (!m_writing) ReleaseSlot();
 }
 
+RecoveryCopyParts RecoveryKeeper::Parts() {
+  // Every edit that changes the grid's height stales every column; the check costs nothing.
+  if (m_encodedRows != m_sheet.RowCount()) m_columns.clear();
+  m_encodedRows = m_sheet.RowCount();
+  m_columns.resize(static_cast<std::size_t>(std::max(0, m_sheet.ColCount())));
+  for (std::size_t col = 0; col < m_columns.size(); ++col) {
+    if (m_columns[col].isNull()) m_columns[col] = EncodeRecoveryColumn(m_sheet, static_cast<int>(col));
+  }
+  return {EncodeRecoveryHead(m_sheet), m_columns};
+}
+
+bool RecoveryKeeper::MostColumnsStale() const {
+  if (m_encodedRows != m_sheet.RowCount()) return true;
+  const auto cols = static_cast<std::size_t>(std::max(0, m_sheet.ColCount()));
+  std::size_t encoded = 0;
+  for (std::size_t col = 0; col < cols && col < m_columns.size(); ++col) {
+    if (!m_columns[col].isNull()) ++encoded;
+  }
+  return (cols - encoded) * 2 > cols;
+}
+
 void RecoveryKeeper::StartWrite() {
   if (!m_dirty || m_written == m_edits || !HaveSlot()) return;
+  // After an edit that moved most columns' cells, a copy of the worksheet costs this thread less
+  // than encoding them (about 0.6 of it); the keeper's thread encodes the copy and hands the
+  // columns back.
   std::shared_ptr<const Worksheet> snapshot;
+  RecoveryCopyParts parts;
   try {
-    snapshot = std::make_shared<const Worksheet>(m_sheet);
+    if (MostColumnsStale())
+      snapshot = std::make_shared<const Worksheet>(m_sheet);
+    else
+      parts = Parts();
   } catch (const std::bad_alloc&) {
+    m_columns.clear();
     NoteWriteFailure(QStringLiteral("メモリが不足しています"));
     return;
+  }
+  if (snapshot) {
+    m_encodingAll = true;
+    m_touchedAll = false;
+    m_touched.assign(static_cast<std::size_t>(m_sheet.ColCount()), false);
   }
   const std::uint64_t edits = m_edits;
   const QString path = m_slot->CopyPath();
   m_writing = true;
-  m_writer.start([this, snapshot, edits, path]() mutable {
+  // The parts share their bytes with the keeper's columns, which later edits replace, never change.
+  m_writer.start([this, snapshot, parts = std::move(parts), edits, path]() mutable {
     QString error;
     try {
-      WriteRecoveryCopy(*snapshot, path);
+      if (snapshot) parts = EncodeRecoveryParts(*snapshot);
+      const int rows = snapshot ? snapshot->RowCount() : -1;
+      snapshot.reset();
+      WriteRecoveryCopy(parts, path);
+      if (rows < 0) parts = RecoveryCopyParts();
+      QMetaObject::invokeMethod(
+          this, [this, edits, parts = std::move(parts), rows] { WriteDone(edits, QString(), parts, rows); },
+          Qt::QueuedConnection);
+      return;
     } catch (const std::bad_alloc&) {
       error = QStringLiteral("メモリが不足しています");
     } catch (const std::exception& failure) {
       error = QString::fromUtf8(failure.what());
     }
-    // The worksheet's copy goes here, off the user-interface thread.
-    snapshot.reset();
     QMetaObject::invokeMethod(
-        this, [this, edits, error] { WriteDone(edits, error); }, Qt::QueuedConnection);
+        this, [this, edits, error] { WriteDone(edits, error, RecoveryCopyParts(), -1); },
+        Qt::QueuedConnection);
   });
 }
 
-void RecoveryKeeper::WriteDone(std::uint64_t edits, const QString& error) {
+void RecoveryKeeper::WriteDone(std::uint64_t edits, const QString& error, const RecoveryCopyParts& encoded,
+                               int encodedRows) {
   m_writing = false;
+  if (m_encodingAll && encodedRows >= 0 && !m_touchedAll) {
+    // The columns the keeper's thread encoded, but for those edited since.
+    m_columns = encoded.columns;
+    m_encodedRows = encodedRows;
+    for (std::size_t col = 0; col < m_touched.size() && col < m_columns.size(); ++col) {
+      if (m_touched[col]) m_columns[col] = QByteArray();
+    }
+  }
+  m_encodingAll = false;
   if (error.isEmpty()) {
     m_written = std::max(m_written, edits);
     m_noted = false;
@@ -150,7 +222,7 @@ void RecoveryKeeper::Flush() {
   if (m_written == m_edits && !m_writing) return;
   if (!HaveSlot()) return;
   try {
-    WriteRecoveryCopy(m_sheet, m_slot->CopyPath());
+    WriteRecoveryCopy(Parts(), m_slot->CopyPath());
     m_written = m_edits;
     m_noted = false;
   } catch (const std::bad_alloc&) {
@@ -210,6 +282,7 @@ bool RecoveryKeeper::HaveSlot() {
 }
 
 void RecoveryKeeper::ReleaseSlot() {
+  m_columns.clear();
   if (!m_slot) return;
   m_slot->RemoveCopy();
   m_slot.reset();

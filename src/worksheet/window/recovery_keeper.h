@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
 
+#include "worksheet/recovery_file.h"
 #include "worksheet/recovery_folder.h"
 #include "worksheet/worksheet.h"
 
@@ -31,9 +33,13 @@ QString DefaultRecoveryFolder();
 //
 // The copy is written at most kDelayMs after an edit: the first edit after a write starts the
 // delay, and edits during it do not put it off, so typing without a pause is written every
-// kDelayMs too. The worksheet is copied on this thread, which takes a fraction of the time its
-// encoding and writing take; both run on a thread of the keeper's own, one write at a time. An
-// edit while a write runs is written once it ends. When the keeper goes, as the window does at
+// kDelayMs too. The keeper holds each column of the grid as the copy holds it; on this thread it
+// encodes again only the columns changed since the last write (typing: the column of each cell
+// typed; an added or deleted row or column, an import or a paste: all of them), and a thread of the
+// keeper's own writes the file from those bytes, one write at a time. When most columns are to be
+// encoded again, this thread takes a copy of the worksheet instead, which costs less, and the
+// keeper's thread encodes it and hands the columns back. An edit while a write runs is written
+// once it ends. When the keeper goes, as the window does at
 // the program's end, the copy is written on this thread if it is behind the worksheet, and the
 // lock is released, so that the next start offers the copy.
 //
@@ -88,9 +94,17 @@ class RecoveryKeeper : public QObject {
   void WriteEnded();
 
  private:
-  void Edited();
+  // Cells of columns firstCol to lastCol of the grid changed (INT_MAX: any column, its height too).
+  void Edited(int firstCol, int lastCol);
+  // The copy of the worksheet as it is now: the columns changed since the last write are encoded
+  // again, the others are taken as they were.
+  RecoveryCopyParts Parts();
+  bool MostColumnsStale() const;
   void StartWrite();
-  void WriteDone(std::uint64_t edits, const QString& error);
+  // A write has ended; encoded holds the columns of a worksheet of encodedRows rows that the
+  // keeper's thread encoded (-1: none).
+  void WriteDone(std::uint64_t edits, const QString& error, const RecoveryCopyParts& encoded,
+                 int encodedRows);
   bool HaveSlot();
   void ReleaseSlot();
   // One line on standard error, until a copy is written again.
@@ -100,6 +114,14 @@ class RecoveryKeeper : public QObject {
   QString m_folder;
   const Worksheet& m_sheet;
   std::optional<RecoverySlot> m_slot;
+  // The grid's columns as the copy holds them, for the height m_encodedRows; a null one is to be
+  // encoded again.
+  std::vector<QByteArray> m_columns;
+  int m_encodedRows = -1;
+  // While the keeper's thread encodes every column, the columns edited meanwhile (or all of them).
+  bool m_encodingAll = false;
+  std::vector<bool> m_touched;
+  bool m_touchedAll = false;
   QTimer m_timer;
   QThreadPool m_writer;
   int m_notTyping = 0;

@@ -225,6 +225,18 @@ TEST_F(RecoveryWindowTest, CopyFollowsTheTypingWhileTheProgramRuns) {
   }
   EXPECT_FALSE(written.isEmpty());
   EXPECT_TRUE(CopyCatchesUp());
+
+  // The edits that move the cells of every column, each written in its turn.
+  GridOf()->setCurrentIndex(GridOf()->model()->index(0, 0));
+  QTest::mouseClick(m_window->AddRowButton, Qt::LeftButton);
+  EXPECT_TRUE(CopyCatchesUp());
+  QTest::mousePress(m_window->AddColButton, Qt::LeftButton, Qt::ShiftModifier);
+  Type(1, 1, "前");
+  EXPECT_TRUE(CopyCatchesUp());
+  GridOf()->setCurrentIndex(GridOf()->model()->index(0, 1));
+  QTest::mouseClick(m_window->DelColButton, Qt::LeftButton);
+  ASSERT_EQ(Sheet().ColCount(), 3);
+  EXPECT_TRUE(CopyCatchesUp());
 }
 
 TEST_F(RecoveryWindowTest, ImportingIsNoTypingAndACompletedImportRemovesTheCopy) {
