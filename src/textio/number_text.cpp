@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/recent_cache.h"
 #include "textio/decimal_digits.h"
 #include "textio/errors.h"
-#include "textio/recent_cache.h"
 
 namespace alphacalc {
 
