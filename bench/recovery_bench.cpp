@@ -28,10 +28,10 @@ const Worksheet& Survey() {
     survey.SetColCount(kVariables + 1);
     survey.SetRowCount(kObservations + 2);
     survey.ReserveRows(kObservations + 2);
-    survey.SetCells(0, 1, Worksheet::LabelRowTitle());
+    survey.SetCell(0, 1, Worksheet::LabelRowTitle());
     for (int k = 1; k <= kVariables; ++k) {
-      survey.SetCells(k, 0, Worksheet::VariableTitle(k));
-      survey.SetCells(k, 1, QStringLiteral("項目%1").arg(k));
+      survey.SetCell(k, 0, Worksheet::VariableTitle(k));
+      survey.SetCell(k, 1, QStringLiteral("項目%1").arg(k));
     }
     const char* answers[] = {"1", "2", "3", "4", "5"};
     unsigned state = 12345;
@@ -39,7 +39,7 @@ const Worksheet& Survey() {
       survey.SetImportedObservationTitle(j);
       for (int k = 1; k <= kVariables; ++k) {
         state = state * 1103515245u + 12345u;
-        survey.SetCells(k, j + 1, QLatin1StringView(answers[(state >> 16) % 5]));
+        survey.SetCell(k, j + 1, QLatin1StringView(answers[(state >> 16) % 5]));
       }
     }
     return survey;

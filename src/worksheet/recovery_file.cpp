@@ -188,7 +188,7 @@ Worksheet DecodeRecoveryCopy(QByteArrayView bytes) {
         break;
       case kLatin1: {
         const char* latin1 = reader.Take(length);
-        sheet.SetCells(c, r, QLatin1StringView(latin1, static_cast<qsizetype>(length)));
+        sheet.SetCell(c, r, QLatin1StringView(latin1, static_cast<qsizetype>(length)));
         break;
       }
       case kUtf16: {
@@ -197,7 +197,7 @@ Worksheet DecodeRecoveryCopy(QByteArrayView bytes) {
         const char* units = reader.Take(length * 2);
         text.resize(static_cast<qsizetype>(length));
         std::memcpy(text.data(), units, length * 2);
-        sheet.SetCells(c, r, QStringView(text));
+        sheet.SetCell(c, r, QStringView(text));
         break;
       }
       default:

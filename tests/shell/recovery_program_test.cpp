@@ -82,7 +82,7 @@ class RecoveryProgramTest : public testing::Test {
           const Worksheet sheet = ReadRecoveryCopy(QDir(Folder()).filePath(name));
           for (const auto& typed : cells) {
             if (std::all_of(typed.begin(), typed.end(),
-                            [&](const TypedCell& c) { return sheet.Cells(c.col, c.row) == c.text; }))
+                            [&](const TypedCell& c) { return sheet.Cell(c.col, c.row) == c.text; }))
               ++complete;
           }
         } catch (const std::exception&) {
@@ -119,7 +119,7 @@ class RecoveryProgramTest : public testing::Test {
       window->Show();
       QApplication::setActiveWindow(window);
       for (const TypedCell& cell : cells)
-        start.cells.push_back(window->Sheet().Cells(cell.col, cell.row));
+        start.cells.push_back(window->Sheet().Cell(cell.col, cell.row));
       start.copy = window->Recovery()->CopyPath();
     }
     testing_window::LetEventLoopsRunAgain();

@@ -100,7 +100,7 @@ std::vector<RoundTripCase> RoundTripCases() {
     // A cell written empty stays apart from one never written.
     Worksheet sheet;
     sheet.Initialise();
-    sheet.SetCells(1, 1, QStringLiteral(""));
+    sheet.SetCell(1, 1, QStringLiteral(""));
     cases.push_back({"first_shape_with_an_empty_label", std::move(sheet)});
   }
   // The string grid's defaults, nothing written at all.
@@ -135,7 +135,7 @@ TEST(RecoveryCopy, TextsOutsideTheGridAreLeftOut) {
   Worksheet sheet = testing_grid::UserSheet(); // "stale" at (1, 4), below the grid's three rows
   const Worksheet restored = DecodeRecoveryCopy(EncodeRecoveryCopy(sheet));
   EXPECT_EQ(ExactOf(restored), ExactOf(sheet));
-  EXPECT_TRUE(restored.Cells(1, 4).isNull());
+  EXPECT_TRUE(restored.Cell(1, 4).isNull());
 }
 
 class RecoveryCopyFileTest : public testing_files::ScratchFolderTest {};

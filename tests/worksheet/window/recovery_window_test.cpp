@@ -111,7 +111,7 @@ class RecoveryWindowTest : public testing::Test {
     }
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
-    ASSERT_EQ(Sheet().Cells(col, row), text);
+    ASSERT_EQ(Sheet().Cell(col, row), text);
   }
 
   // A worksheet of two variables and two observations typed in, with what a CSV file cannot hold.
@@ -178,7 +178,7 @@ TEST_F(RecoveryWindowTest, TypedCellsComeBackAfterTheCalculationEndedTheProgram)
   EXPECT_EQ(Questions()[0].caption, "alphacalc");
   EXPECT_EQ(Questions()[0].text, kQuestion);
   EXPECT_EQ(testing_grid::Shown(Sheet()), typed);
-  EXPECT_EQ(Sheet().Cells(2, 1), "Q2\r\nつづき");
+  EXPECT_EQ(Sheet().Cell(2, 1), "Q2\r\nつづき");
   // The first display's shape, then the copy: one reset each.
   EXPECT_EQ(resets->count(), 2);
   EXPECT_TRUE(GridOf()->EditorMode());
@@ -248,7 +248,7 @@ TEST_F(RecoveryWindowTest, ImportingIsNoTypingAndACompletedImportRemovesTheCopy)
   Start();
   m_user.WillAnswer(csv);
   QTest::mouseClick(m_window->RdCSVButton, Qt::LeftButton);
-  ASSERT_EQ(Sheet().Cells(2, 2), "2");
+  ASSERT_EQ(Sheet().Cell(2, 2), "2");
   EXPECT_FALSE(Keeper().HoldsContentNoFileHas());
 
   // Typing after the import, then an import that fails part-way or is cancelled: the copy stays.
@@ -315,7 +315,7 @@ TEST_F(RecoveryWindowTest, EachWindowKeepsACopyOfItsOwn) {
   TFRdRawDt* first = m_window;
   m_window = m_program->OpenWorksheet();
   Type(1, 1, "second");
-  EXPECT_EQ(first->Sheet().Cells(1, 1), "first");
+  EXPECT_EQ(first->Sheet().Cell(1, 1), "first");
   End();
   EXPECT_EQ(Copies().size(), 2u);
 
@@ -323,7 +323,7 @@ TEST_F(RecoveryWindowTest, EachWindowKeepsACopyOfItsOwn) {
   TFRdRawDt* restored = m_window;
   m_window = m_program->OpenWorksheet();
   EXPECT_EQ(Questions().size(), 2u);
-  EXPECT_EQ(QStringList({restored->Sheet().Cells(1, 1), m_window->Sheet().Cells(1, 1)}),
+  EXPECT_EQ(QStringList({restored->Sheet().Cell(1, 1), m_window->Sheet().Cell(1, 1)}),
             QStringList({"second", "first"}));
 }
 
@@ -357,7 +357,7 @@ TEST_F(RecoveryWindowTest, FolderThatTakesNoCopyCostsOneLineOnStandardError) {
   Type(1, 1, "1");
   QTest::qWait(RecoveryKeeper::kDelayMs + 500);
   Type(1, 1, "2");
-  EXPECT_EQ(Sheet().Cells(1, 1), "2");
+  EXPECT_EQ(Sheet().Cell(1, 1), "2");
   End();
   const std::string noted = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(noted.begin(), noted.end(), '\n'), 1) << noted;
