@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -41,34 +42,34 @@ class AnswerCounts {
     const std::size_t k = Count(m_k);
     const std::size_t cells = static_cast<std::size_t>(std::max(used, 0)) * k;
     m_answers.assign(k, {});
-    if (x.storage() != ObservationMatrix::Storage::Values) {
-      const std::vector<long double>& distinct = x.Distinct();
-      std::vector<long long> tally(k * distinct.size(), 0);
-      for (std::size_t at = 0; at < cells; ++at) {
-        const std::size_t code =
-            x.storage() == ObservationMatrix::Storage::Codes8 ? x.Codes8()[at] : x.Codes16()[at];
-        ++tally[(at % k) * distinct.size() + code];
-      }
-      for (std::size_t j = 0; j < k; ++j) {
-        for (std::size_t code = 0; code < distinct.size(); ++code) {
-          const long long count = tally[j * distinct.size() + code];
-          if (count == 0) continue;
-          Include(distinct[code]);
-          m_answers[j].emplace_back(static_cast<double>(distinct[code]), count);
+    x.VisitCells([&](const auto& stored) {
+      using Stored = std::decay_t<decltype(stored)>;
+      if constexpr (std::is_same_v<Stored, ObservationMatrix::ValueCells>) {
+        // Many distinct values: counted while an item has at most one more than is shown.
+        std::vector<std::map<double, long long>> values(k);
+        for (std::size_t at = 0; at < cells; ++at) {
+          const long double value = stored.values[at];
+          Include(value);
+          std::map<double, long long>& item = values[at % k];
+          if (item.size() <= static_cast<std::size_t>(kMostCountedValues)) ++item[static_cast<double>(value)];
+        }
+        for (std::size_t j = 0; j < k; ++j)
+          m_answers[j].assign(values[j].begin(), values[j].end());
+      } else {
+        const std::vector<long double>& distinct = stored.distinct;
+        std::vector<long long> tally(k * distinct.size(), 0);
+        for (std::size_t at = 0; at < cells; ++at)
+          ++tally[(at % k) * distinct.size() + stored.codes[at]];
+        for (std::size_t j = 0; j < k; ++j) {
+          for (std::size_t code = 0; code < distinct.size(); ++code) {
+            const long long count = tally[j * distinct.size() + code];
+            if (count == 0) continue;
+            Include(distinct[code]);
+            m_answers[j].emplace_back(static_cast<double>(distinct[code]), count);
+          }
         }
       }
-    } else {
-      // Many distinct values: counted while an item has at most one more than is shown.
-      std::vector<std::map<double, long long>> values(k);
-      for (std::size_t at = 0; at < cells; ++at) {
-        const long double value = x.Values()[at];
-        Include(value);
-        std::map<double, long long>& item = values[at % k];
-        if (item.size() <= static_cast<std::size_t>(kMostCountedValues)) ++item[static_cast<double>(value)];
-      }
-      for (std::size_t j = 0; j < k; ++j)
-        m_answers[j].assign(values[j].begin(), values[j].end());
-    }
+    });
     for (std::size_t j = 0; j < k; ++j) {
       for (const auto& [value, count] : m_left[j])
         m_answers[j].emplace_back(value, count);
