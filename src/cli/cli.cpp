@@ -10,6 +10,9 @@
 #include "covariance/calc_from_cov.h"
 #include "items/item_analysis.h"
 #include "items/item_report.h"
+#include "scales/scale_analysis.h"
+#include "scales/scale_keys.h"
+#include "scales/scale_report.h"
 #include "textio/code_page.h"
 #include "textio/errors.h"
 #include "textio/text_file.h"
@@ -22,13 +25,20 @@ namespace alphacalc {
 
 namespace {
 
-// The options of the item analysis (items only).
+// The options of the item analysis and of the scales.
 struct ItemsOptions {
   ItemsFormat format = ItemsFormat::Text;
   MissingData missing = MissingData::Error;
   long double level = 0.95L;
   bool matrix = false;
   std::optional<int> observations;
+  // items: the labels of the columns analysed (all when empty).
+  QStringList columns;
+  // scales: the keys file or the definitions given one by one, the scores' file, sums for means.
+  QString keys;
+  QStringList scaleDefinitions;
+  QString scores;
+  bool totals = false;
 };
 
 // Reads the value of an option of the item analysis; false when it is not one of them or its
@@ -57,41 +67,89 @@ bool ReadItemsOption(const QString& option, const QString& value, ItemsOptions& 
   } else if (option == QLatin1String("--observations")) {
     items.observations = value.toInt(&ok);
     ok = ok && *items.observations >= 1;
+  } else if (option == QLatin1String("--columns")) {
+    for (const QString& label : value.split(QLatin1Char(',')))
+      items.columns << label.trimmed();
+  } else if (option == QLatin1String("--keys")) {
+    items.keys = value;
+  } else if (option == QLatin1String("--scale")) {
+    items.scaleDefinitions << value;
+  } else if (option == QLatin1String("--scores")) {
+    items.scores = value;
   } else {
     ok = false;
   }
   return ok;
 }
 
+// Paths are made absolute, as a file prompt returns them; "-" as the output stays standard output.
+QString OutputPath(const QString& argument) {
+  if (argument == TextFile::StandardOutputPath()) return argument;
+  return QFileInfo(argument).absoluteFilePath();
+}
+
+// The worksheet's item analysis of the columns --columns names (all without it).
+ItemAnalysis AnalyseDataFile(const QString& input, const TextSettings& settings,
+                             const ItemsOptions& options) {
+  const Worksheet sheet = ImportDataFile(input, settings);
+  if (options.columns.isEmpty()) return AnalyseWorksheet(sheet, options.missing, options.level, settings);
+  Scale chosen{QStringLiteral("--columns"), {}, QStringLiteral("--columns")};
+  for (const QString& label : options.columns)
+    chosen.items.push_back({label, false});
+  return AnalyseWorksheetColumns(sheet, ResolveColumns({chosen}, VariableLabels(sheet)).front(),
+                                 options.missing, options.level, settings);
+}
+
 // "-" as the output is standard output, through the text handle as every command writes it.
 void RunItems(const QString& input, const QString& output, const TextSettings& settings,
               const ItemsOptions& options) {
   const ItemAnalysis analysis =
-      options.matrix
-          ? AnalyseCovarianceFile(input, options.observations, options.level, settings)
-          : AnalyseWorksheet(ImportDataFile(input, settings), options.missing, options.level, settings);
+      options.matrix ? AnalyseCovarianceFile(input, options.observations, options.level, settings)
+                     : AnalyseDataFile(input, settings, options);
   SaveItemAnalysis(analysis, output, options.format, settings);
+}
+
+// The definitions are read and checked before the data; nothing is written before the whole
+// analysis is done.
+void RunScales(const QString& input, const QString& output, const TextSettings& settings,
+               const ItemsOptions& options) {
+  const std::vector<Scale> scales = options.keys.isEmpty()
+                                        ? ParseScaleDefinitions(options.scaleDefinitions)
+                                        : ReadKeysFile(QFileInfo(options.keys).absoluteFilePath());
+  const ScalesAnalysis analysis =
+      AnalyseScales(ImportDataFile(input, settings), scales, options.missing,
+                    options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level, settings);
+  SaveScalesAnalysis(analysis, output, options.format,
+                     options.scores.isEmpty() ? QString() : OutputPath(options.scores), settings);
 }
 
 struct Command {
   const char* name;
   const char* usage;
+  // The options of the analyses that the command takes.
+  QStringList options;
   std::function<void(const QString& input, const QString& output, const TextSettings& settings,
                      const ItemsOptions& items)>
       run;
 };
 
 const Command kCommands[] = {
-    {"cov", "cov  INPUT REPORT    covariance-matrix file → covariance report",
+    {"cov",
+     "cov  INPUT REPORT    covariance-matrix file → covariance report",
+     {},
      [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
        CalcFromCov(input, output, settings);
      }},
     // The data-file commands: the file is imported into a worksheet, as the worksheet window does.
-    {"raw", "raw  INPUT REPORT    data file → worksheet → calculation report",
+    {"raw",
+     "raw  INPUT REPORT    data file → worksheet → calculation report",
+     {},
      [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
        CalcFromRawData(ImportDataFile(input, settings), output, settings);
      }},
-    {"list", "list INPUT LISTING   data file → worksheet → data listing",
+    {"list",
+     "list INPUT LISTING   data file → worksheet → data listing",
+     {},
      [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
        const Worksheet sheet = ImportDataFile(input, settings);
        TextFile listing(settings.codePage);
@@ -99,12 +157,20 @@ const Command kCommands[] = {
        WriteDataListing(listing, sheet);
        listing.CloseTextFile();
      }},
-    {"csv", "csv  INPUT CSVFILE   data file → worksheet → CSV export",
+    {"csv",
+     "csv  INPUT CSVFILE   data file → worksheet → CSV export",
+     {},
      [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
        ExportCsvFile(ImportDataFile(input, settings), output, settings);
      }},
-    {"items", "items INPUT OUTPUT   data file (or with --matrix a covariance-matrix file) → item analysis",
+    {"items",
+     "items INPUT OUTPUT   data file (or with --matrix a covariance-matrix file) → item analysis",
+     {"--format", "--missing", "--level", "--matrix", "--observations", "--columns"},
      RunItems},
+    {"scales",
+     "scales INPUT OUTPUT  data file and scoring keys (--keys or --scale) → analysis of each scale",
+     {"--format", "--missing", "--level", "--keys", "--scale", "--scores", "--totals"},
+     RunScales},
 };
 
 QString Usage() {
@@ -124,14 +190,15 @@ QString Usage() {
       "  --missing error|listwise   an empty cell is an error (default), or its observation is left out\n"
       "  --level P                  level of alpha's Feldt interval, 0 < P < 1 (default 0.95)\n"
       "  --matrix                   INPUT is a covariance-matrix file\n"
-      "  --observations N           observations behind the matrix (for the interval)\n");
+      "  --observations N           observations behind the matrix (for the interval)\n"
+      "  --columns LABEL,LABEL,...  analyse only the columns of these variable labels, in this order\n"
+      "options of scales (and --format, --missing, --level as for items):\n"
+      "  --keys FILE                the scales, one a line in UTF-8: NAME: ITEM ITEM -ITEM ...\n"
+      "                             (-ITEM reversed; a label with blanks in double quotes; # comments)\n"
+      "  --scale \"NAME: ITEM ...\"   one scale, instead of --keys; may be repeated\n"
+      "  --scores FILE              write each observation's scale scores as CSV\n"
+      "  --totals                   a score is the sum of the keyed items, not their mean\n");
   return usage;
-}
-
-// Paths are made absolute, as a file prompt returns them; "-" as the output stays standard output.
-QString OutputPath(const QString& argument) {
-  if (argument == TextFile::StandardOutputPath()) return argument;
-  return QFileInfo(argument).absoluteFilePath();
 }
 
 } // namespace
@@ -140,11 +207,13 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
   TextSettings settings = defaults;
   ItemsOptions items;
   QStringList positional;
-  bool itemsOptions = false;
+  QStringList analysisOptions;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
-    static const QStringList kItemsOptions{QStringLiteral("--format"), QStringLiteral("--missing"),
-                                           QStringLiteral("--level"), QStringLiteral("--observations")};
+    static const QStringList kItemsOptions{QStringLiteral("--format"),  QStringLiteral("--missing"),
+                                           QStringLiteral("--level"),   QStringLiteral("--observations"),
+                                           QStringLiteral("--columns"), QStringLiteral("--keys"),
+                                           QStringLiteral("--scale"),   QStringLiteral("--scores")};
     if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
       *message = Usage();
       return 0;
@@ -153,10 +222,11 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
       *message = QStringLiteral("alphacalc-cli " ALPHACALC_VERSION "\n");
       return 0;
     }
-    if (argument == QLatin1String("--matrix")) {
-      items.matrix = itemsOptions = true;
+    if (argument == QLatin1String("--matrix") || argument == QLatin1String("--totals")) {
+      analysisOptions << argument;
+      (argument == QLatin1String("--matrix") ? items.matrix : items.totals) = true;
     } else if (kItemsOptions.contains(argument)) {
-      itemsOptions = true;
+      analysisOptions << argument;
       if (i + 1 >= arguments.size() || !ReadItemsOption(argument, arguments[i + 1], items)) {
         *message = QStringLiteral("%1 needs one of its values\n").arg(argument) + Usage();
         return 2;
@@ -194,9 +264,22 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
   for (const Command& candidate : kCommands) {
     if (!positional.isEmpty() && positional[0] == QLatin1String(candidate.name)) command = &candidate;
   }
-  if (command == nullptr || positional.size() != 3 ||
-      (itemsOptions && positional[0] != QLatin1String("items"))) {
+  if (command == nullptr || positional.size() != 3) {
     *message = Usage();
+    return 2;
+  }
+  for (const QString& option : analysisOptions) {
+    if (!command->options.contains(option)) {
+      *message = QStringLiteral("%1 is no option of %2\n").arg(option, positional[0]) + Usage();
+      return 2;
+    }
+  }
+  if (positional[0] == QLatin1String("scales") && items.keys.isEmpty() == items.scaleDefinitions.isEmpty()) {
+    *message = QStringLiteral("scales takes either --keys or --scale\n") + Usage();
+    return 2;
+  }
+  if (items.matrix && !items.columns.isEmpty()) {
+    *message = QStringLiteral("--columns needs a data file, not --matrix\n") + Usage();
     return 2;
   }
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <boost/math/distributions/fisher_f.hpp>
@@ -223,39 +224,65 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
   return result;
 }
 
-ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long double level,
-                              const TextSettings& settings) {
-  const int k = sheet.ColCount() - 1;
-  const int N = std::max(sheet.RowCount() - 2, 0);
-  RequireRoomForCalculation(N, k);
-
+ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropped,
+                                 std::vector<QString> labels, long double level,
+                                 const ItemReversal& reversal) {
+  const int k = x.Cols();
   ItemAnalysisInput input;
   input.k = k;
   input.level = level;
   input.populationCovariances = true;
-  for (int j = 1; j <= k; ++j)
-    input.labels.push_back(sheet.Cells(j, 1));
+  input.labels = std::move(labels);
+  input.observations = used;
+  input.dropped = dropped;
+
+  RealVector means(k);
+  ComputeMeans(x, used, k, means);
+  input.covariances = RealMatrix(k, k);
+  ComputeCovariances(x, means, used, k, input.covariances);
+  const auto reversed = [&](int j) {
+    return static_cast<std::size_t>(j - 1) < reversal.reversed.size() && reversal.reversed[j - 1];
+  };
+  for (int p = 1; p <= k; ++p) {
+    if (reversed(p)) means(p) = reversal.reflection - means(p);
+    for (int q = 1; q <= k; ++q) {
+      if (reversed(p) != reversed(q)) input.covariances(p, q) = -input.covariances(p, q);
+    }
+  }
+  input.means = std::move(means);
+  return AnalyseItems(input);
+}
+
+ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long double level,
+                              const TextSettings& settings) {
+  std::vector<int> columns;
+  for (int j = 1; j < sheet.ColCount(); ++j)
+    columns.push_back(j);
+  return AnalyseWorksheetColumns(sheet, columns, missing, level, settings);
+}
+
+ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<int>& columns,
+                                     MissingData missing, long double level, const TextSettings& settings) {
+  const int k = static_cast<int>(columns.size());
+  const int N = std::max(sheet.RowCount() - 2, 0);
+  RequireRoomForCalculation(N, k);
+
+  std::vector<QString> labels;
+  for (const int j : columns)
+    labels.push_back(sheet.Cells(j, 1));
 
   // The values go into the calculation's own compact data matrix, an observation at a time once
   // it is known to be complete; an observation with an empty cell is converted too (a cell that is
   // no number is an error wherever it stands) but left out.
   ObservationMatrix x(N, k);
-  ObservationCells cells(settings, x, k, missing == MissingData::Listwise);
+  ObservationCells cells(settings, x, columns, missing == MissingData::Listwise);
   int used = 0;
   for (int i = 1; i <= N; ++i) {
     if (!cells.Convert(sheet, i)) continue;
     cells.Append();
     ++used;
   }
-  input.observations = used;
-  input.dropped = N - used;
-
-  RealVector means(k);
-  ComputeMeans(x, used, k, means);
-  input.covariances = RealMatrix(k, k);
-  ComputeCovariances(x, means, used, k, input.covariances);
-  input.means = std::move(means);
-  return AnalyseItems(input);
+  return AnalyseObservations(x, used, N - used, std::move(labels), level);
 }
 
 ItemAnalysis AnalyseCovarianceFile(const QString& path, std::optional<int> observations, long double level,
