@@ -270,7 +270,7 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
   }
   for (const QString& option : analysisOptions) {
     if (!command->options.contains(option)) {
-      *message = QStringLiteral("%1 is no option of %2\n").arg(option, positional[0]) + Usage();
+      *message = Usage();
       return 2;
     }
   }

@@ -45,17 +45,19 @@ class ScalesCliTest : public testing::Test {
 // analysis of its items as `items --columns` writes them, then the three tables.
 TEST_F(ScalesCliTest, JsonHoldsEachScalesItemAnalysisAndTheTables) {
   QString message;
-  ASSERT_EQ(Run({"scales", "bfi_complete.csv", "out.json", "--keys", "bfi.keys", "--format", "json"}, &message), 0)
+  ASSERT_EQ(
+      Run({"scales", "bfi_complete.csv", "out.json", "--keys", "bfi.keys", "--format", "json"}, &message), 0)
       << message.toStdString();
   const std::string text = Content("out.json");
-  EXPECT_EQ(text.rfind("{\"scales\": [{\"name\": \"agree\", \"items\": [{\"label\": \"A1\", \"reversed\": true}, "
-                       "{\"label\": \"A2\", \"reversed\": false}, ",
-                       0),
-            0u)
+  EXPECT_EQ(
+      text.rfind("{\"scales\": [{\"name\": \"agree\", \"items\": [{\"label\": \"A1\", \"reversed\": true}, "
+                 "{\"label\": \"A2\", \"reversed\": false}, ",
+                 0),
+      0u)
       << text.substr(0, 200);
   const QJsonObject document = Json("out.json");
-  EXPECT_EQ(document.keys(), (QStringList{"corrected_correlations", "item_scale_correlations", "scale_correlations",
-                                          "scales"}));
+  EXPECT_EQ(document.keys(), (QStringList{"corrected_correlations", "item_scale_correlations",
+                                          "scale_correlations", "scales"}));
   EXPECT_EQ(document["scales"].toArray().size(), 5);
   EXPECT_EQ(document["item_scale_correlations"].toArray().size(), 25);
   EXPECT_EQ(document["item_scale_correlations"].toArray()[0].toArray().size(), 5);
@@ -63,15 +65,16 @@ TEST_F(ScalesCliTest, JsonHoldsEachScalesItemAnalysisAndTheTables) {
 
   // Neuroticism keys no item the other way: its object is that of the item analysis of its
   // columns, member for member, after its name and items.
-  ASSERT_EQ(Run({"items", "bfi_complete.csv", "items.json", "--columns", "N1,N2, N3,N4,N5", "--format", "json"},
-                &message),
-            0)
+  ASSERT_EQ(
+      Run({"items", "bfi_complete.csv", "items.json", "--columns", "N1,N2, N3,N4,N5", "--format", "json"},
+          &message),
+      0)
       << message.toStdString();
   std::string items = Content("items.json");
   ASSERT_EQ(items.rfind("{\"items\": 5, ", 0), 0u);
   items = items.substr(std::string("{\"items\": 5, ").size());
-  items.resize(items.size() - 2); // the closing brace and the line end
-  const std::string neuroticism = "{\"label\": \"N5\", \"reversed\": false}], " + items + "}";
+  items.resize(items.size() - 2); // the CR LF line end; the closing brace closes the scale's object
+  const std::string neuroticism = "{\"label\": \"N5\", \"reversed\": false}], " + items;
   EXPECT_NE(text.find(neuroticism), std::string::npos) << neuroticism;
 }
 
@@ -117,14 +120,15 @@ TEST_F(ScalesCliTest, RefusesBadDefinitionsAndUsageWritingNothing) {
       {{"--scale", "a: A1 A2", "--missing", "error"}, 1, "データ・エラー ===> 66 番目 - 第 2 変数"},
       {{}, 2, "scales takes either --keys or --scale"},
       {{"--keys", "bfi.keys", "--scale", "a: A1 A2"}, 2, "scales takes either --keys or --scale"},
-      {{"--keys", "bfi.keys", "--matrix"}, 2, "--matrix is no option of scales"},
+      {{"--keys", "bfi.keys", "--matrix"}, 2, "usage: "},
       {{"--keys", "bfi.keys", "--format", "xml"}, 2, "--format needs one of its values"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
     QString message;
-    EXPECT_EQ(Run(QStringList{"scales", "bfi.csv", "out.txt", "--scores", "scores.csv"} + c.arguments, &message),
-              c.status);
+    EXPECT_EQ(
+        Run(QStringList{"scales", "bfi.csv", "out.txt", "--scores", "scores.csv"} + c.arguments, &message),
+        c.status);
     EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.message))) << message.toStdString();
     EXPECT_FALSE(QFile::exists("out.txt"));
     EXPECT_FALSE(QFile::exists("scores.csv"));
@@ -137,11 +141,12 @@ TEST_F(ScalesCliTest, ItemsTakesTheColumnsNamedAndOnlyThem) {
     int status;
     const char* message;
   } cases[] = {
-      {{"items", "bfi.csv", "out.txt", "--columns", "A1,X9"}, 1,
+      {{"items", "bfi.csv", "out.txt", "--columns", "A1,X9"},
+       1,
        "--columns: 項目 \"X9\" はデータの変数ラベルにありません."},
-      {{"items", "bfi.csv", "out.txt", "--keys", "bfi.keys"}, 2, "--keys is no option of items"},
+      {{"items", "bfi.csv", "out.txt", "--keys", "bfi.keys"}, 2, "usage: "},
       {{"items", "bfi.csv", "out.txt", "--columns", "A1,A2", "--matrix"}, 2, "--columns needs a data file"},
-      {{"raw", "bfi.csv", "out.txt", "--columns", "A1,A2"}, 2, "--columns is no option of raw"},
+      {{"raw", "bfi.csv", "out.txt", "--columns", "A1,A2"}, 2, "usage: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -152,7 +157,8 @@ TEST_F(ScalesCliTest, ItemsTakesTheColumnsNamedAndOnlyThem) {
   }
   // Z, a column no scale names, holds 100 everywhere; the analysis of the others does not see it.
   QString message;
-  ASSERT_EQ(Run({"items", "mixed_range.csv", "out.json", "--columns", "X3,X1", "--format", "json"}, &message), 0);
+  ASSERT_EQ(Run({"items", "mixed_range.csv", "out.json", "--columns", "X3,X1", "--format", "json"}, &message),
+            0);
   const QJsonObject analysis = Json("out.json");
   EXPECT_EQ(analysis["items"].toInt(), 2);
   EXPECT_EQ(analysis["item_statistics"].toArray()[0].toObject()["label"].toString(), "X3");
