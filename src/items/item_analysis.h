@@ -5,10 +5,7 @@
 
 #include <QString>
 
-#include "stats/observation_matrix.h"
 #include "stats/real_matrix.h"
-#include "textio/code_page.h"
-#include "worksheet/worksheet.h"
 
 // The item analysis: why a scale's alpha is what it is. From the same means and covariance matrix
 // as the calculation (the statistics library, extended reals), the scale's alpha, standardized
@@ -22,19 +19,10 @@
 // correlation of an item without variance, alpha if deleted for two items, an interval for fewer
 // than two observations) is empty, never an infinity or a not-a-number. A fault of the shared
 // statistics (no observation, one item, a total variance of zero) is raised as the calculation
-// raises it, an ArithmeticFault.
+// raises it, an ArithmeticFault. item_inputs.h makes the input from a worksheet or a matrix file.
 namespace alphacalc {
 
 using OptionalReal = std::optional<long double>;
-
-enum class MissingData {
-  // An empty cell, as any text that is no number, stops the analysis with the calculation's
-  // DataError.
-  Error,
-  // Observations with an empty cell (nothing but blanks) are left out and counted as dropped; a
-  // text that is no number still stops the analysis with DataError.
-  Listwise,
-};
 
 struct ItemStatistics {
   QString label;
@@ -91,37 +79,5 @@ struct ItemAnalysisInput {
 // The analysis of a covariance matrix. level must lie strictly between 0 and 1 (else
 // std::invalid_argument).
 ItemAnalysis AnalyseItems(const ItemAnalysisInput& input);
-
-// Items keyed the other way: a reversed item scores reflection - x, the reflection being the
-// largest plus the smallest value of the data analysed ((max + min) - x, as psych reverses keyed
-// items). Reversing changes an item's mean to reflection - mean and the sign of its covariances
-// with the items not reversed; it changes no variance.
-struct ItemReversal {
-  // Per item, in the analysis's order; empty: none reversed.
-  std::vector<bool> reversed;
-  long double reflection = 0;
-};
-
-// The analysis of observations already converted: x holds `used` complete observations of its
-// items (x.Cols() of them, labelled labels[j - 1]), `dropped` more were left out. The means and
-// covariances are those of ComputeMeans and ComputeCovariances over x, then reversed as reversal
-// says.
-ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropped,
-                                 std::vector<QString> labels, long double level,
-                                 const ItemReversal& reversal = {});
-
-// The worksheet's items: labels from row 1, values converted as the calculation converts them,
-// observation by observation; missing decides what an empty cell does. The means and covariances
-// are those of ComputeMeans and ComputeCovariances over the observations used.
-ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long double level,
-                              const TextSettings& settings);
-// The same for the variables of the given columns (1 = the first variable), in that order.
-ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<int>& columns,
-                                     MissingData missing, long double level, const TextSettings& settings);
-
-// A covariance-matrix file, read as the covariance calculation reads it (labels "Var1", "Var2",
-// ...). No mean is defined; the interval needs observations.
-ItemAnalysis AnalyseCovarianceFile(const QString& path, std::optional<int> observations, long double level,
-                                   const TextSettings& settings);
 
 } // namespace alphacalc

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "items/item_analysis.h"
+#include "items/item_inputs.h"
 #include "scales/scale_keys.h"
 #include "textio/code_page.h"
 #include "worksheet/worksheet.h"

@@ -1,14 +1,37 @@
 #pragma once
 
+// Names kept from the form-library style (T…, F…, Rd, RawDt, Cov, …Click): see "Names" in README.md.
+
+#include <functional>
+#include <vector>
+
+#include <QKeySequence>
+#include <QString>
+
 #include "platform/dialogs.h"
 #include "platform/form.h"
 #include "worksheet/window/string_grid.h"
 
-class QAction;
 class QMenu;
 class QPushButton;
 
 namespace alphacalc {
+
+class TFRdRawDt;
+
+// An entry of the worksheet grid's context menu, put there by a layer above the worksheet (the item
+// analysis, say), so that the worksheet's window depends on nothing above it. The handler runs
+// guarded, after the text being typed in the grid has reached the worksheet; columns are the
+// worksheet columns (1 for the first variable) of the grid's selection.
+struct GridMenuEntry {
+  QString caption;
+  // Empty for none; otherwise active anywhere in the window.
+  QKeySequence shortcut;
+  std::function<void(TFRdRawDt& window, const std::vector<int>& columns)> handler;
+};
+
+// Every worksheet window created after this call offers entry, below the entries added before it.
+void AddGridMenuEntry(GridMenuEntry entry);
 
 // The worksheet window: the worksheet of one analysis, which the window owns and its grid shows,
 // its edits, the imports and the export, the calculation and the listing. Each handler reads what
@@ -48,10 +71,10 @@ class TFRdRawDt : public TForm {
   void RdCSVButtonClick(QObject* Sender);  // frdrawdt_files.cpp
   void OutCSVButtonClick(QObject* Sender); // frdrawdt_files.cpp
   void PButtonClick(QObject* Sender);      // frdrawdt_print.cpp
-  // The item analysis: the grid's context menu and Ctrl+I (frdrawdt_items.cpp).
-  QAction* ItemAnalysisAction = nullptr;
+  // The grid's context menu: the entries added by AddGridMenuEntry (frdrawdt_menu.cpp).
   QMenu* GridMenu = nullptr;
-  void ItemAnalysisClick(QObject* Sender);
+  // The worksheet columns of the grid's selection, in order.
+  std::vector<int> SelectedColumns() const;
 
  protected:
   void FormActivate(QObject* Sender) override;
@@ -59,7 +82,8 @@ class TFRdRawDt : public TForm {
 
  private:
   Worksheet m_sheet;
-  void InstallItemAnalysis();
+  void InstallGridMenu();
+  void CommitEditor();
 
   bool m_initialised = false;
 };
