@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -24,7 +25,7 @@ constexpr int kObservations = 1000000;
 constexpr int kScales = 5;
 constexpr int kItemsPerScale = 20;
 constexpr int kVariables = kScales * kItemsPerScale;
-constexpr int kRounds = 3;
+constexpr int kRounds = 3; // ROUNDS as the first argument takes another number
 const TextSettings kSettings{CodePage::Cp932(), QLatin1Char('.')};
 
 // Answers with a common part per scale, reversed on every fifth item.
@@ -77,12 +78,13 @@ double Median(std::vector<double> values) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(std::atoi(argv[1]), 1) : kRounds;
   const Worksheet sheet = Survey();
   const std::vector<Scale> keys = Keys();
   std::vector<double> items, scales, listwise;
   long double alpha = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     items.push_back(
         Seconds([&] { alpha += AnalyseWorksheet(sheet, MissingData::Error, 0.95L, kSettings).alpha; }));
     scales.push_back(Seconds([&] {
@@ -101,7 +103,7 @@ int main() {
               "  item analysis of all %d columns (yardstick): %.3f s\n"
               "  the %d scales, missing = error:              %.3f s  ratio %.3f (%s)\n"
               "  the %d scales, missing = listwise:           %.3f s  ratio %.3f\n",
-              kObservations, kScales, kItemsPerScale, kRounds, alpha, kVariables, Median(items), kScales,
+              kObservations, kScales, kItemsPerScale, rounds, alpha, kVariables, Median(items), kScales,
               Median(scales), ratio, ratio <= 1.5 ? "within the 1.5 allowed" : "ABOVE the 1.5 allowed",
               kScales, Median(listwise), Median(listwise) / Median(items));
   return 0;

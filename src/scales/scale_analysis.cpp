@@ -72,6 +72,38 @@ struct PairSums {
   }
 };
 
+// The same sums over the observations complete for every scale, which every pair has: per item,
+// per score, and the products of each pair.
+struct SharedSums {
+  SharedSums(std::size_t items, std::size_t scales)
+      : scales(scales), x(items), xx(items), y(scales), yy(scales), products(items * scales) {}
+
+  void Add(const std::vector<long double>& dy, std::size_t count) {
+    n += 1;
+    for (std::size_t s = 0; s < count; ++s) {
+      y[s] += dy[s];
+      yy[s] += dy[s] * dy[s];
+    }
+  }
+  void AddItem(std::size_t u, long double dx) {
+    x[u] += dx;
+    xx[u] += dx * dx;
+  }
+  // Adds the sums of pair (u, s) to those the pair has of the other observations.
+  void AddTo(PairSums& pair, std::size_t u, std::size_t s) const {
+    pair.n += n;
+    pair.x += x[u];
+    pair.xx += xx[u];
+    pair.y += y[s];
+    pair.yy += yy[s];
+    pair.xy += products[u * scales + s];
+  }
+
+  std::size_t scales;
+  long double n = 0;
+  std::vector<long double> x, xx, y, yy, products;
+};
+
 // A variable's first value, taken as the shift of its deviations.
 struct Shift {
   long double value = 0;
@@ -145,6 +177,7 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
   long double largest = -std::numeric_limits<long double>::infinity();
   long double smallest = std::numeric_limits<long double>::infinity();
   std::vector<PairSums> pairs(U * S);
+  SharedSums shared(U, S);
   std::vector<Shift> itemShifts(U), scoreShifts(S);
   std::vector<char> complete(S);
   std::vector<long double> deviations(S);
@@ -168,7 +201,20 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
       deviations[s] = scoreShifts[s].From(sum);
     }
     // Every item with every score, where the observation has both. A correlation with the score is
-    // one with the signed sum, of which the score is a positive multiple plus a constant.
+    // one with the signed sum, of which the score is a positive multiple plus a constant. An
+    // observation complete for every scale adds to sums every pair shares and to the products of
+    // the pairs; any other to the sums of the pairs it has.
+    if (std::all_of(complete.begin(), complete.end(), [](char c) { return c != 0; })) {
+      shared.Add(deviations, S);
+      for (std::size_t u = 0; u < U; ++u) {
+        const long double dx = itemShifts[u].From(converters[homes[u].scale]->Value(homes[u].place));
+        shared.AddItem(u, dx);
+        long double* row = &shared.products[u * S];
+        for (std::size_t s = 0; s < S; ++s)
+          row[s] += dx * deviations[s];
+      }
+      continue;
+    }
     for (std::size_t u = 0; u < U; ++u) {
       const ObservationCells& c = *converters[homes[u].scale];
       if (c.Skipped(homes[u].place)) continue;
@@ -178,6 +224,10 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
         if (complete[s]) row[s].Add(dx, deviations[s]);
       }
     }
+  }
+  for (std::size_t u = 0; u < U; ++u) {
+    for (std::size_t s = 0; s < S; ++s)
+      shared.AddTo(pairs[u * S + s], u, s);
   }
   result.reflection = std::isfinite(largest) ? largest + smallest : 0.0L;
 

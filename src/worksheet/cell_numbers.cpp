@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <new>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 #include "textio/errors.h"
 #include "worksheet/data_error.h"
@@ -47,6 +47,9 @@ ObservationCells::ObservationCells(const TextSettings& settings, ObservationMatr
                                    std::vector<int> columns, bool skipBlanks)
     : ObservationCells(settings, x, static_cast<int>(columns.size()), skipBlanks) {
   m_columns = std::move(columns);
+  m_contiguous = true;
+  for (std::size_t j = 1; j < m_columns.size(); ++j)
+    m_contiguous = m_contiguous && m_columns[j] == m_columns[j - 1] + 1;
 }
 
 // What cell (j, i + 1) gives: blank, or its number and the number's code.
@@ -68,8 +71,8 @@ ObservationCells::Kept ObservationCells::Make(const Worksheet& sheet, int i, int
 
 bool ObservationCells::Convert(const Worksheet& sheet, int i) {
   const std::size_t k = m_keys.size();
-  if (m_columns.empty()) {
-    sheet.TextKeys(1, i + 1, static_cast<int>(k), m_keys.data());
+  if (m_columns.empty() || m_contiguous) {
+    sheet.TextKeys(m_columns.empty() ? 1 : m_columns.front(), i + 1, static_cast<int>(k), m_keys.data());
   } else {
     for (std::size_t j = 0; j < k; ++j)
       m_keys[j] = sheet.TextKey(m_columns[j], i + 1);

@@ -84,8 +84,10 @@ class ObservationCells {
   ObservationMatrix& m_x;
   CellNumbers m_numbers;
   bool m_skipBlanks;
-  // The columns of the variables; empty when they are 1 to k.
+  // The columns of the variables; empty when they are 1 to k. Columns side by side have their
+  // keys read together.
   std::vector<int> m_columns;
+  bool m_contiguous = false;
   std::vector<std::uint64_t> m_keys;
   std::vector<long double> m_values;
   std::vector<std::uint32_t> m_codes;
