@@ -36,7 +36,7 @@ Worksheet Survey() {
   sheet.SetRowCount(kObservations + 2);
   sheet.ReserveRows(kObservations + 2);
   for (int j = 1; j <= kVariables; ++j)
-    sheet.SetCells(
+    sheet.SetCell(
         j, 1, QStringLiteral("s%1_%2").arg((j - 1) / kItemsPerScale + 1).arg((j - 1) % kItemsPerScale + 1));
   static const char* const kAnswers[] = {"1", "2", "3", "4", "5"};
   std::mt19937 random(20261216);
@@ -48,7 +48,7 @@ Worksheet Survey() {
     for (int j = 1; j <= kVariables; ++j) {
       int answer = std::clamp(1 + levels[(j - 1) / kItemsPerScale] + noise(random), 1, 5);
       if (j % 5 == 0) answer = 6 - answer;
-      sheet.SetCells(j, i + 1, QLatin1StringView(kAnswers[answer - 1]));
+      sheet.SetCell(j, i + 1, QLatin1StringView(kAnswers[answer - 1]));
     }
   }
   return sheet;

@@ -290,9 +290,6 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
     // The window shows the data error in a plain message box, without the error box's full stop.
     *message = QString::fromUtf8(error.what());
     return 1;
-  } catch (const std::bad_alloc&) {
-    *message = ErrorBoxText(QStringLiteral("メモリが不足しています"));
-    return 1;
   } catch (const std::exception& error) {
     *message = ErrorBoxText(error);
     return 1;

@@ -58,7 +58,7 @@ ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<i
 
   std::vector<QString> labels;
   for (const int j : columns)
-    labels.push_back(sheet.Cells(j, 1));
+    labels.push_back(sheet.Cell(j, 1));
 
   // The values go into the calculation's own compact data matrix, an observation at a time once
   // it is known to be complete; an observation with an empty cell is converted too (a cell that is

@@ -56,10 +56,8 @@ void SetMessageResponder(MessageResponder* responder) {
 void Guarded(const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const std::bad_alloc&) {
-    ShowErrorBox(QStringLiteral("メモリが不足しています"));
   } catch (const std::exception& error) {
-    ShowErrorBox(QString::fromUtf8(error.what()));
+    ShowErrorBox(ErrorBoxText(error));
   } catch (...) {
     ShowErrorBox(QStringLiteral("予期しないエラー"));
   }

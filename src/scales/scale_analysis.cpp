@@ -128,7 +128,7 @@ OptionalReal ScalesAnalysis::Score(std::size_t s, int i) const {
 QStringList VariableLabels(const Worksheet& sheet) {
   QStringList labels;
   for (int j = 1; j < sheet.ColCount(); ++j)
-    labels << sheet.Cells(j, 1);
+    labels << sheet.Cell(j, 1);
   return labels;
 }
 

@@ -31,7 +31,7 @@ RawData ConvertWorksheet(const Worksheet& sheet, const TextSettings& settings) {
   data.DataMatrix = ObservationMatrix(N, k);
   data.VarLabels.resize(std::max(k, 0) + 1);
   for (int j = 1; j <= k; ++j)
-    data.VarLabels[j] = sheet.Cells(j, 1);
+    data.VarLabels[j] = sheet.Cell(j, 1);
 
   ObservationCells cells(settings, data.DataMatrix, k, false);
   for (int i = 1; i <= N; ++i) {

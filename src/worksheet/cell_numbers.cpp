@@ -63,7 +63,7 @@ ObservationCells::Kept ObservationCells::Make(const Worksheet& sheet, int i, int
     kept.value = m_numbers.Convert(text);
   } catch (const ConversionError&) {
     // The user is told which cell, in the program's own words, with the text as it stands.
-    throw DataError(i, j, sheet.Cells(j, i + 1));
+    throw DataError(i, j, sheet.Cell(j, i + 1));
   }
   kept.code = m_x.Intern(kept.value);
   return kept;

@@ -47,7 +47,7 @@ Worksheet ImportDataFile(const QString& path, const TextSettings& settings) {
 void SetImportedVariables(Worksheet& sheet, int n) {
   sheet.SetColCount(n >= 1 ? n + 1 : 1);
   for (int k = 1; k <= n; ++k)
-    sheet.SetCells(k, 0, Worksheet::VariableTitle(k));
+    sheet.SetCell(k, 0, Worksheet::VariableTitle(k));
 }
 
 } // namespace alphacalc

@@ -41,7 +41,7 @@ class Worksheet {
   void SetRowCount(int count) { m_rowCount = count; }
 
   // The text of cell (column, row).
-  QString Cells(int col, int row) const;
+  QString Cell(int col, int row) const;
   // The same text without building a QString: it lies in buffer or in the store, and stays valid
   // until buffer is reused or the cell is written. The view is null for a cell never written.
   QStringView CellView(int col, int row, CellBuffer& buffer) const;
@@ -50,10 +50,10 @@ class Worksheet {
   std::uint64_t TextKey(int col, int row) const;
   // The TextKey of cells (first, row) to (first + count - 1, row), into keys[0] to keys[count - 1].
   void TextKeys(int first, int row, int count, std::uint64_t* keys) const;
-  void SetCells(int col, int row, QStringView text);
-  void SetCells(int col, int row, const QString& text);
+  void SetCell(int col, int row, QStringView text);
+  void SetCell(int col, int row, const QString& text);
   // The same for a text given in Latin-1 (the null view writes the null text).
-  void SetCells(int col, int row, QLatin1StringView text);
+  void SetCell(int col, int row, QLatin1StringView text);
   // Titles row k + 1 " k番目", as the imports title observation k (with a leading blank).
   void SetImportedObservationTitle(int k);
 
@@ -110,10 +110,14 @@ class Worksheet {
     void Resize(std::size_t rows);
     // Room for rows rows without moving them again.
     void Reserve(std::size_t rows);
-    // Row at becomes a blank; rows at to end - 2 move down by one over row end - 1.
-    void InsertBlank(std::size_t at, std::size_t end, std::uint64_t blank);
-    // Row at goes; rows at + 1 to last move up by one, and row last keeps its text.
-    void Remove(std::size_t at, std::size_t last);
+    // Row at becomes a blank; rows at to end - 2 move down by one over row end - 1. ReadyToInsert
+    // allocates what InsertBlank needs, which then cannot fail.
+    void ReadyToInsert(std::size_t at, std::size_t end);
+    void InsertBlank(std::size_t at, std::size_t end, std::uint64_t blank) noexcept;
+    // Row at goes; rows at + 1 to last move up by one, and row last keeps its text. ReadyToRemove
+    // allocates what Remove needs and returns the copy of row last that Remove leaves there.
+    std::uint64_t ReadyToRemove(std::size_t at, std::size_t last);
+    void Remove(std::size_t at, std::size_t last, std::uint64_t copyOfLast) noexcept;
 
     std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> words;
     std::size_t front = 0;
@@ -128,7 +132,10 @@ class Worksheet {
   // The column's rows from 0 to at least rows - 1 (new ones never written).
   Column& ColumnRows(int col, int rows);
   void Store(int col, int row, std::uint64_t word);
-  void MoveCell(int fromCol, int fromRow, int toCol, int toRow);
+  // The words of titles "変数 1" to "変数 count", and their writing into row 0 of columns 1 on.
+  static std::vector<std::uint64_t> NewVariableTitles(int count);
+  void SetVariableTitles(const std::vector<std::uint64_t>& titles) noexcept;
+  static void ReleaseAll(const std::vector<std::uint64_t>& words) noexcept;
   void SetObservationTitles(int first, int last);
 
   int m_colCount = 5;

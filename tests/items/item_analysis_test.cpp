@@ -39,7 +39,7 @@ Worksheet SheetOf(const std::vector<std::vector<QString>>& rows) {
   sheet.SetRowCount(static_cast<int>(rows.size()) + 1);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (std::size_t c = 0; c < rows[r].size(); ++c)
-      sheet.SetCells(static_cast<int>(c) + 1, static_cast<int>(r) + 1, rows[r][c]);
+      sheet.SetCell(static_cast<int>(c) + 1, static_cast<int>(r) + 1, rows[r][c]);
   }
   return sheet;
 }
@@ -266,7 +266,7 @@ TEST(ItemAnalysisTest, MissingCellsAreDataErrorsByDefaultAndNonNumbersAlways) {
       EXPECT_EQ(error.observation(), c.observation);
       EXPECT_EQ(error.variable(), c.variable);
       EXPECT_EQ(QString::fromUtf8(error.what()),
-                DataError::MessageFor(c.observation, c.variable, sheet.Cells(c.variable, c.observation + 1)));
+                DataError::MessageFor(c.observation, c.variable, sheet.Cell(c.variable, c.observation + 1)));
     }
   }
 }

@@ -164,7 +164,7 @@ TEST(ScaleScoresTest, AreTheMeanOfTheKeyedItemsForEveryObservationOfTheBfi) {
         long double sum = 0;
         bool complete = true;
         for (const ScaleItem& item : scales[s].items) {
-          const QString text = sheet.Cells(static_cast<int>(labels.indexOf(item.label)) + 1, i + 1);
+          const QString text = sheet.Cell(static_cast<int>(labels.indexOf(item.label)) + 1, i + 1);
           complete = complete && !text.trimmed().isEmpty();
           sum += item.reversed ? 7 - text.toInt() : text.toInt();
         }

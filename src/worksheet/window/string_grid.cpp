@@ -97,19 +97,19 @@ int WorksheetModel::columnCount(const QModelIndex& parent) const {
 QVariant WorksheetModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
   if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-  return m_sheet.Cells(index.column() + 1, index.row() + 1);
+  return m_sheet.Cell(index.column() + 1, index.row() + 1);
 }
 
 bool WorksheetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole) return false;
-  m_sheet.SetCells(index.column() + 1, index.row() + 1, value.toString());
+  m_sheet.SetCell(index.column() + 1, index.row() + 1, value.toString());
   emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
   return true;
 }
 
 QVariant WorksheetModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole || section < 0) return {};
-  return orientation == Qt::Horizontal ? m_sheet.Cells(section + 1, 0) : m_sheet.Cells(0, section + 1);
+  return orientation == Qt::Horizontal ? m_sheet.Cell(section + 1, 0) : m_sheet.Cell(0, section + 1);
 }
 
 Qt::ItemFlags WorksheetModel::flags(const QModelIndex& index) const {
@@ -300,7 +300,7 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
   }
   if (event->matches(QKeySequence::Copy)) {
     event->accept();
-    QGuiApplication::clipboard()->setText(m_sheet.Cells(m_sheet.Col(), m_sheet.Row()));
+    QGuiApplication::clipboard()->setText(m_sheet.Cell(m_sheet.Col(), m_sheet.Row()));
     return;
   }
   QTableView::keyPressEvent(event);

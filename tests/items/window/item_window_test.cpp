@@ -38,7 +38,7 @@ class ItemWindowTest : public testing_window::WorksheetWindowFixture {
       Sheet().SetRowCount(static_cast<int>(rows.size()) + 1);
       for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < rows[r].size(); ++c)
-          Sheet().SetCells(static_cast<int>(c) + 1, static_cast<int>(r) + 1, QString::fromUtf8(rows[r][c]));
+          Sheet().SetCell(static_cast<int>(c) + 1, static_cast<int>(r) + 1, QString::fromUtf8(rows[r][c]));
       }
     });
   }

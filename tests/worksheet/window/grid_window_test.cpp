@@ -115,7 +115,7 @@ TEST_F(WorksheetWindowTest, FixedRowAndColumnAreNeitherSelectableNorEditableCell
   EXPECT_TRUE(flags.testFlag(Qt::ItemIsEditable));
   EXPECT_TRUE(flags.testFlag(Qt::ItemIsSelectable));
   ASSERT_TRUE(Grid()->model()->setData(Grid()->model()->index(1, 1), "4"));
-  EXPECT_EQ(Sheet().Cells(2, 2), "4");
+  EXPECT_EQ(Sheet().Cell(2, 2), "4");
   // The titles are header sections, outside the model's cells.
   EXPECT_FALSE(Grid()->model()->index(2, 0).isValid());
 }
@@ -127,7 +127,7 @@ TEST_F(WorksheetWindowTest, LaterActivationsKeepTheUsersData) {
   Activate(m_launcher);
   Activate(m_window);
   EXPECT_EQ(Sheet().RowCount(), 4);
-  EXPECT_EQ(Sheet().Cells(2, 3), "typed");
+  EXPECT_EQ(Sheet().Cell(2, 3), "typed");
 }
 
 TEST_F(WorksheetWindowTest, AnyMouseButtonOnAddVariableAddsOneAndTheKeyboardNone) {
@@ -144,13 +144,13 @@ TEST_F(WorksheetWindowTest, AnyMouseButtonOnAddVariableAddsOneAndTheKeyboardNone
   for (const auto& press : presses) {
     Grid()->Replace([&] {
       Sheet().SetColCount(3);
-      Sheet().SetCells(1, 1, "a");
-      Sheet().SetCells(2, 1, "b");
+      Sheet().SetCell(1, 1, "a");
+      Sheet().SetCell(2, 1, "b");
       Sheet().SetSelection(1, 1);
     });
     QTest::mouseClick(m_window->AddColButton, press.button, press.modifiers);
     ASSERT_EQ(Sheet().ColCount(), 4);
-    EXPECT_EQ(Sheet().Cells(press.newColumn, 1), " ");
+    EXPECT_EQ(Sheet().Cell(press.newColumn, 1), " ");
     EXPECT_EQ(Header(Qt::Horizontal, 2), "変数 3");
   }
   m_window->AddColButton->setFocus();
@@ -163,12 +163,12 @@ TEST_F(WorksheetWindowTest, ButtonsEditAtTheCurrentCell) {
   Grid()->Replace([&] {
     Sheet().SetRowCount(5);
     for (int row = 2; row <= 4; ++row)
-      Sheet().SetCells(1, row, QString::number(row - 1));
+      Sheet().SetCell(1, row, QString::number(row - 1));
   });
   SetCurrent(1, 3);
   QTest::mouseClick(m_window->DelRowButton, Qt::LeftButton);
   EXPECT_EQ(Sheet().RowCount(), 4);
-  EXPECT_EQ(Sheet().Cells(1, 3), "3");
+  EXPECT_EQ(Sheet().Cell(1, 3), "3");
   EXPECT_EQ(Header(Qt::Vertical, 2), "2番目");
 
   SetCurrent(1, 2);
@@ -191,7 +191,7 @@ TEST_F(WorksheetWindowTest, TypingIntoACellStoresItsText) {
   QTest::keyClick(editor, Qt::Key_Return);
   QCoreApplication::processEvents(); // the delegate commits through a queued call
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // and the closed editor goes
-  EXPECT_EQ(Sheet().Cells(1, 1), "item A");
+  EXPECT_EQ(Sheet().Cell(1, 1), "item A");
 
   SetCurrent(2, 2);
   Grid()->setFocus();
@@ -201,7 +201,7 @@ TEST_F(WorksheetWindowTest, TypingIntoACellStoresItsText) {
   QTest::keyClicks(editor, ".5");
   QTest::keyClick(editor, Qt::Key_Return);
   QCoreApplication::processEvents();
-  EXPECT_EQ(Sheet().Cells(2, 2), "3.5");
+  EXPECT_EQ(Sheet().Cell(2, 2), "3.5");
 }
 
 // Four variables and three observations, each cell holding its own position.
@@ -210,12 +210,12 @@ void FillFourByThree(TStringGrid* grid, Worksheet& sheet) {
     sheet.SetColCount(5);
     sheet.SetRowCount(5);
     for (int col = 1; col < 5; ++col) {
-      sheet.SetCells(col, 0, Worksheet::VariableTitle(col));
+      sheet.SetCell(col, 0, Worksheet::VariableTitle(col));
       for (int row = 1; row < 5; ++row)
-        sheet.SetCells(col, row, QStringLiteral("%1,%2").arg(col).arg(row));
+        sheet.SetCell(col, row, QStringLiteral("%1,%2").arg(col).arg(row));
     }
     for (int row = 2; row < 5; ++row)
-      sheet.SetCells(0, row, Worksheet::ObservationTitle(row - 1));
+      sheet.SetCell(0, row, Worksheet::ObservationTitle(row - 1));
   });
 }
 
@@ -282,7 +282,7 @@ TEST_F(WorksheetWindowTest, EditsAreToldAsTheRowsOrColumnsTheyInsertOrRemoveAndT
     EXPECT_EQ(Sheet().Row(), c.row) << c.name;
     if (c.kind == RowsInserted || c.col == col) {
       // Nothing but what the edit wrote differs between the view and the worksheet.
-      EXPECT_EQ(model->index(c.row - 1, col - 1).data().toString(), Sheet().Cells(col, c.row)) << c.name;
+      EXPECT_EQ(model->index(c.row - 1, col - 1).data().toString(), Sheet().Cell(col, c.row)) << c.name;
     }
   }
 }
@@ -293,7 +293,7 @@ TEST_F(WorksheetWindowTest, ChangedTitlesInSightAreDrawnAgain) {
   Grid()->Replace([&] {
     Sheet().SetRowCount(1002);
     for (int k = 1; k <= 1000; ++k)
-      Sheet().SetCells(0, k + 1, Worksheet::ObservationTitle(k));
+      Sheet().SetCell(0, k + 1, Worksheet::ObservationTitle(k));
   });
   QHeaderView* header = Grid()->verticalHeader();
   Grid()->scrollTo(Grid()->model()->index(500, 0), QAbstractItemView::PositionAtTop);
@@ -362,11 +362,11 @@ TEST_F(WorksheetWindowTest, KeysTypedRightAfterAClickOnTheCurrentCellReachIt) {
   QTest::keyClicks(QApplication::focusWidget(), "7");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   QCoreApplication::processEvents();
-  EXPECT_EQ(Sheet().Cells(2, 2), "7");
+  EXPECT_EQ(Sheet().Cell(2, 2), "7");
   // Nothing opens the editor again later.
   QTest::qWait(QApplication::doubleClickInterval() + 100);
   EXPECT_FALSE(Grid()->EditorMode());
-  EXPECT_EQ(Sheet().Cells(2, 2), "7");
+  EXPECT_EQ(Sheet().Cell(2, 2), "7");
 }
 
 TEST_F(WorksheetWindowTest, CtrlVPastesTabSeparatedRowsAtTheCurrentCellGrowingTheGridInOneReset) {
@@ -389,7 +389,7 @@ TEST_F(WorksheetWindowTest, CtrlVPastesTabSeparatedRowsAtTheCurrentCellGrowingTh
                                       {"2番目", " ", "4", "5", "6"}};
   for (int row = 0; row < 4; ++row) {
     for (int col = 0; col < 5; ++col)
-      EXPECT_EQ(Sheet().Cells(col, row), expected[row][col]) << col << "," << row;
+      EXPECT_EQ(Sheet().Cell(col, row), expected[row][col]) << col << "," << row;
   }
   EXPECT_EQ(Grid()->currentIndex(), Grid()->model()->index(0, 1));
 
@@ -402,8 +402,8 @@ TEST_F(WorksheetWindowTest, GridDrawsLongTextsWholeAndClipsThemAtTheCellEdge) {
   const QString label = QStringLiteral("Q1 一番長い変数ラベル");
   Grid()->Replace([&] {
     Sheet().SetRowCount(1000002);
-    Sheet().SetCells(1, 1, label);
-    Sheet().SetCells(0, 1000001, Worksheet::ObservationTitle(1000000));
+    Sheet().SetCell(1, 1, label);
+    Sheet().SetCell(0, 1000001, Worksheet::ObservationTitle(1000000));
   });
   testing_paint::TextRecordingStyle style;
   for (QWidget* widget : {static_cast<QWidget*>(Grid()), static_cast<QWidget*>(Grid()->verticalHeader())})
@@ -436,7 +436,7 @@ TEST_F(WorksheetWindowTest, TwoWorksheetWindowsAreIndependent) {
   QTest::mouseClick(m_window->AddRowButton, Qt::LeftButton);
   EXPECT_EQ(Sheet().RowCount(), 4);
   EXPECT_EQ(second->Sheet().RowCount(), 3);
-  EXPECT_EQ(second->Sheet().Cells(1, 2), "");
+  EXPECT_EQ(second->Sheet().Cell(1, 2), "");
 }
 
 TEST_F(WorksheetWindowTest, ExitHidesTheWindowAndTheProgramGoesOn) {
