@@ -33,6 +33,8 @@ struct ItemsOptions {
   long double level = 0.95L;
   bool matrix = false;
   std::optional<int> observations;
+  ReliabilityRequest reliability;
+  bool seedGiven = false;
   // items: the labels of the columns analysed (all when empty).
   QStringList columns;
   // scales: the keys file or the definitions given one by one, the scores' file, sums for means.
@@ -68,6 +70,26 @@ bool ReadItemsOption(const QString& option, const QString& value, ItemsOptions& 
   } else if (option == QLatin1String("--observations")) {
     items.observations = value.toInt(&ok);
     ok = ok && *items.observations >= 1;
+  } else if (option == QLatin1String("--reverse")) {
+    items.reliability.reverseLabels.clear();
+    if (value == QLatin1String("none")) {
+      items.reliability.reverse = ReverseItems::None;
+    } else if (value == QLatin1String("auto")) {
+      items.reliability.reverse = ReverseItems::Auto;
+    } else {
+      items.reliability.reverse = ReverseItems::Listed;
+      items.reliability.reverseLabels = value.split(QLatin1Char(','));
+      ok = !value.isEmpty();
+    }
+  } else if (option == QLatin1String("--bootstrap")) {
+    items.reliability.bootstrap = value.toInt(&ok);
+    ok = ok && items.reliability.bootstrap >= 1;
+  } else if (option == QLatin1String("--seed")) {
+    items.reliability.seed = value.toULongLong(&ok);
+    items.seedGiven = ok;
+  } else if (option == QLatin1String("--threads")) {
+    items.reliability.threads = value.toInt(&ok);
+    ok = ok && items.reliability.threads >= 1;
   } else if (option == QLatin1String("--columns")) {
     for (const QString& label : value.split(QLatin1Char(',')))
       items.columns << label.trimmed();
@@ -93,20 +115,22 @@ QString OutputPath(const QString& argument) {
 ItemAnalysis AnalyseDataFile(const QString& input, const TextSettings& settings,
                              const ItemsOptions& options) {
   const Worksheet sheet = ImportDataFile(input, settings);
-  if (options.columns.isEmpty()) return AnalyseWorksheet(sheet, options.missing, options.level, settings);
+  if (options.columns.isEmpty())
+    return AnalyseWorksheet(sheet, options.missing, options.level, settings, options.reliability);
   Scale chosen{QStringLiteral("--columns"), {}, QStringLiteral("--columns")};
   for (const QString& label : options.columns)
     chosen.items.push_back({label, false});
   return AnalyseWorksheetColumns(sheet, ResolveColumns({chosen}, VariableLabels(sheet)).front(),
-                                 options.missing, options.level, settings);
+                                 options.missing, options.level, settings, options.reliability);
 }
 
 // "-" as the output is standard output, through the text handle as every command writes it.
 void RunItems(const QString& input, const QString& output, const TextSettings& settings,
               const ItemsOptions& options) {
   const ItemAnalysis analysis =
-      options.matrix ? AnalyseCovarianceFile(input, options.observations, options.level, settings)
-                     : AnalyseDataFile(input, settings, options);
+      options.matrix
+          ? AnalyseCovarianceFile(input, options.observations, options.level, settings, options.reliability)
+          : AnalyseDataFile(input, settings, options);
   SaveItemAnalysis(analysis, output, options.format, settings);
 }
 
@@ -166,7 +190,8 @@ const Command kCommands[] = {
      }},
     {"items",
      "items INPUT OUTPUT   data file (or with --matrix a covariance-matrix file) → item analysis",
-     {"--format", "--missing", "--level", "--matrix", "--observations", "--columns"},
+     {"--format", "--missing", "--level", "--matrix", "--observations", "--columns", "--reverse",
+      "--bootstrap", "--seed", "--threads"},
      RunItems},
     {"scales",
      "scales INPUT OUTPUT  data file and scoring keys (--keys or --scale) → analysis of each scale",
@@ -191,7 +216,14 @@ QString Usage() {
       "  --missing error|listwise   an empty cell is an error (default), or its observation is left out\n"
       "  --level P                  level of alpha's Feldt interval, 0 < P < 1 (default 0.95)\n"
       "  --matrix                   INPUT is a covariance-matrix file\n"
-      "  --observations N           observations behind the matrix (for the interval)\n"
+      "  --observations N           observations behind the matrix (for the intervals)\n"
+      "  --reverse none|auto|LABEL[,LABEL...]\n"
+      "                             items scored the other way, (max + min) - x: none (default), those\n"
+      "                             with a negative loading on the first principal component, or those "
+      "named\n"
+      "  --bootstrap B --seed S     percentile intervals of alpha, omega, lambda2, lambda6 and GLB over B\n"
+      "                             resamples of the observations (data files only), drawn from seed S\n"
+      "  --threads N                threads of the parallel parts (default: the machine's cores)\n"
       "  --columns LABEL,LABEL,...  analyse only the columns of these variable labels, in this order\n"
       "options of scales (and --format, --missing, --level as for items):\n"
       "  --keys FILE                the scales, one a line in UTF-8: NAME: ITEM ITEM -ITEM ...\n"
@@ -211,10 +243,11 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
   QStringList analysisOptions;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
-    static const QStringList kItemsOptions{QStringLiteral("--format"),  QStringLiteral("--missing"),
-                                           QStringLiteral("--level"),   QStringLiteral("--observations"),
-                                           QStringLiteral("--columns"), QStringLiteral("--keys"),
-                                           QStringLiteral("--scale"),   QStringLiteral("--scores")};
+    static const QStringList kItemsOptions{
+        QStringLiteral("--format"),       QStringLiteral("--missing"), QStringLiteral("--level"),
+        QStringLiteral("--observations"), QStringLiteral("--reverse"), QStringLiteral("--bootstrap"),
+        QStringLiteral("--seed"),         QStringLiteral("--threads"), QStringLiteral("--columns"),
+        QStringLiteral("--keys"),         QStringLiteral("--scale"),   QStringLiteral("--scores")};
     if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
       *message = Usage();
       return 0;
@@ -281,6 +314,15 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
   }
   if (items.matrix && !items.columns.isEmpty()) {
     *message = QStringLiteral("--columns needs a data file, not --matrix\n") + Usage();
+    return 2;
+  }
+  // The bootstrap draws from its seed: the one given, so that a run can be repeated to the byte.
+  if ((items.reliability.bootstrap > 0) != items.seedGiven) {
+    *message = QStringLiteral("--bootstrap and --seed go together\n") + Usage();
+    return 2;
+  }
+  if (items.reliability.bootstrap > 0 && items.matrix) {
+    *message = QStringLiteral("--bootstrap needs a data file, not --matrix\n") + Usage();
     return 2;
   }
 

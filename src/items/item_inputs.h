@@ -28,10 +28,11 @@ enum class MissingData {
 // observation by observation; missing decides what an empty cell does. The means and covariances
 // are those of ComputeMeans and ComputeCovariances over the observations used.
 ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long double level,
-                              const TextSettings& settings);
+                              const TextSettings& settings, const ReliabilityRequest& request = {});
 // The same for the variables of the given columns (1 = the first variable), in that order.
 ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<int>& columns,
-                                     MissingData missing, long double level, const TextSettings& settings);
+                                     MissingData missing, long double level, const TextSettings& settings,
+                                     const ReliabilityRequest& request = {});
 
 // Items keyed the other way: a reversed item scores reflection - x, the reflection being the
 // largest plus the smallest value of the data analysed ((max + min) - x, as psych reverses keyed
@@ -54,6 +55,6 @@ ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropp
 // A covariance-matrix file, read as the covariance calculation reads it (labels "Var1", "Var2",
 // ...). No mean is defined; the interval needs observations.
 ItemAnalysis AnalyseCovarianceFile(const QString& path, std::optional<int> observations, long double level,
-                                   const TextSettings& settings);
+                                   const TextSettings& settings, const ReliabilityRequest& request = {});
 
 } // namespace alphacalc

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "platform/application.h"
 #include "textio/errors.h"
@@ -32,6 +33,23 @@ void Show(MessageResponder::Kind kind, const QString& text) {
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> MakeQuestionBox(const QString& text) {
+  auto box = MakeBox(QMessageBox::NoIcon, text);
+  box->setStandardButtons(QMessageBox::NoButton);
+  QPushButton* yes = box->addButton(QStringLiteral("はい"), QMessageBox::YesRole);
+  QPushButton* no = box->addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+  box->setDefaultButton(yes);
+  box->setEscapeButton(no);
+  return box;
+}
+
+bool AskYesNo(const QString& text) {
+  if (g_responder) return g_responder->QuestionAnswered(Application::Title(), text);
+  const auto box = MakeQuestionBox(text);
+  box->exec();
+  return box->clickedButton() == box->defaultButton();
+}
 
 std::unique_ptr<QMessageBox> MakeErrorBox(const QString& message) {
   return MakeBox(QMessageBox::Critical, ErrorBoxText(message));

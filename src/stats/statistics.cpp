@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "stats/checked_arithmetic.h"
@@ -126,22 +127,22 @@ constexpr std::size_t kLargestTables = std::size_t{1} << 16;
 template <typename Work>
 void WithTiles(const ObservationMatrix& x, const std::vector<long double>& offsets, Work work) {
   const std::size_t vars = offsets.size();
-  const std::vector<long double>& distinct = x.Distinct();
-  const bool tables = vars * distinct.size() <= kLargestTables;
-  switch (x.storage()) {
-  case ObservationMatrix::Storage::Codes8:
-    if (tables) return work(CodedTiles<std::uint8_t>(x.Codes8(), distinct, offsets));
-    break;
-  case ObservationMatrix::Storage::Codes16:
-    if (tables) return work(CodedTiles<std::uint16_t>(x.Codes16(), distinct, offsets));
-    break;
-  case ObservationMatrix::Storage::Values: {
-    const long double* values = x.Values();
-    return work(ComputedTiles([values, vars](std::size_t i, std::size_t j) { return values[i * vars + j]; },
-                              offsets));
-  }
-  }
-  work(ComputedTiles([&x, vars](std::size_t i, std::size_t j) { return x.At(i * vars + j); }, offsets));
+  x.VisitCells([&](const auto& cells) {
+    using Cells = std::decay_t<decltype(cells)>;
+    if constexpr (std::is_same_v<Cells, ObservationMatrix::ValueCells>) {
+      const long double* values = cells.values;
+      work(ComputedTiles([values, vars](std::size_t i, std::size_t j) { return values[i * vars + j]; },
+                         offsets));
+    } else if (vars * cells.distinct.size() <= kLargestTables) {
+      work(CodedTiles<typename Cells::Code>(cells.codes, cells.distinct, offsets));
+    } else {
+      const auto* codes = cells.codes;
+      const std::vector<long double>& distinct = cells.distinct;
+      work(ComputedTiles(
+          [codes, &distinct, vars](std::size_t i, std::size_t j) { return distinct[codes[i * vars + j]]; },
+          offsets));
+    }
+  });
 }
 
 template <typename Work>

@@ -96,7 +96,7 @@ bool ObservationCells::Convert(const Worksheet& sheet, int i) {
 }
 
 void ObservationCells::Append() {
-  if (m_x.storage() == ObservationMatrix::Storage::Values) {
+  if (!m_x.KeepsCodes()) {
     for (const long double value : m_values)
       m_x.Append(value);
   } else {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/recent_cache.h"
 #include "textio/errors.h"
 #include "textio/number_text.h"
-#include "textio/recent_cache.h"
 #include "textio/text_file.h"
 #include "worksheet/import.h"
 

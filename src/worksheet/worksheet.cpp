@@ -452,15 +452,6 @@ void Worksheet::ReserveRows(int rows) {
     m_columns[static_cast<std::size_t>(col)].Reserve(room);
 }
 
-std::vector<MemoryBlock> Worksheet::Room() {
-  std::vector<MemoryBlock> room;
-  for (int col = 0; col < m_colCount && static_cast<std::size_t>(col) < m_columns.size(); ++col) {
-    auto& words = m_columns[static_cast<std::size_t>(col)].words;
-    room.push_back({words.data() + words.size(), (words.capacity() - words.size()) * sizeof(std::uint64_t)});
-  }
-  return room;
-}
-
 void Worksheet::SetObservationTitles(int first, int last) {
   if (first > last) return;
   std::uint64_t* titles = ColumnRows(0, last + 1).Rows();
@@ -485,25 +476,53 @@ void Worksheet::Initialise() {
   SetSelection(1, 1);
 }
 
-void Worksheet::AddRow() {
+EditPlan Worksheet::AddRowPlan() const {
+  // A blank observation after the current row (after the labels on row 1); the observation
+  // titles from the current row on are renumbered.
   const int r = m_row;
-  if (r <= 0 || r >= m_rowCount) return;
+  if (r <= 0 || r >= m_rowCount) return {};
+  return {EditPlan::Kind::InsertRow, r + 1, std::max(r, 2), m_rowCount};
+}
+
+EditPlan Worksheet::AddColPlan(bool shiftOrCtrl) const {
+  // A blank variable first, after the current column, or last; every variable title is rewritten.
+  const int c = m_col;
+  const int m = m_colCount + 1;
+  return {EditPlan::Kind::InsertColumn, shiftOrCtrl ? 1 : (c <= 0 || c >= m - 2) ? m - 1 : c + 1, 1, m - 1};
+}
+
+EditPlan Worksheet::DelRowPlan() const {
+  const int r = m_row;
+  if (m_rowCount <= 3 || r <= 1 || r >= m_rowCount) return {};
+  return {EditPlan::Kind::RemoveRow, r, 2, m_rowCount - 2};
+}
+
+EditPlan Worksheet::DelColPlan() const {
+  // The current variable goes; with the current column outside the variables, the last one.
+  const int c = m_col;
+  if (m_colCount <= 2) return {};
+  return {EditPlan::Kind::RemoveColumn, (c >= 1 && c < m_colCount - 1) ? c : m_colCount - 1, 1,
+          m_colCount - 2};
+}
+
+void Worksheet::AddRow() {
+  const EditPlan plan = AddRowPlan();
+  if (plan.kind == EditPlan::Kind::None) return;
   const int n = m_rowCount + 1;
-  const auto at = static_cast<std::size_t>(r + 1);
+  const auto at = static_cast<std::size_t>(plan.at);
   for (int col = 1; col < m_colCount; ++col)
     ColumnRows(col, n).ReadyToInsert(at, static_cast<std::size_t>(n));
   ColumnRows(0, n);
   m_rowCount = n;
   for (int col = 1; col < m_colCount; ++col)
     m_columns[static_cast<std::size_t>(col)].InsertBlank(at, static_cast<std::size_t>(n), kBlankWord);
-  SetObservationTitles(std::max(r, 2), n - 1);
+  SetObservationTitles(plan.firstTitle, plan.lastTitle);
 }
 
 void Worksheet::AddCol(bool shiftOrCtrl) {
-  const int c = m_col;
   const int m = m_colCount + 1;
   // The column that becomes the new blank variable; the variables from it on move right by one.
-  const int first = shiftOrCtrl ? 1 : (c <= 0 || c >= m - 2) ? m - 1 : c + 1;
+  const int first = AddColPlan(shiftOrCtrl).at;
   // What the edit needs is allocated before it changes a word (see Column).
   std::vector<std::uint64_t> titles = NewVariableTitles(m - 1);
   try {
@@ -530,9 +549,9 @@ void Worksheet::AddCol(bool shiftOrCtrl) {
 }
 
 void Worksheet::DelRow() {
-  const int r = m_row;
-  if (m_rowCount <= 3) return;
-  if (r <= 1 || r >= m_rowCount) return;
+  const EditPlan plan = DelRowPlan();
+  if (plan.kind == EditPlan::Kind::None) return;
+  const int r = plan.at;
   const int last = m_rowCount - 1;
   ColumnRows(0, last);
   if (r < last) {
@@ -552,18 +571,20 @@ void Worksheet::DelRow() {
       m_columns[static_cast<std::size_t>(col)].Remove(at, lastRow, copies[static_cast<std::size_t>(col - 1)]);
   }
   --m_rowCount;
-  SetObservationTitles(2, m_rowCount - 1);
+  SetObservationTitles(plan.firstTitle, plan.lastTitle);
 }
 
 void Worksheet::DelCol() {
-  const int c = m_col;
+  const EditPlan plan = DelColPlan();
+  if (plan.kind == EditPlan::Kind::None) return;
+  const int c = plan.at;
   const int count = m_colCount;
-  if (count <= 2) return;
-  const bool shift = c >= 1 && c < count - 1;
+  // The last variable goes without moving any other.
+  const bool shift = c < count - 1;
   const auto rows = static_cast<std::size_t>(std::max(m_rowCount, 1));
   // What the edit needs is allocated before it changes a word (see Column): the titles, and a
   // copy of the last variable, which leaves the grid but keeps showing its texts.
-  std::vector<std::uint64_t> titles = NewVariableTitles(count - 2);
+  std::vector<std::uint64_t> titles = NewVariableTitles(plan.lastTitle);
   std::vector<std::uint64_t> copies;
   try {
     for (int col = 0; col < count; ++col)

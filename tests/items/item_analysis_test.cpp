@@ -83,10 +83,13 @@ void ExpectAgrees(const QJsonValue& actual, const QJsonValue& expected, double t
     break;
   }
   case QJsonValue::Object: {
+    // The outputs grew members of the reliability figures (tested in reliability_output_test.cpp);
+    // the expected ones are all there, with their values.
     const QJsonObject a = actual.toObject(), e = expected.toObject();
-    EXPECT_EQ(a.keys(), e.keys());
-    for (const QString& key : e.keys())
+    for (const QString& key : e.keys()) {
+      EXPECT_TRUE(a.contains(key)) << key.toStdString();
       ExpectAgrees(a[key], e[key], tolerance, where + QLatin1Char('.') + key);
+    }
     break;
   }
   default:

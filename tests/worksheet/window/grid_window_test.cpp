@@ -1,6 +1,8 @@
 #include "worksheet/window/frdrawdt.h"
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -50,12 +52,12 @@ TEST_F(WorksheetWindowTest, LaidOutAsDesigned) {
   EXPECT_EQ(m_window->frameGeometry(), QRect(200, 107, 634, 481));
   EXPECT_EQ(m_window->font().family(), "ＭＳ Ｐゴシック");
   EXPECT_EQ(m_window->font().pixelSize(), 12);
-  struct Expected {
-    QWidget* widget;
+  EXPECT_EQ(m_window->StringGrid1->geometry(), QRect(24, 8, 489, 401));
+  const struct {
+    QPushButton* button;
     QRect geometry;
     const char* caption;
-  } expected[] = {
-      {m_window->StringGrid1, {24, 8, 489, 401}, nullptr},
+  } buttons[] = {
       {m_window->AddRowButton, {528, 80, 83, 25}, "追加（データ）"},
       {m_window->ExitButton, {528, 16, 83, 25}, "終  了"},
       {m_window->DelRowButton, {528, 200, 83, 25}, "削除（データ）"},
@@ -67,20 +69,19 @@ TEST_F(WorksheetWindowTest, LaidOutAsDesigned) {
       {m_window->RdCSVButton, {224, 416, 137, 25}, "CSVファイル読み込み"},
       {m_window->OutCSVButton, {384, 416, 121, 25}, "CSVファイル保存"},
   };
-  for (std::size_t i = 0; i < std::size(expected); ++i) {
-    EXPECT_EQ(expected[i].widget->geometry(), expected[i].geometry) << i;
-    if (expected[i].caption) {
-      EXPECT_EQ(static_cast<QPushButton*>(expected[i].widget)->text(), expected[i].caption);
-    }
-    if (i + 1 < std::size(expected)) {
-      // The next of the window's own components in the tab chain (the grid's inner parts skipped).
-      QWidget* next = expected[i].widget->nextInFocusChain();
-      while (std::none_of(std::begin(expected), std::end(expected),
-                          [&](const Expected& e) { return e.widget == next; })) {
-        next = next->nextInFocusChain();
-      }
-      EXPECT_EQ(next, expected[i + 1].widget) << i;
-    }
+  // The tab chain: the grid, then the buttons in the table's order.
+  std::vector<QWidget*> chain = {m_window->StringGrid1};
+  for (const auto& b : buttons) {
+    EXPECT_EQ(b.button->geometry(), b.geometry) << b.caption;
+    EXPECT_EQ(b.button->text(), b.caption);
+    chain.push_back(b.button);
+  }
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+    // The next of the window's own components in the tab chain (the grid's inner parts skipped).
+    QWidget* next = chain[i]->nextInFocusChain();
+    while (std::find(chain.begin(), chain.end(), next) == chain.end())
+      next = next->nextInFocusChain();
+    EXPECT_EQ(next, chain[i + 1]) << i;
   }
 }
 
@@ -229,28 +230,29 @@ TEST_F(WorksheetWindowTest, EditsAreToldAsTheRowsOrColumnsTheyInsertOrRemoveAndT
     int at;                 // the model's row or column inserted or removed
     Qt::Orientation titles; // the titles rewritten: header sections first to last
     int firstTitle, lastTitle;
+    const char* current; // the text of the current cell after the edit
   } cases[] = {
       {"add observation on the labels", 1, 1,
        [](TFRdRawDt* w) { QTest::mouseClick(w->AddRowButton, Qt::LeftButton); }, RowsInserted, 1,
-       Qt::Vertical, 1, 4},
+       Qt::Vertical, 1, 4, "1,1"},
       {"add observation after the last", 2, 4,
        [](TFRdRawDt* w) { QTest::mouseClick(w->AddRowButton, Qt::LeftButton); }, RowsInserted, 4,
-       Qt::Vertical, 3, 4},
+       Qt::Vertical, 3, 4, "2,4"},
       {"delete observation 2", 3, 3, [](TFRdRawDt* w) { QTest::mouseClick(w->DelRowButton, Qt::LeftButton); },
-       RowsRemoved, 2, Qt::Vertical, 1, 2},
+       RowsRemoved, 2, Qt::Vertical, 1, 2, "3,4"},
       {"add variable after 2", 2, 2, [](TFRdRawDt* w) { QTest::mouseClick(w->AddColButton, Qt::LeftButton); },
-       ColumnsInserted, 2, Qt::Horizontal, 0, 4},
+       ColumnsInserted, 2, Qt::Horizontal, 0, 4, "2,2"},
       {"add variable first", 3, 2,
        [](TFRdRawDt* w) { QTest::mouseClick(w->AddColButton, Qt::LeftButton, Qt::ShiftModifier); },
-       ColumnsInserted, 0, Qt::Horizontal, 0, 4},
+       ColumnsInserted, 0, Qt::Horizontal, 0, 4, "2,2"},
       {"add variable after the last", 4, 1,
        [](TFRdRawDt* w) { QTest::mouseClick(w->AddColButton, Qt::RightButton); }, ColumnsInserted, 4,
-       Qt::Horizontal, 0, 4},
+       Qt::Horizontal, 0, 4, "4,1"},
       {"delete variable 2", 2, 3, [](TFRdRawDt* w) { QTest::mouseClick(w->DelColButton, Qt::LeftButton); },
-       ColumnsRemoved, 1, Qt::Horizontal, 0, 2},
+       ColumnsRemoved, 1, Qt::Horizontal, 0, 2, "3,3"},
       {"delete the last variable", 4, 3,
        [](TFRdRawDt* w) { QTest::mouseClick(w->DelColButton, Qt::LeftButton); }, ColumnsRemoved, 3,
-       Qt::Horizontal, 0, 2},
+       Qt::Horizontal, 0, 2, "3,3"},
   };
   QAbstractItemModel* model = Grid()->model();
   for (const auto& c : cases) {
@@ -267,10 +269,9 @@ TEST_F(WorksheetWindowTest, EditsAreToldAsTheRowsOrColumnsTheyInsertOrRemoveAndT
     EXPECT_EQ(resets.count(), 0) << c.name;
     for (int kind = RowsInserted; kind <= ColumnsRemoved; ++kind)
       EXPECT_EQ(changes[kind].count(), kind == c.kind ? 1 : 0) << c.name << " " << kind;
-    if (changes[c.kind].count() == 1) {
-      EXPECT_EQ(changes[c.kind][0][1].toInt(), c.at) << c.name;
-      EXPECT_EQ(changes[c.kind][0][2].toInt(), c.at) << c.name;
-    }
+    ASSERT_EQ(changes[c.kind].count(), 1) << c.name;
+    EXPECT_EQ(changes[c.kind][0][1].toInt(), c.at) << c.name;
+    EXPECT_EQ(changes[c.kind][0][2].toInt(), c.at) << c.name;
     ASSERT_EQ(titles.count(), 1) << c.name;
     EXPECT_EQ(titles[0][0].value<Qt::Orientation>(), c.titles) << c.name;
     EXPECT_EQ(titles[0][1].toInt(), c.firstTitle) << c.name;
@@ -280,10 +281,9 @@ TEST_F(WorksheetWindowTest, EditsAreToldAsTheRowsOrColumnsTheyInsertOrRemoveAndT
     EXPECT_EQ(Grid()->currentIndex(), model->index(c.row - 1, col - 1)) << c.name;
     EXPECT_EQ(Sheet().Col(), col) << c.name;
     EXPECT_EQ(Sheet().Row(), c.row) << c.name;
-    if (c.kind == RowsInserted || c.col == col) {
-      // Nothing but what the edit wrote differs between the view and the worksheet.
-      EXPECT_EQ(model->index(c.row - 1, col - 1).data().toString(), Sheet().Cell(col, c.row)) << c.name;
-    }
+    // The view shows the worksheet's text there: the cell that moved under the current position.
+    EXPECT_EQ(model->index(c.row - 1, col - 1).data().toString(), c.current) << c.name;
+    EXPECT_EQ(Sheet().Cell(col, c.row), c.current) << c.name;
   }
 }
 
