@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include <regex>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -64,7 +66,8 @@ TEST_F(ScalesCliTest, JsonHoldsEachScalesItemAnalysisAndTheTables) {
   EXPECT_EQ(document["scale_correlations"].toArray()[2].toArray()[2].toDouble(), 1.0);
 
   // Neuroticism keys no item the other way: its object is that of the item analysis of its
-  // columns, member for member, after its name and items.
+  // columns, member for member, after its name and items, but for the answers' shares, which a
+  // scale's analysis does not count (null).
   ASSERT_EQ(
       Run({"items", "bfi_complete.csv", "items.json", "--columns", "N1,N2, N3,N4,N5", "--format", "json"},
           &message),
@@ -74,6 +77,7 @@ TEST_F(ScalesCliTest, JsonHoldsEachScalesItemAnalysisAndTheTables) {
   ASSERT_EQ(items.rfind("{\"items\": 5, ", 0), 0u);
   items = items.substr(std::string("{\"items\": 5, ").size());
   items.resize(items.size() - 2); // the CR LF line end; the closing brace closes the scale's object
+  items = std::regex_replace(items, std::regex("\"frequencies\": \\{[^}]*\\}"), "\"frequencies\": null");
   const std::string neuroticism = "{\"label\": \"N5\", \"reversed\": false}], " + items;
   EXPECT_NE(text.find(neuroticism), std::string::npos) << neuroticism;
 }
