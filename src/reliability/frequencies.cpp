@@ -1,6 +1,7 @@
 #include "reliability/frequencies.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace alphacalc {
 
@@ -23,6 +24,10 @@ ResponseFrequencies CountResponses(std::vector<std::pair<double, long long>> cou
     }
   }
   if (merged.size() > static_cast<std::size_t>(kMostCountedValues)) return result;
+  // A value beyond the range of a double has no share to show, as with too many values.
+  if (std::any_of(merged.begin(), merged.end(),
+                  [](const auto& answer) { return !std::isfinite(answer.first); }))
+    return result;
   result.counted = true;
   for (const auto& [value, count] : merged)
     result.shares.emplace_back(value, static_cast<double>(count) / static_cast<double>(answers));
