@@ -11,6 +11,9 @@
 #include "items/item_analysis.h"
 #include "items/item_inputs.h"
 #include "items/item_report.h"
+#include "scales/scale_analysis.h"
+#include "scales/scale_keys.h"
+#include "scales/scale_report.h"
 #include "textio/code_page.h"
 #include "textio/errors.h"
 #include "textio/text_file.h"
@@ -23,7 +26,7 @@ namespace alphacalc {
 
 namespace {
 
-// The options of the item analysis (items only).
+// The options of the item analysis and of the scales.
 struct ItemsOptions {
   ItemsFormat format = ItemsFormat::Text;
   MissingData missing = MissingData::Error;
@@ -32,6 +35,13 @@ struct ItemsOptions {
   std::optional<int> observations;
   ReliabilityRequest reliability;
   bool seedGiven = false;
+  // items: the labels of the columns analysed (all when empty).
+  QStringList columns;
+  // scales: the keys file or the definitions given one by one, the scores' file, sums for means.
+  QString keys;
+  QStringList scaleDefinitions;
+  QString scores;
+  bool totals = false;
 };
 
 // Reads the value of an option of the item analysis; false when it is not one of them or its
@@ -80,10 +90,38 @@ bool ReadItemsOption(const QString& option, const QString& value, ItemsOptions& 
   } else if (option == QLatin1String("--threads")) {
     items.reliability.threads = value.toInt(&ok);
     ok = ok && items.reliability.threads >= 1;
+  } else if (option == QLatin1String("--columns")) {
+    for (const QString& label : value.split(QLatin1Char(',')))
+      items.columns << label.trimmed();
+  } else if (option == QLatin1String("--keys")) {
+    items.keys = value;
+  } else if (option == QLatin1String("--scale")) {
+    items.scaleDefinitions << value;
+  } else if (option == QLatin1String("--scores")) {
+    items.scores = value;
   } else {
     ok = false;
   }
   return ok;
+}
+
+// Paths are made absolute, as a file prompt returns them; "-" as the output stays standard output.
+QString OutputPath(const QString& argument) {
+  if (argument == TextFile::StandardOutputPath()) return argument;
+  return QFileInfo(argument).absoluteFilePath();
+}
+
+// The worksheet's item analysis of the columns --columns names (all without it).
+ItemAnalysis AnalyseDataFile(const QString& input, const TextSettings& settings,
+                             const ItemsOptions& options) {
+  const Worksheet sheet = ImportDataFile(input, settings);
+  if (options.columns.isEmpty())
+    return AnalyseWorksheet(sheet, options.missing, options.level, settings, options.reliability);
+  Scale chosen{QStringLiteral("--columns"), {}, QStringLiteral("--columns")};
+  for (const QString& label : options.columns)
+    chosen.items.push_back({label, false});
+  return AnalyseWorksheetColumns(sheet, ResolveColumns({chosen}, VariableLabels(sheet)).front(),
+                                 options.missing, options.level, settings, options.reliability);
 }
 
 // "-" as the output is standard output, through the text handle as every command writes it.
@@ -92,30 +130,51 @@ void RunItems(const QString& input, const QString& output, const TextSettings& s
   const ItemAnalysis analysis =
       options.matrix
           ? AnalyseCovarianceFile(input, options.observations, options.level, settings, options.reliability)
-          : AnalyseWorksheet(ImportDataFile(input, settings), options.missing, options.level, settings,
-                             options.reliability);
+          : AnalyseDataFile(input, settings, options);
   SaveItemAnalysis(analysis, output, options.format, settings);
+}
+
+// The definitions are read and checked before the data; nothing is written before the whole
+// analysis is done.
+void RunScales(const QString& input, const QString& output, const TextSettings& settings,
+               const ItemsOptions& options) {
+  const std::vector<Scale> scales = options.keys.isEmpty()
+                                        ? ParseScaleDefinitions(options.scaleDefinitions)
+                                        : ReadKeysFile(QFileInfo(options.keys).absoluteFilePath());
+  const ScalesAnalysis analysis =
+      AnalyseScales(ImportDataFile(input, settings), scales, options.missing,
+                    options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level, settings);
+  SaveScalesAnalysis(analysis, output, options.format,
+                     options.scores.isEmpty() ? QString() : OutputPath(options.scores), settings);
 }
 
 struct Command {
   const char* name;
   const char* usage;
+  // The options of the analyses that the command takes.
+  QStringList options;
   std::function<void(const QString& input, const QString& output, const TextSettings& settings,
                      const ItemsOptions& items)>
       run;
 };
 
 const Command kCommands[] = {
-    {"cov", "cov  INPUT REPORT    covariance-matrix file → covariance report",
+    {"cov",
+     "cov  INPUT REPORT    covariance-matrix file → covariance report",
+     {},
      [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
        CalcFromCov(input, output, settings);
      }},
     // The data-file commands: the file is imported into a worksheet, as the worksheet window does.
-    {"raw", "raw  INPUT REPORT    data file → worksheet → calculation report",
+    {"raw",
+     "raw  INPUT REPORT    data file → worksheet → calculation report",
+     {},
      [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
        CalcFromRawData(ImportDataFile(input, settings), output, settings);
      }},
-    {"list", "list INPUT LISTING   data file → worksheet → data listing",
+    {"list",
+     "list INPUT LISTING   data file → worksheet → data listing",
+     {},
      [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
        const Worksheet sheet = ImportDataFile(input, settings);
        TextFile listing(settings.codePage);
@@ -123,12 +182,21 @@ const Command kCommands[] = {
        WriteDataListing(listing, sheet);
        listing.CloseTextFile();
      }},
-    {"csv", "csv  INPUT CSVFILE   data file → worksheet → CSV export",
+    {"csv",
+     "csv  INPUT CSVFILE   data file → worksheet → CSV export",
+     {},
      [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
        ExportCsvFile(ImportDataFile(input, settings), output, settings);
      }},
-    {"items", "items INPUT OUTPUT   data file (or with --matrix a covariance-matrix file) → item analysis",
+    {"items",
+     "items INPUT OUTPUT   data file (or with --matrix a covariance-matrix file) → item analysis",
+     {"--format", "--missing", "--level", "--matrix", "--observations", "--columns", "--reverse",
+      "--bootstrap", "--seed", "--threads"},
      RunItems},
+    {"scales",
+     "scales INPUT OUTPUT  data file and scoring keys (--keys or --scale) → analysis of each scale",
+     {"--format", "--missing", "--level", "--keys", "--scale", "--scores", "--totals"},
+     RunScales},
 };
 
 QString Usage() {
@@ -155,14 +223,15 @@ QString Usage() {
       "named\n"
       "  --bootstrap B --seed S     percentile intervals of alpha, omega, lambda2, lambda6 and GLB over B\n"
       "                             resamples of the observations (data files only), drawn from seed S\n"
-      "  --threads N                threads of the parallel parts (default: the machine's cores)\n");
+      "  --threads N                threads of the parallel parts (default: the machine's cores)\n"
+      "  --columns LABEL,LABEL,...  analyse only the columns of these variable labels, in this order\n"
+      "options of scales (and --format, --missing, --level as for items):\n"
+      "  --keys FILE                the scales, one a line in UTF-8: NAME: ITEM ITEM -ITEM ...\n"
+      "                             (-ITEM reversed; a label with blanks in double quotes; # comments)\n"
+      "  --scale \"NAME: ITEM ...\"   one scale, instead of --keys; may be repeated\n"
+      "  --scores FILE              write each observation's scale scores as CSV\n"
+      "  --totals                   a score is the sum of the keyed items, not their mean\n");
   return usage;
-}
-
-// Paths are made absolute, as a file prompt returns them; "-" as the output stays standard output.
-QString OutputPath(const QString& argument) {
-  if (argument == TextFile::StandardOutputPath()) return argument;
-  return QFileInfo(argument).absoluteFilePath();
 }
 
 } // namespace
@@ -171,13 +240,14 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
   TextSettings settings = defaults;
   ItemsOptions items;
   QStringList positional;
-  bool itemsOptions = false;
+  QStringList analysisOptions;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
-    static const QStringList kItemsOptions{QStringLiteral("--format"),  QStringLiteral("--missing"),
-                                           QStringLiteral("--level"),   QStringLiteral("--observations"),
-                                           QStringLiteral("--reverse"), QStringLiteral("--bootstrap"),
-                                           QStringLiteral("--seed"),    QStringLiteral("--threads")};
+    static const QStringList kItemsOptions{
+        QStringLiteral("--format"),       QStringLiteral("--missing"), QStringLiteral("--level"),
+        QStringLiteral("--observations"), QStringLiteral("--reverse"), QStringLiteral("--bootstrap"),
+        QStringLiteral("--seed"),         QStringLiteral("--threads"), QStringLiteral("--columns"),
+        QStringLiteral("--keys"),         QStringLiteral("--scale"),   QStringLiteral("--scores")};
     if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
       *message = Usage();
       return 0;
@@ -186,10 +256,11 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
       *message = QStringLiteral("alphacalc-cli " ALPHACALC_VERSION "\n");
       return 0;
     }
-    if (argument == QLatin1String("--matrix")) {
-      items.matrix = itemsOptions = true;
+    if (argument == QLatin1String("--matrix") || argument == QLatin1String("--totals")) {
+      analysisOptions << argument;
+      (argument == QLatin1String("--matrix") ? items.matrix : items.totals) = true;
     } else if (kItemsOptions.contains(argument)) {
-      itemsOptions = true;
+      analysisOptions << argument;
       if (i + 1 >= arguments.size() || !ReadItemsOption(argument, arguments[i + 1], items)) {
         *message = QStringLiteral("%1 needs one of its values\n").arg(argument) + Usage();
         return 2;
@@ -227,9 +298,22 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
   for (const Command& candidate : kCommands) {
     if (!positional.isEmpty() && positional[0] == QLatin1String(candidate.name)) command = &candidate;
   }
-  if (command == nullptr || positional.size() != 3 ||
-      (itemsOptions && positional[0] != QLatin1String("items"))) {
+  if (command == nullptr || positional.size() != 3) {
     *message = Usage();
+    return 2;
+  }
+  for (const QString& option : analysisOptions) {
+    if (!command->options.contains(option)) {
+      *message = Usage();
+      return 2;
+    }
+  }
+  if (positional[0] == QLatin1String("scales") && items.keys.isEmpty() == items.scaleDefinitions.isEmpty()) {
+    *message = QStringLiteral("scales takes either --keys or --scale\n") + Usage();
+    return 2;
+  }
+  if (items.matrix && !items.columns.isEmpty()) {
+    *message = QStringLiteral("--columns needs a data file, not --matrix\n") + Usage();
     return 2;
   }
   // The bootstrap draws from its seed: the one given, so that a run can be repeated to the byte.

@@ -1,6 +1,7 @@
 #include "items/item_inputs.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <type_traits>
 #include <utility>
@@ -23,11 +24,13 @@ namespace {
 // cells. The smallest and largest analysed value come along.
 class AnswerCounts {
  public:
-  explicit AnswerCounts(int k) : m_k(k), m_left(Count(k)), m_empty(Count(k), 0) {}
+  explicit AnswerCounts(std::vector<int> columns)
+      : m_k(static_cast<int>(columns.size())), m_columns(std::move(columns)), m_left(Count(m_k)),
+        m_empty(Count(m_k), 0) {}
 
   void AddLeftOut(const Worksheet& sheet, int i, const TextSettings& settings) {
     for (int j = 1; j <= m_k; ++j) {
-      const QString text = sheet.Cell(j, i + 1);
+      const QString text = sheet.Cell(m_columns[Count(j - 1)], i + 1);
       const bool blank = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
       if (blank) {
         ++m_empty[Count(j - 1)];
@@ -43,8 +46,7 @@ class AnswerCounts {
     const std::size_t cells = static_cast<std::size_t>(std::max(used, 0)) * k;
     m_answers.assign(k, {});
     x.VisitCells([&](const auto& stored) {
-      using Stored = std::decay_t<decltype(stored)>;
-      if constexpr (std::is_same_v<Stored, ObservationMatrix::ValueCells>) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(stored)>, ObservationMatrix::ValueCells>) {
         // Many distinct values: counted while an item has at most one more than is shown.
         std::vector<std::map<double, long long>> values(k);
         for (std::size_t at = 0; at < cells; ++at) {
@@ -92,6 +94,7 @@ class AnswerCounts {
   }
 
   int m_k;
+  std::vector<int> m_columns;
   std::vector<std::map<double, long long>> m_left;
   std::vector<long long> m_empty;
   std::vector<std::vector<std::pair<double, long long>>> m_answers;
@@ -100,9 +103,47 @@ class AnswerCounts {
 
 } // namespace
 
+ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropped,
+                                 std::vector<QString> labels, long double level,
+                                 const ItemReversal& reversal) {
+  const int k = x.Cols();
+  ItemAnalysisInput input;
+  input.k = k;
+  input.level = level;
+  input.populationCovariances = true;
+  input.labels = std::move(labels);
+  input.observations = used;
+  input.dropped = dropped;
+
+  RealVector means(k);
+  ComputeMeans(x, used, k, means);
+  input.covariances = RealMatrix(k, k);
+  ComputeCovariances(x, means, used, k, input.covariances);
+  const auto reversed = [&](int j) {
+    return static_cast<std::size_t>(j - 1) < reversal.reversed.size() && reversal.reversed[j - 1];
+  };
+  for (int p = 1; p <= k; ++p) {
+    if (reversed(p)) means(p) = reversal.reflection - means(p);
+    for (int q = 1; q <= k; ++q) {
+      if (reversed(p) != reversed(q)) input.covariances(p, q) = -input.covariances(p, q);
+    }
+  }
+  input.means = std::move(means);
+  return AnalyseItems(input);
+}
+
 ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long double level,
                               const TextSettings& settings, const ReliabilityRequest& request) {
-  const int k = sheet.ColCount() - 1;
+  std::vector<int> columns;
+  for (int j = 1; j < sheet.ColCount(); ++j)
+    columns.push_back(j);
+  return AnalyseWorksheetColumns(sheet, columns, missing, level, settings, request);
+}
+
+ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<int>& columns,
+                                     MissingData missing, long double level, const TextSettings& settings,
+                                     const ReliabilityRequest& request) {
+  const int k = static_cast<int>(columns.size());
   const int N = std::max(sheet.RowCount() - 2, 0);
   RequireRoomForCalculation(N, k);
 
@@ -111,15 +152,15 @@ ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long 
   input.level = level;
   input.populationCovariances = true;
   input.request = request;
-  for (int j = 1; j <= k; ++j)
+  for (const int j : columns)
     input.labels.push_back(sheet.Cell(j, 1));
 
   // The values go into the calculation's own compact data matrix, an observation at a time once
   // it is known to be complete; an observation with an empty cell is converted too (a cell that is
   // no number is an error wherever it stands) but left out, its answers still counted.
   ObservationMatrix x(N, k);
-  ObservationCells cells(settings, x, k, missing == MissingData::Listwise);
-  AnswerCounts counts(k);
+  ObservationCells cells(settings, x, columns, missing == MissingData::Listwise);
+  AnswerCounts counts(columns);
   int used = 0;
   for (int i = 1; i <= N; ++i) {
     if (!cells.Convert(sheet, i)) {

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QString>
 
 #include "items/item_analysis.h"
+#include "stats/observation_matrix.h"
 #include "textio/code_page.h"
 #include "worksheet/worksheet.h"
 
-// The two sources of an item analysis: the worksheet's raw data and a covariance-matrix file, each
-// made into an ItemAnalysisInput and analysed.
+// The sources of an item analysis: the worksheet's raw data (all its columns or some), observations
+// already converted into a data matrix, and a covariance-matrix file, each made into an
+// ItemAnalysisInput and analysed.
 namespace alphacalc {
 
 enum class MissingData {
@@ -26,6 +29,28 @@ enum class MissingData {
 // are those of ComputeMeans and ComputeCovariances over the observations used.
 ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long double level,
                               const TextSettings& settings, const ReliabilityRequest& request = {});
+// The same for the variables of the given columns (1 = the first variable), in that order.
+ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<int>& columns,
+                                     MissingData missing, long double level, const TextSettings& settings,
+                                     const ReliabilityRequest& request = {});
+
+// Items keyed the other way: a reversed item scores reflection - x, the reflection being the
+// largest plus the smallest value of the data analysed ((max + min) - x, as psych reverses keyed
+// items). Reversing changes an item's mean to reflection - mean and the sign of its covariances
+// with the items not reversed; it changes no variance.
+struct ItemReversal {
+  // Per item, in the analysis's order; empty: none reversed.
+  std::vector<bool> reversed;
+  long double reflection = 0;
+};
+
+// The analysis of observations already converted: x holds `used` complete observations of its
+// items (x.Cols() of them, labelled labels[j - 1]), `dropped` more were left out. The means and
+// covariances are those of ComputeMeans and ComputeCovariances over x, then reversed as reversal
+// says.
+ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropped,
+                                 std::vector<QString> labels, long double level,
+                                 const ItemReversal& reversal = {});
 
 // A covariance-matrix file, read as the covariance calculation reads it (labels "Var1", "Var2",
 // ...). No mean is defined; the interval needs observations.

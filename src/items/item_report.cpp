@@ -201,6 +201,8 @@ QStringList ReportLines(const ItemAnalysis& a, QChar separator) {
   return lines;
 }
 
+} // namespace
+
 // One value in Qt's JSON rendering: the document of a one-element array, brackets dropped.
 QString JsonText(const QJsonValue& value) {
   const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
@@ -211,6 +213,8 @@ QJsonValue JsonNumber(const OptionalReal& value) {
   if (!value) return QJsonValue(QJsonValue::Null);
   return QJsonValue(static_cast<double>(*value));
 }
+
+namespace {
 
 QJsonValue JsonDouble(const std::optional<double>& value) {
   if (!value) return QJsonValue(QJsonValue::Null);
@@ -230,21 +234,6 @@ QJsonArray JsonLabels(const QStringList& labels) {
     list.append(label);
   return list;
 }
-
-// An object whose members keep the order given. QJsonObject keeps its keys sorted, so each key
-// and value is rendered by Qt's JSON classes and the members are joined here.
-class OrderedObject {
- public:
-  OrderedObject& Add(const QString& key, const QJsonValue& value) { return AddText(key, JsonText(value)); }
-  OrderedObject& AddText(const QString& key, const QString& valueText) {
-    m_members << JsonText(QJsonValue(key)) + QStringLiteral(": ") + valueText;
-    return *this;
-  }
-  QString Text() const { return QLatin1Char('{') + m_members.join(QStringLiteral(", ")) + QLatin1Char('}'); }
-
- private:
-  QStringList m_members;
-};
 
 QString SplitHalfJson(const SplitHalf& split) {
   return OrderedObject()
@@ -388,6 +377,8 @@ QStringList ItemFields(const ItemStatistics& item) {
           ShortestNumber(item.stdAlphaIfDeleted)};
 }
 
+} // namespace
+
 // A CSV field: quoted, with its quotes doubled, when it holds a comma, a quote or a line end.
 QString CsvField(const QString& text) {
   if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
@@ -398,6 +389,8 @@ QString CsvField(const QString& text) {
   quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
   return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
+
+namespace {
 
 QStringList CsvLines(const ItemAnalysis& a) {
   QStringList lines{

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,26 @@ QStringList ItemTableTexts(const ItemStatistics& item, QChar decimalSeparator);
 
 // The column titles of the item table (the report's, the window's and the clipboard's).
 QStringList ItemTableTitles();
+
+// What the outputs of the analyses share: one JSON value in Qt's rendering, a figure as a JSON
+// number (null when undefined), an object whose members keep the order given (QJsonObject sorts
+// them; each key and value is rendered by Qt's JSON classes and the members are joined here), and
+// a CSV field, quoted with its quotes doubled when it holds a comma, a quote or a line end.
+QString JsonText(const QJsonValue& value);
+QJsonValue JsonNumber(const OptionalReal& value);
+class OrderedObject {
+ public:
+  OrderedObject& Add(const QString& key, const QJsonValue& value) { return AddText(key, JsonText(value)); }
+  OrderedObject& AddText(const QString& key, const QString& valueText) {
+    m_members << JsonText(QJsonValue(key)) + QStringLiteral(": ") + valueText;
+    return *this;
+  }
+  QString Text() const { return QLatin1Char('{') + m_members.join(QStringLiteral(", ")) + QLatin1Char('}'); }
+
+ private:
+  QStringList m_members;
+};
+QString CsvField(const QString& text);
 
 // A figure as the shortest text that reads back to the same double ("" when undefined).
 QString ShortestNumber(const OptionalReal& value);

@@ -24,7 +24,7 @@ ResponseFrequencies CountResponses(std::vector<std::pair<double, long long>> cou
     }
   }
   if (merged.size() > static_cast<std::size_t>(kMostCountedValues)) return result;
-  // An answer beyond the range of a double (an extended real such as 1E4000) has no share to show.
+  // A value beyond the range of a double has no share to show, as with too many values.
   if (std::any_of(merged.begin(), merged.end(),
                   [](const auto& answer) { return !std::isfinite(answer.first); }))
     return result;

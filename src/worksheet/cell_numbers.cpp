@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <new>
 #include <unistd.h>
+#include <utility>
 
 #include "textio/errors.h"
 #include "worksheet/data_error.h"
@@ -40,7 +41,16 @@ void RequireRoomForCalculation(int N, int k) {
 
 ObservationCells::ObservationCells(const TextSettings& settings, ObservationMatrix& x, int k, bool skipBlanks)
     : m_x(x), m_numbers(settings), m_skipBlanks(skipBlanks), m_keys(static_cast<std::size_t>(std::max(k, 0))),
-      m_values(m_keys.size()), m_codes(m_keys.size()) {}
+      m_values(m_keys.size()), m_codes(m_keys.size()), m_skipped(m_keys.size()) {}
+
+ObservationCells::ObservationCells(const TextSettings& settings, ObservationMatrix& x,
+                                   std::vector<int> columns, bool skipBlanks)
+    : ObservationCells(settings, x, static_cast<int>(columns.size()), skipBlanks) {
+  m_columns = std::move(columns);
+  m_contiguous = true;
+  for (std::size_t j = 1; j < m_columns.size(); ++j)
+    m_contiguous = m_contiguous && m_columns[j] == m_columns[j - 1] + 1;
+}
 
 // What cell (j, i + 1) gives: blank, or its number and the number's code.
 ObservationCells::Kept ObservationCells::Make(const Worksheet& sheet, int i, int j) {
@@ -61,14 +71,21 @@ ObservationCells::Kept ObservationCells::Make(const Worksheet& sheet, int i, int
 
 bool ObservationCells::Convert(const Worksheet& sheet, int i) {
   const std::size_t k = m_keys.size();
-  sheet.TextKeys(1, i + 1, static_cast<int>(k), m_keys.data());
+  if (m_columns.empty() || m_contiguous) {
+    sheet.TextKeys(m_columns.empty() ? 1 : m_columns.front(), i + 1, static_cast<int>(k), m_keys.data());
+  } else {
+    for (std::size_t j = 0; j < k; ++j)
+      m_keys[j] = sheet.TextKey(m_columns[j], i + 1);
+  }
   bool complete = true;
   for (std::size_t j = 0; j < k; ++j) {
     const std::uint64_t key = m_keys[j];
-    const auto make = [&] { return Make(sheet, i, static_cast<int>(j) + 1); };
+    const int column = m_columns.empty() ? static_cast<int>(j) + 1 : m_columns[j];
+    const auto make = [&] { return Make(sheet, i, column); };
     Kept other;
     const Kept& kept = key != 0 ? m_kept.Get(key, make) : (other = make());
-    if (kept.blank && m_skipBlanks) {
+    m_skipped[j] = kept.blank && m_skipBlanks;
+    if (m_skipped[j]) {
       complete = false;
       continue;
     }

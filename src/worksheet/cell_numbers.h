@@ -57,13 +57,21 @@ class ObservationCells {
   // The matrix x of k variables, which must outlive the object. With skipBlanks, a blank cell (no
   // unit above U+0020) is not converted, and its observation is incomplete.
   ObservationCells(const TextSettings& settings, ObservationMatrix& x, int k, bool skipBlanks);
+  // The same for the variables of the given columns (1 = the first variable), in that order: the
+  // matrix's variable j is column columns[j - 1].
+  ObservationCells(const TextSettings& settings, ObservationMatrix& x, std::vector<int> columns,
+                   bool skipBlanks);
 
-  // Converts cells (1, i + 1) to (k, i + 1), observation i, each with CellNumbers; false when one
-  // was a blank that is skipped (the others are converted all the same). The first cell that is no
-  // number raises DataError(i, j, its text).
+  // Converts the cells of observation i (row i + 1) of the variables, each with CellNumbers; false
+  // when one was a blank that is skipped (the others are converted all the same). The first cell
+  // that is no number raises DataError(i, its column, its text).
   bool Convert(const Worksheet& sheet, int i);
   // Appends the observation converted last to the matrix.
   void Append();
+  // The observation converted last: the number of variable j (0-based) and whether its cell was a
+  // blank that was skipped (whose number is then unspecified).
+  long double Value(std::size_t j) const { return m_values[j]; }
+  bool Skipped(std::size_t j) const { return m_skipped[j] != 0; }
 
  private:
   struct Kept {
@@ -76,9 +84,14 @@ class ObservationCells {
   ObservationMatrix& m_x;
   CellNumbers m_numbers;
   bool m_skipBlanks;
+  // The columns of the variables; empty when they are 1 to k. Columns side by side have their
+  // keys read together.
+  std::vector<int> m_columns;
+  bool m_contiguous = false;
   std::vector<std::uint64_t> m_keys;
   std::vector<long double> m_values;
   std::vector<std::uint32_t> m_codes;
+  std::vector<char> m_skipped;
   RecentCache<std::uint64_t, Kept, 8> m_kept;
 };
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include <QString>
+
+#include "items/item_inputs.h"
+#include "scales/scale_keys.h"
+#include "textio/code_page.h"
+#include "worksheet/worksheet.h"
+
+// Several scales of one questionnaire, as psych's scoreItems takes them: the item analysis of each
+// scale, the scale scores of every observation, the correlations of the scores raw and corrected
+// for attenuation, and the correlation of every item with every score.
+//
+// The items analysed are those of all the scales. A reversed item scores (max + min) - x, max and
+// min over every value of the items analysed, in every observation (psych's scoreItems reverses
+// so). With MissingData::Listwise each scale takes the observations complete for its own items: an
+// observation with an empty cell among them has no score on that scale and is left out of its item
+// analysis. Otherwise an empty cell, like any text that is no number, is the calculation's
+// DataError.
+namespace alphacalc {
+
+enum class ScoreKind {
+  Mean, // the mean of the scale's keyed items
+  Sum,  // their sum
+};
+
+struct ScaleResult {
+  Scale scale;
+  ItemAnalysis analysis;
+  // The observations with a score, and the mean and SD (N - 1 denominator) of the scores.
+  int scored = 0;
+  OptionalReal scoreMean;
+  OptionalReal scoreSd;
+};
+
+using RealTable = std::vector<std::vector<OptionalReal>>;
+
+struct ScalesAnalysis {
+  std::vector<ScaleResult> scales;
+  // The items of all scales, each once, in the order they first appear in the scales.
+  std::vector<QString> itemLabels;
+  ScoreKind scoreKind = ScoreKind::Mean;
+  // max + min of the items' values.
+  long double reflection = 0;
+  // Correlations of the scores, over the observations scored on both scales: table[s][t].
+  RealTable scaleCorrelations;
+  // The same divided by the root of the product of both scales' alphas; each scale's alpha on the
+  // diagonal. Undefined where an alpha is not positive.
+  RealTable correctedCorrelations;
+  // table[u][s]: item u (of itemLabels, as it is, not reversed) with the score of scale s, over the
+  // observations with both.
+  RealTable itemScaleCorrelations;
+
+  // The observations of the worksheet, and the score of observation i (1-based) on scale s
+  // (0-based); undefined when the observation is not complete for the scale.
+  int Observations() const { return m_observations; }
+  OptionalReal Score(std::size_t s, int i) const;
+
+  // For the analysis alone: the scores, scale by scale, NaN where there is none.
+  int m_observations = 0;
+  std::vector<std::vector<long double>> m_scores;
+};
+
+// The analysis of the scales over the worksheet's observations. The scales' items must be labels
+// of the worksheet (else KeysError); level is the level of each alpha's interval.
+ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& scales, MissingData missing,
+                             ScoreKind scoreKind, long double level, const TextSettings& settings);
+
+// The labels of the worksheet's variables (row 1, columns 1 to ColCount - 1).
+QStringList VariableLabels(const Worksheet& sheet);
+
+} // namespace alphacalc

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "items/item_report.h"
+#include "scales/scale_analysis.h"
+#include "textio/code_page.h"
+#include "textio/text_file.h"
+
+// The analysis of several scales as text: a Japanese report (the scales' table, the correlations of
+// the scores raw and corrected, the item-scale correlations, then each scale's item analysis as
+// the item analysis reports it), CSV (the same tables one after another, a blank line between),
+// and a JSON document of the item analysis objects. The scale scores as CSV: the observation's
+// number and one column per scale, empty where an observation has no score.
+namespace alphacalc {
+
+// The lines of the output, without line ends; JSON is one line.
+QStringList ScalesAnalysisLines(const ScalesAnalysis& analysis, ItemsFormat format,
+                                const TextSettings& settings);
+
+// The scores' CSV file, line by line into a handle open for writing: "observation" and the scales'
+// names, then one line per observation of the worksheet.
+void WriteScores(TextFile& out, const ScalesAnalysis& analysis);
+
+// Writes the output to path and, unless scoresPath is empty, the scores to scoresPath, each file
+// replacing an existing one only once both are complete: after any failure neither is changed.
+void SaveScalesAnalysis(const ScalesAnalysis& analysis, const QString& path, ItemsFormat format,
+                        const QString& scoresPath, const TextSettings& settings);
+
+} // namespace alphacalc
