@@ -48,7 +48,7 @@ void PasteTabSeparated(Worksheet& sheet, QStringView text) {
     const QList<QStringView> fields = WithoutLineEnd(lines[i]).split(u'\t');
     for (qsizetype j = 0; j < fields.size(); ++j)
       sheet.SetCell(col + static_cast<int>(j), row + static_cast<int>(i),
-                     fields[j].isNull() ? QStringView(u"") : fields[j]);
+                    fields[j].isNull() ? QStringView(u"") : fields[j]);
   }
 }
 

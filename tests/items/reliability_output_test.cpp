@@ -240,8 +240,9 @@ TEST_F(ReliabilityOutputTest, ReversingScoresMaxPlusMinLessTheValueInEveryOutput
 
 TEST_F(ReliabilityOutputTest, BootstrapIntervalsAreTheSameBytesOnAnyNumberOfThreads) {
   const QString data = FixtureOf(QStringLiteral("reliability"), QStringLiteral("bfi_E.csv"));
-  const QStringList common{"items", data, "", "--missing", "listwise", "--reverse", "auto", "--bootstrap", "40",
-                           "--seed", "11", "--format", "json", "--encoding", "UTF-8"};
+  const QStringList common{"items", data,          "",     "--missing", "listwise", "--reverse",
+                           "auto",  "--bootstrap", "40",   "--seed",    "11",       "--format",
+                           "json",  "--encoding",  "UTF-8"};
   std::string outputs[2];
   for (int threads : {1, 2}) {
     QStringList arguments = common;
@@ -260,10 +261,11 @@ TEST_F(ReliabilityOutputTest, BootstrapIntervalsAreTheSameBytesOnAnyNumberOfThre
   const QJsonObject intervals = bootstrap["intervals"].toObject();
   EXPECT_EQ(intervals.keys(), (QStringList{"alpha", "glb", "lambda2", "lambda6", "omega"}));
   // Each figure of the whole sample lies inside its interval here (a scale of 2,713 observations).
-  const std::pair<const char*, QJsonValue> figures[] = {
-      {"alpha", out["coefficients"]["lambda3"]},   {"omega", out["coefficients"]["omega"]["total"]},
-      {"lambda2", out["coefficients"]["lambda2"]}, {"lambda6", out["coefficients"]["lambda6"]},
-      {"glb", out["coefficients"]["glb"]}};
+  const std::pair<const char*, QJsonValue> figures[] = {{"alpha", out["coefficients"]["lambda3"]},
+                                                        {"omega", out["coefficients"]["omega"]["total"]},
+                                                        {"lambda2", out["coefficients"]["lambda2"]},
+                                                        {"lambda6", out["coefficients"]["lambda6"]},
+                                                        {"glb", out["coefficients"]["glb"]}};
   for (const auto& [key, value] : figures) {
     const QJsonArray bounds = intervals[key].toArray();
     ASSERT_EQ(bounds.size(), 2) << key;

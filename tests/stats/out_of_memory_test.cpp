@@ -60,7 +60,8 @@ TEST(StatisticsOutOfMemory, AFailedAllocationReachesTheCallerOrChangesNothing) {
     for (int p = 1; p <= k; ++p) {
       ASSERT_TRUE(SameBits(m(p), means(p))) << "allocation " << nth << ", mean " << p;
       for (int q = 1; q <= k; ++q)
-        ASSERT_TRUE(SameBits(c(p, q), reference(p, q))) << "allocation " << nth << ", c(" << p << "," << q << ")";
+        ASSERT_TRUE(SameBits(c(p, q), reference(p, q)))
+            << "allocation " << nth << ", c(" << p << "," << q << ")";
     }
   }
   EXPECT_GT(thrown, 0);

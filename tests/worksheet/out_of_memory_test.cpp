@@ -45,7 +45,9 @@ Worksheet Sample(int col, int row) {
   for (int i = 1; i <= 40; ++i) {
     sheet.SetCell(0, i + 1, Worksheet::ObservationTitle(i));
     for (int j = 1; j <= 4; ++j)
-      sheet.SetCell(j, i + 1, (i + j) % 3 == 0 ? QStringLiteral("長い答え %1-%2").arg(i).arg(j) : QString::number(i * j));
+      sheet.SetCell(j, i + 1,
+                    (i + j) % 3 == 0 ? QStringLiteral("長い答え %1-%2").arg(i).arg(j)
+                                     : QString::number(i * j));
   }
   sheet.SetCell(5, 3, QStringLiteral("外の列の長いテキスト"));
   sheet.SetCell(2, 42, QStringLiteral("外の行の長いテキスト"));
