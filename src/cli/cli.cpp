@@ -10,6 +10,7 @@
 #include "covariance/calc_from_cov.h"
 #include "items/item_analysis.h"
 #include "items/item_report.h"
+#include "items/item_xlsx.h"
 #include "textio/code_page.h"
 #include "textio/errors.h"
 #include "textio/text_file.h"
@@ -17,6 +18,7 @@
 #include "worksheet/csv.h"
 #include "worksheet/data_listing.h"
 #include "worksheet/import.h"
+#include "worksheet/xlsx_export.h"
 
 namespace alphacalc {
 
@@ -25,10 +27,14 @@ namespace {
 // The options of the item analysis (items only).
 struct ItemsOptions {
   ItemsFormat format = ItemsFormat::Text;
+  // --format xlsx: an Excel workbook instead of one of the text formats.
+  bool xlsx = false;
   MissingData missing = MissingData::Error;
   long double level = 0.95L;
   bool matrix = false;
   std::optional<int> observations;
+  // --sheet, which every command that reads a data file takes: the sheet of a spreadsheet.
+  QString sheet;
 };
 
 // Reads the value of an option of the item analysis; false when it is not one of them or its
@@ -36,7 +42,8 @@ struct ItemsOptions {
 bool ReadItemsOption(const QString& option, const QString& value, ItemsOptions& items) {
   bool ok = true;
   if (option == QLatin1String("--format")) {
-    if (value == QLatin1String("text"))
+    items.xlsx = value == QLatin1String("xlsx");
+    if (value == QLatin1String("text") || items.xlsx)
       items.format = ItemsFormat::Text;
     else if (value == QLatin1String("csv"))
       items.format = ItemsFormat::Csv;
@@ -67,10 +74,14 @@ bool ReadItemsOption(const QString& option, const QString& value, ItemsOptions& 
 void RunItems(const QString& input, const QString& output, const TextSettings& settings,
               const ItemsOptions& options) {
   const ItemAnalysis analysis =
-      options.matrix
-          ? AnalyseCovarianceFile(input, options.observations, options.level, settings)
-          : AnalyseWorksheet(ImportDataFile(input, settings), options.missing, options.level, settings);
-  SaveItemAnalysis(analysis, output, options.format, settings);
+      options.matrix ? AnalyseCovarianceFile(input, options.observations, options.level, settings)
+                     : AnalyseWorksheet(ImportDataFile(input, settings, options.sheet), options.missing,
+                                        options.level, settings);
+  if (options.xlsx) {
+    SaveItemAnalysisXlsx(analysis, output, settings);
+  } else {
+    SaveItemAnalysis(analysis, output, options.format, settings);
+  }
 }
 
 struct Command {
@@ -88,20 +99,28 @@ const Command kCommands[] = {
      }},
     // The data-file commands: the file is imported into a worksheet, as the worksheet window does.
     {"raw", "raw  INPUT REPORT    data file → worksheet → calculation report",
-     [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
-       CalcFromRawData(ImportDataFile(input, settings), output, settings);
+     [](const QString& input, const QString& output, const TextSettings& settings,
+        const ItemsOptions& options) {
+       CalcFromRawData(ImportDataFile(input, settings, options.sheet), output, settings);
      }},
     {"list", "list INPUT LISTING   data file → worksheet → data listing",
-     [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
-       const Worksheet sheet = ImportDataFile(input, settings);
+     [](const QString& input, const QString& output, const TextSettings& settings,
+        const ItemsOptions& options) {
+       const Worksheet sheet = ImportDataFile(input, settings, options.sheet);
        TextFile listing(settings.codePage);
        listing.CreateForWriting(output, TextFile::Replace::WhenComplete);
        WriteDataListing(listing, sheet);
        listing.CloseTextFile();
      }},
     {"csv", "csv  INPUT CSVFILE   data file → worksheet → CSV export",
-     [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
-       ExportCsvFile(ImportDataFile(input, settings), output, settings);
+     [](const QString& input, const QString& output, const TextSettings& settings,
+        const ItemsOptions& options) {
+       ExportCsvFile(ImportDataFile(input, settings, options.sheet), output, settings);
+     }},
+    {"xlsx", "xlsx INPUT XLSXFILE  data file → worksheet → Excel workbook (.xlsx)",
+     [](const QString& input, const QString& output, const TextSettings& settings,
+        const ItemsOptions& options) {
+       ExportXlsxFile(ImportDataFile(input, settings, options.sheet), output, settings);
      }},
     {"items", "items INPUT OUTPUT   data file (or with --matrix a covariance-matrix file) → item analysis",
      RunItems},
@@ -117,10 +136,11 @@ QString Usage() {
       "options:\n"
       "  --encoding NAME   code page of every file read and written (default: from the locale)\n"
       "  --decimal CHAR    decimal separator of the worksheet renderings (default: from the locale)\n"
+      "  --sheet NAME      the sheet of an .xlsx or .ods data file (default: the first)\n"
       "  -h, --help        print this usage on standard output and exit\n"
       "  --version         print the program's name and version and exit\n"
       "options of items:\n"
-      "  --format text|csv|json     the report (default), a CSV table, or JSON in UTF-8\n"
+      "  --format text|csv|json|xlsx the report (default), a CSV table, JSON in UTF-8, or an Excel workbook\n"
       "  --missing error|listwise   an empty cell is an error (default), or its observation is left out\n"
       "  --level P                  level of alpha's Feldt interval, 0 < P < 1 (default 0.95)\n"
       "  --matrix                   INPUT is a covariance-matrix file\n"
@@ -162,6 +182,12 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
         return 2;
       }
       ++i;
+    } else if (argument == QLatin1String("--sheet")) {
+      if (i + 1 >= arguments.size()) {
+        *message = QStringLiteral("%1 needs a value\n").arg(argument) + Usage();
+        return 2;
+      }
+      items.sheet = arguments[++i];
     } else if (argument == QLatin1String("--encoding") || argument == QLatin1String("--decimal")) {
       if (i + 1 >= arguments.size()) {
         *message = QStringLiteral("%1 needs a value\n").arg(argument) + Usage();
@@ -195,7 +221,8 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
     if (!positional.isEmpty() && positional[0] == QLatin1String(candidate.name)) command = &candidate;
   }
   if (command == nullptr || positional.size() != 3 ||
-      (itemsOptions && positional[0] != QLatin1String("items"))) {
+      (itemsOptions && positional[0] != QLatin1String("items")) ||
+      (!items.sheet.isEmpty() && positional[0] == QLatin1String("cov"))) {
     *message = Usage();
     return 2;
   }

@@ -32,16 +32,11 @@ QString DataError::MessageFor(int observation, int variable, const QString& text
          QStringLiteral("第 ") + QString::number(variable) + QStringLiteral(" 変数  ===> ") + text;
 }
 
-namespace {
-
-// The machine's physical memory in bytes.
 long double PhysicalMemory() {
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGE_SIZE);
   return pages > 0 && pageSize > 0 ? static_cast<long double>(pages) * pageSize : 0.0L;
 }
-
-} // namespace
 
 // The matrices of a calculation of N observations of k variables (the data, the covariances and
 // the correlations, the means) grow with N k + 2 k^2. A worksheet of a few kilobytes can ask for
