@@ -21,6 +21,7 @@
 #include <QValueAxis>
 
 #include "items/item_report.h"
+#include "items/item_xlsx.h"
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
 
@@ -140,8 +141,14 @@ void ItemAnalysisWindow::CopyButtonClick(QObject*) {
 
 void ItemAnalysisWindow::SaveButtonClick(QObject*) {
   SaveDialog1.Title = QStringLiteral("項目分析の保存");
-  SaveDialog1.Filter = QStringLiteral("テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv");
+  SaveDialog1.Filter =
+      QStringLiteral("テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
   if (!SaveDialog1.Execute()) return;
+  if (SaveDialog1.FileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+    WaitCursor wait;
+    SaveItemAnalysisXlsx(m_analysis, SaveDialog1.FileName, m_settings);
+    return;
+  }
   const ItemsFormat format = SaveDialog1.FileName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)
                                  ? ItemsFormat::Csv
                                  : ItemsFormat::Text;

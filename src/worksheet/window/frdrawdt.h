@@ -52,6 +52,14 @@ class TFRdRawDt : public TForm {
   QAction* ItemAnalysisAction = nullptr;
   QMenu* GridMenu = nullptr;
   void ItemAnalysisClick(QObject* Sender);
+  // Other programs' data files, in the grid's context menu (frdrawdt_formats.cpp): open any data
+  // file (Ctrl+O), save as an Excel workbook or CSV (Ctrl+S), each with a prompt of its own.
+  QAction* OpenDataFileAction = nullptr;
+  QAction* SaveDataFileAction = nullptr;
+  TOpenDialog DataFileDialog{this};
+  TSaveDialog ExportDialog{this};
+  void OpenDataFileClick(QObject* Sender);
+  void SaveDataFileClick(QObject* Sender);
 
  protected:
   void FormActivate(QObject* Sender) override;
@@ -60,6 +68,7 @@ class TFRdRawDt : public TForm {
  private:
   Worksheet m_sheet;
   void InstallItemAnalysis();
+  void InstallDataFileActions();
 
   bool m_initialised = false;
 };

@@ -18,7 +18,7 @@ namespace {
 // replacement, so that the grid shows what the import left before the error box tells the failure.
 void ImportWithPrompt(TOpenDialog& prompt, TStringGrid* grid, Worksheet& sheet, const ImportFormat& format) {
   prompt.Title = QStringLiteral("入力ファイル");
-  prompt.Filter = QString::fromLatin1(format.promptFilter);
+  prompt.Filter = QString::fromUtf8(format.promptFilter);
   if (!prompt.Execute()) return;
   const QString path = prompt.FileName;
   WaitCursor wait;

@@ -24,6 +24,7 @@
 #include "support/responders.h"
 #include "support/worksheet_window.h"
 #include "textio/code_page.h"
+#include "worksheet/spreadsheet_import.h"
 #include "worksheet/window/frdrawdt.h"
 
 namespace alphacalc {
@@ -96,7 +97,8 @@ TEST_F(ItemWindowTest, TheGridsContextMenuOffersTheAnalysisAndTheTextBeingTypedC
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, Grid()->viewport()->mapToGlobal(at));
   QApplication::sendEvent(Grid()->viewport(), &event);
   ASSERT_TRUE(m_window->GridMenu->isVisible());
-  ASSERT_EQ(m_window->GridMenu->actions().size(), 1);
+  // The item analysis comes first; the data-file actions follow it.
+  ASSERT_FALSE(m_window->GridMenu->actions().isEmpty());
   QAction* action = m_window->GridMenu->actions()[0];
   EXPECT_EQ(action->text(), "項目分析...");
   EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -160,11 +162,17 @@ TEST_F(ItemWindowTest, CopiesTheTableSavesTextOrCsvAndClosingEndsNothing) {
   QTest::mouseClick(w->SaveButton, Qt::LeftButton);
   ASSERT_EQ(m_user.prompts.size(), 3u);
   EXPECT_TRUE(m_user.prompts[0].save);
-  EXPECT_EQ(m_user.prompts[0].filter, "テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv");
+  EXPECT_EQ(m_user.prompts[0].filter,
+            "テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
   EXPECT_EQ(testing_files::Content(csv).rfind(
                 "label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted\r\nQ1,", 0),
             0u);
   EXPECT_TRUE(testing_files::ReportLines(text).contains("クロンバックのα係数 =  0.21429"));
+  // A name ending in ".xlsx" gives the workbook (its content: tests/items/item_xlsx_test.cpp).
+  const QString xlsx = m_dir.filePath("items.XLSX");
+  m_user.WillAnswer(xlsx);
+  QTest::mouseClick(w->SaveButton, Qt::LeftButton);
+  EXPECT_EQ(XlsxSheetNames(xlsx), QStringList{"項目分析"});
 
   // A failing save shows the error box and leaves the window open.
   m_user.WillAnswer(m_dir.filePath("missing/items.txt"));

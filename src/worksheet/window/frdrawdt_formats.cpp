@@ -1,0 +1,91 @@
+// The worksheet window's way to the other programs' files, beside the described buttons, whose
+// prompts stay as they are: the grid's context menu opens any data file (Ctrl+O), asking which
+// sheet when a workbook holds several, and saves the worksheet as an Excel workbook or CSV
+// (Ctrl+S). Each has a prompt of its own.
+#include <QAction>
+#include <QMenu>
+
+#include "platform/application.h"
+#include "platform/choice_dialog.h"
+#include "platform/messages.h"
+#include "platform/wait_cursor.h"
+#include "worksheet/csv.h"
+#include "worksheet/import.h"
+#include "worksheet/window/frdrawdt.h"
+#include "worksheet/xlsx_export.h"
+
+namespace alphacalc {
+
+namespace {
+
+QAction* AddGuardedAction(TFRdRawDt* window, const QString& text, const QKeySequence& key,
+                          void (TFRdRawDt::*handler)(QObject*)) {
+  auto* action = new QAction(text, window);
+  action->setShortcut(key);
+  action->setShortcutContext(Qt::WindowShortcut);
+  window->addAction(action);
+  QObject::connect(action, &QAction::triggered, window,
+                   [window, action, handler] { Guarded([&] { (window->*handler)(action); }); });
+  window->GridMenu->addAction(action);
+  return action;
+}
+
+} // namespace
+
+void TFRdRawDt::InstallDataFileActions() {
+  GridMenu->addSeparator();
+  OpenDataFileAction = AddGuardedAction(this, QStringLiteral("データファイルを開く..."),
+                                        QKeySequence(Qt::CTRL | Qt::Key_O), &TFRdRawDt::OpenDataFileClick);
+  SaveDataFileAction = AddGuardedAction(this, QStringLiteral("データファイルに保存..."),
+                                        QKeySequence(Qt::CTRL | Qt::Key_S), &TFRdRawDt::SaveDataFileClick);
+}
+
+// The format follows the name's ending, as on the command line. A file of several sheets asks
+// which; a cancel of either question changes nothing. The new formats replace the worksheet only
+// with a file read to its end; CSV and the text format behave as their buttons do.
+void TFRdRawDt::OpenDataFileClick(QObject*) {
+  DataFileDialog.Title = QStringLiteral("入力ファイル");
+  DataFileDialog.Filter = AllImportFormatsFilter() + QStringLiteral("|すべてのファイル (*)|*");
+  if (!DataFileDialog.Execute()) return;
+  const QString path = DataFileDialog.FileName;
+  const ImportFormat& format = ImportFormatOf(path);
+  QString sheetName;
+  if (format.sheetNames != nullptr) {
+    QStringList names;
+    {
+      WaitCursor wait;
+      names = format.sheetNames(path);
+    }
+    if (names.size() > 1) {
+      const std::optional<int> chosen = ChooseOne(this, QStringLiteral("シートの選択"),
+                                                  QStringLiteral("読み込むシートを選んでください。"), names);
+      if (!chosen) return;
+      sheetName = names[*chosen];
+    }
+  }
+  WaitCursor wait;
+  StringGrid1->Replace([&] {
+    if (sheetName.isEmpty()) {
+      format.import(m_sheet, path, Application::Instance().Settings());
+    } else {
+      format.importSheet(m_sheet, path, sheetName);
+    }
+  });
+}
+
+// A name ending in ".xlsx" (any case) gives an Excel workbook, any other CSV. The file is replaced
+// only by a complete one.
+void TFRdRawDt::SaveDataFileClick(QObject*) {
+  ExportDialog.Title = QStringLiteral("ファイル名");
+  ExportDialog.Filter = QStringLiteral("Excel ブック (*.xlsx)|*.xlsx|CSV files (*.csv)|*.csv");
+  if (!ExportDialog.Execute()) return;
+  const QString path = ExportDialog.FileName;
+  WaitCursor wait;
+  if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+    ExportXlsxFile(m_sheet, path, Application::Instance().Settings());
+  } else {
+    ExportCsvFile(m_sheet, path, Application::Instance().Settings());
+  }
+}
+
+} // namespace alphacalc
