@@ -8,7 +8,7 @@ BUILD_TYPE  ?= RelWithDebInfo
 JOBS        ?= $(shell nproc)
 PREFIX      ?= /usr/local
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench format install package clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench format format-check install package clean
 
 all: build
 
@@ -16,7 +16,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DALPHACALC_TESTS=ON >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DALPHACALC_TESTS=ON
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -63,6 +63,10 @@ package: build
 
 format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails, naming the files and lines, when a tracked source is not as `make format` leaves it.
+format-check: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

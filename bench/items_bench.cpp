@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "items/item_analysis.h"
+#include "items/item_inputs.h"
 #include "stats/statistics.h"
 #include "worksheet/calculation.h"
 #include "worksheet/csv.h"

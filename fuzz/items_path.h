@@ -5,6 +5,7 @@
 
 #include "fuzz_support.h"
 #include "items/item_analysis.h"
+#include "items/item_inputs.h"
 #include "items/item_report.h"
 #include "stats/arithmetic_fault.h"
 #include "worksheet/calculation.h"

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       break;
     case 2:
-      file.SeekEof();
+      file.SkipBlanksAndTestEnd();
       file.SkipLine();
       break;
     default:

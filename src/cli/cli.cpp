@@ -9,6 +9,7 @@
 
 #include "covariance/calc_from_cov.h"
 #include "items/item_analysis.h"
+#include "items/item_inputs.h"
 #include "items/item_report.h"
 #include "items/item_xlsx.h"
 #include "textio/code_page.h"

@@ -36,7 +36,7 @@ void ReadCommentBlock(TextFile& in) {
 void ReadElement(TextFile& in, CovInputMatrix& matrix, int i, int j) {
   std::exception_ptr readFailure;
   long double value = 0;
-  if (in.SeekEof()) {
+  if (in.SkipBlanksAndTestEnd()) {
     readFailure = std::make_exception_ptr(
         MatrixFileError(QStringLiteral("行列のデータが途中で終わっています (行 %1, 列 %2)").arg(i).arg(j)));
   } else {

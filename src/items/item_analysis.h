@@ -6,8 +6,6 @@
 #include <QString>
 
 #include "stats/real_matrix.h"
-#include "textio/code_page.h"
-#include "worksheet/worksheet.h"
 
 // The item analysis: why a scale's alpha is what it is. From the same means and covariance matrix
 // as the calculation (the statistics library, extended reals), the scale's alpha, standardized
@@ -21,19 +19,10 @@
 // correlation of an item without variance, alpha if deleted for two items, an interval for fewer
 // than two observations) is empty, never an infinity or a not-a-number. A fault of the shared
 // statistics (no observation, one item, a total variance of zero) is raised as the calculation
-// raises it, an ArithmeticFault.
+// raises it, an ArithmeticFault. item_inputs.h makes the input from a worksheet or a matrix file.
 namespace alphacalc {
 
 using OptionalReal = std::optional<long double>;
-
-enum class MissingData {
-  // An empty cell, as any text that is no number, stops the analysis with the calculation's
-  // DataError.
-  Error,
-  // Observations with an empty cell (nothing but blanks) are left out and counted as dropped; a
-  // text that is no number still stops the analysis with DataError.
-  Listwise,
-};
 
 struct ItemStatistics {
   QString label;
@@ -90,16 +79,5 @@ struct ItemAnalysisInput {
 // The analysis of a covariance matrix. level must lie strictly between 0 and 1 (else
 // std::invalid_argument).
 ItemAnalysis AnalyseItems(const ItemAnalysisInput& input);
-
-// The worksheet's items: labels from row 1, values converted as the calculation converts them,
-// observation by observation; missing decides what an empty cell does. The means and covariances
-// are those of ComputeMeans and ComputeCovariances over the observations used.
-ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long double level,
-                              const TextSettings& settings);
-
-// A covariance-matrix file, read as the covariance calculation reads it (labels "Var1", "Var2",
-// ...). No mean is defined; the interval needs observations.
-ItemAnalysis AnalyseCovarianceFile(const QString& path, std::optional<int> observations, long double level,
-                                   const TextSettings& settings);
 
 } // namespace alphacalc

@@ -1,5 +1,7 @@
 #pragma once
 
+// Names kept from the form-library style (T…, F…, Rd, RawDt, Cov, …Click): see "Names" in README.md.
+
 #include <optional>
 
 #include <QPointer>

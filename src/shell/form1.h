@@ -8,11 +8,18 @@
 //   TFRdCov   (covariance/window): a covariance-matrix file in, the covariance report out;
 //   TFRdRawDt (worksheet/window):  the worksheet grid; imports, CSV export, the calculation
 //                                  report and the data listing.
+// The item analysis (items/) sits above both documents: its window library puts "項目分析..."
+// (Ctrl+I) into the worksheet window's grid menu through AddGridMenuEntry, which the launcher
+// calls it to do (InstallItemAnalysisEntry), and opens ItemAnalysisWindow over that worksheet. The
+// worksheet's window includes nothing of it. The launcher also installs the worksheet window's own
+// entries for other programs' data files (InstallDataFileEntries).
 // A window's handler reads its inputs (prompts, the grid), calls one GUI-free function of
-// covariance/ or worksheet/ that does the whole job over textio/ (files, number texts) and
+// covariance/, worksheet/ or items/ that does the whole job over textio/ (files, number texts) and
 // stats/ (the statistics), and shows the outcome; alphacalc-cli (cli/) calls the same functions.
 // Every handler runs through the guard of platform/, which turns an uncaught error into the
 // error box; a completed report closes the launcher, which ends the program.
+//
+// Names kept from the form-library style (T…, F…, Rd, RawDt, Cov, …Click): see "Names" in README.md.
 
 #include "platform/form.h"
 

@@ -18,6 +18,17 @@ struct DecimalDigits {
   int Write(char* out) const;
 };
 
+// The digits of a DecimalDigits spelled out; '0' past either end.
+class Spelled {
+ public:
+  explicit Spelled(const DecimalDigits& d) : m_count(d.Write(m_digit)) {}
+  char16_t operator[](int i) const { return i >= 0 && i < m_count ? m_digit[i] : u'0'; }
+
+ private:
+  char m_digit[24];
+  int m_count;
+};
+
 // |value| rounded to 18 significant digits (correctly, ties to even). value is finite.
 DecimalDigits SignificantDigits(long double value);
 

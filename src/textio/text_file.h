@@ -83,7 +83,7 @@ class TextFile {
   std::int32_t ReadInt();
   long double ReadReal();
   // Skips blanks (line ends included) and tells whether the data has ended: no token follows.
-  bool SeekEof();
+  bool SkipBlanksAndTestEnd();
   // Moves past the next LF; at the end of the data does nothing.
   void SkipLine();
   bool AtEndOfFile();
@@ -100,6 +100,9 @@ class TextFile {
   void CloseTextFile();
 
  private:
+  static constexpr std::size_t kReadBuffer = 64 * 1024;
+  static constexpr std::size_t kWriteBuffer = 64 * 1024;
+
   void RequireMode(Mode mode) const;
   [[noreturn]] void RaiseForErrno(int err) const;
   bool Refill();
@@ -108,7 +111,6 @@ class TextFile {
   bool ReadToken(std::size_t maxBytes, std::string& token);
   void WriteAscii(const std::string& text);
   void Flush();
-  void Commit();
   void Discard() noexcept;
   void Release() noexcept;
 

@@ -4,10 +4,8 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <QStringView>
@@ -22,34 +20,6 @@
 #include "worksheet/cell_numbers.h"
 
 namespace alphacalc {
-
-DataError::DataError(int observation, int variable, const QString& text)
-    : std::runtime_error(MessageFor(observation, variable, text).toStdString()), m_observation(observation),
-      m_variable(variable) {}
-
-QString DataError::MessageFor(int observation, int variable, const QString& text) {
-  return QStringLiteral("データ・エラー ===> ") + QString::number(observation) + QStringLiteral(" 番目 - ") +
-         QStringLiteral("第 ") + QString::number(variable) + QStringLiteral(" 変数  ===> ") + text;
-}
-
-long double PhysicalMemory() {
-  const long pages = ::sysconf(_SC_PHYS_PAGES);
-  const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-  return pages > 0 && pageSize > 0 ? static_cast<long double>(pages) * pageSize : 0.0L;
-}
-
-// The matrices of a calculation of N observations of k variables (the data, the covariances and
-// the correlations, the means) grow with N k + 2 k^2. A worksheet of a few kilobytes can ask for
-// more than the machine holds (20,000 variables want 12.8 GB), and zeroing that much would take
-// all of its memory first; such a calculation is refused before anything is allocated, as a
-// failed allocation is.
-void RequireRoomForCalculation(int N, int k) {
-  const long double n = std::max(N, 0);
-  const long double variables = std::max(k, 0);
-  const long double bytes = (n * variables + 2.0L * variables * variables + variables) * sizeof(long double);
-  const long double memory = PhysicalMemory();
-  if (memory > 0.0L && bytes > memory) throw std::bad_alloc();
-}
 
 RawData ConvertWorksheet(const Worksheet& sheet, const TextSettings& settings) {
   RawData data;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <stdexcept>
+// Names kept from the form-library style (T…, F…, Rd, RawDt, Cov, …Click): see "Names" in README.md.
 
 #include <QString>
 #include <QStringList>
@@ -8,6 +8,7 @@
 #include "stats/observation_matrix.h"
 #include "stats/real_matrix.h"
 #include "textio/code_page.h"
+#include "worksheet/data_error.h"
 #include "worksheet/worksheet.h"
 
 // The calculation from the worksheet: every value cell taken as a number, then the report of the
@@ -15,22 +16,6 @@
 // Each statistic is computed just before the sections that use it, so a fault leaves a report
 // that holds every section written before it.
 namespace alphacalc {
-
-// A value cell whose text is no number. what() is the message the user is shown, in UTF-8:
-// "データ・エラー ===> " i " 番目 - 第 " j " 変数  ===> " and the cell's text as the grid holds it.
-class DataError : public std::runtime_error {
- public:
-  DataError(int observation, int variable, const QString& text);
-
-  int observation() const { return m_observation; }
-  int variable() const { return m_variable; }
-
-  static QString MessageFor(int observation, int variable, const QString& text);
-
- private:
-  int m_observation;
-  int m_variable;
-};
 
 // The worksheet's values as numbers, with the labels that name them: x(i, j) is the number of cell
 // (j, i + 1), observation i of variable j, i = 1..N and j = 1..k; VarLabels[j] is the text of

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
+#include <unistd.h>
 
 #include "textio/errors.h"
-#include "worksheet/calculation.h"
+#include "worksheet/data_error.h"
 
 namespace alphacalc {
 
@@ -15,6 +17,25 @@ bool Blank(QStringView text) {
 }
 
 } // namespace
+
+long double PhysicalMemory() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+  return pages > 0 && pageSize > 0 ? static_cast<long double>(pages) * pageSize : 0.0L;
+}
+
+// The matrices of a calculation of N observations of k variables (the data, the covariances and
+// the correlations, the means) grow with N k + 2 k^2. A worksheet of a few kilobytes can ask for
+// more than the machine holds (20,000 variables want 12.8 GB), and zeroing that much would take
+// all of its memory first; such a calculation is refused before anything is allocated, as a
+// failed allocation is.
+void RequireRoomForCalculation(int N, int k) {
+  const long double n = std::max(N, 0);
+  const long double variables = std::max(k, 0);
+  const long double bytes = (n * variables + 2.0L * variables * variables + variables) * sizeof(long double);
+  const long double memory = PhysicalMemory();
+  if (memory > 0.0L && bytes > memory) throw std::bad_alloc();
+}
 
 ObservationCells::ObservationCells(const TextSettings& settings, ObservationMatrix& x, int k, bool skipBlanks)
     : m_x(x), m_numbers(settings), m_skipBlanks(skipBlanks), m_keys(static_cast<std::size_t>(std::max(k, 0))),

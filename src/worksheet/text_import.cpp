@@ -121,7 +121,7 @@ void ImportTextFile(Worksheet& sheet, const QString& path, const TextSettings& s
   // Only the case number of each data line is read here; a negative one is the end mark (-0 is
   // not below zero), and the end of the data ends them as well.
   std::int64_t m = 0;
-  while (!in.SeekEof()) {
+  while (!in.SkipBlanksAndTestEnd()) {
     const long double caseNumber = in.ReadReal();
     in.SkipLine();
     if (caseNumber < 0.0L) break;
@@ -148,7 +148,7 @@ void ImportTextFile(Worksheet& sheet, const QString& path, const TextSettings& s
   for (int j = 1; j <= observations; ++j) {
     sizer.Reach(j + 1);
     // A file that lost lines since the first pass ends here like a data line without values.
-    const QString line = in.SeekEof() ? QString() : in.ReadLine();
+    const QString line = in.SkipBlanksAndTestEnd() ? QString() : in.ReadLine();
     LineTokens tokens(line);
     if (tokens.Next(token)) TokenValue(token, path); // the case number, never stored
     for (int k = 1; k <= n; ++k) {

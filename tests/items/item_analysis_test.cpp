@@ -1,4 +1,5 @@
 #include "items/item_analysis.h"
+#include "items/item_inputs.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -231,44 +232,33 @@ TEST(ItemAnalysisTest, FlagsTheReverseKeyedItem) {
   }
 }
 
-TEST(ItemAnalysisTest, MissingCellsAreErrorsUnlessListwiseAndNonNumbersAlways) {
+TEST(ItemAnalysisTest, ListwiseLeavesOutTheObservationsWithAnEmptyOrBlankCell) {
+  const Worksheet sheet =
+      SheetOf({{"a", "b"}, {"1", "2"}, {"2", ""}, {QStringLiteral("  "), "4"}, {"3", "5"}, {"4", "4"}});
+  const ItemAnalysis a = AnalyseWorksheet(sheet, MissingData::Listwise, 0.95L, kSettings);
+  EXPECT_EQ(a.dropped, 2);
+  EXPECT_EQ(a.observations, 3);
+}
+
+TEST(ItemAnalysisTest, MissingCellsAreDataErrorsByDefaultAndNonNumbersAlways) {
   const QString blank = QStringLiteral("  ");
   const struct {
     const char* name;
     std::vector<std::vector<QString>> rows;
     MissingData missing;
-    int observation, variable; // of the DataError; 0: none
-    int dropped;
+    int observation, variable; // of the DataError
   } cases[] = {
-      {"empty cell, default", {{"a", "b"}, {"1", "2"}, {"2", ""}, {"3", "5"}}, MissingData::Error, 2, 2, 0},
-      {"blank cell, default",
-       {{"a", "b"}, {"1", "2"}, {blank, "1"}, {"3", "5"}},
-       MissingData::Error,
-       2,
-       1,
-       0},
-      {"empty and blank, listwise",
-       {{"a", "b"}, {"1", "2"}, {"2", ""}, {blank, "4"}, {"3", "5"}, {"4", "4"}},
-       MissingData::Listwise,
-       0,
-       0,
-       2},
+      {"empty cell, default", {{"a", "b"}, {"1", "2"}, {"2", ""}, {"3", "5"}}, MissingData::Error, 2, 2},
+      {"blank cell, default", {{"a", "b"}, {"1", "2"}, {blank, "1"}, {"3", "5"}}, MissingData::Error, 2, 1},
       {"non-number beside an empty cell, listwise",
        {{"a", "b"}, {"1", "2"}, {"", "x"}, {"3", "5"}},
        MissingData::Listwise,
        2,
-       2,
-       0},
+       2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Worksheet sheet = SheetOf(c.rows);
-    if (c.observation == 0) {
-      const ItemAnalysis a = AnalyseWorksheet(sheet, c.missing, 0.95L, kSettings);
-      EXPECT_EQ(a.dropped, c.dropped);
-      EXPECT_EQ(a.observations, static_cast<int>(c.rows.size()) - 1 - c.dropped);
-      continue;
-    }
     try {
       AnalyseWorksheet(sheet, c.missing, 0.95L, kSettings);
       ADD_FAILURE() << "no data error";

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "items/item_inputs.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "worksheet/csv.h"

@@ -1,6 +1,8 @@
 #include "shell/form1.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -60,6 +62,22 @@ TEST_F(LauncherTest, EveryPressOpensAnotherWorkWindow) {
   EXPECT_FALSE(m_application.Terminated());
   QTest::mouseClick(Form1->GORawButton, Qt::LeftButton);
   EXPECT_NE(FRdRawDt, sheet);
+}
+
+// The worksheet window sits below the item analysis and knows nothing of it; the launcher's
+// program puts the analysis into its grid menu, then the window's own entries for other programs'
+// data files, once, however many windows it opens.
+TEST_F(LauncherTest, TheWorksheetWindowsItOpensOfferTheItemAnalysisAndTheDataFilesOnce) {
+  for (int press = 0; press < 2; ++press) {
+    QTest::mouseClick(Form1->GORawButton, Qt::LeftButton);
+    ASSERT_NE(FRdRawDt, nullptr);
+    const QList<QAction*> entries = FRdRawDt->GridMenu->actions();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0]->text(), "項目分析...");
+    EXPECT_EQ(entries[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+    EXPECT_EQ(entries[1]->text(), "データファイルを開く...");
+    EXPECT_EQ(entries[2]->text(), "データファイルに保存...");
+  }
 }
 
 TEST_F(LauncherTest, ExitEndsTheProgramAtOnceWhateverTheWorkWindowsHold) {

@@ -138,7 +138,7 @@ TEST(NumberText, RealFieldEdgeCases) {
     long double value;
     int width;
     int decimals;
-    const char* field;
+    std::string field;
   } cases[] = {
       {2.675L, 0, 2, "2.68"},         // the 18-digit string ends in ...500, which rounds up
       {0.000004L, 0, 5, "0.00000"},   //
@@ -156,15 +156,10 @@ TEST(NumberText, RealFieldEdgeCases) {
       {-0x1p120L, 20, 5, "-1.32922799578E+0036"},
       {1e40L, 0, 5, " 1.0E+0040"},
       {1e300L, 30, 5, "     1.00000000000000000E+0300"},
-      {1.0L, 300, 0, nullptr}, // width capped at 255
+      {1.0L, 300, 0, std::string(254, ' ') + "1"}, // width capped at 255
   };
-  for (const Case& c : cases) {
-    if (c.field == nullptr) {
-      EXPECT_EQ(RealField(c.value, c.width, c.decimals), std::string(254, ' ') + "1");
-    } else {
-      EXPECT_EQ(RealField(c.value, c.width, c.decimals), c.field) << c.field;
-    }
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(RealField(c.value, c.width, c.decimals), c.field) << c.field;
 }
 
 TEST(NumberText, IntegerField) {

@@ -128,32 +128,41 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   layout->addWidget(Chart, 1);
   layout->addLayout(buttons);
 
-  connect(CopyButton, &QPushButton::clicked, this,
-          [this] { Guarded([this] { CopyButtonClick(CopyButton); }); });
-  connect(SaveButton, &QPushButton::clicked, this,
-          [this] { Guarded([this] { SaveButtonClick(SaveButton); }); });
+  connect(CopyButton, &QPushButton::clicked, this, [this] { Guarded([this] { CopyTable(); }); });
+  connect(SaveButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveTable(); }); });
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void ItemAnalysisWindow::CopyButtonClick(QObject*) {
+void ItemAnalysisWindow::CopyTable() {
   QGuiApplication::clipboard()->setText(ItemTableTsv(m_analysis));
 }
 
-void ItemAnalysisWindow::SaveButtonClick(QObject*) {
-  SaveDialog1.Title = QStringLiteral("項目分析の保存");
-  SaveDialog1.Filter =
+void ItemAnalysisWindow::SaveTable() {
+  m_saveDialog.Title = QStringLiteral("項目分析の保存");
+  m_saveDialog.Filter =
       QStringLiteral("テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
-  if (!SaveDialog1.Execute()) return;
-  if (SaveDialog1.FileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+  if (!m_saveDialog.Execute()) return;
+  if (m_saveDialog.FileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
     WaitCursor wait;
-    SaveItemAnalysisXlsx(m_analysis, SaveDialog1.FileName, m_settings);
+    SaveItemAnalysisXlsx(m_analysis, m_saveDialog.FileName, m_settings);
     return;
   }
-  const ItemsFormat format = SaveDialog1.FileName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)
+  const ItemsFormat format = m_saveDialog.FileName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)
                                  ? ItemsFormat::Csv
                                  : ItemsFormat::Text;
   WaitCursor wait;
-  SaveItemAnalysis(m_analysis, SaveDialog1.FileName, format, m_settings);
+  SaveItemAnalysis(m_analysis, m_saveDialog.FileName, format, m_settings);
 }
 
+namespace {
+
+// Whatever program links this window offers the analysis in the worksheet's grid menu.
+const bool kEntryInstalled = (InstallItemAnalysisEntry(), true);
+
+} // namespace
+
 } // namespace alphacalc
+
+// The meta-object code in this file: a program that only looks the window up (qobject_cast,
+// findChildren) links this file and with it the entry above.
+#include "moc_item_window.cpp"

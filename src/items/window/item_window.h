@@ -32,16 +32,21 @@ class ItemAnalysisWindow : public QWidget {
   QPushButton* CopyButton;
   QPushButton* SaveButton;
   QPushButton* CloseButton;
-  TSaveDialog SaveDialog1;
 
   // The table to the clipboard, tab-separated.
-  void CopyButtonClick(QObject* Sender);
+  void CopyTable();
   // The save prompt, then the text report, or CSV for a name ending in ".csv".
-  void SaveButtonClick(QObject* Sender);
+  void SaveTable();
 
  private:
+  TSaveDialog m_saveDialog;
   ItemAnalysis m_analysis;
   TextSettings m_settings;
 };
+
+// Adds "項目分析..." (Ctrl+I) to the grid menu of every worksheet window created afterwards: the
+// analysis of the worksheet as the calculation takes it, shown in an ItemAnalysisWindow. Adds it
+// once, however often called; any program that links this window has it from the start.
+void InstallItemAnalysisEntry();
 
 } // namespace alphacalc

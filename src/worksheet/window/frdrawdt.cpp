@@ -51,8 +51,7 @@ TFRdRawDt::TFRdRawDt(QWidget* parent) : TForm(parent) {
 
   // "追加（変数）" acts when any mouse button goes down on it, never on a click or a key.
   AddColButton->installEventFilter(this);
-  InstallItemAnalysis();
-  InstallDataFileActions();
+  InstallGridMenu();
 }
 
 TFRdRawDt::~TFRdRawDt() {

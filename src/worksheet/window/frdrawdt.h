@@ -1,14 +1,41 @@
 #pragma once
 
+// Names kept from the form-library style (T…, F…, Rd, RawDt, Cov, …Click): see "Names" in README.md.
+
+#include <functional>
+#include <vector>
+
+#include <QKeySequence>
+#include <QString>
+
 #include "platform/dialogs.h"
 #include "platform/form.h"
 #include "worksheet/window/string_grid.h"
 
-class QAction;
 class QMenu;
 class QPushButton;
 
 namespace alphacalc {
+
+class TFRdRawDt;
+
+// An entry of the worksheet grid's context menu, put there by a layer above the worksheet (the item
+// analysis, say), so that the worksheet's window depends on nothing above it. The handler runs
+// guarded, after the text being typed in the grid has reached the worksheet; columns are the
+// worksheet columns (1 for the first variable) of the grid's selection.
+struct GridMenuEntry {
+  QString caption;
+  // Empty for none; otherwise active anywhere in the window.
+  QKeySequence shortcut;
+  std::function<void(TFRdRawDt& window, const std::vector<int>& columns)> handler;
+};
+
+// Every worksheet window created after this call offers entry, below the entries added before it.
+void AddGridMenuEntry(GridMenuEntry entry);
+
+// Adds "データファイルを開く..." (Ctrl+O) and "データファイルに保存..." (Ctrl+S) to the grid menu
+// (frdrawdt_formats.cpp); the launcher calls it once, as it does for the item analysis.
+void InstallDataFileEntries();
 
 // The worksheet window: the worksheet of one analysis, which the window owns and its grid shows,
 // its edits, the imports and the export, the calculation and the listing. Each handler reads what
@@ -48,18 +75,15 @@ class TFRdRawDt : public TForm {
   void RdCSVButtonClick(QObject* Sender);  // frdrawdt_files.cpp
   void OutCSVButtonClick(QObject* Sender); // frdrawdt_files.cpp
   void PButtonClick(QObject* Sender);      // frdrawdt_print.cpp
-  // The item analysis: the grid's context menu and Ctrl+I (frdrawdt_items.cpp).
-  QAction* ItemAnalysisAction = nullptr;
+  // The grid's context menu: the entries added by AddGridMenuEntry (frdrawdt_menu.cpp).
   QMenu* GridMenu = nullptr;
-  void ItemAnalysisClick(QObject* Sender);
-  // Other programs' data files, in the grid's context menu (frdrawdt_formats.cpp): open any data
-  // file (Ctrl+O), save as an Excel workbook or CSV (Ctrl+S), each with a prompt of its own.
-  QAction* OpenDataFileAction = nullptr;
-  QAction* SaveDataFileAction = nullptr;
-  TOpenDialog DataFileDialog{this};
-  TSaveDialog ExportDialog{this};
-  void OpenDataFileClick(QObject* Sender);
-  void SaveDataFileClick(QObject* Sender);
+  // The worksheet columns of the grid's selection, in order.
+  std::vector<int> SelectedColumns() const;
+  // Other programs' data files (frdrawdt_formats.cpp): open any data file, asking which sheet of
+  // a workbook of several; save as an Excel workbook or CSV by the name's ending. Each has a
+  // prompt of its own; the described buttons and their prompts stay as they are.
+  void OpenDataFile();
+  void SaveDataFile();
 
  protected:
   void FormActivate(QObject* Sender) override;
@@ -67,8 +91,10 @@ class TFRdRawDt : public TForm {
 
  private:
   Worksheet m_sheet;
-  void InstallItemAnalysis();
-  void InstallDataFileActions();
+  void InstallGridMenu();
+  void CommitEditor();
+  TOpenDialog m_openDataFile{this};
+  TSaveDialog m_saveDataFile{this};
 
   bool m_initialised = false;
 };

@@ -1,13 +1,10 @@
 // The worksheet window's way to the other programs' files, beside the described buttons, whose
-// prompts stay as they are: the grid's context menu opens any data file (Ctrl+O), asking which
-// sheet when a workbook holds several, and saves the worksheet as an Excel workbook or CSV
-// (Ctrl+S). Each has a prompt of its own.
-#include <QAction>
-#include <QMenu>
+// prompts stay as they are: two entries of the grid's context menu open any data file (Ctrl+O),
+// asking which sheet when a workbook holds several, and save the worksheet as an Excel workbook
+// or CSV (Ctrl+S). Each has a prompt of its own.
 
 #include "platform/application.h"
 #include "platform/choice_dialog.h"
-#include "platform/messages.h"
 #include "platform/wait_cursor.h"
 #include "worksheet/csv.h"
 #include "worksheet/import.h"
@@ -16,38 +13,24 @@
 
 namespace alphacalc {
 
-namespace {
-
-QAction* AddGuardedAction(TFRdRawDt* window, const QString& text, const QKeySequence& key,
-                          void (TFRdRawDt::*handler)(QObject*)) {
-  auto* action = new QAction(text, window);
-  action->setShortcut(key);
-  action->setShortcutContext(Qt::WindowShortcut);
-  window->addAction(action);
-  QObject::connect(action, &QAction::triggered, window,
-                   [window, action, handler] { Guarded([&] { (window->*handler)(action); }); });
-  window->GridMenu->addAction(action);
-  return action;
-}
-
-} // namespace
-
-void TFRdRawDt::InstallDataFileActions() {
-  GridMenu->addSeparator();
-  OpenDataFileAction = AddGuardedAction(this, QStringLiteral("データファイルを開く..."),
-                                        QKeySequence(Qt::CTRL | Qt::Key_O), &TFRdRawDt::OpenDataFileClick);
-  SaveDataFileAction = AddGuardedAction(this, QStringLiteral("データファイルに保存..."),
-                                        QKeySequence(Qt::CTRL | Qt::Key_S), &TFRdRawDt::SaveDataFileClick);
+void InstallDataFileEntries() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  AddGridMenuEntry({QStringLiteral("データファイルを開く..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+                    [](TFRdRawDt& window, const std::vector<int>&) { window.OpenDataFile(); }});
+  AddGridMenuEntry({QStringLiteral("データファイルに保存..."), QKeySequence(Qt::CTRL | Qt::Key_S),
+                    [](TFRdRawDt& window, const std::vector<int>&) { window.SaveDataFile(); }});
 }
 
 // The format follows the name's ending, as on the command line. A file of several sheets asks
 // which; a cancel of either question changes nothing. The new formats replace the worksheet only
 // with a file read to its end; CSV and the text format behave as their buttons do.
-void TFRdRawDt::OpenDataFileClick(QObject*) {
-  DataFileDialog.Title = QStringLiteral("入力ファイル");
-  DataFileDialog.Filter = AllImportFormatsFilter() + QStringLiteral("|すべてのファイル (*)|*");
-  if (!DataFileDialog.Execute()) return;
-  const QString path = DataFileDialog.FileName;
+void TFRdRawDt::OpenDataFile() {
+  m_openDataFile.Title = QStringLiteral("入力ファイル");
+  m_openDataFile.Filter = AllImportFormatsFilter() + QStringLiteral("|すべてのファイル (*)|*");
+  if (!m_openDataFile.Execute()) return;
+  const QString path = m_openDataFile.FileName;
   const ImportFormat& format = ImportFormatOf(path);
   QString sheetName;
   if (format.sheetNames != nullptr) {
@@ -75,11 +58,11 @@ void TFRdRawDt::OpenDataFileClick(QObject*) {
 
 // A name ending in ".xlsx" (any case) gives an Excel workbook, any other CSV. The file is replaced
 // only by a complete one.
-void TFRdRawDt::SaveDataFileClick(QObject*) {
-  ExportDialog.Title = QStringLiteral("ファイル名");
-  ExportDialog.Filter = QStringLiteral("Excel ブック (*.xlsx)|*.xlsx|CSV files (*.csv)|*.csv");
-  if (!ExportDialog.Execute()) return;
-  const QString path = ExportDialog.FileName;
+void TFRdRawDt::SaveDataFile() {
+  m_saveDataFile.Title = QStringLiteral("ファイル名");
+  m_saveDataFile.Filter = QStringLiteral("Excel ブック (*.xlsx)|*.xlsx|CSV files (*.csv)|*.csv");
+  if (!m_saveDataFile.Execute()) return;
+  const QString path = m_saveDataFile.FileName;
   WaitCursor wait;
   if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
     ExportXlsxFile(m_sheet, path, Application::Instance().Settings());

@@ -19,9 +19,9 @@ void TFRdRawDt::PButtonClick(QObject*) {
   // The grid is read only once the chooser and the prompt are gone: handlers of other windows
   // may run during the wait, and the chooser's closing reactivates this window. A program that
   // ended during the wait lists nothing.
-  const TOutputDevice device = ChooseOutputDevice();
+  const OutputDevice device = ChooseOutputDevice();
   if (Application::Instance().Terminated()) return;
-  if (device == TOutputDevice::File) {
+  if (device == OutputDevice::File) {
     SaveDialog1.Title = QStringLiteral("ファイル名");
     SaveDialog1.Filter.clear();
     SaveDialog1.FileName.clear();
@@ -30,7 +30,7 @@ void TFRdRawDt::PButtonClick(QObject*) {
 
   WaitCursor wait;
   TextFile listing(Application::Instance().Settings().codePage);
-  if (device == TOutputDevice::File) {
+  if (device == OutputDevice::File) {
     listing.CreateForWriting(SaveDialog1.FileName, TextFile::Replace::WhenComplete);
   } else {
     std::unique_ptr<PrinterChannel> printer = PrinterChannel::OpenDefault();

@@ -14,7 +14,7 @@
 namespace alphacalc {
 
 TFSelOutDev* FSelOutDev = nullptr;
-TOutDev OutDevChoice = TOutDev::Printer;
+OutputDevice OutDevChoice = OutputDevice::Printer;
 bool OutDevDecided = false;
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 constexpr int kOuterWidth = 245;
 constexpr int kOuterHeight = 124;
 
-void Answer(TOutDev choice) {
+void Answer(OutputDevice choice) {
   OutDevChoice = choice;
   OutDevDecided = true;
 }
@@ -45,15 +45,15 @@ TFSelOutDev::TFSelOutDev(QWidget* parent) : TForm(parent) {
 }
 
 void TFSelOutDev::PButtonClick(QObject*) {
-  Answer(TOutDev::Printer);
+  Answer(OutputDevice::Printer);
 }
 
 void TFSelOutDev::FButtonClick(QObject*) {
-  Answer(TOutDev::File);
+  Answer(OutputDevice::File);
 }
 
 void TFSelOutDev::FormClose(QObject*) {
-  Answer(TOutDev::File);
+  Answer(OutputDevice::File);
 }
 
 void TFSelOutDev::closeEvent(QCloseEvent* event) {
@@ -61,7 +61,7 @@ void TFSelOutDev::closeEvent(QCloseEvent* event) {
   TForm::closeEvent(event);
 }
 
-TOutputDevice ChooseOutputDevice() {
+OutputDevice ChooseOutputDevice() {
   auto* chooser = new TFSelOutDev;
   Application::Instance().CreateForm(chooser);
   FSelOutDev = chooser;
@@ -73,7 +73,7 @@ TOutputDevice ChooseOutputDevice() {
   chooser->Update();
 
   OutDevDecided = false;
-  OutDevChoice = TOutDev::File;
+  OutDevChoice = OutputDevice::File;
   // Each pass sleeps until events arrive and handles them; the answer comes from one of them.
   QEventLoop wait;
   QPointer<TFSelOutDev> own(chooser);
@@ -82,14 +82,14 @@ TOutputDevice ChooseOutputDevice() {
     wait.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 
   // Read before closing: the closing answers File again.
-  const TOutDev choice = OutDevChoice;
+  const OutputDevice choice = OutDevChoice;
   if (own) {
     own->Close();
     if (FSelOutDev == own) FSelOutDev = nullptr;
     delete own.data();
   }
   RepaintWindows();
-  return choice == TOutDev::File ? TOutputDevice::File : TOutputDevice::Printer;
+  return choice;
 }
 
 } // namespace alphacalc

@@ -1,5 +1,7 @@
 #pragma once
 
+// Names kept from the form-library style (T…, F…, Rd, RawDt, Cov, …Click): see "Names" in README.md.
+
 #include "platform/form.h"
 
 class QPushButton;
@@ -25,17 +27,15 @@ class TFSelOutDev : public TForm {
   void closeEvent(QCloseEvent* event) override;
 };
 
-// The answer, as the chooser stores it.
-enum class TOutDev : int { Printer = 0, File = 1 };
-
-// ChooseOutputDevice's result.
-enum class TOutputDevice : int { File = 1, Printer = 2 };
+// Where the listing goes: the chooser's answer, as OutDevChoice stores it (0 Printer, 1 File) and
+// as ChooseOutputDevice returns it.
+enum class OutputDevice : int { Printer = 0, File = 1 };
 
 // The chooser created last (none once its request has been answered and it is released), the
 // answer last given, and whether the request waiting now has an answer. Every request shares them:
 // one answer ends every wait.
 extern TFSelOutDev* FSelOutDev;
-extern TOutDev OutDevChoice;
+extern OutputDevice OutDevChoice;
 extern bool OutDevDecided;
 
 // Shows a new chooser centred on the screen, owned by the application, and handles the program's
@@ -43,6 +43,6 @@ extern bool OutDevDecided;
 // meanwhile. Then closes the chooser (which hands the activation back to the window below),
 // releases it and repaints the windows it covered. The end of the program ends the wait as well,
 // with no answer: the caller then does nothing more.
-TOutputDevice ChooseOutputDevice();
+OutputDevice ChooseOutputDevice();
 
 } // namespace alphacalc

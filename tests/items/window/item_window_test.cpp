@@ -97,8 +97,7 @@ TEST_F(ItemWindowTest, TheGridsContextMenuOffersTheAnalysisAndTheTextBeingTypedC
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, Grid()->viewport()->mapToGlobal(at));
   QApplication::sendEvent(Grid()->viewport(), &event);
   ASSERT_TRUE(m_window->GridMenu->isVisible());
-  // The item analysis comes first; the data-file actions follow it.
-  ASSERT_FALSE(m_window->GridMenu->actions().isEmpty());
+  ASSERT_EQ(m_window->GridMenu->actions().size(), 1);
   QAction* action = m_window->GridMenu->actions()[0];
   EXPECT_EQ(action->text(), "項目分析...");
   EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));

@@ -55,6 +55,8 @@ class ScriptedChoice : public ChoiceResponder {
 class FormatsWindowTest : public testing_window::WorksheetWindowFixture {
  protected:
   void SetUp() override {
+    // As the launcher does before it opens a worksheet window.
+    InstallDataFileEntries();
     WorksheetWindowFixture::SetUp();
     m_resets = std::make_unique<QSignalSpy>(&Grid()->Model(), &QAbstractItemModel::modelReset);
   }
@@ -69,6 +71,17 @@ class FormatsWindowTest : public testing_window::WorksheetWindowFixture {
     return Describe(Shown(ImportDataFile(path, m_application.Settings())));
   }
 
+  // The grid menu's entry of this caption.
+  QAction* Entry(const QString& caption) const {
+    for (QAction* action : m_window->GridMenu->actions()) {
+      if (action->text() == caption) return action;
+    }
+    ADD_FAILURE() << "no entry " << caption.toStdString();
+    return new QAction(m_window);
+  }
+  void Open() const { Entry(QStringLiteral("データファイルを開く..."))->trigger(); }
+  void Save() const { Entry(QStringLiteral("データファイルに保存..."))->trigger(); }
+
   std::string Current() const { return Describe(Shown(Sheet())); }
 
   QTemporaryDir m_dir;
@@ -80,7 +93,7 @@ class FormatsWindowTest : public testing_window::WorksheetWindowFixture {
 TEST_F(FormatsWindowTest, OpensAWorkbookAtTheSheetTheUserChooses) {
   m_user.WillAnswer(Fixture("survey.xlsx"));
   m_choice.WillChoose(1);
-  m_window->OpenDataFileAction->trigger();
+  Open();
 
   ASSERT_EQ(m_user.prompts.size(), 1u);
   EXPECT_FALSE(m_user.prompts[0].save);
@@ -98,7 +111,7 @@ TEST_F(FormatsWindowTest, CancellingTheSheetQuestionChangesNothing) {
   const std::string before = Current();
   m_user.WillAnswer(Fixture("survey.ods"));
   m_choice.WillChoose(std::nullopt);
-  m_window->OpenDataFileAction->trigger();
+  Open();
   EXPECT_EQ(m_choice.questions.size(), 1u);
   EXPECT_EQ(m_resets->count(), 0);
   EXPECT_EQ(Current(), before);
@@ -107,7 +120,7 @@ TEST_F(FormatsWindowTest, CancellingTheSheetQuestionChangesNothing) {
 TEST_F(FormatsWindowTest, AFileOfOneSheetOrNoneIsOpenedWithoutAQuestion) {
   for (const char* fixture : {"survey.sav", "features.xlsx", "survey_ascii.csv"}) {
     m_user.WillAnswer(Fixture(fixture));
-    m_window->OpenDataFileAction->trigger();
+    Open();
     EXPECT_EQ(Current(), SheetOf(fixture)) << fixture;
   }
   EXPECT_TRUE(m_choice.questions.empty());
@@ -115,11 +128,12 @@ TEST_F(FormatsWindowTest, AFileOfOneSheetOrNoneIsOpenedWithoutAQuestion) {
 }
 
 TEST_F(FormatsWindowTest, ADamagedFileShowsTheErrorBoxAndLeavesTheWorksheet) {
-  Sheet().SetCells(1, 1, "mine");
+  // Beside the label cell of variable 1, where the editor stands open at the first display.
+  Sheet().SetCells(2, 1, "mine");
   const std::string before = Current();
   const QString path = Fixture("truncated_survey.sav");
   m_user.WillAnswer(path);
-  m_window->OpenDataFileAction->trigger();
+  Open();
   ASSERT_EQ(m_user.messages.size(), 1u);
   EXPECT_EQ(m_user.messages[0].kind, MessageResponder::Kind::Error);
   EXPECT_EQ(m_user.messages[0].text,
@@ -130,13 +144,13 @@ TEST_F(FormatsWindowTest, ADamagedFileShowsTheErrorBoxAndLeavesTheWorksheet) {
 
 TEST_F(FormatsWindowTest, SavesAWorkbookOrCsvByTheNameAndLeavesTheCsvButtonsPromptAlone) {
   m_user.WillAnswer(Fixture("survey_ascii.csv"));
-  m_window->OpenDataFileAction->trigger();
+  Open();
   const QString xlsx = m_dir.filePath("out.xlsx");
   const QString csv = m_dir.filePath("out.csv");
   m_user.WillAnswer(xlsx);
-  m_window->SaveDataFileAction->trigger();
+  Save();
   m_user.WillAnswer(csv);
-  m_window->SaveDataFileAction->trigger();
+  Save();
   ASSERT_EQ(m_user.prompts.size(), 3u);
   EXPECT_TRUE(m_user.prompts[1].save);
   EXPECT_EQ(m_user.prompts[1].filter, "Excel ブック (*.xlsx)|*.xlsx|CSV files (*.csv)|*.csv");
@@ -151,12 +165,9 @@ TEST_F(FormatsWindowTest, SavesAWorkbookOrCsvByTheNameAndLeavesTheCsvButtonsProm
   EXPECT_EQ(m_user.prompts[3].filter, "");
 }
 
-TEST_F(FormatsWindowTest, TheActionsAreInTheGridsMenuWithTheirKeys) {
-  const QList<QAction*> actions = m_window->GridMenu->actions();
-  EXPECT_TRUE(actions.contains(m_window->OpenDataFileAction));
-  EXPECT_TRUE(actions.contains(m_window->SaveDataFileAction));
-  EXPECT_EQ(m_window->OpenDataFileAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-  EXPECT_EQ(m_window->SaveDataFileAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+TEST_F(FormatsWindowTest, TheEntriesAreInTheGridsMenuWithTheirKeys) {
+  EXPECT_EQ(Entry(QStringLiteral("データファイルを開く..."))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+  EXPECT_EQ(Entry(QStringLiteral("データファイルに保存..."))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
 }
 
 } // namespace

@@ -153,7 +153,7 @@ TEST_F(PrintWindowTest, EachRequestShowsANewChooserCentredOnTheScreen) {
       chooser->move(0, 0);
       QTest::mouseClick(chooser->FButton, Qt::LeftButton);
     });
-    EXPECT_EQ(ChooseOutputDevice(), TOutputDevice::File);
+    EXPECT_EQ(ChooseOutputDevice(), OutputDevice::File);
   }
   EXPECT_EQ(FSelOutDev, nullptr);
   EXPECT_EQ(ChoosersLeft(), 0);
@@ -163,28 +163,28 @@ TEST_F(PrintWindowTest, PrinterFileAndTheCloseBoxGiveTheirAnswers) {
   struct Case {
     const char* how;
     std::function<void(TFSelOutDev*)> answer;
-    TOutputDevice expected;
+    OutputDevice expected;
   };
   const Case cases[] = {
       {"Printer", [](TFSelOutDev* c) { QTest::mouseClick(c->PButton, Qt::LeftButton); },
-       TOutputDevice::Printer},
-      {"File", [](TFSelOutDev* c) { QTest::mouseClick(c->FButton, Qt::LeftButton); }, TOutputDevice::File},
-      {"close box", [](TFSelOutDev* c) { c->close(); }, TOutputDevice::File},
+       OutputDevice::Printer},
+      {"File", [](TFSelOutDev* c) { QTest::mouseClick(c->FButton, Qt::LeftButton); }, OutputDevice::File},
+      {"close box", [](TFSelOutDev* c) { c->close(); }, OutputDevice::File},
       {"space on Printer",
        [](TFSelOutDev* c) {
          c->PButton->setFocus();
          QTest::keyClick(c->PButton, Qt::Key_Space);
        },
-       TOutputDevice::Printer},
+       OutputDevice::Printer},
       {"Enter on Printer",
        [](TFSelOutDev* c) {
          c->PButton->setFocus();
          QTest::keyClick(c->PButton, Qt::Key_Return);
        },
-       TOutputDevice::Printer},
+       OutputDevice::Printer},
   };
   for (const Case& c : cases) {
-    OutDevChoice = TOutDev::Printer;
+    OutDevChoice = OutputDevice::Printer;
     WhenChooserShown([&](TFSelOutDev* chooser) {
       EXPECT_FALSE(OutDevDecided) << c.how;
       c.answer(chooser);
@@ -192,13 +192,11 @@ TEST_F(PrintWindowTest, PrinterFileAndTheCloseBoxGiveTheirAnswers) {
     EXPECT_EQ(ChooseOutputDevice(), c.expected) << c.how;
     // The chooser's closing answers File again.
     EXPECT_TRUE(OutDevDecided) << c.how;
-    EXPECT_EQ(OutDevChoice, TOutDev::File) << c.how;
+    EXPECT_EQ(OutDevChoice, OutputDevice::File) << c.how;
     EXPECT_EQ(ChoosersLeft(), 0) << c.how;
   }
-  EXPECT_EQ(static_cast<int>(TOutDev::Printer), 0);
-  EXPECT_EQ(static_cast<int>(TOutDev::File), 1);
-  EXPECT_EQ(static_cast<int>(TOutputDevice::File), 1);
-  EXPECT_EQ(static_cast<int>(TOutputDevice::Printer), 2);
+  EXPECT_EQ(static_cast<int>(OutputDevice::Printer), 0);
+  EXPECT_EQ(static_cast<int>(OutputDevice::File), 1);
 }
 
 TEST_F(PrintWindowTest, FileWritesTheListingWhereThePromptSays) {

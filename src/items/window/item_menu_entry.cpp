@@ -1,0 +1,42 @@
+// The item analysis in the worksheet window: the grid's context menu and Ctrl+I.
+#include <QKeySequence>
+
+#include "items/item_inputs.h"
+#include "items/window/item_window.h"
+#include "platform/application.h"
+#include "platform/messages.h"
+#include "platform/wait_cursor.h"
+#include "worksheet/calculation.h"
+#include "worksheet/window/frdrawdt.h"
+
+namespace alphacalc {
+
+namespace {
+
+// The worksheet as the calculation takes it: a cell that is no number is told in a message, as the
+// calculation tells it, and no window opens.
+void AnalyseInWindow(TFRdRawDt& window) {
+  const TextSettings& settings = Application::Instance().Settings();
+  ItemAnalysis analysis;
+  try {
+    WaitCursor wait;
+    analysis = AnalyseWorksheet(window.Sheet(), MissingData::Error, 0.95L, settings);
+  } catch (const DataError& error) {
+    ShowMessage(QString::fromUtf8(error.what()));
+    return;
+  }
+  auto* analysisWindow = new ItemAnalysisWindow(std::move(analysis), settings, &window);
+  analysisWindow->show();
+}
+
+} // namespace
+
+void InstallItemAnalysisEntry() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  AddGridMenuEntry({QStringLiteral("項目分析..."), QKeySequence(Qt::CTRL | Qt::Key_I),
+                    [](TFRdRawDt& window, const std::vector<int>&) { AnalyseInWindow(window); }});
+}
+
+} // namespace alphacalc
