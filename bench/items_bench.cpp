@@ -19,6 +19,7 @@
 #include "items/item_analysis.h"
 #include "items/item_inputs.h"
 #include "stats/statistics.h"
+#include "survey.h"
 #include "worksheet/calculation.h"
 #include "worksheet/csv.h"
 
@@ -27,60 +28,19 @@ namespace {
 using alphacalc::CodePage;
 using alphacalc::Worksheet;
 
-constexpr int kObservations = 1000000;
-constexpr int kVariables = 20;
+using bench_survey::kObservations;
+using bench_survey::kVariables;
+using bench_survey::Median;
+using bench_survey::Seconds;
+using bench_survey::SurveyFile;
 constexpr int kRounds = 5;
 const alphacalc::TextSettings kSettings{CodePage::Cp932(), QLatin1Char('.')};
-
-QTemporaryDir& Folder() {
-  static QTemporaryDir folder;
-  return folder;
-}
-
-// Answers with a common part, so that the items correlate as a scale's do.
-QString SurveyFile() {
-  static const QString path = [] {
-    const QString file = Folder().filePath(QStringLiteral("survey.csv"));
-    std::FILE* out = std::fopen(QFile::encodeName(file).constData(), "wb");
-    if (!out) return QString();
-    for (int k = 1; k <= kVariables; ++k)
-      std::fprintf(out, k < kVariables ? "item %d," : "item %d\r\n", k);
-    std::mt19937 random(20240601);
-    std::uniform_int_distribution<int> trait(0, 2), noise(-1, 2), rare(0, 99);
-    std::string line;
-    for (int i = 0; i < kObservations; ++i) {
-      line.clear();
-      const int level = trait(random);
-      for (int k = 1; k <= kVariables; ++k) {
-        const int answer = std::clamp(1 + level + noise(random), 1, 5);
-        line += rare(random) == 0 ? std::string("3.5") : std::to_string(answer);
-        line += k < kVariables ? ',' : '\r';
-      }
-      line += '\n';
-      std::fwrite(line.data(), 1, line.size(), out);
-    }
-    std::fclose(out);
-    return file;
-  }();
-  return path;
-}
 
 Worksheet Imported() {
   Worksheet sheet;
   sheet.Initialise();
   alphacalc::ImportCsvFile(sheet, SurveyFile(), alphacalc::TextSettings{});
   return sheet;
-}
-
-template <typename F> double Seconds(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 // Import, conversion, means and covariances: the calculation's own work before its report.

@@ -53,17 +53,17 @@ void FillSurvey(TStringGrid& grid) {
     sheet.SetColCount(kVariables + 1);
     sheet.SetRowCount(kObservations + 2);
     sheet.ReserveRows(kObservations + 2);
-    sheet.SetCells(0, 1, Worksheet::LabelRowTitle());
+    sheet.SetCell(0, 1, Worksheet::LabelRowTitle());
     for (int k = 1; k <= kVariables; ++k) {
-      sheet.SetCells(k, 0, Worksheet::VariableTitle(k));
-      sheet.SetCells(k, 1, QStringLiteral("項目%1").arg(k));
+      sheet.SetCell(k, 0, Worksheet::VariableTitle(k));
+      sheet.SetCell(k, 1, QStringLiteral("項目%1").arg(k));
     }
     unsigned state = 12345;
     for (int j = 1; j <= kObservations; ++j) {
-      sheet.SetCells(0, j + 1, QLatin1Char(' ') + Worksheet::ObservationTitle(j));
+      sheet.SetCell(0, j + 1, QLatin1Char(' ') + Worksheet::ObservationTitle(j));
       for (int k = 1; k <= kVariables; ++k) {
         state = state * 1103515245u + 12345u;
-        sheet.SetCells(k, j + 1, answers[(state >> 16) % 5]);
+        sheet.SetCell(k, j + 1, answers[(state >> 16) % 5]);
       }
     }
   });

@@ -47,12 +47,12 @@ const Worksheet& Survey() {
     std::mt19937_64 random(11);
     std::uniform_int_distribution<int> answer(1, 5);
     for (int j = 1; j <= kVariables; ++j) {
-      s.SetCells(j, 0, Worksheet::VariableTitle(j));
-      s.SetCells(j, 1, QStringLiteral("項目%1").arg(j));
+      s.SetCell(j, 0, Worksheet::VariableTitle(j));
+      s.SetCell(j, 1, QStringLiteral("項目%1").arg(j));
     }
     for (int j = 1; j <= kVariables; ++j) {
       for (int i = 1; i <= kObservations; ++i)
-        s.SetCells(j, i + 1, QString::number(answer(random)));
+        s.SetCell(j, i + 1, QString::number(answer(random)));
     }
     return s;
   }();

@@ -23,7 +23,7 @@ inline constexpr long long kLargestDataFileAnalysis = 20000; // cells
 
 inline void CheckImported(const Worksheet& sheet) {
   Require(sheet.ColCount() >= 2 && sheet.RowCount() >= 3, "an import without a variable or an observation");
-  Require(sheet.Cells(sheet.ColCount() - 1, 0) == Worksheet::VariableTitle(sheet.ColCount() - 1),
+  Require(sheet.Cell(sheet.ColCount() - 1, 0) == Worksheet::VariableTitle(sheet.ColCount() - 1),
           "the last variable without its title");
   const TextSettings settings{CodePage::Utf8(), QLatin1Char('.')};
   ExportCsvFile(sheet, ScratchPath("export.csv"), settings);
@@ -39,11 +39,11 @@ inline void CheckImported(const Worksheet& sheet) {
 template <typename Import> void ImportChecked(Import&& import) {
   Worksheet sheet;
   sheet.Initialise();
-  sheet.SetCells(1, 1, QStringLiteral("before"));
+  sheet.SetCell(1, 1, QStringLiteral("before"));
   try {
     import(sheet);
   } catch (const std::runtime_error&) {
-    Require(sheet.Cells(1, 1) == QStringLiteral("before") && sheet.ColCount() == 3 && sheet.RowCount() == 3,
+    Require(sheet.Cell(1, 1) == QStringLiteral("before") && sheet.ColCount() == 3 && sheet.RowCount() == 3,
             "a failed import changed the worksheet");
     return;
   } catch (const std::bad_alloc&) {

@@ -20,7 +20,41 @@ inline bool FiniteOrUndefined(const OptionalReal& value) {
   return !value || std::isfinite(*value);
 }
 
+inline bool FiniteOrUndefined(const std::optional<double>& value) {
+  return !value || std::isfinite(*value);
+}
+
+// The reliability library's figures: finite or undefined, shares between 0 and 1.
+inline void CheckReliability(const ItemAnalysis& a) {
+  const ReliabilityAnalysis& r = a.reliability;
+  for (const GuttmanLambdas* l : {&r.raw, &r.standardized}) {
+    for (const std::optional<double>& v : {l->lambda1, l->lambda2, l->lambda3, l->lambda4, l->lambda5,
+                                           l->lambda6, l->glb, l->splitHalf.min, l->splitHalf.mean})
+      Require(FiniteOrUndefined(v), "a non-finite coefficient");
+  }
+  for (const std::optional<double>& v :
+       {r.omega.total, r.omega.lower, r.omega.upper, r.alphaInterval.lower, r.alphaInterval.upper})
+    Require(FiniteOrUndefined(v), "a non-finite omega or interval");
+  if (a.bootstrap) {
+    for (std::size_t i = 0; i < a.bootstrap->lower.size(); ++i)
+      Require(FiniteOrUndefined(a.bootstrap->lower[i]) && FiniteOrUndefined(a.bootstrap->upper[i]),
+              "a non-finite bootstrap bound");
+  }
+  for (const ItemStatistics& item : a.items) {
+    for (const std::optional<double>& v : {item.omegaIfDeleted, item.lambda2IfDeleted, item.lambda6IfDeleted,
+                                           item.glbIfDeleted, item.pc1Loading})
+      Require(FiniteOrUndefined(v), "a non-finite item coefficient");
+    if (item.frequencies) {
+      Require(item.frequencies->missing >= 0 && item.frequencies->missing <= 1,
+              "a share of empty cells outside [0, 1]");
+      for (const auto& [value, share] : item.frequencies->shares)
+        Require(std::isfinite(value) && share > 0 && share <= 1, "a share outside (0, 1]");
+    }
+  }
+}
+
 inline void CheckItemAnalysis(const ItemAnalysis& a, int observations) {
+  CheckReliability(a);
   Require(std::isfinite(a.alpha), "a non-finite alpha");
   Require(a.observations && *a.observations + a.dropped == observations,
           "observations and dropped do not add up");

@@ -36,6 +36,8 @@ struct ItemsOptions {
   std::optional<int> observations;
   // --sheet, which every command that reads a data file takes: the sheet of a spreadsheet.
   QString sheet;
+  ReliabilityRequest reliability;
+  bool seedGiven = false;
 };
 
 // Reads the value of an option of the item analysis; false when it is not one of them or its
@@ -65,6 +67,26 @@ bool ReadItemsOption(const QString& option, const QString& value, ItemsOptions& 
   } else if (option == QLatin1String("--observations")) {
     items.observations = value.toInt(&ok);
     ok = ok && *items.observations >= 1;
+  } else if (option == QLatin1String("--reverse")) {
+    items.reliability.reverseLabels.clear();
+    if (value == QLatin1String("none")) {
+      items.reliability.reverse = ReverseItems::None;
+    } else if (value == QLatin1String("auto")) {
+      items.reliability.reverse = ReverseItems::Auto;
+    } else {
+      items.reliability.reverse = ReverseItems::Listed;
+      items.reliability.reverseLabels = value.split(QLatin1Char(','));
+      ok = !value.isEmpty();
+    }
+  } else if (option == QLatin1String("--bootstrap")) {
+    items.reliability.bootstrap = value.toInt(&ok);
+    ok = ok && items.reliability.bootstrap >= 1;
+  } else if (option == QLatin1String("--seed")) {
+    items.reliability.seed = value.toULongLong(&ok);
+    items.seedGiven = ok;
+  } else if (option == QLatin1String("--threads")) {
+    items.reliability.threads = value.toInt(&ok);
+    ok = ok && items.reliability.threads >= 1;
   } else {
     ok = false;
   }
@@ -75,9 +97,10 @@ bool ReadItemsOption(const QString& option, const QString& value, ItemsOptions& 
 void RunItems(const QString& input, const QString& output, const TextSettings& settings,
               const ItemsOptions& options) {
   const ItemAnalysis analysis =
-      options.matrix ? AnalyseCovarianceFile(input, options.observations, options.level, settings)
-                     : AnalyseWorksheet(ImportDataFile(input, settings, options.sheet), options.missing,
-                                        options.level, settings);
+      options.matrix
+          ? AnalyseCovarianceFile(input, options.observations, options.level, settings, options.reliability)
+          : AnalyseWorksheet(ImportDataFile(input, settings, options.sheet), options.missing, options.level,
+                             settings, options.reliability);
   if (options.xlsx) {
     SaveItemAnalysisXlsx(analysis, output, settings);
   } else {
@@ -145,7 +168,14 @@ QString Usage() {
       "  --missing error|listwise   an empty cell is an error (default), or its observation is left out\n"
       "  --level P                  level of alpha's Feldt interval, 0 < P < 1 (default 0.95)\n"
       "  --matrix                   INPUT is a covariance-matrix file\n"
-      "  --observations N           observations behind the matrix (for the interval)\n");
+      "  --observations N           observations behind the matrix (for the intervals)\n"
+      "  --reverse none|auto|LABEL[,LABEL...]\n"
+      "                             items scored the other way, (max + min) - x: none (default), those\n"
+      "                             with a negative loading on the first principal component, or those "
+      "named\n"
+      "  --bootstrap B --seed S     percentile intervals of alpha, omega, lambda2, lambda6 and GLB over B\n"
+      "                             resamples of the observations (data files only), drawn from seed S\n"
+      "  --threads N                threads of the parallel parts (default: the machine's cores)\n");
   return usage;
 }
 
@@ -164,8 +194,10 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
   bool itemsOptions = false;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
-    static const QStringList kItemsOptions{QStringLiteral("--format"), QStringLiteral("--missing"),
-                                           QStringLiteral("--level"), QStringLiteral("--observations")};
+    static const QStringList kItemsOptions{QStringLiteral("--format"),  QStringLiteral("--missing"),
+                                           QStringLiteral("--level"),   QStringLiteral("--observations"),
+                                           QStringLiteral("--reverse"), QStringLiteral("--bootstrap"),
+                                           QStringLiteral("--seed"),    QStringLiteral("--threads")};
     if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
       *message = Usage();
       return 0;
@@ -227,15 +259,21 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
     *message = Usage();
     return 2;
   }
+  // The bootstrap draws from its seed: the one given, so that a run can be repeated to the byte.
+  if ((items.reliability.bootstrap > 0) != items.seedGiven) {
+    *message = QStringLiteral("--bootstrap and --seed go together\n") + Usage();
+    return 2;
+  }
+  if (items.reliability.bootstrap > 0 && items.matrix) {
+    *message = QStringLiteral("--bootstrap needs a data file, not --matrix\n") + Usage();
+    return 2;
+  }
 
   try {
     command->run(QFileInfo(positional[1]).absoluteFilePath(), OutputPath(positional[2]), settings, items);
   } catch (const DataError& error) {
     // The window shows the data error in a plain message box, without the error box's full stop.
     *message = QString::fromUtf8(error.what());
-    return 1;
-  } catch (const std::bad_alloc&) {
-    *message = ErrorBoxText(QStringLiteral("メモリが不足しています"));
     return 1;
   } catch (const std::exception& error) {
     *message = ErrorBoxText(error);

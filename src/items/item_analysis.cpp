@@ -5,10 +5,13 @@
 #include <exception>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <boost/math/distributions/fisher_f.hpp>
 
+#include "reliability/bootstrap.h"
+#include "reliability/keys.h"
 #include "stats/statistics.h"
 
 namespace alphacalc {
@@ -174,10 +177,9 @@ void FeldtInterval(const ItemAnalysisInput& input, ItemAnalysis& result) {
   }
 }
 
-} // namespace
-
-ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
-  if (!(input.level > 0 && input.level < 1)) throw std::invalid_argument("level outside (0, 1)");
+// The figures of alpha and of the items from the moments, as they were before the reliability
+// library.
+ItemAnalysis AlphaFigures(const ItemAnalysisInput& input) {
   const RealMatrix& c = input.covariances;
   const int k = input.k;
 
@@ -213,6 +215,154 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
     item.alphaIfDeleted = sums.AlphaWithout(j);
     item.stdAlphaIfDeleted = StandardizedAlpha(k - 1, r.MeanOffDiagonal(j));
     result.items.push_back(item);
+  }
+  return result;
+}
+
+// The covariance matrix in double precision with the N - 1 denominator the coefficients take.
+Eigen::MatrixXd SampleCovariances(const ItemAnalysisInput& input) {
+  const int k = input.k;
+  Eigen::MatrixXd c(k, k);
+  long double scale = 1.0L;
+  if (input.populationCovariances && input.observations && *input.observations >= 2)
+    scale = static_cast<long double>(*input.observations) / (*input.observations - 1.0L);
+  for (int p = 1; p <= k; ++p) {
+    for (int q = 1; q <= k; ++q)
+      c(p - 1, q - 1) = static_cast<double>(input.covariances(p, q) * scale);
+  }
+  return c;
+}
+
+// The items (0-based) the principal component of the items as given suggests reversing.
+std::vector<int> Suggested(const Eigen::MatrixXd& c) {
+  const std::optional<Eigen::MatrixXd> r = CorrelationMatrix(c);
+  if (!r) return {};
+  return FirstComponent(*r).SuggestedReverse();
+}
+
+std::vector<bool> Chosen(const ItemAnalysisInput& input, const std::vector<int>& suggested) {
+  std::vector<bool> reverse(static_cast<std::size_t>(std::max(input.k, 0)), false);
+  switch (input.request.reverse) {
+  case ReverseItems::None:
+    break;
+  case ReverseItems::Auto:
+    for (int j : suggested)
+      reverse[static_cast<std::size_t>(j)] = true;
+    break;
+  case ReverseItems::Listed:
+    for (const QString& label : input.request.reverseLabels) {
+      const auto at = std::find(input.labels.begin(), input.labels.end(), label);
+      if (at == input.labels.end())
+        throw std::runtime_error(QStringLiteral("逆転する項目 \"%1\" がありません").arg(label).toStdString());
+      reverse[static_cast<std::size_t>(at - input.labels.begin())] = true;
+    }
+    break;
+  }
+  return reverse;
+}
+
+// The moments of the items with those chosen reversed: a reversed item's mean is max + min less
+// its mean, its covariances with the others change sign, its variance stays.
+ItemAnalysisInput Reversed(const ItemAnalysisInput& input, const std::vector<bool>& reverse) {
+  ItemAnalysisInput flipped;
+  flipped.k = input.k;
+  flipped.labels = input.labels;
+  flipped.observations = input.observations;
+  flipped.dropped = input.dropped;
+  flipped.populationCovariances = input.populationCovariances;
+  flipped.level = input.level;
+  flipped.covariances = input.covariances;
+  for (int p = 1; p <= input.k; ++p) {
+    for (int q = 1; q <= input.k; ++q) {
+      if (reverse[static_cast<std::size_t>(p - 1)] != reverse[static_cast<std::size_t>(q - 1)])
+        flipped.covariances(p, q) = -flipped.covariances(p, q);
+    }
+  }
+  if (input.means && input.range) {
+    RealVector means = *input.means;
+    for (int j = 1; j <= input.k; ++j) {
+      if (reverse[static_cast<std::size_t>(j - 1)])
+        means(j) = (input.range->first + input.range->second) - means(j);
+    }
+    flipped.means = std::move(means);
+  }
+  return flipped;
+}
+
+int Threads(const ReliabilityRequest& request) {
+  if (request.threads > 0) return request.threads;
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+} // namespace
+
+ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
+  if (!(input.level > 0 && input.level < 1)) throw std::invalid_argument("level outside (0, 1)");
+  const Eigen::MatrixXd given = SampleCovariances(input);
+  const std::vector<int> suggested = Suggested(given);
+  const std::vector<bool> reverse = Chosen(input, suggested);
+  const bool anyReversed = std::find(reverse.begin(), reverse.end(), true) != reverse.end();
+
+  ItemAnalysis result;
+  Eigen::MatrixXd c = given;
+  if (anyReversed) {
+    const ItemAnalysisInput flipped = Reversed(input, reverse);
+    result = AlphaFigures(flipped);
+    c = SampleCovariances(flipped);
+  } else {
+    result = AlphaFigures(input);
+  }
+  for (int j : suggested)
+    result.suggestedReverse << result.items[static_cast<std::size_t>(j)].label;
+
+  ReliabilityOptions options;
+  options.observations = input.observations.value_or(0);
+  options.level = static_cast<double>(input.level);
+  options.threads = Threads(input.request);
+  result.reliability = AnalyseReliability(c, options);
+
+  const double sum = input.range ? static_cast<double>(input.range->first + input.range->second) : 0.0;
+  for (std::size_t j = 0; j < result.items.size(); ++j) {
+    ItemStatistics& item = result.items[j];
+    const ItemReliability& figures = result.reliability.items[j];
+    item.reversed = reverse[j];
+    if (item.reversed) result.reversed << item.label;
+    item.omegaIfDeleted = figures.omegaIfDeleted;
+    item.lambda2IfDeleted = figures.lambda2IfDeleted;
+    item.lambda6IfDeleted = figures.lambda6IfDeleted;
+    item.glbIfDeleted = figures.glbIfDeleted;
+    item.pc1Loading = figures.pc1Loading;
+    if (j < input.answers.size()) {
+      std::vector<std::pair<double, long long>> answers = input.answers[j];
+      if (item.reversed) {
+        for (auto& answer : answers)
+          answer.first = sum - answer.first;
+      }
+      item.frequencies = CountResponses(std::move(answers), j < input.empty.size() ? input.empty[j] : 0);
+    }
+  }
+
+  if (input.request.bootstrap > 0 && input.data) {
+    BootstrapIntervals bootstrap;
+    bootstrap.resamples = input.request.bootstrap;
+    bootstrap.seed = input.request.seed;
+    bootstrap.level = options.level;
+    bootstrap.lower.assign(kBootstrapFigures, std::nullopt);
+    bootstrap.upper.assign(kBootstrapFigures, std::nullopt);
+    if (input.data->rows() >= 2) {
+      Eigen::MatrixXd data = *input.data;
+      for (Eigen::Index j = 0; j < data.cols(); ++j) {
+        if (reverse[static_cast<std::size_t>(j)]) data.col(j) = (sum - data.col(j).array()).matrix();
+      }
+      const std::vector<BootstrapInterval> intervals = BootstrapPercentile(
+          data, BootstrapOptions{bootstrap.resamples, bootstrap.seed, bootstrap.level, options.threads},
+          BootstrapFigures, input.request.progress);
+      for (std::size_t i = 0; i < intervals.size() && i < bootstrap.lower.size(); ++i) {
+        bootstrap.lower[i] = intervals[i].lower;
+        bootstrap.upper[i] = intervals[i].upper;
+      }
+    }
+    result.bootstrap = std::move(bootstrap);
   }
   return result;
 }

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include <Eigen/Core>
 #include <QString>
+#include <QStringList>
 
+#include "reliability/frequencies.h"
+#include "reliability/reliability.h"
 #include "stats/real_matrix.h"
 
 // The item analysis: why a scale's alpha is what it is. From the same means and covariance matrix
@@ -20,9 +26,36 @@
 // than two observations) is empty, never an infinity or a not-a-number. A fault of the shared
 // statistics (no observation, one item, a total variance of zero) is raised as the calculation
 // raises it, an ArithmeticFault. item_inputs.h makes the input from a worksheet or a matrix file.
+//
+// Beside alpha, the reliability library's coefficients (Guttman's lambdas, split-half, GLB, omega,
+// Duhachek's interval, the principal-component keys, each item's figures without it) from the
+// same covariance matrix, in double precision; on request items reversed and bootstrap intervals.
 namespace alphacalc {
 
 using OptionalReal = std::optional<long double>;
+
+// Which items are scored the other way, (max + min) - x with max and min over all analysed values.
+enum class ReverseItems {
+  None,
+  // The items with a negative loading on the first principal component of the items as given.
+  Auto,
+  // The items named in ReliabilityRequest::reverseLabels.
+  Listed,
+};
+
+struct ReliabilityRequest {
+  ReverseItems reverse = ReverseItems::None;
+  QStringList reverseLabels;
+  // Percentile intervals over this many resamples of the observations (0: none; raw data only).
+  int bootstrap = 0;
+  std::uint64_t seed = 0;
+  // Threads of the parallel parts (means and covariances, the scales without an item, the
+  // bootstrap); 0: as many as the machine has cores.
+  int threads = 0;
+  // Told the resamples done now and then while the bootstrap runs; returning false stops it, and
+  // the analysis throws BootstrapCancelled.
+  std::function<bool(int)> progress;
+};
 
 struct ItemStatistics {
   QString label;
@@ -32,6 +65,23 @@ struct ItemStatistics {
   OptionalReal rDrop;
   OptionalReal alphaIfDeleted;
   OptionalReal stdAlphaIfDeleted;
+  bool reversed = false;
+  std::optional<double> omegaIfDeleted;
+  std::optional<double> lambda2IfDeleted;
+  std::optional<double> lambda6IfDeleted;
+  std::optional<double> glbIfDeleted;
+  std::optional<double> pc1Loading;
+  // The answers as analysed (reversed where the item is), over every observation of the data,
+  // those listwise deletion leaves out too; empty for a matrix file.
+  std::optional<ResponseFrequencies> frequencies;
+};
+
+struct BootstrapIntervals {
+  int resamples = 0;
+  std::uint64_t seed = 0;
+  double level = 0.95;
+  // Alpha, omega, lambda2, lambda6 and GLB (the order of BootstrapFigure).
+  std::vector<std::optional<double>> lower, upper;
 };
 
 struct ItemAnalysis {
@@ -50,9 +100,16 @@ struct ItemAnalysis {
   OptionalReal ciLower;
   OptionalReal ciUpper;
   std::vector<ItemStatistics> items;
+  ReliabilityAnalysis reliability;
+  // Labels of the items the first principal component of the items as given suggests reversing,
+  // and of those reversed.
+  QStringList suggestedReverse;
+  QStringList reversed;
+  std::optional<BootstrapIntervals> bootstrap;
 
-  // Items whose r_drop is negative: possibly keyed the other way.
-  bool PossiblyReversed(const ItemStatistics& item) const { return item.rDrop && *item.rDrop < 0; }
+  // Items whose loading on the first principal component of the items as analysed is negative:
+  // possibly keyed the other way.
+  bool PossiblyReversed(const ItemStatistics& item) const { return item.pc1Loading && *item.pc1Loading < 0; }
   // Items whose deletion raises alpha.
   bool DeletionRaisesAlpha(const ItemStatistics& item) const {
     return item.alphaIfDeleted && *item.alphaIfDeleted > alpha;
@@ -74,10 +131,19 @@ struct ItemAnalysisInput {
   // taken as given (a matrix file).
   bool populationCovariances = false;
   long double level = 0.95L;
+  ReliabilityRequest request;
+  // The smallest and largest analysed value (raw data), for reversing.
+  std::optional<std::pair<long double, long double>> range;
+  // Each item's answers as (value, count) and its empty cells (raw data).
+  std::vector<std::vector<std::pair<double, long long>>> answers;
+  std::vector<long long> empty;
+  // The analysed observations, N x k, when the bootstrap is requested.
+  std::optional<Eigen::MatrixXd> data;
 };
 
 // The analysis of a covariance matrix. level must lie strictly between 0 and 1 (else
-// std::invalid_argument).
+// std::invalid_argument). A label to reverse that no item has raises std::runtime_error with the
+// message for the user.
 ItemAnalysis AnalyseItems(const ItemAnalysisInput& input);
 
 } // namespace alphacalc

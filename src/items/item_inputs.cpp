@@ -1,18 +1,108 @@
 #include "items/item_inputs.h"
 
 #include <algorithm>
+#include <map>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "covariance/calc_from_cov.h"
 #include "stats/observation_matrix.h"
 #include "stats/statistics.h"
+#include "textio/number_text.h"
 #include "textio/text_file.h"
 #include "worksheet/calculation.h"
 #include "worksheet/cell_numbers.h"
 
 namespace alphacalc {
 
+namespace {
+
+// Each item's answers and empty cells: the analysed observations from the data matrix (a count
+// per distinct value's code while the matrix keeps codes), the observations left out from their
+// cells. The smallest and largest analysed value come along.
+class AnswerCounts {
+ public:
+  explicit AnswerCounts(int k) : m_k(k), m_left(Count(k)), m_empty(Count(k), 0) {}
+
+  void AddLeftOut(const Worksheet& sheet, int i, const TextSettings& settings) {
+    for (int j = 1; j <= m_k; ++j) {
+      const QString text = sheet.Cell(j, i + 1);
+      const bool blank = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
+      if (blank) {
+        ++m_empty[Count(j - 1)];
+      } else {
+        ++m_left[Count(j - 1)]
+                [static_cast<double>(CellToNumber(text, settings.decimalSeparator, settings.codePage))];
+      }
+    }
+  }
+
+  void AddAnalysed(const ObservationMatrix& x, int used) {
+    const std::size_t k = Count(m_k);
+    const std::size_t cells = static_cast<std::size_t>(std::max(used, 0)) * k;
+    m_answers.assign(k, {});
+    if (x.KeepsCodes()) {
+      const std::vector<long double>& distinct = x.Distinct();
+      std::vector<long long> tally(k * distinct.size(), 0);
+      x.VisitCells([&](const auto& kept) {
+        if constexpr (!std::is_same_v<std::decay_t<decltype(kept)>, ObservationMatrix::ValueCells>) {
+          for (std::size_t at = 0; at < cells; ++at)
+            ++tally[(at % k) * distinct.size() + kept.codes[at]];
+        }
+      });
+      for (std::size_t j = 0; j < k; ++j) {
+        for (std::size_t code = 0; code < distinct.size(); ++code) {
+          const long long count = tally[j * distinct.size() + code];
+          if (count == 0) continue;
+          Include(distinct[code]);
+          m_answers[j].emplace_back(static_cast<double>(distinct[code]), count);
+        }
+      }
+    } else {
+      // Many distinct values: counted while an item has at most one more than is shown.
+      std::vector<std::map<double, long long>> values(k);
+      for (std::size_t at = 0; at < cells; ++at) {
+        const long double value = x.At(at);
+        Include(value);
+        std::map<double, long long>& item = values[at % k];
+        if (item.size() <= static_cast<std::size_t>(kMostCountedValues)) ++item[static_cast<double>(value)];
+      }
+      for (std::size_t j = 0; j < k; ++j)
+        m_answers[j].assign(values[j].begin(), values[j].end());
+    }
+    for (std::size_t j = 0; j < k; ++j) {
+      for (const auto& [value, count] : m_left[j])
+        m_answers[j].emplace_back(value, count);
+    }
+  }
+
+  std::optional<std::pair<long double, long double>> Range() const { return m_range; }
+  const std::vector<std::vector<std::pair<double, long long>>>& Answers() const { return m_answers; }
+  const std::vector<long long>& Empty() const { return m_empty; }
+
+ private:
+  static std::size_t Count(int n) { return static_cast<std::size_t>(std::max(n, 0)); }
+  void Include(long double value) {
+    if (!m_range) {
+      m_range = std::make_pair(value, value);
+    } else {
+      m_range->first = std::min(m_range->first, value);
+      m_range->second = std::max(m_range->second, value);
+    }
+  }
+
+  int m_k;
+  std::vector<std::map<double, long long>> m_left;
+  std::vector<long long> m_empty;
+  std::vector<std::vector<std::pair<double, long long>>> m_answers;
+  std::optional<std::pair<long double, long double>> m_range;
+};
+
+} // namespace
+
 ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long double level,
-                              const TextSettings& settings) {
+                              const TextSettings& settings, const ReliabilityRequest& request) {
   const int k = sheet.ColCount() - 1;
   const int N = std::max(sheet.RowCount() - 2, 0);
   RequireRoomForCalculation(N, k);
@@ -21,33 +111,51 @@ ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long 
   input.k = k;
   input.level = level;
   input.populationCovariances = true;
+  input.request = request;
   for (int j = 1; j <= k; ++j)
-    input.labels.push_back(sheet.Cells(j, 1));
+    input.labels.push_back(sheet.Cell(j, 1));
 
   // The values go into the calculation's own compact data matrix, an observation at a time once
   // it is known to be complete; an observation with an empty cell is converted too (a cell that is
-  // no number is an error wherever it stands) but left out.
+  // no number is an error wherever it stands) but left out, its answers still counted.
   ObservationMatrix x(N, k);
   ObservationCells cells(settings, x, k, missing == MissingData::Listwise);
+  AnswerCounts counts(k);
   int used = 0;
   for (int i = 1; i <= N; ++i) {
-    if (!cells.Convert(sheet, i)) continue;
+    if (!cells.Convert(sheet, i)) {
+      counts.AddLeftOut(sheet, i, settings);
+      continue;
+    }
     cells.Append();
     ++used;
   }
   input.observations = used;
   input.dropped = N - used;
 
+  const int threads = request.threads;
   RealVector means(k);
-  ComputeMeans(x, used, k, means);
+  ComputeMeans(x, used, k, means, threads);
   input.covariances = RealMatrix(k, k);
-  ComputeCovariances(x, means, used, k, input.covariances);
+  ComputeCovariances(x, means, used, k, input.covariances, threads);
   input.means = std::move(means);
+  counts.AddAnalysed(x, used);
+  input.range = counts.Range();
+  input.answers = counts.Answers();
+  input.empty = counts.Empty();
+  if (request.bootstrap > 0) {
+    Eigen::MatrixXd data(used, k);
+    for (int i = 1; i <= used; ++i) {
+      for (int j = 1; j <= k; ++j)
+        data(i - 1, j - 1) = static_cast<double>(x(i, j));
+    }
+    input.data = std::move(data);
+  }
   return AnalyseItems(input);
 }
 
 ItemAnalysis AnalyseCovarianceFile(const QString& path, std::optional<int> observations, long double level,
-                                   const TextSettings& settings) {
+                                   const TextSettings& settings, const ReliabilityRequest& request) {
   CovInputMatrix matrix;
   TextFile in(settings.codePage);
   in.OpenForReading(path);
@@ -57,6 +165,7 @@ ItemAnalysis AnalyseCovarianceFile(const QString& path, std::optional<int> obser
   ItemAnalysisInput input;
   input.k = std::max(n, 0);
   input.level = level;
+  input.request = request;
   input.observations = observations;
   input.covariances = RealMatrix(input.k, input.k);
   // The file gives the lower triangle; the upper one is its mirror.

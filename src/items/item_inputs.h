@@ -25,11 +25,11 @@ enum class MissingData {
 // observation by observation; missing decides what an empty cell does. The means and covariances
 // are those of ComputeMeans and ComputeCovariances over the observations used.
 ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long double level,
-                              const TextSettings& settings);
+                              const TextSettings& settings, const ReliabilityRequest& request = {});
 
 // A covariance-matrix file, read as the covariance calculation reads it (labels "Var1", "Var2",
 // ...). No mean is defined; the interval needs observations.
 ItemAnalysis AnalyseCovarianceFile(const QString& path, std::optional<int> observations, long double level,
-                                   const TextSettings& settings);
+                                   const TextSettings& settings, const ReliabilityRequest& request = {});
 
 } // namespace alphacalc

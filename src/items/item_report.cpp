@@ -41,6 +41,125 @@ QString Percent(long double level, QChar separator) {
   return FormatGeneral(level * 100.0L, separator);
 }
 
+OptionalReal Real(const std::optional<double>& value) {
+  if (!value) return std::nullopt;
+  return static_cast<long double>(*value);
+}
+
+QString Interval(const std::optional<double>& lower, const std::optional<double>& upper) {
+  return AlphaField(Real(lower)) + QStringLiteral(" ～") + AlphaField(Real(upper));
+}
+
+// The figures of the reliability library: the coefficients raw and standardized, the intervals,
+// the items' figures without them, the keys, the eigenvalues, the answers and the notes.
+QStringList ReliabilityLines(const ItemAnalysis& a, QChar separator) {
+  const ReliabilityAnalysis& r = a.reliability;
+  QStringList lines;
+  lines << QString() << QString() << QStringLiteral("信頼性係数 ＝") << QString();
+  lines << RightJustify(QString(), 28) + RightJustify(QStringLiteral("素点"), 9) + QStringLiteral(" ") +
+               RightJustify(QStringLiteral("標準化"), 9);
+  const auto both = [&](const QString& title, auto field) {
+    lines << RightJustify(title, 28) + AlphaField(Real(r.raw.*field)) + QStringLiteral(" ") +
+                 AlphaField(Real(r.standardized.*field));
+  };
+  both(QStringLiteral("λ1"), &GuttmanLambdas::lambda1);
+  both(QStringLiteral("λ2"), &GuttmanLambdas::lambda2);
+  both(QStringLiteral("λ3 (α係数)"), &GuttmanLambdas::lambda3);
+  both(QStringLiteral("λ4 (折半係数の最大)"), &GuttmanLambdas::lambda4);
+  both(QStringLiteral("λ5"), &GuttmanLambdas::lambda5);
+  both(QStringLiteral("λ6"), &GuttmanLambdas::lambda6);
+  lines << RightJustify(QStringLiteral("折半係数の最小 (β)"), 28) + AlphaField(Real(r.raw.splitHalf.min)) +
+               QStringLiteral(" ") + AlphaField(Real(r.standardized.splitHalf.min));
+  lines << RightJustify(QStringLiteral("折半係数の平均"), 28) + AlphaField(Real(r.raw.splitHalf.mean)) +
+               QStringLiteral(" ") + AlphaField(Real(r.standardized.splitHalf.mean));
+  both(QStringLiteral("GLB"), &GuttmanLambdas::glb);
+  lines << QString();
+  lines << QStringLiteral("折半の数 = ") + QString::number(r.raw.splitHalf.splits) +
+               (r.raw.splitHalf.exhaustive ? QStringLiteral(" (すべての折半)") : QStringLiteral(" (標本)"));
+  QString omega = QStringLiteral("マクドナルドのω (全体) =") + AlphaField(Real(r.omega.total));
+  if (r.omega.heywood) omega += QStringLiteral(" (不適解)");
+  lines << omega;
+  const QString percent = Percent(a.level, separator);
+  lines << QStringLiteral("ωの ") + percent + QStringLiteral("% 信頼区間 (デルタ法) =") +
+               Interval(r.omega.lower, r.omega.upper);
+  lines << QStringLiteral("α係数の ") + percent + QStringLiteral("% 信頼区間 (Duhachek) =") +
+               Interval(r.alphaInterval.lower, r.alphaInterval.upper);
+  if (a.bootstrap) {
+    static const char* const kNames[] = {"α係数", "ω", "λ2", "λ6", "GLB"};
+    lines << QString() << QString()
+          << QStringLiteral("ブートストラップ信頼区間 (%1 回, シード %2, %3%) ＝")
+                 .arg(a.bootstrap->resamples)
+                 .arg(a.bootstrap->seed)
+                 .arg(Percent(a.bootstrap->level, separator))
+          << QString();
+    for (std::size_t i = 0; i < a.bootstrap->lower.size(); ++i) {
+      lines << RightJustify(QString::fromUtf8(kNames[i]), kField) + QStringLiteral(" =") +
+                   Interval(a.bootstrap->lower[i], a.bootstrap->upper[i]);
+    }
+  }
+
+  lines << QString() << QString() << QStringLiteral("項目ごとの信頼性 ＝") << QString();
+  QString heading;
+  for (const QString& title :
+       {QStringLiteral("項目"), QStringLiteral("逆転"), QStringLiteral("削除時ω"), QStringLiteral("削除時λ2"),
+        QStringLiteral("削除時λ6"), QStringLiteral("削除時GLB"), QStringLiteral("第1主成分"),
+        QStringLiteral("ω負荷量"), QStringLiteral("残差分散")})
+    heading += RightJustify(title, kField);
+  lines << heading;
+  for (std::size_t j = 0; j < a.items.size(); ++j) {
+    const ItemStatistics& item = a.items[j];
+    const auto omegaFigure = [&](const std::vector<double>& values) {
+      return j < values.size() ? OptionalReal(values[j]) : std::nullopt;
+    };
+    QString line = RightJustify(item.label, kField) +
+                   RightJustify(item.reversed ? QStringLiteral("逆転") : QString(), kField);
+    for (const std::optional<double>& figure : {item.omegaIfDeleted, item.lambda2IfDeleted,
+                                                item.lambda6IfDeleted, item.glbIfDeleted, item.pc1Loading})
+      line += FixedField(Real(figure), separator, kField);
+    line += FixedField(omegaFigure(r.omega.loadings), separator, kField);
+    line += FixedField(omegaFigure(r.omega.residualVariances), separator, kField);
+    lines << line;
+  }
+
+  lines << QString() << QString() << QStringLiteral("逆転した項目 ＝") << QString();
+  lines << (a.reversed.isEmpty() ? RightJustify(QStringLiteral("なし"), kField)
+                                 : a.reversed.join(QStringLiteral(" ")));
+
+  lines << QString() << QString() << QStringLiteral("相関行列の固有値 ＝") << QString();
+  if (r.components) {
+    QString values;
+    for (double value : r.components->eigenvalues)
+      values += FixedField(OptionalReal(value), separator, kField);
+    lines << values;
+    lines << QStringLiteral("1 を超える固有値の数 = ") + QString::number(r.components->aboveOne);
+  } else {
+    lines << RightJustify(kUndefined, kField);
+  }
+
+  lines << QString() << QString() << QStringLiteral("回答の分布 (割合) ＝") << QString();
+  for (const ItemStatistics& item : a.items) {
+    if (!item.frequencies) {
+      lines << RightJustify(item.label, kField) + RightJustify(kUndefined, kField);
+      continue;
+    }
+    QString line = RightJustify(item.label, kField);
+    for (const auto& [value, share] : item.frequencies->shares) {
+      line += QStringLiteral("  ") + FormatGeneral(value, separator) + QStringLiteral(": ") +
+              FormatFixed(share, separator);
+    }
+    if (!item.frequencies->counted) line += QStringLiteral("  (値が 10 種類を超えます)");
+    line += QStringLiteral("  欠測: ") + FormatFixed(item.frequencies->missing, separator);
+    lines << line;
+  }
+
+  if (!r.notes.empty()) {
+    lines << QString() << QString() << QStringLiteral("注 ＝") << QString();
+    for (const std::string& note : r.notes)
+      lines << QString::fromStdString(note);
+  }
+  return lines;
+}
+
 QStringList ReportLines(const ItemAnalysis& a, QChar separator) {
   QStringList lines;
   lines << QStringLiteral("項目分析 ＝") << QString();
@@ -69,14 +188,16 @@ QStringList ReportLines(const ItemAnalysis& a, QChar separator) {
     for (const ItemStatistics& item : a.items) {
       if (!(a.*flagged)(item)) continue;
       any = true;
-      lines << RightJustify(item.label, kField) + FixedField(item.*figure, separator, kField);
+      lines << RightJustify(item.label, kField) + FixedField(figure(item), separator, kField);
     }
     if (!any) lines << RightJustify(QStringLiteral("なし"), kField);
   };
-  flagSection(QStringLiteral("逆転項目の可能性 (修正済み項目-全体相関が負) ＝"),
-              &ItemAnalysis::PossiblyReversed, &ItemStatistics::rDrop);
+  flagSection(QStringLiteral("逆転項目の可能性 (第1主成分の負荷量が負) ＝"), &ItemAnalysis::PossiblyReversed,
+              [](const ItemStatistics& item) { return Real(item.pc1Loading); });
   flagSection(QStringLiteral("削除するとα係数が上がる項目 (削除時α係数) ＝"),
-              &ItemAnalysis::DeletionRaisesAlpha, &ItemStatistics::alphaIfDeleted);
+              &ItemAnalysis::DeletionRaisesAlpha,
+              [](const ItemStatistics& item) { return item.alphaIfDeleted; });
+  lines << ReliabilityLines(a, separator);
   return lines;
 }
 
@@ -89,6 +210,25 @@ QString JsonText(const QJsonValue& value) {
 QJsonValue JsonNumber(const OptionalReal& value) {
   if (!value) return QJsonValue(QJsonValue::Null);
   return QJsonValue(static_cast<double>(*value));
+}
+
+QJsonValue JsonDouble(const std::optional<double>& value) {
+  if (!value) return QJsonValue(QJsonValue::Null);
+  return QJsonValue(*value);
+}
+
+QJsonArray JsonList(const std::vector<double>& values) {
+  QJsonArray list;
+  for (double value : values)
+    list.append(value);
+  return list;
+}
+
+QJsonArray JsonLabels(const QStringList& labels) {
+  QJsonArray list;
+  for (const QString& label : labels)
+    list.append(label);
+  return list;
 }
 
 // An object whose members keep the order given. QJsonObject keeps its keys sorted, so each key
@@ -106,6 +246,97 @@ class OrderedObject {
   QStringList m_members;
 };
 
+QString SplitHalfJson(const SplitHalf& split) {
+  return OrderedObject()
+      .Add(QStringLiteral("max"), JsonDouble(split.max))
+      .Add(QStringLiteral("min"), JsonDouble(split.min))
+      .Add(QStringLiteral("mean"), JsonDouble(split.mean))
+      .Add(QStringLiteral("splits"), static_cast<double>(split.splits))
+      .Add(QStringLiteral("exhaustive"), split.exhaustive)
+      .Text();
+}
+
+OrderedObject LambdasJson(const GuttmanLambdas& l) {
+  OrderedObject object;
+  object.Add(QStringLiteral("lambda1"), JsonDouble(l.lambda1))
+      .Add(QStringLiteral("lambda2"), JsonDouble(l.lambda2))
+      .Add(QStringLiteral("lambda3"), JsonDouble(l.lambda3))
+      .Add(QStringLiteral("lambda4"), JsonDouble(l.lambda4))
+      .Add(QStringLiteral("lambda5"), JsonDouble(l.lambda5))
+      .Add(QStringLiteral("lambda6"), JsonDouble(l.lambda6))
+      .AddText(QStringLiteral("split_half"), SplitHalfJson(l.splitHalf))
+      .Add(QStringLiteral("glb"), JsonDouble(l.glb));
+  return object;
+}
+
+QString FrequenciesJson(const std::optional<ResponseFrequencies>& frequencies) {
+  if (!frequencies) return QStringLiteral("null");
+  OrderedObject object;
+  for (const auto& [value, share] : frequencies->shares)
+    object.Add(JsonText(QJsonValue(value)), share);
+  object.Add(QStringLiteral("missing"), frequencies->missing);
+  return object.Text();
+}
+
+// The members that follow the item analysis's own.
+void AddReliabilityJson(OrderedObject& json, const ItemAnalysis& a) {
+  const ReliabilityAnalysis& r = a.reliability;
+  const QString omegaInterval = OrderedObject()
+                                    .Add(QStringLiteral("level"), r.omega.level)
+                                    .Add(QStringLiteral("lower"), JsonDouble(r.omega.lower))
+                                    .Add(QStringLiteral("upper"), JsonDouble(r.omega.upper))
+                                    .Add(QStringLiteral("method"), QStringLiteral("delta"))
+                                    .Text();
+  const QString omega = OrderedObject()
+                            .Add(QStringLiteral("total"), JsonDouble(r.omega.total))
+                            .Add(QStringLiteral("loadings"), JsonList(r.omega.loadings))
+                            .Add(QStringLiteral("residual_variances"), JsonList(r.omega.residualVariances))
+                            .Add(QStringLiteral("heywood"), r.omega.heywood)
+                            .AddText(QStringLiteral("ci"), omegaInterval)
+                            .Text();
+  json.AddText(QStringLiteral("coefficients"),
+               LambdasJson(r.raw).AddText(QStringLiteral("omega"), omega).Text());
+  json.AddText(QStringLiteral("standardized_coefficients"), LambdasJson(r.standardized).Text());
+  json.AddText(QStringLiteral("alpha_ci_duhachek"),
+               OrderedObject()
+                   .Add(QStringLiteral("level"), r.alphaInterval.level)
+                   .Add(QStringLiteral("lower"), JsonDouble(r.alphaInterval.lower))
+                   .Add(QStringLiteral("upper"), JsonDouble(r.alphaInterval.upper))
+                   .Add(QStringLiteral("method"), QStringLiteral("duhachek"))
+                   .Add(QStringLiteral("ase"), JsonDouble(r.alphaInterval.ase))
+                   .Text());
+  QJsonArray loadings;
+  for (const ItemStatistics& item : a.items)
+    loadings.append(JsonDouble(item.pc1Loading));
+  json.AddText(QStringLiteral("keys"),
+               OrderedObject()
+                   .Add(QStringLiteral("pc1_loadings"), loadings)
+                   .Add(QStringLiteral("suggested_reverse"), JsonLabels(a.suggestedReverse))
+                   .Add(QStringLiteral("reversed"), JsonLabels(a.reversed))
+                   .Text());
+  json.Add(QStringLiteral("eigenvalues"),
+           r.components ? QJsonValue(JsonList(r.components->eigenvalues)) : QJsonValue(QJsonValue::Null));
+  QJsonArray notes;
+  for (const std::string& note : r.notes)
+    notes.append(QString::fromStdString(note));
+  json.Add(QStringLiteral("notes"), notes);
+  if (a.bootstrap) {
+    static const char* const kKeys[] = {"alpha", "omega", "lambda2", "lambda6", "glb"};
+    OrderedObject intervals;
+    for (std::size_t i = 0; i < a.bootstrap->lower.size(); ++i) {
+      intervals.Add(QString::fromLatin1(kKeys[i]),
+                    QJsonArray{JsonDouble(a.bootstrap->lower[i]), JsonDouble(a.bootstrap->upper[i])});
+    }
+    json.AddText(QStringLiteral("bootstrap"),
+                 OrderedObject()
+                     .Add(QStringLiteral("resamples"), a.bootstrap->resamples)
+                     .AddText(QStringLiteral("seed"), QString::number(a.bootstrap->seed))
+                     .Add(QStringLiteral("level"), a.bootstrap->level)
+                     .AddText(QStringLiteral("intervals"), intervals.Text())
+                     .Text());
+  }
+}
+
 QString Json(const ItemAnalysis& a) {
   QStringList items;
   for (const ItemStatistics& item : a.items) {
@@ -117,6 +348,12 @@ QString Json(const ItemAnalysis& a) {
                  .Add(QStringLiteral("r_drop"), JsonNumber(item.rDrop))
                  .Add(QStringLiteral("alpha_if_deleted"), JsonNumber(item.alphaIfDeleted))
                  .Add(QStringLiteral("std_alpha_if_deleted"), JsonNumber(item.stdAlphaIfDeleted))
+                 .Add(QStringLiteral("omega_if_deleted"), JsonDouble(item.omegaIfDeleted))
+                 .Add(QStringLiteral("lambda2_if_deleted"), JsonDouble(item.lambda2IfDeleted))
+                 .Add(QStringLiteral("lambda6_if_deleted"), JsonDouble(item.lambda6IfDeleted))
+                 .Add(QStringLiteral("glb_if_deleted"), JsonDouble(item.glbIfDeleted))
+                 .Add(QStringLiteral("pc1_loading"), JsonDouble(item.pc1Loading))
+                 .AddText(QStringLiteral("frequencies"), FrequenciesJson(item.frequencies))
                  .Text();
   }
   const QString interval = OrderedObject()
@@ -125,8 +362,8 @@ QString Json(const ItemAnalysis& a) {
                                .Add(QStringLiteral("upper"), JsonNumber(a.ciUpper))
                                .Add(QStringLiteral("method"), QStringLiteral("feldt"))
                                .Text();
-  return OrderedObject()
-      .Add(QStringLiteral("items"), a.k)
+  OrderedObject json;
+  json.Add(QStringLiteral("items"), a.k)
       .Add(QStringLiteral("observations"), a.observations ? QJsonValue(*a.observations) : QJsonValue())
       .Add(QStringLiteral("dropped"), a.dropped)
       .Add(QStringLiteral("alpha"), JsonNumber(a.alpha))
@@ -136,8 +373,9 @@ QString Json(const ItemAnalysis& a) {
       .Add(QStringLiteral("scale_sd"), JsonNumber(a.scaleSd))
       .AddText(QStringLiteral("alpha_ci"), interval)
       .AddText(QStringLiteral("item_statistics"),
-               QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']'))
-      .Text();
+               QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']'));
+  AddReliabilityJson(json, a);
+  return json.Text();
 }
 
 // The figures of an item in the table's order, each as its shortest text.
@@ -162,9 +400,18 @@ QString CsvField(const QString& text) {
 }
 
 QStringList CsvLines(const ItemAnalysis& a) {
-  QStringList lines{QStringLiteral("label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted")};
-  for (const ItemStatistics& item : a.items)
-    lines << (QStringList{CsvField(item.label)} + ItemFields(item)).join(QLatin1Char(','));
+  QStringList lines{
+      QStringLiteral("label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted,omega_if_deleted,"
+                     "lambda2_if_deleted,lambda6_if_deleted,glb_if_deleted,pc1_loading,reversed")};
+  for (const ItemStatistics& item : a.items) {
+    const QStringList reliability{ShortestNumber(Real(item.omegaIfDeleted)),
+                                  ShortestNumber(Real(item.lambda2IfDeleted)),
+                                  ShortestNumber(Real(item.lambda6IfDeleted)),
+                                  ShortestNumber(Real(item.glbIfDeleted)),
+                                  ShortestNumber(Real(item.pc1Loading)),
+                                  item.reversed ? QStringLiteral("1") : QStringLiteral("0")};
+    lines << (QStringList{CsvField(item.label)} + ItemFields(item) + reliability).join(QLatin1Char(','));
+  }
   return lines;
 }
 

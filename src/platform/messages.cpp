@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "platform/application.h"
 #include "textio/errors.h"
@@ -33,6 +34,23 @@ void Show(MessageResponder::Kind kind, const QString& text) {
 
 } // namespace
 
+std::unique_ptr<QMessageBox> MakeQuestionBox(const QString& text) {
+  auto box = MakeBox(QMessageBox::NoIcon, text);
+  box->setStandardButtons(QMessageBox::NoButton);
+  QPushButton* yes = box->addButton(QStringLiteral("はい"), QMessageBox::YesRole);
+  QPushButton* no = box->addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+  box->setDefaultButton(yes);
+  box->setEscapeButton(no);
+  return box;
+}
+
+bool AskYesNo(const QString& text) {
+  if (g_responder) return g_responder->QuestionAnswered(Application::Title(), text);
+  const auto box = MakeQuestionBox(text);
+  box->exec();
+  return box->clickedButton() == box->defaultButton();
+}
+
 std::unique_ptr<QMessageBox> MakeErrorBox(const QString& message) {
   return MakeBox(QMessageBox::Critical, ErrorBoxText(message));
 }
@@ -56,10 +74,8 @@ void SetMessageResponder(MessageResponder* responder) {
 void Guarded(const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const std::bad_alloc&) {
-    ShowErrorBox(QStringLiteral("メモリが不足しています"));
   } catch (const std::exception& error) {
-    ShowErrorBox(QString::fromUtf8(error.what()));
+    ShowErrorBox(ErrorBoxText(error));
   } catch (...) {
     ShowErrorBox(QStringLiteral("予期しないエラー"));
   }

@@ -20,16 +20,27 @@ void ShowErrorBox(const QString& message);
 // ShowMessage: the application's title as caption, no icon, one OK button.
 void ShowMessage(const QString& text);
 
+// A question with the buttons "はい" and "いいえ" in ShowMessage's box: "はい" is the default
+// (Enter), Esc or the close box answer "いいえ". True for "はい".
+bool AskYesNo(const QString& text);
+
 std::unique_ptr<QMessageBox> MakeErrorBox(const QString& message);
 std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text);
+std::unique_ptr<QMessageBox> MakeQuestionBox(const QString& text);
 
 // What tests install to see the message boxes instead of showing them.
 class MessageResponder {
  public:
-  enum class Kind { Error, Message };
+  enum class Kind { Error, Message, Question };
   virtual ~MessageResponder() = default;
   // The box as it would have shown: kind, caption and text (with the error box's full stop).
   virtual void MessageShown(Kind kind, const QString& caption, const QString& text) = 0;
+  // A question of AskYesNo, answered: true for "はい". Unless a responder answers otherwise, the
+  // question is shown as a box of kind Question and answered with its default button.
+  virtual bool QuestionAnswered(const QString& caption, const QString& text) {
+    MessageShown(Kind::Question, caption, text);
+    return true;
+  }
 };
 // Installs responder (nullptr: show the boxes again). The caller keeps ownership.
 void SetMessageResponder(MessageResponder* responder);

@@ -37,9 +37,9 @@ std::uint32_t ObservationMatrix::Intern(long double value) {
       found = &Find(value);
     }
     Slot& slot = m_slots[static_cast<std::size_t>(found - m_slots.data())];
-    std::uint16_t exponent;
-    Bits(value, slot.mantissa, exponent);
-    slot.exponent = exponent;
+    const LongDoubleBits bits = BitsOf(value);
+    slot.mantissa = bits.significand;
+    slot.exponent = bits.signAndExponent;
     m_distinct.push_back(value);
     slot.code = static_cast<std::uint32_t>(m_distinct.size());
   }

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "stats/large_memory.h"
+#include "base/large_memory.h"
+#include "base/long_double_bits.h"
 #include "stats/real_matrix.h"
 
 namespace alphacalc {
@@ -13,11 +14,11 @@ namespace alphacalc {
 // The data matrix of a calculation: x(i, j) is variable j of observation i, i = 1..Rows() and
 // j = 1..Cols(), each an extended real. Filled once, value by value in row order, then only read.
 //
-// A questionnaire repeats a handful of values (the answers 1 to 5, now and then 3.5) millions of
-// times, so the matrix keeps each distinct value once and each cell as its index among them: one
-// byte a cell while there are at most 256 distinct values, two bytes up to 65,536, and the values
-// themselves (16 bytes a cell) beyond that. Every value read back has the bits it was given. The
-// cells are allocated, never zeroed: each is written once by Append before it is read.
+// The matrix keeps each distinct value once and each cell as its index among them (the values of
+// a survey repeat; base/recent_cache.h tells how much): one byte a cell while there are at most
+// 256 distinct values, two bytes up to 65,536, and the values themselves (16 bytes a cell) beyond
+// that. Every value read back has the bits it was given. The cells are allocated, never zeroed:
+// each is written once by Append before it is read.
 class ObservationMatrix {
  public:
   enum class Storage { Codes8, Codes16, Values };
@@ -58,12 +59,37 @@ class ObservationMatrix {
 
   long double operator()(int i, int j) const { return At(Index(i, j)); }
 
-  // Cell number index (0-based, row order) as the distinct value it stands for, or the value.
+  // The storage the matrix has taken so far (for its tests and for measuring).
   Storage storage() const { return m_storage; }
   const std::vector<long double>& Distinct() const { return m_distinct; }
-  const std::uint8_t* Codes8() const { return m_codes8.get(); }
-  const std::uint16_t* Codes16() const { return m_codes16.get(); }
-  const long double* Values() const { return m_values.get(); }
+
+  // The cells as the matrix keeps them, in row order: codes[index] is the index among distinct of
+  // cell number index, or values[index] is its value.
+  template <typename C> struct CodedCells {
+    using Code = C;
+    const Code* codes;
+    const std::vector<long double>& distinct;
+  };
+  struct ValueCells {
+    const long double* values;
+  };
+  // Returns visit(cells), cells a CodedCells<std::uint8_t>, a CodedCells<std::uint16_t> or a
+  // ValueCells: the one kind of loop over the cells a reader writes for each.
+  template <typename Visit> decltype(auto) VisitCells(Visit&& visit) const {
+    switch (m_storage) {
+    case Storage::Codes8:
+      return visit(CodedCells<std::uint8_t>{m_codes8.get(), m_distinct});
+    case Storage::Codes16:
+      return visit(CodedCells<std::uint16_t>{m_codes16.get(), m_distinct});
+    case Storage::Values:
+      break;
+    }
+    return visit(ValueCells{m_values.get()});
+  }
+  // Whether the cells are kept as codes, which AppendCode appends.
+  bool KeepsCodes() const { return m_storage != Storage::Values; }
+
+  // Cell number index (0-based, row order) as the distinct value it stands for, or the value.
 
   long double At(std::size_t index) const {
     switch (m_storage) {
@@ -91,20 +117,14 @@ class ObservationMatrix {
 
   // The slot of value among the distinct values: its own, or the empty one where it would go.
   const Slot& Find(long double value) const {
-    std::uint64_t mantissa;
-    std::uint16_t exponent;
-    Bits(value, mantissa, exponent);
+    const LongDoubleBits bits = BitsOf(value);
+    const std::uint64_t mantissa = bits.significand;
+    const std::uint16_t exponent = bits.signAndExponent;
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t at = Hash(mantissa, exponent) & mask;; at = (at + 1) & mask) {
       const Slot& slot = m_slots[at];
       if (slot.code == 0 || (slot.mantissa == mantissa && slot.exponent == exponent)) return slot;
     }
-  }
-  static void Bits(long double value, std::uint64_t& mantissa, std::uint16_t& exponent) {
-    unsigned char bytes[sizeof(long double)];
-    std::memcpy(bytes, &value, sizeof bytes);
-    std::memcpy(&mantissa, bytes, sizeof mantissa);
-    std::memcpy(&exponent, bytes + sizeof mantissa, sizeof exponent);
   }
   static std::size_t Hash(std::uint64_t mantissa, std::uint16_t exponent) {
     return static_cast<std::size_t>(((mantissa ^ (std::uint64_t{exponent} << 48)) * 0x9E3779B97F4A7C15ULL) >>

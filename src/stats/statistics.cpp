@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "stats/checked_arithmetic.h"
@@ -125,22 +127,22 @@ constexpr std::size_t kLargestTables = std::size_t{1} << 16;
 template <typename Work>
 void WithTiles(const ObservationMatrix& x, const std::vector<long double>& offsets, Work work) {
   const std::size_t vars = offsets.size();
-  const std::vector<long double>& distinct = x.Distinct();
-  const bool tables = vars * distinct.size() <= kLargestTables;
-  switch (x.storage()) {
-  case ObservationMatrix::Storage::Codes8:
-    if (tables) return work(CodedTiles<std::uint8_t>(x.Codes8(), distinct, offsets));
-    break;
-  case ObservationMatrix::Storage::Codes16:
-    if (tables) return work(CodedTiles<std::uint16_t>(x.Codes16(), distinct, offsets));
-    break;
-  case ObservationMatrix::Storage::Values: {
-    const long double* values = x.Values();
-    return work(ComputedTiles([values, vars](std::size_t i, std::size_t j) { return values[i * vars + j]; },
-                              offsets));
-  }
-  }
-  work(ComputedTiles([&x, vars](std::size_t i, std::size_t j) { return x.At(i * vars + j); }, offsets));
+  x.VisitCells([&](const auto& cells) {
+    using Cells = std::decay_t<decltype(cells)>;
+    if constexpr (std::is_same_v<Cells, ObservationMatrix::ValueCells>) {
+      const long double* values = cells.values;
+      work(ComputedTiles([values, vars](std::size_t i, std::size_t j) { return values[i * vars + j]; },
+                         offsets));
+    } else if (vars * cells.distinct.size() <= kLargestTables) {
+      work(CodedTiles<typename Cells::Code>(cells.codes, cells.distinct, offsets));
+    } else {
+      const auto* codes = cells.codes;
+      const std::vector<long double>& distinct = cells.distinct;
+      work(ComputedTiles(
+          [codes, &distinct, vars](std::size_t i, std::size_t j) { return distinct[codes[i * vars + j]]; },
+          offsets));
+    }
+  });
 }
 
 template <typename Work>
@@ -150,16 +152,46 @@ void WithTiles(const RealMatrix& x, const std::vector<long double>& offsets, Wor
 }
 
 // Runs part(0) .. part(parts - 1), each on a thread of its own but the first, which runs on the
-// calling one.
+// calling one. A part whose thread cannot be started runs on the calling one as well, after part
+// 0: the parts write apart, so their order does not matter. The first exception of a part (in
+// part order) reaches the caller once every part has ended; none ends the program.
 template <typename Part> void RunParts(std::size_t parts, Part part) {
+  if (parts == 0) return;
+  std::vector<std::exception_ptr> failures(parts);
   std::vector<std::thread> threads;
-  threads.reserve(parts > 0 ? parts - 1 : 0);
-  for (std::size_t p = 1; p < parts; ++p)
-    threads.emplace_back(part, p);
-  if (parts > 0) part(0);
+  threads.reserve(parts - 1);
+  const auto run = [&](std::size_t p) noexcept {
+    try {
+      part(p);
+    } catch (...) {
+      failures[p] = std::current_exception();
+    }
+  };
+  std::size_t started = 1;
+  for (; started < parts; ++started) {
+    try {
+      threads.emplace_back(run, started);
+    } catch (...) {
+      break;
+    }
+  }
+  run(0);
+  for (std::size_t p = started; p < parts; ++p)
+    run(p);
   for (std::thread& thread : threads)
     thread.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
 }
+
+// A part's tile of deviations, as pairs of doubles and, where a deviation is no such pair, as
+// extended reals; allocated before the part starts, so that a part allocates nothing.
+struct TileBuffers {
+  explicit TileBuffers(std::size_t cells) : splits(cells), values(cells) {}
+  std::vector<Split> splits;
+  std::vector<long double> values;
+};
 
 // Work that makes another thread worth its start: this many additions at least.
 constexpr std::size_t kAdditionsPerThread = std::size_t{1} << 22;
@@ -182,12 +214,13 @@ void SumColumns(const Tiles& tiles, std::size_t observations, std::size_t vars, 
   if (vars == 0) return;
   const std::size_t tile = TileRows(vars);
   const std::size_t parts = PartsFor(threads, observations * vars, vars);
+  std::vector<TileBuffers> buffers(parts, TileBuffers(tile * vars));
   RunParts(parts, [&](std::size_t part) {
     // Variables first..last of this part.
     const std::size_t first = vars * part / parts;
     const std::size_t last = vars * (part + 1) / parts;
-    std::vector<Split> splits(tile * vars);
-    std::vector<long double> values;
+    std::vector<Split>& splits = buffers[part].splits;
+    std::vector<long double>& values = buffers[part].values;
     const auto add = [&](const auto* cells, std::size_t rows) {
       for (std::size_t j = first; j < last; ++j) {
         long double s = sums[j];
@@ -201,7 +234,6 @@ void SumColumns(const Tiles& tiles, std::size_t observations, std::size_t vars, 
       if (tiles.Fill(start, rows, splits.data())) {
         add(splits.data(), rows);
       } else {
-        values.resize(tile * vars);
         tiles.Fill(start, rows, values.data());
         add(values.data(), rows);
       }
@@ -275,17 +307,17 @@ void SumProducts(const Tiles& tiles, std::size_t observations, std::size_t vars,
     done += runs[r].width;
     if (done * parts >= sums.size() * part) bounds[part++] = r + 1;
   }
+  std::vector<TileBuffers> buffers(parts, TileBuffers(tile * vars));
   RunParts(parts, [&](std::size_t part) {
     const Run* first = runs.data() + bounds[part];
     const Run* last = runs.data() + bounds[part + 1];
-    std::vector<Split> splits(tile * vars);
-    std::vector<long double> values;
+    std::vector<Split>& splits = buffers[part].splits;
+    std::vector<long double>& values = buffers[part].values;
     for (std::size_t start = 0; start < observations; start += tile) {
       const std::size_t rows = std::min(tile, observations - start);
       if (tiles.Fill(start, rows, splits.data())) {
         AddProducts(splits.data(), rows, vars, first, last, sums.data());
       } else {
-        values.resize(tile * vars);
         tiles.Fill(start, rows, values.data());
         AddProducts(values.data(), rows, vars, first, last, sums.data());
       }

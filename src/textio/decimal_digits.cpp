@@ -9,7 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "textio/recent_cache.h"
+#include "base/recent_cache.h"
 
 namespace alphacalc::detail {
 

@@ -1,6 +1,7 @@
 #include "textio/errors.h"
 
 #include <cerrno>
+#include <new>
 #include <sys/stat.h>
 
 #include <QFile>
@@ -68,6 +69,8 @@ QString ErrorBoxText(const QString& message) {
 }
 
 QString ErrorBoxText(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+    return ErrorBoxText(QStringLiteral("メモリが不足しています"));
   return ErrorBoxText(QString::fromUtf8(error.what()));
 }
 

@@ -52,7 +52,8 @@ class ConversionError : public std::runtime_error {
 // has a code above that of "." ("ファイルが見つかりません" and "...多すぎます。" both get one).
 QString ErrorBoxText(const QString& message);
 
-// The message of any error that reaches a front end uncaught, ready for the error box.
+// The message of any error that reaches a front end uncaught, ready for the error box; running
+// out of memory (std::bad_alloc, and what derives from it) is "メモリが不足しています.".
 QString ErrorBoxText(const std::exception& error);
 
 } // namespace alphacalc

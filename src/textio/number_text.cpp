@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/recent_cache.h"
 #include "textio/decimal_digits.h"
-#include "textio/recent_cache.h"
+#include "textio/errors.h"
 
 namespace alphacalc {
 

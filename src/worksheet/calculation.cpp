@@ -10,11 +10,11 @@
 
 #include <QStringView>
 
+#include "base/recent_cache.h"
 #include "stats/background_moments.h"
 #include "stats/statistics.h"
 #include "textio/errors.h"
 #include "textio/number_text.h"
-#include "textio/recent_cache.h"
 #include "textio/report.h"
 #include "textio/text_file.h"
 #include "worksheet/cell_numbers.h"
@@ -31,7 +31,7 @@ RawData ConvertWorksheet(const Worksheet& sheet, const TextSettings& settings) {
   data.DataMatrix = ObservationMatrix(N, k);
   data.VarLabels.resize(std::max(k, 0) + 1);
   for (int j = 1; j <= k; ++j)
-    data.VarLabels[j] = sheet.Cells(j, 1);
+    data.VarLabels[j] = sheet.Cell(j, 1);
 
   ObservationCells cells(settings, data.DataMatrix, k, false);
   for (int i = 1; i <= N; ++i) {
@@ -73,9 +73,8 @@ void WriteVariableList(TextFile& report, const QStringList& labels, int k) {
 }
 
 // The fields of the data matrix's cells, RightJustify(FormatGeneral(x), 10), as bytes in the
-// report's code page. A survey repeats a handful of values, and each is rendered
-// once instead of at every cell: by its code while the matrix keeps codes, else for the values met
-// last.
+// report's code page. Each distinct value is rendered once instead of at every cell: by its code
+// while the matrix keeps codes, else for the values met last (a RecentCache).
 class DataFields {
  public:
   DataFields(const ObservationMatrix& x, QChar decimalSeparator, const CodePage& codePage)
@@ -83,16 +82,14 @@ class DataFields {
 
   // The field of cell number index (0-based, row order).
   const std::string& Of(std::size_t index) {
-    switch (m_x.storage()) {
-    case ObservationMatrix::Storage::Codes8:
-      return OfCode(m_x.Codes8()[index]);
-    case ObservationMatrix::Storage::Codes16:
-      return OfCode(m_x.Codes16()[index]);
-    case ObservationMatrix::Storage::Values:
-      break;
-    }
-    const long double value = m_x.Values()[index];
-    return m_kept.Get(RealKeyOf(value), [&] { return Make(value); });
+    return m_x.VisitCells([&](const auto& cells) -> const std::string& {
+      if constexpr (requires { cells.codes; }) {
+        return OfCode(cells.codes[index]);
+      } else {
+        const long double value = cells.values[index];
+        return m_kept.Get(RealKeyOf(value), [&] { return Make(value); });
+      }
+    });
   }
 
  private:

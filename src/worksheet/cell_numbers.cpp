@@ -52,7 +52,7 @@ ObservationCells::Kept ObservationCells::Make(const Worksheet& sheet, int i, int
     kept.value = m_numbers.Convert(text);
   } catch (const ConversionError&) {
     // The user is told which cell, in the program's own words, with the text as it stands.
-    throw DataError(i, j, sheet.Cells(j, i + 1));
+    throw DataError(i, j, sheet.Cell(j, i + 1));
   }
   kept.code = m_x.Intern(kept.value);
   return kept;
@@ -78,7 +78,7 @@ bool ObservationCells::Convert(const Worksheet& sheet, int i) {
 }
 
 void ObservationCells::Append() {
-  if (m_x.storage() == ObservationMatrix::Storage::Values) {
+  if (!m_x.KeepsCodes()) {
     for (const long double value : m_values)
       m_x.Append(value);
   } else {

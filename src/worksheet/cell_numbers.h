@@ -5,10 +5,10 @@
 
 #include <QStringView>
 
+#include "base/recent_cache.h"
 #include "stats/observation_matrix.h"
 #include "textio/code_page.h"
 #include "textio/number_text.h"
-#include "textio/recent_cache.h"
 #include "worksheet/worksheet.h"
 
 // What every conversion of the worksheet's value cells to numbers shares: the cache of the
@@ -16,9 +16,9 @@
 // made before the matrices are sized.
 namespace alphacalc {
 
-// A survey repeats a handful of texts ("1" to "5", "3.5") millions of times. The numbers of the
-// short texts met last are kept, so a text already converted is given CellToNumber's number again
-// without being parsed again. A text that is no number is never kept: it fails each time.
+// The numbers of the short texts met last are kept (a RecentCache), so a text already converted
+// is given CellToNumber's number again without being parsed again. A text that is no number is
+// never kept: it fails each time.
 class CellNumbers {
  public:
   explicit CellNumbers(const TextSettings& settings) : m_settings(settings) {}

@@ -77,9 +77,9 @@ class CsvLines {
   void Write(Worksheet& sheet, int row) const {
     for (int k = 1; k <= m_n; ++k) {
       if (m_ascii) {
-        sheet.SetCells(k, row, m_latin1[static_cast<std::size_t>(k)]);
+        sheet.SetCell(k, row, m_latin1[static_cast<std::size_t>(k)]);
       } else {
-        sheet.SetCells(k, row, m_fields[static_cast<std::size_t>(k)]);
+        sheet.SetCell(k, row, m_fields[static_cast<std::size_t>(k)]);
       }
     }
   }

@@ -28,7 +28,7 @@ void WriteDataListing(TextFile& file, const Worksheet& sheet) {
     file.EndLine();
     file.WriteText(u"      ");
     for (int col = first; col <= last; ++col)
-      file.WriteText(RightJustify(sheet.Cells(col, 1), kCellWidth));
+      file.WriteText(RightJustify(sheet.Cell(col, 1), kCellWidth));
     file.EndLine();
     JustifiedCells cells(kCellWidth);
     for (int row = 2; row < rowCount; ++row) {

@@ -1,5 +1,7 @@
 #include "worksheet/import.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
@@ -80,7 +82,26 @@ QString AllImportFormatsFilter() {
 void SetImportedVariables(Worksheet& sheet, int n) {
   sheet.SetColCount(n >= 1 ? n + 1 : 1);
   for (int k = 1; k <= n; ++k)
-    sheet.SetCells(k, 0, Worksheet::VariableTitle(k));
+    sheet.SetCell(k, 0, Worksheet::VariableTitle(k));
+}
+
+void StoreSizer::Grow(int row) {
+  m_sized = std::max(row, static_cast<int>(std::min<std::int64_t>(
+                              m_lastRow, std::max<std::int64_t>(4LL * m_sized, m_firstRoom))));
+  m_faults.Stop();
+  m_sheet.ReserveRows(m_sized + 1);
+  m_faults.Start(SpareCapacity());
+}
+
+std::vector<MemoryBlock> StoreSizer::SpareCapacity() const {
+  std::vector<MemoryBlock> spare;
+  // The worksheet is the import's to fill; this reads no text.
+  std::vector<Worksheet::Column>& columns = m_sheet.m_columns;
+  for (int col = 0; col < m_sheet.ColCount() && static_cast<std::size_t>(col) < columns.size(); ++col) {
+    auto& words = columns[static_cast<std::size_t>(col)].words;
+    spare.push_back({words.data() + words.size(), (words.capacity() - words.size()) * sizeof(std::uint64_t)});
+  }
+  return spare;
 }
 
 } // namespace alphacalc

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <span>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
 
+#include "base/large_memory.h"
 #include "textio/code_page.h"
 #include "worksheet/worksheet.h"
 
@@ -47,5 +51,33 @@ QString AllImportFormatsFilter();
 // The first stage of both imports: n variables (a count of 0 or below leaves the single column a
 // grid keeps at least), each titled "変数 k".
 void SetImportedVariables(Worksheet& sheet, int n);
+
+// Makes room in the store ahead of the rows an import writes, in steps of four times the rows
+// reached so far up to its last row, instead of row by row. The store never holds more than four
+// times the rows the import has reached, so lines the import will refuse allocate little; an
+// import that knows its lines are most likely all good asks for room for all of them at the first
+// step (firstRoom). The room made is faulted in beside the import (BackgroundFaults), until the
+// import ends or the next step.
+class StoreSizer {
+ public:
+  StoreSizer(Worksheet& sheet, int lastRow, int firstRoom = 1)
+      : m_sheet(sheet), m_lastRow(lastRow), m_firstRoom(firstRoom) {}
+
+  void Reach(int row) {
+    if (row > m_sized) Grow(row);
+  }
+
+ private:
+  void Grow(int row);
+  // The room made so far in each column of the grid beyond its last row written, where the rows
+  // the import adds will go: the spare capacity of the columns.
+  std::vector<MemoryBlock> SpareCapacity() const;
+
+  Worksheet& m_sheet;
+  int m_lastRow;
+  int m_firstRoom;
+  int m_sized = 1;
+  BackgroundFaults m_faults;
+};
 
 } // namespace alphacalc

@@ -8,7 +8,7 @@ JustifiedCells::JustifiedCells(int width) : m_width(width) {}
 
 void JustifiedCells::Write(TextFile& file, const Worksheet& sheet, int col, int row) {
   const std::uint64_t key = sheet.TextKey(col, row);
-  const auto field = [&] { return RightJustify(sheet.Cells(col, row), m_width); };
+  const auto field = [&] { return RightJustify(sheet.Cell(col, row), m_width); };
   if (key != 0)
     file.WriteText(m_fields.Get(key, field));
   else

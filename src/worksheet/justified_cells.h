@@ -4,15 +4,15 @@
 
 #include <QString>
 
-#include "textio/recent_cache.h"
+#include "base/recent_cache.h"
 #include "textio/text_file.h"
 #include "worksheet/worksheet.h"
 
 namespace alphacalc {
 
-// Cells written right-justified in a field of a fixed width, as RightJustify gives them. A survey
-// repeats a handful of short texts millions of times: the field of each is made once and kept,
-// keyed by the worksheet's TextKey, so that writing it again allocates nothing.
+// Cells written right-justified in a field of a fixed width, as RightJustify gives them. The
+// fields of the texts met last are kept (a RecentCache keyed by the worksheet's TextKey), so that
+// writing one again allocates nothing.
 class JustifiedCells {
  public:
   explicit JustifiedCells(int width);

@@ -47,7 +47,7 @@ void PasteTabSeparated(Worksheet& sheet, QStringView text) {
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QList<QStringView> fields = WithoutLineEnd(lines[i]).split(u'\t');
     for (qsizetype j = 0; j < fields.size(); ++j)
-      sheet.SetCells(col + static_cast<int>(j), row + static_cast<int>(i),
+      sheet.SetCell(col + static_cast<int>(j), row + static_cast<int>(i),
                      fields[j].isNull() ? QStringView(u"") : fields[j]);
   }
 }

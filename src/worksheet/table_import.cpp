@@ -72,8 +72,8 @@ void ThrowUnreadableFile(const QString& path, const QString& what) {
 ImportedTable::ImportedTable(const Worksheet& current) {
   const long double memory = PhysicalMemory();
   if (memory > 0.0L) m_memory = memory;
-  m_sheet.SetCells(0, 0, current.Cells(0, 0));
-  m_sheet.SetCells(0, 1, current.Cells(0, 1));
+  m_sheet.SetCell(0, 0, current.Cell(0, 0));
+  m_sheet.SetCell(0, 1, current.Cell(0, 1));
   m_sheet.SetSelection(current.Col(), current.Row());
 }
 
@@ -103,13 +103,13 @@ void ImportedTable::Grow(int column, int row) {
 void ImportedTable::Set(int column, int row, QStringView text) {
   if (text.isEmpty()) return;
   Grow(column, row);
-  m_sheet.SetCells(column + 1, row + 1, text);
+  m_sheet.SetCell(column + 1, row + 1, text);
 }
 
 void ImportedTable::Set(int column, int row, QLatin1StringView text) {
   if (text.isEmpty()) return;
   Grow(column, row);
-  m_sheet.SetCells(column + 1, row + 1, text);
+  m_sheet.SetCell(column + 1, row + 1, text);
 }
 
 void ImportedTable::Finish(Worksheet& sheet) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include "worksheet/import.h"
 #include "worksheet/worksheet.h"
 
 // What the imports of other programs' files (statistics files, spreadsheets) share: the file's

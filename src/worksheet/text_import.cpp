@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/recent_cache.h"
 #include "textio/errors.h"
 #include "textio/number_text.h"
-#include "textio/recent_cache.h"
 #include "textio/text_file.h"
 #include "worksheet/import.h"
 
@@ -115,7 +115,7 @@ void ImportTextFile(Worksheet& sheet, const QString& path, const TextSettings& s
   // A count of 0 or below leaves the single column a grid keeps at least.
   SetImportedVariables(sheet, n);
   for (int k = 1; k <= n; ++k)
-    sheet.SetCells(k, 1, std::move(labels[static_cast<std::size_t>(k - 1)]));
+    sheet.SetCell(k, 1, std::move(labels[static_cast<std::size_t>(k - 1)]));
   std::vector<QString>().swap(labels);
 
   // Only the case number of each data line is read here; a negative one is the end mark (-0 is
@@ -156,7 +156,7 @@ void ImportTextFile(Worksheet& sheet, const QString& path, const TextSettings& s
         throw RawDataFileError(
             QStringLiteral("%1 番目のデータの行に 変数 %2 の値がありません").arg(j).arg(k));
       }
-      sheet.SetCells(k, j + 1, renderings.Get(token, path));
+      sheet.SetCell(k, j + 1, renderings.Get(token, path));
     }
   }
   in.CloseTextFile();

@@ -181,8 +181,17 @@ const std::uint64_t kBlankWord = Encode(u" ");
 } // namespace
 
 Worksheet::Column::Column(const Column& other) : words(other.words), front(other.front) {
-  for (std::uint64_t& word : words)
-    word = Clone(word);
+  // All or nothing: when a clone fails, the clones made so far go, and the words not yet cloned,
+  // which still point to the other column's blocks, are left alone.
+  std::size_t cloned = 0;
+  try {
+    for (; cloned < words.size(); ++cloned)
+      words[cloned] = Clone(words[cloned]);
+  } catch (...) {
+    for (std::size_t i = 0; i < cloned; ++i)
+      Release(words[i]);
+    throw;
+  }
 }
 
 Worksheet::Column::Column(Column&& other) noexcept : words(std::move(other.words)), front(other.front) {
@@ -260,13 +269,18 @@ void Worksheet::Column::MakeRoomBelow() {
   }
 }
 
-// Both edits allocate what they need before they change a word, so that running out of memory
-// leaves the column as it was.
-void Worksheet::Column::InsertBlank(std::size_t at, std::size_t end, std::uint64_t blank) {
+// Each edit is made in two steps: the first allocates all it needs and changes no text, the second
+// moves the words and cannot fail. Running out of memory in the first leaves the column as it was
+// (with room made or rows never written added, which read as before), so an edit of several
+// columns makes every column ready before it changes any.
+void Worksheet::Column::ReadyToInsert(std::size_t at, std::size_t end) {
   Resize(end);
+  if (at + 1 < end && at <= end - 1 - at) MakeRoomAbove();
+}
+
+void Worksheet::Column::InsertBlank(std::size_t at, std::size_t end, std::uint64_t blank) noexcept {
   const std::size_t size = Size();
   const bool moveUp = at + 1 < end && at <= end - 1 - at;
-  if (moveUp) MakeRoomAbove();
   std::uint64_t* rows = Rows();
   Release(rows[end - 1]);
   if (moveUp) {
@@ -283,14 +297,27 @@ void Worksheet::Column::InsertBlank(std::size_t at, std::size_t end, std::uint64
   rows[at] = blank;
 }
 
-void Worksheet::Column::Remove(std::size_t at, std::size_t last) {
+std::uint64_t Worksheet::Column::ReadyToRemove(std::size_t at, std::size_t last) {
   Resize(last + 1);
+  // Row last, which leaves the grid, keeps showing its text: a copy of it stays there while the
+  // word itself moves up.
+  const std::uint64_t copy = Clone(Rows()[last]);
+  if (at < last - at) {
+    try {
+      MakeRoomBelow();
+    } catch (...) {
+      Release(copy);
+      throw;
+    }
+  }
+  return copy;
+}
+
+void Worksheet::Column::Remove(std::size_t at, std::size_t last, std::uint64_t copyOfLast) noexcept {
   const std::size_t size = Size();
   const bool moveDown = at < last - at;
-  if (moveDown) {
-    MakeRoomBelow();
-    words.push_back(kNever);
-  }
+  // ReadyToRemove left room for this word.
+  if (moveDown) words.push_back(kNever);
   std::uint64_t* rows = Rows();
   Release(rows[at]);
   if (moveDown) {
@@ -305,7 +332,7 @@ void Worksheet::Column::Remove(std::size_t at, std::size_t last) {
     std::move(rows + at + 1, rows + last + 1, rows + at);
   }
   // Row last, now outside the grid, shows the text of the row that moved up from it.
-  rows[last] = Clone(rows[last - 1]);
+  rows[last] = copyOfLast;
 }
 
 QString Worksheet::VariableTitle(int k) {
@@ -330,7 +357,7 @@ std::uint64_t Worksheet::Word(int col, int row) const {
   return slot ? *slot : kNever;
 }
 
-QString Worksheet::Cells(int col, int row) const {
+QString Worksheet::Cell(int col, int row) const {
   const std::uint64_t* slot = Slot(col, row);
   return Decode(slot ? *slot : kNever);
 }
@@ -387,21 +414,27 @@ void Worksheet::Store(int col, int row, std::uint64_t word) {
       return;
     }
   }
-  std::uint64_t& slot = ColumnRows(col, row + 1).Rows()[r];
-  Release(slot);
-  slot = word;
+  std::uint64_t* slot;
+  try {
+    slot = ColumnRows(col, row + 1).Rows() + r;
+  } catch (...) {
+    Release(word);
+    throw;
+  }
+  Release(*slot);
+  *slot = word;
 }
 
-void Worksheet::SetCells(int col, int row, QStringView text) {
+void Worksheet::SetCell(int col, int row, QStringView text) {
   if (col >= 0 && row >= 0) Store(col, row, Encode(text));
 }
 
-void Worksheet::SetCells(int col, int row, QLatin1StringView text) {
+void Worksheet::SetCell(int col, int row, QLatin1StringView text) {
   if (col >= 0 && row >= 0) Store(col, row, EncodeLatin1(text));
 }
 
-void Worksheet::SetCells(int col, int row, const QString& text) {
-  SetCells(col, row, QStringView(text));
+void Worksheet::SetCell(int col, int row, const QString& text) {
+  SetCell(col, row, QStringView(text));
 }
 
 void Worksheet::SetImportedObservationTitle(int k) {
@@ -417,21 +450,6 @@ void Worksheet::ReserveRows(int rows) {
   const auto room = static_cast<std::size_t>(rows) + static_cast<std::size_t>(rows) / 64 + 16;
   for (int col = 0; col < m_colCount; ++col)
     m_columns[static_cast<std::size_t>(col)].Reserve(room);
-}
-
-std::vector<MemoryBlock> Worksheet::Room() {
-  std::vector<MemoryBlock> room;
-  for (int col = 0; col < m_colCount && static_cast<std::size_t>(col) < m_columns.size(); ++col) {
-    auto& words = m_columns[static_cast<std::size_t>(col)].words;
-    room.push_back({words.data() + words.size(), (words.capacity() - words.size()) * sizeof(std::uint64_t)});
-  }
-  return room;
-}
-
-void Worksheet::MoveCell(int fromCol, int fromRow, int toCol, int toRow) {
-  const std::uint64_t from = Word(fromCol, fromRow);
-  if (from == kNever && Word(toCol, toRow) == kNever) return;
-  Store(toCol, toRow, Clone(from));
 }
 
 void Worksheet::SetObservationTitles(int first, int last) {
@@ -451,70 +469,178 @@ void Worksheet::SetObservationTitles(int first, int last) {
 void Worksheet::Initialise() {
   m_colCount = 3;
   m_rowCount = 3;
-  SetCells(0, 1, LabelRowTitle());
-  SetCells(0, 2, ObservationTitle(1));
-  SetCells(1, 0, VariableTitle(1));
-  SetCells(2, 0, VariableTitle(2));
+  SetCell(0, 1, LabelRowTitle());
+  SetCell(0, 2, ObservationTitle(1));
+  SetCell(1, 0, VariableTitle(1));
+  SetCell(2, 0, VariableTitle(2));
   SetSelection(1, 1);
 }
 
-void Worksheet::AddRow() {
+EditPlan Worksheet::AddRowPlan() const {
+  // A blank observation after the current row (after the labels on row 1); the observation
+  // titles from the current row on are renumbered.
   const int r = m_row;
-  if (r <= 0 || r >= m_rowCount) return;
-  const int n = ++m_rowCount;
+  if (r <= 0 || r >= m_rowCount) return {};
+  return {EditPlan::Kind::InsertRow, r + 1, std::max(r, 2), m_rowCount};
+}
+
+EditPlan Worksheet::AddColPlan(bool shiftOrCtrl) const {
+  // A blank variable first, after the current column, or last; every variable title is rewritten.
+  const int c = m_col;
+  const int m = m_colCount + 1;
+  return {EditPlan::Kind::InsertColumn, shiftOrCtrl ? 1 : (c <= 0 || c >= m - 2) ? m - 1 : c + 1, 1, m - 1};
+}
+
+EditPlan Worksheet::DelRowPlan() const {
+  const int r = m_row;
+  if (m_rowCount <= 3 || r <= 1 || r >= m_rowCount) return {};
+  return {EditPlan::Kind::RemoveRow, r, 2, m_rowCount - 2};
+}
+
+EditPlan Worksheet::DelColPlan() const {
+  // The current variable goes; with the current column outside the variables, the last one.
+  const int c = m_col;
+  if (m_colCount <= 2) return {};
+  return {EditPlan::Kind::RemoveColumn, (c >= 1 && c < m_colCount - 1) ? c : m_colCount - 1, 1,
+          m_colCount - 2};
+}
+
+void Worksheet::AddRow() {
+  const EditPlan plan = AddRowPlan();
+  if (plan.kind == EditPlan::Kind::None) return;
+  const int n = m_rowCount + 1;
+  const auto at = static_cast<std::size_t>(plan.at);
   for (int col = 1; col < m_colCount; ++col)
-    ColumnRows(col, n).InsertBlank(static_cast<std::size_t>(r + 1), static_cast<std::size_t>(n), kBlankWord);
-  SetObservationTitles(std::max(r, 2), n - 1);
+    ColumnRows(col, n).ReadyToInsert(at, static_cast<std::size_t>(n));
+  ColumnRows(0, n);
+  m_rowCount = n;
+  for (int col = 1; col < m_colCount; ++col)
+    m_columns[static_cast<std::size_t>(col)].InsertBlank(at, static_cast<std::size_t>(n), kBlankWord);
+  SetObservationTitles(plan.firstTitle, plan.lastTitle);
 }
 
 void Worksheet::AddCol(bool shiftOrCtrl) {
-  const int c = m_col;
-  const int m = ++m_colCount;
-  for (int k = 1; k <= m - 1; ++k)
-    SetCells(k, 0, VariableTitle(k));
-  for (int row = 1; row < m_rowCount; ++row)
-    Store(m - 1, row, kBlankWord);
-  int first; // the column that becomes the new blank variable
-  if (shiftOrCtrl) {
-    first = 1;
-  } else if (c <= 0 || c >= m - 2) {
-    return;
-  } else {
-    first = c + 1;
+  const int m = m_colCount + 1;
+  // The column that becomes the new blank variable; the variables from it on move right by one.
+  const int first = AddColPlan(shiftOrCtrl).at;
+  // What the edit needs is allocated before it changes a word (see Column).
+  std::vector<std::uint64_t> titles = NewVariableTitles(m - 1);
+  try {
+    for (int col = 0; col < m; ++col)
+      ColumnRows(col, std::max(m_rowCount, 1));
+  } catch (...) {
+    ReleaseAll(titles);
+    throw;
   }
-  for (int k = m - 1; k >= first + 1; --k) {
-    for (int row = 1; row < m_rowCount; ++row)
-      MoveCell(k - 1, row, k, row);
+  m_colCount = m;
+  SetVariableTitles(titles);
+  // The words move; the texts of column m - 1, outside the grid until now, go.
+  const auto rows = static_cast<std::size_t>(m_rowCount);
+  std::uint64_t* target = m_columns[static_cast<std::size_t>(m - 1)].Rows();
+  for (std::size_t row = 1; row < rows; ++row)
+    Release(target[row]);
+  for (int col = m - 1; col >= first + 1; --col) {
+    std::uint64_t* to = m_columns[static_cast<std::size_t>(col)].Rows();
+    const std::uint64_t* from = m_columns[static_cast<std::size_t>(col - 1)].Rows();
+    std::copy(from + 1, from + rows, to + 1);
   }
-  for (int row = 1; row < m_rowCount; ++row)
-    Store(first, row, kBlankWord);
+  std::uint64_t* blank = m_columns[static_cast<std::size_t>(first)].Rows();
+  std::fill(blank + 1, blank + rows, kBlankWord);
 }
 
 void Worksheet::DelRow() {
-  const int r = m_row;
-  if (m_rowCount <= 3) return;
-  if (r <= 1 || r >= m_rowCount) return;
+  const EditPlan plan = DelRowPlan();
+  if (plan.kind == EditPlan::Kind::None) return;
+  const int r = plan.at;
   const int last = m_rowCount - 1;
+  ColumnRows(0, last);
   if (r < last) {
+    const auto at = static_cast<std::size_t>(r);
+    const auto lastRow = static_cast<std::size_t>(last);
+    std::vector<std::uint64_t> copies;
+    copies.reserve(static_cast<std::size_t>(std::max(m_colCount - 1, 0)));
+    try {
+      for (int col = 1; col < m_colCount; ++col)
+        copies.push_back(ColumnRows(col, last + 1).ReadyToRemove(at, lastRow));
+    } catch (...) {
+      for (std::uint64_t copy : copies)
+        Release(copy);
+      throw;
+    }
     for (int col = 1; col < m_colCount; ++col)
-      ColumnRows(col, last + 1).Remove(static_cast<std::size_t>(r), static_cast<std::size_t>(last));
+      m_columns[static_cast<std::size_t>(col)].Remove(at, lastRow, copies[static_cast<std::size_t>(col - 1)]);
   }
   --m_rowCount;
-  SetObservationTitles(2, m_rowCount - 1);
+  SetObservationTitles(plan.firstTitle, plan.lastTitle);
 }
 
 void Worksheet::DelCol() {
-  const int c = m_col;
-  if (m_colCount <= 2) return;
-  if (c >= 1 && c < m_colCount - 1) {
-    for (int k = c; k <= m_colCount - 2; ++k) {
-      for (int row = 1; row < m_rowCount; ++row)
-        MoveCell(k + 1, row, k, row);
+  const EditPlan plan = DelColPlan();
+  if (plan.kind == EditPlan::Kind::None) return;
+  const int c = plan.at;
+  const int count = m_colCount;
+  // The last variable goes without moving any other.
+  const bool shift = c < count - 1;
+  const auto rows = static_cast<std::size_t>(std::max(m_rowCount, 1));
+  // What the edit needs is allocated before it changes a word (see Column): the titles, and a
+  // copy of the last variable, which leaves the grid but keeps showing its texts.
+  std::vector<std::uint64_t> titles = NewVariableTitles(plan.lastTitle);
+  std::vector<std::uint64_t> copies;
+  try {
+    for (int col = 0; col < count; ++col)
+      ColumnRows(col, shift && col >= c ? static_cast<int>(rows) : 1);
+    if (shift) {
+      copies.reserve(rows);
+      const std::uint64_t* last = m_columns[static_cast<std::size_t>(count - 1)].Rows();
+      for (std::size_t row = 0; row < rows; ++row)
+        copies.push_back(row == 0 ? kNever : Clone(last[row]));
     }
+  } catch (...) {
+    ReleaseAll(titles);
+    ReleaseAll(copies);
+    throw;
   }
-  --m_colCount;
-  for (int k = 1; k <= m_colCount - 1; ++k)
-    SetCells(k, 0, VariableTitle(k));
+  if (shift) {
+    std::uint64_t* removed = m_columns[static_cast<std::size_t>(c)].Rows();
+    for (std::size_t row = 1; row < rows; ++row)
+      Release(removed[row]);
+    for (int col = c; col <= count - 2; ++col) {
+      std::uint64_t* to = m_columns[static_cast<std::size_t>(col)].Rows();
+      const std::uint64_t* from = m_columns[static_cast<std::size_t>(col + 1)].Rows();
+      std::copy(from + 1, from + rows, to + 1);
+    }
+    std::uint64_t* last = m_columns[static_cast<std::size_t>(count - 1)].Rows();
+    std::copy(copies.begin() + 1, copies.end(), last + 1);
+  }
+  m_colCount = count - 1;
+  SetVariableTitles(titles);
+}
+
+std::vector<std::uint64_t> Worksheet::NewVariableTitles(int count) {
+  std::vector<std::uint64_t> titles;
+  titles.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  try {
+    for (int k = 1; k <= count; ++k)
+      titles.push_back(Encode(VariableTitle(k)));
+  } catch (...) {
+    ReleaseAll(titles);
+    throw;
+  }
+  return titles;
+}
+
+void Worksheet::SetVariableTitles(const std::vector<std::uint64_t>& titles) noexcept {
+  // Row 0 of each column is there (the edits made it ready).
+  for (std::size_t k = 1; k <= titles.size(); ++k) {
+    std::uint64_t& slot = m_columns[k].Rows()[0];
+    Release(slot);
+    slot = titles[k - 1];
+  }
+}
+
+void Worksheet::ReleaseAll(const std::vector<std::uint64_t>& words) noexcept {
+  for (std::uint64_t word : words)
+    Release(word);
 }
 
 } // namespace alphacalc

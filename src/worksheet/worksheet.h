@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "stats/large_memory.h"
+#include "base/large_memory.h"
 
 // The worksheet: a grid of texts, column 0 and row 0 holding titles, row 1 the variable labels,
 // rows 2 and on one observation each, columns 1 and on one variable each. The number of
@@ -24,6 +24,18 @@
 // word itself, an observation title ("k番目", " k番目") is kept as its number, and any other text
 // lies in a block of its own that the cell owns.
 namespace alphacalc {
+
+// What one of the four edits at the current cell would do: the grid row or column it inserts or
+// removes (at), and the titles it then rewrites (firstTitle to lastTitle, of rows for a row edit,
+// of columns for a column edit; none when firstTitle > lastTitle). An edit that changes nothing
+// has kind None. The edits do what their plans say, so that a view can be told the same.
+struct EditPlan {
+  enum class Kind { None, InsertRow, InsertColumn, RemoveRow, RemoveColumn };
+  Kind kind = Kind::None;
+  int at = 0;
+  int firstTitle = 0;
+  int lastTitle = -1;
+};
 
 // Room for a cell's text as CellView gives it, when the text lies in the cell itself.
 struct CellBuffer {
@@ -41,7 +53,7 @@ class Worksheet {
   void SetRowCount(int count) { m_rowCount = count; }
 
   // The text of cell (column, row).
-  QString Cells(int col, int row) const;
+  QString Cell(int col, int row) const;
   // The same text without building a QString: it lies in buffer or in the store, and stays valid
   // until buffer is reused or the cell is written. The view is null for a cell never written.
   QStringView CellView(int col, int row, CellBuffer& buffer) const;
@@ -50,19 +62,16 @@ class Worksheet {
   std::uint64_t TextKey(int col, int row) const;
   // The TextKey of cells (first, row) to (first + count - 1, row), into keys[0] to keys[count - 1].
   void TextKeys(int first, int row, int count, std::uint64_t* keys) const;
-  void SetCells(int col, int row, QStringView text);
-  void SetCells(int col, int row, const QString& text);
+  void SetCell(int col, int row, QStringView text);
+  void SetCell(int col, int row, const QString& text);
   // The same for a text given in Latin-1 (the null view writes the null text).
-  void SetCells(int col, int row, QLatin1StringView text);
+  void SetCell(int col, int row, QLatin1StringView text);
   // Titles row k + 1 " k番目", as the imports title observation k (with a leading blank).
   void SetImportedObservationTitle(int k);
 
   // Makes room for rows rows (0 to rows - 1), and a few more, in every column of the grid, so
   // that writing them allocates nothing more. No text and no count changes.
   void ReserveRows(int rows);
-  // The room made so far in each column of the grid beyond its last row written, where the rows
-  // an import adds will go.
-  std::vector<MemoryBlock> Room();
 
   // The current cell (the selection is always a single cell).
   int Col() const { return m_col; }
@@ -76,11 +85,17 @@ class Worksheet {
   // four titles, the label of variable 1 current. No other cell is written.
   void Initialise();
 
-  // The four edits, at the current cell. A cell they create holds one blank.
+  // The four edits, at the current cell. A cell they create holds one blank. Each is all or
+  // nothing: running out of memory (std::bad_alloc) leaves the worksheet as it was.
   void AddRow();
   void AddCol(bool shiftOrCtrl);
   void DelRow();
   void DelCol();
+  // What each would do now.
+  EditPlan AddRowPlan() const;
+  EditPlan AddColPlan(bool shiftOrCtrl) const;
+  EditPlan DelRowPlan() const;
+  EditPlan DelColPlan() const;
 
   // Titles: "変数 k", "k番目" (the imports put a blank before k), " 変数ラベル".
   static QString VariableTitle(int k);
@@ -88,6 +103,9 @@ class Worksheet {
   static QString LabelRowTitle();
 
  private:
+  // The import's sizing of the store (worksheet/import.h) reads the columns' spare capacity.
+  friend class StoreSizer;
+
   // One column's cells by row, each an encoded word (worksheet.cpp); a column may reach beyond
   // RowCount (texts kept outside the grid). The column owns the blocks its words point to.
   //
@@ -110,10 +128,14 @@ class Worksheet {
     void Resize(std::size_t rows);
     // Room for rows rows without moving them again.
     void Reserve(std::size_t rows);
-    // Row at becomes a blank; rows at to end - 2 move down by one over row end - 1.
-    void InsertBlank(std::size_t at, std::size_t end, std::uint64_t blank);
-    // Row at goes; rows at + 1 to last move up by one, and row last keeps its text.
-    void Remove(std::size_t at, std::size_t last);
+    // Row at becomes a blank; rows at to end - 2 move down by one over row end - 1. ReadyToInsert
+    // allocates what InsertBlank needs, which then cannot fail.
+    void ReadyToInsert(std::size_t at, std::size_t end);
+    void InsertBlank(std::size_t at, std::size_t end, std::uint64_t blank) noexcept;
+    // Row at goes; rows at + 1 to last move up by one, and row last keeps its text. ReadyToRemove
+    // allocates what Remove needs and returns the copy of row last that Remove leaves there.
+    std::uint64_t ReadyToRemove(std::size_t at, std::size_t last);
+    void Remove(std::size_t at, std::size_t last, std::uint64_t copyOfLast) noexcept;
 
     std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> words;
     std::size_t front = 0;
@@ -128,7 +150,10 @@ class Worksheet {
   // The column's rows from 0 to at least rows - 1 (new ones never written).
   Column& ColumnRows(int col, int rows);
   void Store(int col, int row, std::uint64_t word);
-  void MoveCell(int fromCol, int fromRow, int toCol, int toRow);
+  // The words of titles "変数 1" to "変数 count", and their writing into row 0 of columns 1 on.
+  static std::vector<std::uint64_t> NewVariableTitles(int count);
+  void SetVariableTitles(const std::vector<std::uint64_t>& titles) noexcept;
+  static void ReleaseAll(const std::vector<std::uint64_t>& words) noexcept;
   void SetObservationTitles(int first, int last);
 
   int m_colCount = 5;
@@ -136,34 +161,6 @@ class Worksheet {
   int m_col = 1;
   int m_row = 1;
   std::vector<Column> m_columns;
-};
-
-// Makes room in the store ahead of the rows an import writes, in steps of four times the rows
-// reached so far up to its last row, instead of row by row. The store never holds more than four
-// times the rows the import has reached, so lines the import will refuse allocate little; an
-// import that knows its lines are most likely all good asks for room for all of them at the first
-// step (firstRoom). The room made is faulted in beside the import (BackgroundFaults), until the
-// import ends or the next step.
-class StoreSizer {
- public:
-  StoreSizer(Worksheet& sheet, int lastRow, int firstRoom = 1)
-      : m_sheet(sheet), m_lastRow(lastRow), m_firstRoom(firstRoom) {}
-
-  void Reach(int row) {
-    if (row <= m_sized) return;
-    m_sized = std::max(row, static_cast<int>(std::min<std::int64_t>(
-                                m_lastRow, std::max<std::int64_t>(4LL * m_sized, m_firstRoom))));
-    m_faults.Stop();
-    m_sheet.ReserveRows(m_sized + 1);
-    m_faults.Start(m_sheet.Room());
-  }
-
- private:
-  Worksheet& m_sheet;
-  int m_lastRow;
-  int m_firstRoom;
-  int m_sized = 1;
-  BackgroundFaults m_faults;
 };
 
 } // namespace alphacalc

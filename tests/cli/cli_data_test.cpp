@@ -127,10 +127,10 @@ TEST_F(CliDataTest, ImportDataFileChoosesTheImportByTheNamesEnding) {
   QFile::copy("csv_worked_example.csv", "mixed.Csv");
   QFile::copy("csv_worked_example.csv", "not_csv.csv.txt");
   const Worksheet csv = ImportDataFile(QDir::current().filePath("mixed.Csv"), TextSettings());
-  EXPECT_EQ(csv.Cells(3, 4), "4,6");
+  EXPECT_EQ(csv.Cell(3, 4), "4,6");
   // As the window holds it after its first display: the title of the label row stays.
-  EXPECT_EQ(csv.Cells(0, 1), " 変数ラベル");
-  EXPECT_EQ(csv.Cells(0, 2), " 1番目");
+  EXPECT_EQ(csv.Cell(0, 1), " 変数ラベル");
+  EXPECT_EQ(csv.Cell(0, 2), " 1番目");
   EXPECT_THROW(ImportDataFile(QDir::current().filePath("not_csv.csv.txt"), TextSettings()), std::exception);
 }
 

@@ -39,7 +39,7 @@ Worksheet SheetOf(const std::vector<std::vector<QString>>& rows) {
   sheet.SetRowCount(static_cast<int>(rows.size()) + 1);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (std::size_t c = 0; c < rows[r].size(); ++c)
-      sheet.SetCells(static_cast<int>(c) + 1, static_cast<int>(r) + 1, rows[r][c]);
+      sheet.SetCell(static_cast<int>(c) + 1, static_cast<int>(r) + 1, rows[r][c]);
   }
   return sheet;
 }
@@ -83,10 +83,13 @@ void ExpectAgrees(const QJsonValue& actual, const QJsonValue& expected, double t
     break;
   }
   case QJsonValue::Object: {
+    // The outputs grew members of the reliability figures (tested in reliability_output_test.cpp);
+    // the expected ones are all there, with their values.
     const QJsonObject a = actual.toObject(), e = expected.toObject();
-    EXPECT_EQ(a.keys(), e.keys());
-    for (const QString& key : e.keys())
+    for (const QString& key : e.keys()) {
+      EXPECT_TRUE(a.contains(key)) << key.toStdString();
       ExpectAgrees(a[key], e[key], tolerance, where + QLatin1Char('.') + key);
+    }
     break;
   }
   default:
@@ -266,7 +269,7 @@ TEST(ItemAnalysisTest, MissingCellsAreDataErrorsByDefaultAndNonNumbersAlways) {
       EXPECT_EQ(error.observation(), c.observation);
       EXPECT_EQ(error.variable(), c.variable);
       EXPECT_EQ(QString::fromUtf8(error.what()),
-                DataError::MessageFor(c.observation, c.variable, sheet.Cells(c.variable, c.observation + 1)));
+                DataError::MessageFor(c.observation, c.variable, sheet.Cell(c.variable, c.observation + 1)));
     }
   }
 }

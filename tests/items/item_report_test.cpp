@@ -35,14 +35,33 @@ TEST(ItemReportTest, JsonKeepsTheKeysInTheirOrderAndEveryNumberReadsBackToTheSam
                                 .replace(QRegularExpression(R"(-?[0-9][0-9.eE+-]*)"), "#")
                                 .replace(QRegularExpression(R"("label": "[^"]*")"), R"("label": "L")")
                                 .toStdString();
-  EXPECT_EQ(shape,
-            R"({"items": #, "observations": #, "dropped": #, "alpha": #, "standardized_alpha": #, )"
-            R"("mean_inter_item_r": #, "scale_mean": #, "scale_sd": #, )"
-            R"("alpha_ci": {"level": #, "lower": #, "upper": #, "method": "feldt"}, "item_statistics": [)"
-            R"({"label": "L", "mean": #, "sd": #, "r": #, "r_drop": #, "alpha_if_deleted": null, )"
-            R"("std_alpha_if_deleted": null}, )"
-            R"({"label": "L", "mean": #, "sd": #, "r": #, "r_drop": #, "alpha_if_deleted": null, )"
-            R"("std_alpha_if_deleted": null}]})");
+  // The item analysis's own members, then those of the reliability figures in the order of the
+  // description: coefficients, standardized_coefficients, alpha_ci_duhachek, keys, eigenvalues,
+  // notes (two items: omega needs three, so one note), and the items' new members after theirs.
+  const std::string item =
+      R"({"label": "L", "mean": #, "sd": #, "r": #, "r_drop": #, "alpha_if_deleted": null, )"
+      R"("std_alpha_if_deleted": null, "omega_if_deleted": null, "lambda#_if_deleted": null, )"
+      R"("lambda#_if_deleted": null, "glb_if_deleted": null, "pc#_loading": #, "frequencies": {)";
+  const std::string lambdas = R"("lambda#": #, "lambda#": #, "lambda#": #, "lambda#": #, "lambda#": #, )"
+                              R"("lambda#": #, "split_half": {"max": #, "min": #, "mean": #, "splits": #, )"
+                              R"("exhaustive": true}, "glb": #)";
+  EXPECT_EQ(
+      shape.substr(0, shape.find(R"(, "notes": [)")),
+      R"({"items": #, "observations": #, "dropped": #, "alpha": #, "standardized_alpha": #, )"
+      R"("mean_inter_item_r": #, "scale_mean": #, "scale_sd": #, )"
+      R"("alpha_ci": {"level": #, "lower": #, "upper": #, "method": "feldt"}, "item_statistics": [)" +
+          item + R"("#": #, "#": #, "#": #, "#": #, "#": #, "missing": #}}, )" + item +
+          R"("#": #, "#": #, "#": #, "#": #, "missing": #}}], )" + R"("coefficients": {)" + lambdas +
+          R"(, "omega": {"total": null, "loadings": [], "residual_variances": [], "heywood": false, )"
+          R"("ci": {"level": #, "lower": null, "upper": null, "method": "delta"}}}, )"
+          R"("standardized_coefficients": {)" +
+          lambdas +
+          R"(}, )"
+          R"("alpha_ci_duhachek": {"level": #, "lower": #, "upper": #, "method": "duhachek", "ase": #}, )"
+          R"("keys": {"pc#_loadings": [#,#], "suggested_reverse": [], "reversed": []}, )"
+          R"("eigenvalues": [#,#])");
+  EXPECT_NE(shape.find(R"(, "notes": [")"), std::string::npos);
+  EXPECT_EQ(shape.substr(shape.size() - 3), R"("]})") << "notes end the document";
 
   // Each figure's text is the double nearest to the extended result, and no longer than needed.
   const std::pair<const char*, OptionalReal> figures[] = {
@@ -77,11 +96,18 @@ TEST(ItemReportTest, CsvHasItsHeaderOneLinePerItemQuotedLabelsAndEmptyUndefinedF
   a.items[0].label = QStringLiteral("A, \"first\"");
   const QStringList lines = ItemAnalysisLines(a, ItemsFormat::Csv, kUtf8);
   ASSERT_EQ(lines.size(), 3);
-  EXPECT_EQ(lines[0], "label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted");
+  // The item analysis's own columns, then those of the reliability figures.
+  EXPECT_EQ(lines[0], "label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted,omega_if_deleted,lambda2_"
+                      "if_deleted,lambda6_if_deleted,glb_if_deleted,pc1_loading,reversed");
   // Reference values of tests/items/reference/items_reference.py (two_items.expected.json).
   EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"A, \"\"first\"\"\",3,1.5811388300841898,")));
   EXPECT_TRUE(lines[2].startsWith(QStringLiteral("B,3.8,1.7888543819998317,")));
-  EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",,"))) << "alpha if deleted is undefined for two items";
+  const QStringList fields = lines[1].split(QLatin1Char(','));
+  ASSERT_EQ(fields.size(), 14) << "13 columns, the label's comma inside its quotes";
+  // Alpha if deleted is undefined for two items, and so are the other figures without an item.
+  for (int column : {6, 7, 8, 9, 10, 11})
+    EXPECT_EQ(fields[column], QString()) << column;
+  EXPECT_EQ(fields[13], "0") << "not reversed";
 }
 
 TEST(ItemReportTest, TextReportGivesTheScaleFiguresTheItemTableAndTheFlags) {
@@ -109,15 +135,17 @@ TEST(ItemReportTest, TextReportGivesTheScaleFiguresTheItemTableAndTheFlags) {
        }) {
     EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
   }
-  // Q1's corrected item-total correlation is negative and Q1's deletion raises alpha; Q3's r_drop is 0.
-  const qsizetype reversed = lines.indexOf(QStringLiteral("逆転項目の可能性 (修正済み項目-全体相関が負) ＝"));
+  // Q1's loading on the first principal component is negative (-0.171048690822178, R psych's
+  // principal() in tests/reliability/fixtures/worked_example.json) and Q1's deletion raises alpha.
+  const qsizetype reversed = lines.indexOf(QStringLiteral("逆転項目の可能性 (第1主成分の負荷量が負) ＝"));
   ASSERT_GE(reversed, 0);
-  EXPECT_EQ(lines[reversed + 2], QStringLiteral("             Q1     -0,1348400"));
+  EXPECT_EQ(lines[reversed + 2], QStringLiteral("             Q1     -0,1710487"));
   EXPECT_EQ(lines[reversed + 3], QString());
   const qsizetype raises = lines.indexOf(QStringLiteral("削除するとα係数が上がる項目 (削除時α係数) ＝"));
   ASSERT_GE(raises, 0);
-  EXPECT_EQ(lines.mid(raises + 2), (QStringList{QStringLiteral("             Q1      0,7272727"),
-                                                QStringLiteral("             Q3      0,4444444")}));
+  EXPECT_EQ(lines.mid(raises + 2, 3),
+            (QStringList{QStringLiteral("             Q1      0,7272727"),
+                         QStringLiteral("             Q3      0,4444444"), QString()}));
 }
 
 TEST(ItemReportTest, UndefinedFiguresAreDashesInTheReportAndEmptyInTheClipboardTable) {

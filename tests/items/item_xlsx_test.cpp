@@ -22,8 +22,8 @@ const TextSettings kUtf8{CodePage::Utf8(), QLatin1Char('.')};
 
 double Number(const Worksheet& sheet, int col, int row) {
   bool ok = false;
-  const double value = sheet.Cells(col, row).toDouble(&ok);
-  EXPECT_TRUE(ok) << "cell " << col << "," << row << ": " << sheet.Cells(col, row).toStdString();
+  const double value = sheet.Cell(col, row).toDouble(&ok);
+  EXPECT_TRUE(ok) << "cell " << col << "," << row << ": " << sheet.Cell(col, row).toStdString();
   return value;
 }
 
@@ -62,19 +62,19 @@ TEST(ItemXlsx, HoldsTheScaleFiguresAndTheItemTableAsNumbers) {
   };
   int row = 1;
   for (const auto& figure : figures) {
-    EXPECT_EQ(sheet.Cells(1, row), QString::fromUtf8(figure.title));
+    EXPECT_EQ(sheet.Cell(1, row), QString::fromUtf8(figure.title));
     ExpectClose(Number(sheet, 2, row), figure.value, figure.title);
     ++row;
   }
   // An empty row, the column titles, one row per item.
-  EXPECT_EQ(sheet.Cells(1, row), "");
+  EXPECT_EQ(sheet.Cell(1, row), "");
   ++row;
-  EXPECT_EQ(sheet.Cells(1, row), "項目");
-  EXPECT_EQ(sheet.Cells(7, row), "削除時標準化α");
+  EXPECT_EQ(sheet.Cell(1, row), "項目");
+  EXPECT_EQ(sheet.Cell(7, row), "削除時標準化α");
   const char* keys[] = {"mean", "sd", "r", "r_drop", "alpha_if_deleted", "std_alpha_if_deleted"};
   for (const QJsonValue& item : expected["item_statistics"].toArray()) {
     ++row;
-    EXPECT_EQ(sheet.Cells(1, row), item["label"].toString());
+    EXPECT_EQ(sheet.Cell(1, row), item["label"].toString());
     for (int k = 0; k < 6; ++k)
       ExpectClose(Number(sheet, k + 2, row), item[keys[k]].toDouble(), keys[k]);
   }

@@ -41,7 +41,8 @@ TEST_F(ItemsCliTest, WritesEachFormatFromEitherKindOfDataFileAndFromAMatrixFile)
       {{"items", "worked_example.csv", "out.txt"},
        CodePage::Cp932().Encode(u"クロンバックのα係数 =  0.21429\r\n")},
       {{"items", "worked_example.csv", "out.txt", "--format", "csv"},
-       "label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted\r\nQ1,3.5,"},
+       "label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted,omega_if_deleted,lambda2_if_deleted,"
+       "lambda6_if_deleted,glb_if_deleted,pc1_loading,reversed\r\nQ1,3.5,"},
       {{"items", "text_worked_example.txt", "out.txt", "--format", "json"},
        "\"label\": \"Q1 satisfaction\", \"mean\": 3.5,"},
       {{"items", "listwise.csv", "out.txt", "--format", "json", "--missing", "listwise", "--level", "0.9"},
@@ -89,7 +90,9 @@ TEST_F(ItemsCliTest, DashWritesToStandardOutput) {
   ASSERT_TRUE(cli.waitForFinished(30000));
   EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
   const QByteArray out = cli.readAllStandardOutput();
-  EXPECT_TRUE(out.startsWith("label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted\r\nQ1,3.5,"))
+  EXPECT_TRUE(
+      out.startsWith("label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted,omega_if_deleted,lambda2_"
+                     "if_deleted,lambda6_if_deleted,glb_if_deleted,pc1_loading,reversed\r\nQ1,3.5,"))
       << out.toStdString();
   EXPECT_EQ(out.count('\n'), 4);
   EXPECT_FALSE(QFile::exists("-"));

@@ -4,7 +4,11 @@
 #include <new>
 #include <stdexcept>
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/application.h"
@@ -52,6 +56,52 @@ TEST(GuardedHandler, ShowsWhatTheHandlerDoesNotCatchInTheErrorBox) {
   ScriptedUser user;
   Guarded([] {});
   EXPECT_TRUE(user.messages.empty());
+}
+
+TEST(QuestionBox, CaptionButtonsAndTheKeysThatAnswer) {
+  Application application;
+  const auto box = MakeQuestionBox("復元しますか？");
+  EXPECT_EQ(box->windowTitle(), "alphacalc");
+  EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+  EXPECT_EQ(box->text(), "復元しますか？");
+  QStringList captions;
+  for (QAbstractButton* button : box->buttons())
+    captions << button->text();
+  EXPECT_EQ(captions, (QStringList{"はい", "いいえ"}));
+  ASSERT_NE(box->defaultButton(), nullptr);
+  EXPECT_EQ(box->defaultButton()->text(), "はい");
+  ASSERT_NE(box->escapeButton(), nullptr);
+  EXPECT_EQ(box->escapeButton()->text(), "いいえ");
+
+  // The box as AskYesNo shows it, answered from the keyboard.
+  const struct {
+    Qt::Key key;
+    bool yes;
+  } keys[] = {{Qt::Key_Return, true}, {Qt::Key_Enter, true}, {Qt::Key_Escape, false}};
+  for (const auto& k : keys) {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!question) return;
+      shown = question->text();
+      QTest::keyClick(question, k.key);
+    });
+    EXPECT_EQ(AskYesNo("復元しますか？"), k.yes) << k.key;
+    EXPECT_EQ(shown, "復元しますか？") << k.key;
+  }
+}
+
+TEST(QuestionBox, ResponderSeesTheQuestionAndAnswersWithTheDefaultUnlessScripted) {
+  Application application;
+  ScriptedUser user;
+  EXPECT_TRUE(AskYesNo("復元しますか？"));
+  user.WillAnswerQuestion(false);
+  EXPECT_FALSE(AskYesNo("もう一度？"));
+  ASSERT_EQ(user.messages.size(), 2u);
+  EXPECT_EQ(user.messages[0].kind, MessageResponder::Kind::Question);
+  EXPECT_EQ(user.messages[0].caption, "alphacalc");
+  EXPECT_EQ(user.messages[0].text, "復元しますか？");
+  EXPECT_EQ(user.messages[1].text, "もう一度？");
 }
 
 } // namespace

@@ -48,6 +48,18 @@ class ScriptedUser : public PromptResponder, public MessageResponder {
     messages.push_back({kind, caption, text});
   }
 
+  // The next question is answered はい (true) or いいえ; a question not scripted takes its default
+  // button, as Enter does. Questions are recorded among the messages, of kind Question.
+  void WillAnswerQuestion(bool yes) { m_questionAnswers.push_back(yes); }
+
+  bool QuestionAnswered(const QString& caption, const QString& text) override {
+    MessageShown(Kind::Question, caption, text);
+    if (m_questionAnswers.empty()) return true;
+    const bool yes = m_questionAnswers.front();
+    m_questionAnswers.pop_front();
+    return yes;
+  }
+
   std::vector<Request> prompts;
   std::vector<Message> messages;
 
@@ -57,6 +69,7 @@ class ScriptedUser : public PromptResponder, public MessageResponder {
     QString path;
   };
   std::deque<Scripted> m_answers;
+  std::deque<bool> m_questionAnswers;
 };
 
 } // namespace alphacalc

@@ -20,7 +20,7 @@ inline Grid Shown(const Worksheet& sheet) {
   Grid rows(static_cast<std::size_t>(sheet.RowCount()));
   for (int r = 0; r < sheet.RowCount(); ++r) {
     for (int c = 0; c < sheet.ColCount(); ++c)
-      rows[static_cast<std::size_t>(r)].push_back(sheet.Cells(c, r));
+      rows[static_cast<std::size_t>(r)].push_back(sheet.Cell(c, r));
   }
   return rows;
 }
@@ -32,7 +32,7 @@ inline Worksheet SheetOf(const Grid& rows) {
   sheet.SetColCount(static_cast<int>(rows[0].size()));
   for (int r = 0; r < sheet.RowCount(); ++r) {
     for (int c = 0; c < sheet.ColCount(); ++c)
-      sheet.SetCells(c, r, rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+      sheet.SetCell(c, r, rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
   }
   return sheet;
 }
@@ -43,16 +43,16 @@ inline Worksheet DataSheet(const QStringList& labels, const std::vector<QStringL
   Worksheet sheet;
   sheet.SetColCount(static_cast<int>(labels.size()) + 1);
   sheet.SetRowCount(static_cast<int>(observations.size()) + 2);
-  sheet.SetCells(0, 1, Worksheet::LabelRowTitle());
+  sheet.SetCell(0, 1, Worksheet::LabelRowTitle());
   for (int j = 1; j <= labels.size(); ++j) {
-    sheet.SetCells(j, 0, Worksheet::VariableTitle(j));
-    sheet.SetCells(j, 1, labels[j - 1]);
+    sheet.SetCell(j, 0, Worksheet::VariableTitle(j));
+    sheet.SetCell(j, 1, labels[j - 1]);
   }
   for (int i = 1; i <= static_cast<int>(observations.size()); ++i) {
-    sheet.SetCells(0, i + 1, Worksheet::ObservationTitle(i));
+    sheet.SetCell(0, i + 1, Worksheet::ObservationTitle(i));
     const QStringList& values = observations[static_cast<std::size_t>(i - 1)];
     for (int j = 1; j <= values.size(); ++j)
-      sheet.SetCells(j, i + 1, values[j - 1]);
+      sheet.SetCell(j, i + 1, values[j - 1]);
   }
   return sheet;
 }
@@ -73,11 +73,11 @@ inline std::string Describe(const Grid& rows) {
 inline Worksheet UserSheet() {
   Worksheet sheet;
   sheet.Initialise();
-  sheet.SetCells(1, 1, "old a");
-  sheet.SetCells(2, 1, "old b");
-  sheet.SetCells(1, 2, "s1");
-  sheet.SetCells(2, 2, "s2");
-  sheet.SetCells(1, 4, "stale"); // outside the grid until an import grows it
+  sheet.SetCell(1, 1, "old a");
+  sheet.SetCell(2, 1, "old b");
+  sheet.SetCell(1, 2, "s1");
+  sheet.SetCell(2, 2, "s2");
+  sheet.SetCell(1, 4, "stale"); // outside the grid until an import grows it
   return sheet;
 }
 

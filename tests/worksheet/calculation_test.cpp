@@ -55,9 +55,9 @@ class CalculationTest : public testing_files::ScratchFolderTest {
 TEST_F(CalculationTest, WorkedExampleByteForByteInBothCodePages) {
   Worksheet sheet = WorkedExample();
   // Texts kept outside the grid (a column and a row that were deleted) are no part of the data.
-  sheet.SetCells(4, 1, "Q4");
-  sheet.SetCells(4, 2, "abc");
-  sheet.SetCells(1, 6, "abc");
+  sheet.SetCell(4, 1, "Q4");
+  sheet.SetCell(4, 2, "abc");
+  sheet.SetCell(1, 6, "abc");
   const std::pair<CodePage, const char*> pages[] = {{CodePage::Cp932(), "calc_worked_example_report.cp932"},
                                                     {CodePage::Utf8(), "calc_worked_example_report.utf8"}};
   for (const auto& [page, expected] : pages) {
@@ -115,7 +115,7 @@ void ExpectEachCellAsAlone(const Worksheet& sheet, const RawData& data, const QS
   for (int i = 1; i <= data.N; ++i) {
     QString expected = RightJustify(QString::number(i), 4) + " ";
     for (int j = 1; j <= data.k; ++j) {
-      const long double alone = CellToNumber(sheet.Cells(j, i + 1), '.', CodePage::Cp932());
+      const long double alone = CellToNumber(sheet.Cell(j, i + 1), '.', CodePage::Cp932());
       const long double converted = data.DataMatrix(i, j);
       ASSERT_EQ(std::memcmp(&converted, &alone, 10), 0) << i << ", " << j;
       expected += RightJustify(FormatGeneral(alone, '.'), 10);
@@ -252,7 +252,7 @@ TEST_F(CalculationTest, FirstCellThatIsNoNumberIsReportedAndNothingIsWritten) {
   for (const Case& c : cases) {
     Worksheet sheet = WorkedExample();
     for (const auto& [at, text] : c.cells)
-      sheet.SetCells(at.first, at.second + 1, text);
+      sheet.SetCell(at.first, at.second + 1, text);
     const QString report = Path("report.txt");
     try {
       CalcFromRawData(sheet, report, TextSettings{CodePage::Cp932(), '.'});

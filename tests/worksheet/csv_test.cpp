@@ -162,17 +162,17 @@ class CsvFile : public testing_files::ScratchFolderTest {};
 TEST_F(CsvFile, FormatErrorOnALaterDataLineKeepsTheObservationsBeforeIt) {
   Write(Path("data.csv"), "a,b\r\n1,2\r\n3,4\r\n5\r\n7,8\r\n");
   Worksheet sheet = UserSheet();
-  sheet.SetCells(1, 4, "kept");
-  sheet.SetCells(2, 5, "kept too");
+  sheet.SetCell(1, 4, "kept");
+  sheet.SetCell(2, 5, "kept too");
   EXPECT_EQ(ImportError(sheet, Path("data.csv")), "CSV format error...Data string = 5.");
   EXPECT_EQ(
       Describe(Shown(sheet)),
       Describe(
           {{"", "変数 1", "変数 2"}, {" 変数ラベル", "a", "b"}, {" 1番目", "1", "2"}, {" 2番目", "3", "4"}}));
   sheet.SetRowCount(6);
-  EXPECT_EQ(sheet.Cells(1, 4), "kept");
-  EXPECT_EQ(sheet.Cells(2, 5), "kept too");
-  EXPECT_EQ(sheet.Cells(0, 4), "");
+  EXPECT_EQ(sheet.Cell(1, 4), "kept");
+  EXPECT_EQ(sheet.Cell(2, 5), "kept too");
+  EXPECT_EQ(sheet.Cell(0, 4), "");
 }
 
 TEST_F(CsvFile, FormatErrorQuotesTheLineAsReadWhateverItsCharacters) {
@@ -189,7 +189,7 @@ TEST_F(CsvFile, FormatErrorQuotesTheLineAsReadWhateverItsCharacters) {
     Worksheet sheet = UserSheet();
     EXPECT_EQ(ImportError(sheet, Path("data.csv")), c.message);
     EXPECT_EQ(sheet.RowCount(), 3) << c.message.toStdString();
-    EXPECT_EQ(sheet.Cells(2, 2), "2");
+    EXPECT_EQ(sheet.Cell(2, 2), "2");
   }
 }
 
@@ -216,7 +216,7 @@ TEST_F(CsvFile, ManyDistinctShortFieldsAreEachKeptAsRead) {
   ASSERT_EQ(ImportError(sheet, Path("data.csv"), CodePage::Utf8()), "");
   ASSERT_EQ(sheet.RowCount(), 3002);
   for (std::size_t i = 0; i < fields.size(); ++i)
-    ASSERT_EQ(sheet.Cells(static_cast<int>(i % 4) + 1, static_cast<int>(i / 4) + 2), fields[i]) << i;
+    ASSERT_EQ(sheet.Cell(static_cast<int>(i % 4) + 1, static_cast<int>(i / 4) + 2), fields[i]) << i;
 }
 
 TEST_F(CsvFile, EmptyFileGivesOneVariableAndOneEmptyObservation) {

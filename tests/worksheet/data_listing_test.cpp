@@ -89,8 +89,8 @@ TEST_F(DataListingTest, VariablesGoInBlocksOfFiveTheLastHoldingTheRest) {
 TEST_F(DataListingTest, WorksheetWithoutVariablesGivesOneBlockOfNumbersAlone) {
   Worksheet sheet = DataSheet({}, {{}, {}});
   // Texts left outside the grid by deleted columns are not listed.
-  sheet.SetCells(1, 1, QStringLiteral("gone"));
-  sheet.SetCells(1, 2, QStringLiteral("9"));
+  sheet.SetCell(1, 1, QStringLiteral("gone"));
+  sheet.SetCell(1, 2, QStringLiteral("9"));
   EXPECT_EQ(Lines(sheet), QStringList({"", "", "Data =", "", "      ", "    1 ", "    2 "}));
 }
 

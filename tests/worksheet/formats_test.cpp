@@ -97,8 +97,8 @@ TEST(FormatTable, TellsTheNewFormatsByTheirEndingsInAnyCase) {
 TEST(FormatsEncoding, JapaneseNamesArriveIntactWhateverTheCodePage) {
   for (const char* fixture : {"survey.sav", "survey.dta", "survey.xlsx", "survey.ods"}) {
     const Worksheet sheet = ImportDataFile(Fixture(fixture), kCp932);
-    EXPECT_EQ(sheet.Cells(1, 1), QStringLiteral("項目1")) << fixture;
-    EXPECT_EQ(sheet.Cells(4, 5), QStringLiteral("「多分」")) << fixture;
+    EXPECT_EQ(sheet.Cell(1, 1), QStringLiteral("項目1")) << fixture;
+    EXPECT_EQ(sheet.Cell(4, 5), QStringLiteral("「多分」")) << fixture;
   }
 }
 
@@ -136,7 +136,7 @@ TEST_P(FormatFailure, NamesTheFileAndLeavesTheWorksheetAsItWas) {
   });
   EXPECT_EQ(error, QStringLiteral("ファイル %1 を読み込めません: %2").arg(path, QString::fromUtf8(c.what)));
   EXPECT_EQ(Describe(Shown(sheet)), Describe(kUserGrid));
-  EXPECT_EQ(sheet.Cells(1, 4), QStringLiteral("stale"));
+  EXPECT_EQ(sheet.Cell(1, 4), QStringLiteral("stale"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,7 +186,7 @@ TEST_F(XlsxExport, WritesNumbersAsNumbersWithTheDecimalSeparator) {
   const Worksheet expected = testing_grid::DataSheet({"1", "b"}, {{"2.5", "x"}, {"1000", " 3"}});
   for (int row = 1; row < 4; ++row) {
     for (int col = 1; col < 3; ++col)
-      EXPECT_EQ(back.Cells(col, row), expected.Cells(col, row)) << col << "," << row;
+      EXPECT_EQ(back.Cell(col, row), expected.Cell(col, row)) << col << "," << row;
   }
 }
 

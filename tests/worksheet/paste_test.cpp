@@ -21,7 +21,7 @@ Worksheet Imported() {
   sheet.SetColCount(3);
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 3; ++c)
-      sheet.SetCells(c, r, rows[r][c]);
+      sheet.SetCell(c, r, rows[r][c]);
   }
   return sheet;
 }

@@ -181,8 +181,8 @@ TEST_F(TextImportFile, LongTokensAreCutAsReadRealCutsThem) {
   const std::string digits = "1" + std::string(63, '0');
   Worksheet sheet = UserSheet();
   ASSERT_EQ(ImportError(sheet, FileWith("*/\r\n2\r\na\r\nb\r\n1 " + digits + "123456\r\n-1\r\n")), "");
-  EXPECT_EQ(sheet.Cells(1, 2), "1E63");
-  EXPECT_EQ(sheet.Cells(2, 2), "123456");
+  EXPECT_EQ(sheet.Cell(1, 2), "1E63");
+  EXPECT_EQ(sheet.Cell(2, 2), "123456");
 }
 
 TEST_F(TextImportFile, EveryValueIsRenderedAsFormatGeneralRendersItsToken) {
@@ -208,15 +208,15 @@ TEST_F(TextImportFile, EveryValueIsRenderedAsFormatGeneralRendersItsToken) {
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const int row = static_cast<int>(i / 3) + 2;
     const int col = static_cast<int>(i % 3) + 1;
-    ASSERT_EQ(sheet.Cells(col, row), FormatGeneral(*ParseRealToken(tokens[i]), ',')) << tokens[i];
+    ASSERT_EQ(sheet.Cell(col, row), FormatGeneral(*ParseRealToken(tokens[i]), ',')) << tokens[i];
   }
 }
 
 TEST_F(TextImportFile, ValuesUseTheDecimalSeparatorOfTheSettings) {
   Worksheet sheet = UserSheet();
   ASSERT_EQ(ImportError(sheet, Fixture("text_worked_example.txt"), ','), "");
-  EXPECT_EQ(sheet.Cells(2, 5), "3,5");
-  EXPECT_EQ(sheet.Cells(3, 5), "10");
+  EXPECT_EQ(sheet.Cell(2, 5), "3,5");
+  EXPECT_EQ(sheet.Cell(3, 5), "10");
 }
 
 TEST_F(TextImportFile, LabelsAreDecodedFromTheCodePage) {
@@ -226,9 +226,9 @@ TEST_F(TextImportFile, LabelsAreDecodedFromTheCodePage) {
   for (const auto& [bytes, page] : files) {
     Worksheet sheet = UserSheet();
     ASSERT_EQ(ImportError(sheet, FileWith(bytes), '.', page), "") << page.Name();
-    EXPECT_EQ(sheet.Cells(1, 1), "Ｑ１　満足度") << page.Name();
-    EXPECT_EQ(sheet.Cells(2, 1), " 努力 (逆転項目)") << page.Name();
-    EXPECT_EQ(sheet.Cells(2, 2), "2") << page.Name();
+    EXPECT_EQ(sheet.Cell(1, 1), "Ｑ１　満足度") << page.Name();
+    EXPECT_EQ(sheet.Cell(2, 1), " 努力 (逆転項目)") << page.Name();
+    EXPECT_EQ(sheet.Cell(2, 2), "2") << page.Name();
   }
 }
 
@@ -245,14 +245,14 @@ TEST_F(TextImportFile, MissingFileLeavesTheWorksheet) {
 
 TEST_F(TextImportFile, CellsOutsideTheNewShapeKeepTheirTexts) {
   Worksheet sheet = UserSheet();
-  sheet.SetCells(4, 2, "far right");
-  sheet.SetCells(1, 9, "far down");
+  sheet.SetCell(4, 2, "far right");
+  sheet.SetCell(1, 9, "far down");
   ASSERT_EQ(ImportError(sheet, Fixture("text_end_mark_after_labels.txt")), "");
   sheet.SetColCount(5);
   sheet.SetRowCount(10);
-  EXPECT_EQ(sheet.Cells(4, 2), "far right");
-  EXPECT_EQ(sheet.Cells(1, 9), "far down");
-  EXPECT_EQ(sheet.Cells(1, 2), "s1");
+  EXPECT_EQ(sheet.Cell(4, 2), "far right");
+  EXPECT_EQ(sheet.Cell(1, 9), "far down");
+  EXPECT_EQ(sheet.Cell(1, 2), "s1");
 }
 
 TEST_F(TextImportFile, ImportingTwiceGivesTheSameGrid) {

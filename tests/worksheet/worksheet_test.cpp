@@ -180,20 +180,20 @@ TEST(Worksheet, InitialisationGivesTheWorkingShape) {
   Worksheet sheet;
   EXPECT_EQ(sheet.ColCount(), 5);
   EXPECT_EQ(sheet.RowCount(), 5);
-  sheet.SetCells(3, 3, "kept outside");
+  sheet.SetCell(3, 3, "kept outside");
   sheet.Initialise();
   EXPECT_EQ(Describe(Shown(sheet)),
             Describe({{"", "変数 1", "変数 2"}, {" 変数ラベル", "", ""}, {"1番目", "", ""}}));
   EXPECT_EQ(sheet.Col(), 1);
   EXPECT_EQ(sheet.Row(), 1);
-  EXPECT_EQ(sheet.Cells(3, 3), "kept outside");
+  EXPECT_EQ(sheet.Cell(3, 3), "kept outside");
 }
 
 TEST(Worksheet, CellsOutsideTheGridKeepTheirTextsUntilAnEditWritesThem) {
   Worksheet sheet = Sheet(kThree, 1, 2);
   sheet.SetRowCount(3);
   sheet.SetColCount(2);
-  EXPECT_EQ(sheet.Cells(2, 4), "b3"); // still there, outside the grid
+  EXPECT_EQ(sheet.Cell(2, 4), "b3"); // still there, outside the grid
   sheet.SetRowCount(5);
   sheet.SetColCount(3);
   EXPECT_EQ(Describe(Shown(sheet)), Describe(kThree));
@@ -202,11 +202,11 @@ TEST(Worksheet, CellsOutsideTheGridKeepTheirTextsUntilAnEditWritesThem) {
   sheet.SetRowCount(4);
   sheet.SetSelection(1, 3);
   sheet.AddRow();
-  EXPECT_EQ(sheet.Cells(1, 4), " ");
-  EXPECT_EQ(sheet.Cells(2, 4), " ");
+  EXPECT_EQ(sheet.Cell(1, 4), " ");
+  EXPECT_EQ(sheet.Cell(2, 4), " ");
   // A cell never written reads as the empty text.
-  EXPECT_EQ(sheet.Cells(40, 1000), "");
-  EXPECT_TRUE(sheet.Cells(-1, 0).isEmpty());
+  EXPECT_EQ(sheet.Cell(40, 1000), "");
+  EXPECT_TRUE(sheet.Cell(-1, 0).isEmpty());
 }
 
 TEST(Worksheet, ShiftsMoveOnlyTheRowsInsideTheGrid) {
@@ -214,9 +214,9 @@ TEST(Worksheet, ShiftsMoveOnlyTheRowsInsideTheGrid) {
   Worksheet sheet = Sheet(kThree, 1, 1);
   sheet.SetRowCount(3);
   sheet.AddCol(true);
-  EXPECT_EQ(sheet.Cells(1, 3), "a2");
-  EXPECT_EQ(sheet.Cells(2, 3), "b2");
-  EXPECT_EQ(sheet.Cells(2, 2), "a1");
+  EXPECT_EQ(sheet.Cell(1, 3), "a2");
+  EXPECT_EQ(sheet.Cell(2, 3), "b2");
+  EXPECT_EQ(sheet.Cell(2, 2), "a1");
 }
 
 TEST(Worksheet, Titles) {
@@ -257,11 +257,11 @@ TEST(Worksheet, EveryTextReadsBackAsWritten) {
   Worksheet sheet;
   int row = 0;
   for (const QString& text : kStoredTexts)
-    sheet.SetCells(1, row++, text);
+    sheet.SetCell(1, row++, text);
   row = 0;
   for (const QString& text : kStoredTexts) {
     SCOPED_TRACE(text.toStdString());
-    const QString read = sheet.Cells(1, row);
+    const QString read = sheet.Cell(1, row);
     EXPECT_EQ(read, text);
     EXPECT_EQ(read.isNull(), text.isNull());
     CellBuffer buffer;
@@ -273,7 +273,7 @@ TEST(Worksheet, EveryTextReadsBackAsWritten) {
   CellBuffer buffer;
   EXPECT_TRUE(sheet.CellView(1, row, buffer).isNull());
   EXPECT_TRUE(sheet.CellView(7, 0, buffer).isNull());
-  EXPECT_TRUE(sheet.Cells(7, 0).isNull());
+  EXPECT_TRUE(sheet.Cell(7, 0).isNull());
 }
 
 // Equal short Latin-1 texts share a key that no other text has; other cells have none.
@@ -281,7 +281,7 @@ TEST(Worksheet, TextKeysIdentifyShortTextsOnly) {
   Worksheet sheet;
   const QString texts[] = {"3", "3", "3.5", "1234567", "1234567", "12345678", "é", "\u3042", "", " 3番目"};
   for (int row = 0; row < 10; ++row)
-    sheet.SetCells(1, row, texts[row]);
+    sheet.SetCell(1, row, texts[row]);
   EXPECT_NE(sheet.TextKey(1, 0), 0u);
   EXPECT_EQ(sheet.TextKey(1, 0), sheet.TextKey(1, 1));
   EXPECT_NE(sheet.TextKey(1, 0), sheet.TextKey(1, 2));
@@ -300,21 +300,21 @@ TEST(Worksheet, TextKeysIdentifyShortTextsOnly) {
 TEST(Worksheet, CopiesAndShiftedCellsHoldTheirOwnTexts) {
   const QString longText = QStringLiteral("a text too long to lie in its cell");
   Worksheet sheet = Sheet(kThree, 1, 2);
-  sheet.SetCells(1, 3, longText);
-  sheet.SetCells(1, 4, longText + QLatin1Char('!'));
+  sheet.SetCell(1, 3, longText);
+  sheet.SetCell(1, 4, longText + QLatin1Char('!'));
   const Worksheet copy = sheet;
-  sheet.SetCells(1, 3, "x");
-  EXPECT_EQ(copy.Cells(1, 3), longText);
+  sheet.SetCell(1, 3, "x");
+  EXPECT_EQ(copy.Cell(1, 3), longText);
 
   // Deleting observation 1 moves row 4 up and leaves its text below the grid as well; each copy
   // is its own, so writing one leaves the other.
-  sheet.SetCells(1, 3, longText);
+  sheet.SetCell(1, 3, longText);
   sheet.DelRow();
-  EXPECT_EQ(sheet.Cells(1, 2), longText);
-  EXPECT_EQ(sheet.Cells(1, 3), longText + QLatin1Char('!'));
-  EXPECT_EQ(sheet.Cells(1, 4), longText + QLatin1Char('!'));
-  sheet.SetCells(1, 4, "y");
-  EXPECT_EQ(sheet.Cells(1, 3), longText + QLatin1Char('!'));
+  EXPECT_EQ(sheet.Cell(1, 2), longText);
+  EXPECT_EQ(sheet.Cell(1, 3), longText + QLatin1Char('!'));
+  EXPECT_EQ(sheet.Cell(1, 4), longText + QLatin1Char('!'));
+  sheet.SetCell(1, 4, "y");
+  EXPECT_EQ(sheet.Cell(1, 3), longText + QLatin1Char('!'));
   sheet.SetSelection(1, 2);
   sheet.AddRow();
   EXPECT_EQ(Describe(Shown(sheet)), Describe({{"", "変数 1", "変数 2"},
@@ -322,7 +322,7 @@ TEST(Worksheet, CopiesAndShiftedCellsHoldTheirOwnTexts) {
                                               {"1番目", longText, "b2"},
                                               {"2番目", " ", " "},
                                               {"3番目", longText + QLatin1Char('!'), "b3"}}));
-  EXPECT_EQ(copy.Cells(1, 4), longText + QLatin1Char('!'));
+  EXPECT_EQ(copy.Cell(1, 4), longText + QLatin1Char('!'));
 }
 
 // The observation edits against a plain grid of texts that moves every row one by one, as the
@@ -331,22 +331,22 @@ TEST(Worksheet, CopiesAndShiftedCellsHoldTheirOwnTexts) {
 // outside the grid, the grid shrunk and grown over them, room reserved, and the sheet copied.
 class PlainGrid {
  public:
-  QString Cells(int col, int row) const {
+  QString Cell(int col, int row) const {
     const auto found = m_cells.find({col, row});
     return found == m_cells.end() ? QString() : found->second;
   }
-  void SetCells(int col, int row, const QString& text) { m_cells[{col, row}] = text; }
+  void SetCell(int col, int row, const QString& text) { m_cells[{col, row}] = text; }
 
   void AddRow(int r, int& rowCount, int colCount) {
     if (r <= 0 || r >= rowCount) return;
     const int n = ++rowCount;
     for (int col = 1; col < colCount; ++col) {
       for (int row = n - 1; row >= r + 2; --row)
-        SetCells(col, row, Cells(col, row - 1));
-      SetCells(col, r + 1, QStringLiteral(" "));
+        SetCell(col, row, Cell(col, row - 1));
+      SetCell(col, r + 1, QStringLiteral(" "));
     }
     for (int k = std::max(r, 2); k <= n - 1; ++k)
-      SetCells(0, k, Worksheet::ObservationTitle(k - 1));
+      SetCell(0, k, Worksheet::ObservationTitle(k - 1));
   }
 
   void DelRow(int r, int& rowCount, int colCount) {
@@ -355,12 +355,12 @@ class PlainGrid {
     if (r < last) {
       for (int col = 1; col < colCount; ++col) {
         for (int row = r; row < last; ++row)
-          SetCells(col, row, Cells(col, row + 1));
+          SetCell(col, row, Cell(col, row + 1));
       }
     }
     --rowCount;
     for (int k = 2; k <= rowCount - 1; ++k)
-      SetCells(0, k, Worksheet::ObservationTitle(k - 1));
+      SetCell(0, k, Worksheet::ObservationTitle(k - 1));
   }
 
  private:
@@ -387,8 +387,8 @@ TEST(Worksheet, ObservationEditsMoveTheRowsAsAPlainGridDoes) {
     for (int row = 0; row < rowCount; ++row) {
       for (int col = 0; col < colCount; ++col) {
         const QString text = QString::number(col) + QLatin1Char(',') + QString::number(row);
-        sheet.SetCells(col, row, text);
-        plain.SetCells(col, row, text);
+        sheet.SetCell(col, row, text);
+        plain.SetCell(col, row, text);
       }
     }
     for (int step = 0; step < 600; ++step) {
@@ -407,8 +407,8 @@ TEST(Worksheet, ObservationEditsMoveTheRowsAsAPlainGridDoes) {
         const int row = below(3) == 0 ? rowCount + below(8) : below(rowCount);
         const int col = below(colCount);
         const QString& text = texts[below(5)];
-        sheet.SetCells(col, row, text);
-        plain.SetCells(col, row, text);
+        sheet.SetCell(col, row, text);
+        plain.SetCell(col, row, text);
       } else if (choice == 18) {
         rowCount = std::max(3, rowCount + below(11) - 5);
         sheet.SetRowCount(rowCount);
@@ -420,8 +420,8 @@ TEST(Worksheet, ObservationEditsMoveTheRowsAsAPlainGridDoes) {
       ASSERT_EQ(sheet.RowCount(), rowCount) << "seed " << seed << " step " << step;
       for (int col = 0; col < colCount; ++col) {
         for (int row = 0; row < rowCount + 12; ++row) {
-          const QString expected = plain.Cells(col, row);
-          const QString actual = sheet.Cells(col, row);
+          const QString expected = plain.Cell(col, row);
+          const QString actual = sheet.Cell(col, row);
           ASSERT_TRUE(actual == expected && actual.isNull() == expected.isNull())
               << "seed " << seed << " step " << step << " cell (" << col << ", " << row
               << "): " << actual.toStdString() << " instead of " << expected.toStdString();
@@ -433,13 +433,13 @@ TEST(Worksheet, ObservationEditsMoveTheRowsAsAPlainGridDoes) {
 
 TEST(Worksheet, ReservingRowsChangesNoTextAndNoCount) {
   Worksheet sheet = Sheet(kThree, 1, 2);
-  sheet.SetCells(2, 9, "below");
+  sheet.SetCell(2, 9, "below");
   sheet.ReserveRows(1000);
   EXPECT_EQ(sheet.RowCount(), 5);
   EXPECT_EQ(sheet.ColCount(), 3);
   EXPECT_EQ(Describe(Shown(sheet)), Describe(kThree));
-  EXPECT_EQ(sheet.Cells(2, 9), "below");
-  EXPECT_TRUE(sheet.Cells(1, 999).isNull());
+  EXPECT_EQ(sheet.Cell(2, 9), "below");
+  EXPECT_TRUE(sheet.Cell(1, 999).isNull());
 }
 
 } // namespace

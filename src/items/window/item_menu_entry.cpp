@@ -1,4 +1,6 @@
 // The item analysis in the worksheet window: the grid's context menu and Ctrl+I.
+#include <memory>
+
 #include <QKeySequence>
 
 #include "items/item_inputs.h"
@@ -18,14 +20,20 @@ namespace {
 void AnalyseInWindow(TFRdRawDt& window) {
   const TextSettings& settings = Application::Instance().Settings();
   ItemAnalysis analysis;
+  std::shared_ptr<const Worksheet> data;
   try {
     WaitCursor wait;
     analysis = AnalyseWorksheet(window.Sheet(), MissingData::Error, 0.95L, settings);
+    // The data as analysed now: reversing items later analyses these, whatever the grid becomes.
+    data = std::make_shared<const Worksheet>(window.Sheet());
   } catch (const DataError& error) {
     ShowMessage(QString::fromUtf8(error.what()));
     return;
   }
-  auto* analysisWindow = new ItemAnalysisWindow(std::move(analysis), settings, &window);
+  const auto analyser = [data, settings](const ReliabilityRequest& request) {
+    return AnalyseWorksheet(*data, MissingData::Error, 0.95L, settings, request);
+  };
+  auto* analysisWindow = new ItemAnalysisWindow(std::move(analysis), settings, &window, analyser);
   analysisWindow->show();
 }
 

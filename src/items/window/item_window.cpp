@@ -1,29 +1,34 @@
 #include "items/window/item_window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineSeries>
+#include <QMetaObject>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QThread>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include "items/item_report.h"
 #include "items/item_xlsx.h"
+#include "items/window/item_chart.h"
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
+#include "reliability/bootstrap.h"
+#include "textio/errors.h"
+#include "textio/number_text.h"
 
 namespace alphacalc {
 
@@ -39,79 +44,218 @@ QString ScaleText(const ItemAnalysis& analysis, QChar separator) {
   return lines.join(QLatin1Char('\n'));
 }
 
-QChart* AlphaChart(const ItemAnalysis& analysis) {
-  auto* chart = new QChart;
-  chart->setTitle(QStringLiteral("項目を削除したときのα係数"));
-  auto* bars = new QBarSet(QStringLiteral("削除時α係数"));
-  QStringList categories;
-  double low = std::min(0.0, static_cast<double>(analysis.alpha));
-  double high = std::max(1.0, static_cast<double>(analysis.alpha));
-  for (const ItemStatistics& item : analysis.items) {
-    // An undefined alpha (two items) is a bar of nothing, its label says so.
-    const double value = item.alphaIfDeleted ? static_cast<double>(*item.alphaIfDeleted) : 0.0;
-    *bars << value;
-    categories << (item.alphaIfDeleted ? item.label : item.label + QStringLiteral(" (—)"));
-    low = std::min(low, value);
-    high = std::max(high, value);
+ChartPoint Point(const QString& label, const std::optional<double>& value, bool marked) {
+  return {label, value, marked};
+}
+
+OptionalReal Real(const std::optional<double>& value) {
+  if (!value) return std::nullopt;
+  return static_cast<long double>(*value);
+}
+
+std::optional<double> Double(const OptionalReal& value) {
+  if (!value) return std::nullopt;
+  return static_cast<double>(*value);
+}
+
+ItemChartData ChartOf(const ItemAnalysis& analysis, ItemAnalysisWindow::ChartMode mode, QChar separator) {
+  using Mode = ItemAnalysisWindow::ChartMode;
+  ItemChartData data;
+  data.decimalSeparator = separator;
+  switch (mode) {
+  case Mode::AlphaIfDeleted:
+    // Alpha without each item against the scale's alpha; items whose deletion raises alpha marked.
+    data.title = QStringLiteral("項目を削除したときのα係数");
+    data.seriesName = QStringLiteral("削除時α係数");
+    data.markedName = QStringLiteral("削除するとα係数が上がる項目");
+    data.reference = static_cast<double>(analysis.alpha);
+    data.referenceName = QStringLiteral("尺度のα係数");
+    for (const ItemStatistics& item : analysis.items)
+      data.points.push_back(
+          Point(item.label, Double(item.alphaIfDeleted), analysis.DeletionRaisesAlpha(item)));
+    break;
+  case Mode::OmegaIfDeleted: {
+    data.title = QStringLiteral("項目を削除したときのω係数");
+    data.seriesName = QStringLiteral("削除時ω係数");
+    data.markedName = QStringLiteral("削除するとω係数が上がる項目");
+    const std::optional<double> omega = analysis.reliability.omega.total;
+    data.reference = omega;
+    data.referenceName = QStringLiteral("尺度のω係数");
+    for (const ItemStatistics& item : analysis.items)
+      data.points.push_back(Point(item.label, item.omegaIfDeleted,
+                                  omega && item.omegaIfDeleted && *item.omegaIfDeleted > *omega));
+    break;
   }
-  auto* series = new QBarSeries;
-  series->append(bars);
-  chart->addSeries(series);
+  case Mode::Loadings:
+    data.title = QStringLiteral("第1主成分への負荷量");
+    data.seriesName = QStringLiteral("負荷量");
+    data.markedName = QStringLiteral("負の負荷量 (逆転項目の可能性)");
+    data.reference = 0.0;
+    data.referenceName = QStringLiteral("ゼロ");
+    for (const ItemStatistics& item : analysis.items)
+      data.points.push_back(Point(item.label, item.pc1Loading, analysis.PossiblyReversed(item)));
+    break;
+  case Mode::Scree:
+    data.title = QStringLiteral("相関行列の固有値 (スクリープロット)");
+    data.seriesName = QStringLiteral("固有値");
+    data.reference = 1.0;
+    data.referenceName = QStringLiteral("固有値 1");
+    data.connected = true;
+    if (analysis.reliability.components) {
+      const std::vector<double>& eigenvalues = analysis.reliability.components->eigenvalues;
+      for (std::size_t i = 0; i < eigenvalues.size(); ++i)
+        data.points.push_back(Point(QString::number(i + 1), eigenvalues[i], false));
+    }
+    break;
+  }
+  return data;
+}
 
-  auto* line = new QLineSeries;
-  line->setName(QStringLiteral("尺度のα係数"));
-  const double alpha = static_cast<double>(analysis.alpha);
-  line->append(-0.5, alpha);
-  line->append(static_cast<double>(analysis.items.size()) - 0.5, alpha);
-  chart->addSeries(line);
+// The extra item columns beside the report's: the figures of the reliability library.
+QStringList ExtraItemTitles() {
+  return {QStringLiteral("削除時ω"), QStringLiteral("削除時λ2"), QStringLiteral("削除時λ6"),
+          QStringLiteral("削除時GLB"), QStringLiteral("第1主成分負荷")};
+}
+std::vector<std::optional<double>> ExtraItemFigures(const ItemStatistics& item) {
+  return {item.omegaIfDeleted, item.lambda2IfDeleted, item.lambda6IfDeleted, item.glbIfDeleted,
+          item.pc1Loading};
+}
 
-  auto* x = new QBarCategoryAxis;
-  x->append(categories);
-  chart->addAxis(x, Qt::AlignBottom);
-  series->attachAxis(x);
-  line->attachAxis(x);
-  auto* y = new QValueAxis;
-  y->setRange(low, high);
-  chart->addAxis(y, Qt::AlignLeft);
-  series->attachAxis(y);
-  line->attachAxis(y);
-  return chart;
+// One row of the coefficient table.
+struct CoefficientRow {
+  QString name;
+  std::optional<double> raw, standardized, lower, upper;
+  QString method;
+};
+
+std::vector<CoefficientRow> CoefficientRows(const ItemAnalysis& a) {
+  const ReliabilityAnalysis& r = a.reliability;
+  const GuttmanLambdas& raw = r.raw;
+  const GuttmanLambdas& standard = r.standardized;
+  std::vector<CoefficientRow> rows;
+  rows.push_back({QStringLiteral("α係数 (λ3)"), static_cast<double>(a.alpha), Double(a.standardizedAlpha),
+                  Double(a.ciLower), Double(a.ciUpper), QStringLiteral("Feldt")});
+  rows.push_back({QStringLiteral("α係数 (λ3)"), static_cast<double>(a.alpha), std::nullopt,
+                  r.alphaInterval.lower, r.alphaInterval.upper, QStringLiteral("Duhachek (漸近)")});
+  rows.push_back({QStringLiteral("λ1"), raw.lambda1, standard.lambda1, {}, {}, {}});
+  rows.push_back({QStringLiteral("λ2"), raw.lambda2, standard.lambda2, {}, {}, {}});
+  const QString splits = QStringLiteral("%1 通りの折半%2")
+                             .arg(raw.splitHalf.splits)
+                             .arg(raw.splitHalf.exhaustive ? QString() : QStringLiteral(" (標本)"));
+  rows.push_back({QStringLiteral("λ4 (折半法の最大)"), raw.lambda4, standard.lambda4, {}, {}, splits});
+  rows.push_back({QStringLiteral("λ5"), raw.lambda5, standard.lambda5, {}, {}, {}});
+  rows.push_back({QStringLiteral("λ6"), raw.lambda6, standard.lambda6, {}, {}, {}});
+  rows.push_back(
+      {QStringLiteral("折半法の最小 (β)"), raw.splitHalf.min, standard.splitHalf.min, {}, {}, splits});
+  rows.push_back(
+      {QStringLiteral("折半法の平均"), raw.splitHalf.mean, standard.splitHalf.mean, {}, {}, splits});
+  rows.push_back({QStringLiteral("GLB"), raw.glb, standard.glb, {}, {}, {}});
+  QString omegaMethod = QStringLiteral("デルタ法");
+  if (r.omega.heywood) omegaMethod = QStringLiteral("不適解 (区間なし)");
+  rows.push_back(
+      {QStringLiteral("ω (合計)"), r.omega.total, std::nullopt, r.omega.lower, r.omega.upper, omegaMethod});
+  if (a.bootstrap) {
+    const QString names[] = {QStringLiteral("α係数"), QStringLiteral("ω (合計)"), QStringLiteral("λ2"),
+                             QStringLiteral("λ6"), QStringLiteral("GLB")};
+    const std::optional<double> values[] = {static_cast<double>(a.alpha), r.omega.total, raw.lambda2,
+                                            raw.lambda6, raw.glb};
+    for (std::size_t i = 0; i < a.bootstrap->lower.size() && i < 5; ++i)
+      rows.push_back(
+          {names[i], values[i], std::nullopt, a.bootstrap->lower[i], a.bootstrap->upper[i],
+           QStringLiteral("ブートストラップ (%1 回, パーセンタイル法)").arg(a.bootstrap->resamples)});
+  }
+  return rows;
+}
+
+QStringList CoefficientTitles(const ItemAnalysis& a, QChar separator) {
+  const QString percent = FormatGeneral(a.level * 100.0L, separator);
+  return {QStringLiteral("係数"),
+          QStringLiteral("素点"),
+          QStringLiteral("標準化"),
+          QStringLiteral("下限 (%1%)").arg(percent),
+          QStringLiteral("上限 (%1%)").arg(percent),
+          QStringLiteral("区間の方法")};
+}
+
+QString Fixed(const std::optional<double>& value, QChar separator) {
+  return value ? FormatFixed(static_cast<long double>(*value), separator) : QStringLiteral("—");
+}
+
+QStandardItem* Cell(const QString& text, bool number) {
+  auto* cell = new QStandardItem(text);
+  cell->setEditable(false);
+  if (number) cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return cell;
+}
+
+QString Tsv(const QStringList& fields) {
+  return fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
 }
 
 } // namespace
 
-ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings settings, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_analysis(std::move(analysis)), m_settings(std::move(settings)) {
+ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings settings, QWidget* parent,
+                                       Analyser analyser)
+    : QWidget(parent, Qt::Window), m_analysis(std::move(analysis)), m_settings(std::move(settings)),
+      m_analyser(std::move(analyser)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("項目分析"));
-  resize(820, 640);
+  resize(900, 760);
 
-  ScaleLabel = new QLabel(ScaleText(m_analysis, m_settings.decimalSeparator), this);
+  ScaleLabel = new QLabel(this);
   ScaleLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-  ItemModel = new QStandardItemModel(0, static_cast<int>(ItemTableTitles().size()), this);
-  ItemModel->setHorizontalHeaderLabels(ItemTableTitles());
-  for (const ItemStatistics& item : m_analysis.items) {
-    QList<QStandardItem*> row;
-    for (const QString& text : ItemTableTexts(item, m_settings.decimalSeparator)) {
-      auto* cell = new QStandardItem(text);
-      cell->setEditable(false);
-      if (row.size() > 0) cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      if (m_analysis.PossiblyReversed(item)) {
-        cell->setBackground(kReversedRow);
-        cell->setToolTip(QStringLiteral("逆転項目の可能性"));
-      }
-      row << cell;
-    }
-    ItemModel->appendRow(row);
-  }
+  CoefficientModel = new QStandardItemModel(this);
+  CoefficientTable = new QTableView(this);
+  CoefficientTable->setModel(CoefficientModel);
+  CoefficientTable->verticalHeader()->hide();
+  NotesLabel = new QLabel(this);
+  NotesLabel->setWordWrap(true);
+  NotesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  ItemModel = new QStandardItemModel(this);
   ItemTable = new QTableView(this);
   ItemTable->setModel(ItemModel);
   ItemTable->verticalHeader()->hide();
-  ItemTable->resizeColumnsToContents();
 
-  Chart = new QChartView(AlphaChart(m_analysis), this);
-  Chart->setMinimumHeight(240);
+  SuggestionButton = new QPushButton(QStringLiteral("逆転の提案を適用"), this);
+  SuggestionButton->setToolTip(QStringLiteral("第1主成分への負荷量が負の項目を逆転します"));
+  ChartChoice = new QComboBox(this);
+  ChartChoice->addItems({QStringLiteral("削除時α係数"), QStringLiteral("削除時ω係数"),
+                         QStringLiteral("第1主成分への負荷量"), QStringLiteral("固有値 (スクリープロット)")});
+  auto* itemButtons = new QHBoxLayout;
+  itemButtons->addWidget(SuggestionButton);
+  itemButtons->addStretch();
+  itemButtons->addWidget(new QLabel(QStringLiteral("図:"), this));
+  itemButtons->addWidget(ChartChoice);
+
+  Chart = new ItemChart;
+  ChartArea = new QScrollArea(this);
+  ChartArea->setWidgetResizable(true);
+  ChartArea->setWidget(Chart);
+  ChartArea->setMinimumHeight(240);
+
+  ResamplesBox = new QSpinBox(this);
+  ResamplesBox->setRange(10, 1000000);
+  ResamplesBox->setValue(1000);
+  SeedBox = new QSpinBox(this);
+  SeedBox->setRange(0, 2147483647);
+  SeedBox->setValue(1);
+  BootstrapButton = new QPushButton(QStringLiteral("ブートストラップ"), this);
+  BootstrapButton->setToolTip(QStringLiteral("α, ω, λ2, λ6, GLB のパーセンタイル区間を求めます"));
+  BootstrapProgress = new QProgressBar(this);
+  BootstrapProgress->setRange(0, 1);
+  BootstrapProgress->setValue(0);
+  CancelButton = new QPushButton(QStringLiteral("中止"), this);
+  CancelButton->setEnabled(false);
+  auto* bootstrapRow = new QHBoxLayout;
+  bootstrapRow->addWidget(new QLabel(QStringLiteral("リサンプル数:"), this));
+  bootstrapRow->addWidget(ResamplesBox);
+  bootstrapRow->addWidget(new QLabel(QStringLiteral("乱数の種:"), this));
+  bootstrapRow->addWidget(SeedBox);
+  bootstrapRow->addWidget(BootstrapButton);
+  bootstrapRow->addWidget(BootstrapProgress, 1);
+  bootstrapRow->addWidget(CancelButton);
 
   CopyButton = new QPushButton(QStringLiteral("表をコピー"), this);
   SaveButton = new QPushButton(QStringLiteral("保存..."), this);
@@ -124,17 +268,217 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ScaleLabel);
+  layout->addWidget(CoefficientTable, 1);
+  layout->addWidget(NotesLabel);
+  layout->addLayout(bootstrapRow);
   layout->addWidget(ItemTable, 1);
-  layout->addWidget(Chart, 1);
+  layout->addLayout(itemButtons);
+  layout->addWidget(ChartArea, 1);
   layout->addLayout(buttons);
 
+  ShowAnalysis();
+
+  connect(ItemModel, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
+    if (item->column() == 0) Guarded([this] { ReverseChecked(); });
+  });
+  connect(SuggestionButton, &QPushButton::clicked, this, [this] { Guarded([this] { ApplySuggestion(); }); });
+  connect(ChartChoice, &QComboBox::currentIndexChanged, this,
+          [this](int index) { ShowChart(static_cast<ChartMode>(index)); });
+  connect(BootstrapButton, &QPushButton::clicked, this, [this] { Guarded([this] { StartBootstrap(); }); });
+  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelBootstrap(); });
   connect(CopyButton, &QPushButton::clicked, this, [this] { Guarded([this] { CopyTable(); }); });
   connect(SaveButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveTable(); }); });
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
+void ItemAnalysisWindow::ShowAnalysis() {
+  ScaleLabel->setText(ScaleText(m_analysis, m_settings.decimalSeparator));
+  FillCoefficients();
+  FillItems();
+  SuggestionButton->setEnabled(m_analyser && !m_bootstrap && !m_analysis.suggestedReverse.isEmpty() &&
+                               m_analysis.reversed != m_analysis.suggestedReverse);
+  BootstrapButton->setEnabled(m_analyser && !m_bootstrap);
+  ShowChart(static_cast<ChartMode>(ChartChoice->currentIndex()));
+}
+
+void ItemAnalysisWindow::FillCoefficients() {
+  const QChar separator = m_settings.decimalSeparator;
+  CoefficientModel->clear();
+  CoefficientModel->setHorizontalHeaderLabels(CoefficientTitles(m_analysis, separator));
+  for (const CoefficientRow& row : CoefficientRows(m_analysis)) {
+    const bool interval = row.lower || row.upper || !row.method.isEmpty();
+    CoefficientModel->appendRow({Cell(row.name, false), Cell(Fixed(row.raw, separator), true),
+                                 Cell(Fixed(row.standardized, separator), true),
+                                 Cell(interval ? Fixed(row.lower, separator) : QString(), true),
+                                 Cell(interval ? Fixed(row.upper, separator) : QString(), true),
+                                 Cell(row.method, false)});
+  }
+  CoefficientTable->resizeColumnsToContents();
+  QStringList notes;
+  for (const std::string& note : m_analysis.reliability.notes)
+    notes << QStringLiteral("注: ") + QString::fromStdString(note);
+  if (!m_analysis.reversed.isEmpty())
+    notes << QStringLiteral("逆転した項目: ") + m_analysis.reversed.join(QStringLiteral(", "));
+  if (!m_analysis.suggestedReverse.isEmpty())
+    notes << QStringLiteral("逆転の提案 (第1主成分への負荷量が負): ") +
+                 m_analysis.suggestedReverse.join(QStringLiteral(", "));
+  NotesLabel->setText(notes.join(QLatin1Char('\n')));
+  NotesLabel->setVisible(!notes.isEmpty());
+}
+
+void ItemAnalysisWindow::FillItems() {
+  const QSignalBlocker quiet(ItemModel);
+  ItemModel->clear();
+  ItemModel->setHorizontalHeaderLabels(ItemTableTitles() + ExtraItemTitles());
+  const QChar separator = m_settings.decimalSeparator;
+  for (const ItemStatistics& item : m_analysis.items) {
+    QList<QStandardItem*> row;
+    for (const QString& text : ItemTableTexts(item, separator))
+      row << Cell(text, !row.isEmpty());
+    for (const std::optional<double>& figure : ExtraItemFigures(item))
+      row << Cell(Fixed(figure, separator), true);
+    if (m_analysis.PossiblyReversed(item)) {
+      for (QStandardItem* cell : row) {
+        cell->setBackground(kReversedRow);
+        cell->setToolTip(QStringLiteral("逆転項目の可能性"));
+      }
+    }
+    if (m_analyser) {
+      row[0]->setCheckable(true);
+      row[0]->setCheckState(item.reversed ? Qt::Checked : Qt::Unchecked);
+      row[0]->setToolTip(QStringLiteral("チェックすると逆転して分析します"));
+    }
+    ItemModel->appendRow(row);
+  }
+  // The model was filled quietly; the view takes it whole.
+  ItemTable->reset();
+  ItemTable->resizeColumnsToContents();
+}
+
+void ItemAnalysisWindow::ShowChart(ChartMode mode) {
+  Chart->SetData(ChartOf(m_analysis, mode, m_settings.decimalSeparator));
+}
+
+void ItemAnalysisWindow::ReverseChecked() {
+  if (m_bootstrap) {
+    // The boxes stay as the analysis being resampled has them.
+    FillItems();
+    return;
+  }
+  QStringList labels;
+  for (int row = 0; row < ItemModel->rowCount(); ++row) {
+    if (ItemModel->item(row, 0)->checkState() == Qt::Checked) labels << m_analysis.items[row].label;
+  }
+  Reverse(labels);
+}
+
+void ItemAnalysisWindow::Reverse(const QStringList& labels) {
+  if (!m_analyser) return;
+  ReliabilityRequest request;
+  request.reverse = labels.isEmpty() ? ReverseItems::None : ReverseItems::Listed;
+  request.reverseLabels = labels;
+  try {
+    WaitCursor wait;
+    m_analysis = m_analyser(request);
+  } catch (...) {
+    // The check boxes go back to what the analysis shown has reversed.
+    ShowAnalysis();
+    throw;
+  }
+  ShowAnalysis();
+}
+
+void ItemAnalysisWindow::ApplySuggestion() {
+  Reverse(m_analysis.suggestedReverse);
+}
+
+struct ItemAnalysisWindow::BootstrapRun {
+  std::atomic<bool> cancel{false};
+};
+
+ItemAnalysisWindow::~ItemAnalysisWindow() {
+  if (!m_bootstrap) return;
+  m_run->cancel = true;
+  m_bootstrap->wait();
+  delete m_bootstrap;
+}
+
+void ItemAnalysisWindow::StartBootstrap() {
+  if (!m_analyser || m_bootstrap) return;
+  ReliabilityRequest request;
+  request.reverse = m_analysis.reversed.isEmpty() ? ReverseItems::None : ReverseItems::Listed;
+  request.reverseLabels = m_analysis.reversed;
+  request.bootstrap = ResamplesBox->value();
+  request.seed = static_cast<std::uint64_t>(SeedBox->value());
+  auto run = std::make_shared<BootstrapRun>();
+  // The worker tells this window through queued calls only; the window waits for it before it
+  // goes, so a call posted to it never outlives it.
+  request.progress = [this, run](int done) {
+    QMetaObject::invokeMethod(
+        this, [this, done] { BootstrapProgress->setValue(done); }, Qt::QueuedConnection);
+    return !run->cancel.load();
+  };
+  m_run = run;
+  BootstrapProgress->setRange(0, request.bootstrap);
+  BootstrapProgress->setValue(0);
+  m_bootstrap = QThread::create([this, analyser = m_analyser, request] {
+    std::shared_ptr<ItemAnalysis> result;
+    QString error;
+    try {
+      result = std::make_shared<ItemAnalysis>(analyser(request));
+    } catch (const BootstrapCancelled&) {
+    } catch (const std::exception& failure) {
+      error = ErrorBoxText(failure);
+    } catch (...) {
+      error = ErrorBoxText(QStringLiteral("ブートストラップに失敗しました"));
+    }
+    QMetaObject::invokeMethod(
+        this, [this, result, error] { FinishBootstrap(result, error); }, Qt::QueuedConnection);
+  });
+  m_bootstrap->start();
+  CancelButton->setEnabled(true);
+  ItemTable->setEnabled(false);
+  ShowAnalysis();
+}
+
+void ItemAnalysisWindow::CancelBootstrap() {
+  if (m_run) m_run->cancel = true;
+}
+
+void ItemAnalysisWindow::FinishBootstrap(std::shared_ptr<ItemAnalysis> result, const QString& error) {
+  if (!m_bootstrap) return;
+  m_bootstrap->wait();
+  delete m_bootstrap;
+  m_bootstrap = nullptr;
+  m_run.reset();
+  CancelButton->setEnabled(false);
+  ItemTable->setEnabled(true);
+  if (result) {
+    m_analysis = std::move(*result);
+    BootstrapProgress->setValue(BootstrapProgress->maximum());
+  } else {
+    BootstrapProgress->setValue(0);
+  }
+  ShowAnalysis();
+  if (!error.isEmpty()) ShowErrorBox(error);
+}
+
 void ItemAnalysisWindow::CopyTable() {
-  QGuiApplication::clipboard()->setText(ItemTableTsv(m_analysis));
+  QString text = ItemTableTsv(m_analysis);
+  text += QLatin1Char('\n') +
+          Tsv(QStringList{QStringLiteral("項目")} + ExtraItemTitles() << QStringLiteral("逆転"));
+  for (const ItemStatistics& item : m_analysis.items) {
+    QStringList fields{item.label};
+    for (const std::optional<double>& figure : ExtraItemFigures(item))
+      fields << ShortestNumber(Real(figure));
+    fields << (item.reversed ? QStringLiteral("逆転") : QString());
+    text += Tsv(fields);
+  }
+  text += QLatin1Char('\n') + Tsv(CoefficientTitles(m_analysis, QLatin1Char('.')));
+  for (const CoefficientRow& row : CoefficientRows(m_analysis))
+    text += Tsv({row.name, ShortestNumber(Real(row.raw)), ShortestNumber(Real(row.standardized)),
+                 ShortestNumber(Real(row.lower)), ShortestNumber(Real(row.upper)), row.method});
+  QGuiApplication::clipboard()->setText(text);
 }
 
 void ItemAnalysisWindow::SaveTable() {

@@ -7,6 +7,7 @@
 
 #include "platform/fonts.h"
 #include "platform/messages.h"
+#include "worksheet/window/recovery_keeper.h"
 
 namespace alphacalc {
 
@@ -52,9 +53,13 @@ TFRdRawDt::TFRdRawDt(QWidget* parent) : TForm(parent) {
   // "追加（変数）" acts when any mouse button goes down on it, never on a click or a key.
   AddColButton->installEventFilter(this);
   InstallGridMenu();
+  if (!RecoveryFolder().isEmpty())
+    m_recovery = std::make_unique<RecoveryKeeper>(RecoveryFolder(), m_sheet, StringGrid1->Model());
 }
 
 TFRdRawDt::~TFRdRawDt() {
+  // At the program's end the recovery copy is written from the worksheet, which is still whole.
+  m_recovery.reset();
   // The grid refers to the worksheet, which goes before the widget base deletes the children.
   delete StringGrid1;
 }
@@ -80,12 +85,23 @@ void TFRdRawDt::FormActivate(QObject*) {
   StringGrid1->setFont(gridFont);
   StringGrid1->horizontalHeader()->setFont(gridFont);
   StringGrid1->verticalHeader()->setFont(gridFont);
-  StringGrid1->Replace([this] { m_sheet.Initialise(); });
+  {
+    RecoveryKeeper::NotTyping shaping(m_recovery.get());
+    StringGrid1->Replace([this] { m_sheet.Initialise(); });
+  }
   StringGrid1->SetDefaultColWidth(
       QFontMetrics(gridFont).horizontalAdvance(QString::fromUtf16(kColumnWidthText)));
   StringGrid1->SetEditing(true);
   StringGrid1->setFocus();
   StringGrid1->OpenEditor();
+  // What an earlier program held when it ended, offered once the grid has its shape.
+  if (m_recovery) {
+    m_recovery->OfferAbandonedCopy([this](Worksheet&& saved) {
+      StringGrid1->Replace([&] { m_sheet = std::move(saved); });
+      StringGrid1->setFocus();
+      StringGrid1->OpenEditor();
+    });
+  }
 }
 
 void TFRdRawDt::ExitButtonClick(QObject*) {

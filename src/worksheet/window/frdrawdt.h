@@ -3,6 +3,7 @@
 // Names kept from the form-library style (T…, F…, Rd, RawDt, Cov, …Click): see "Names" in README.md.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QKeySequence>
@@ -17,6 +18,7 @@ class QPushButton;
 
 namespace alphacalc {
 
+class RecoveryKeeper;
 class TFRdRawDt;
 
 // An entry of the worksheet grid's context menu, put there by a layer above the worksheet (the item
@@ -84,6 +86,8 @@ class TFRdRawDt : public TForm {
   // prompt of its own; the described buttons and their prompts stay as they are.
   void OpenDataFile();
   void SaveDataFile();
+  // The keeper of the worksheet's recovery copy; none while the program keeps no copies.
+  RecoveryKeeper* Recovery() const { return m_recovery.get(); }
 
  protected:
   void FormActivate(QObject* Sender) override;
@@ -91,6 +95,7 @@ class TFRdRawDt : public TForm {
 
  private:
   Worksheet m_sheet;
+  std::unique_ptr<RecoveryKeeper> m_recovery;
   void InstallGridMenu();
   void CommitEditor();
   TOpenDialog m_openDataFile{this};

@@ -8,6 +8,7 @@
 #include "platform/wait_cursor.h"
 #include "worksheet/csv.h"
 #include "worksheet/import.h"
+#include "worksheet/window/recovery_keeper.h"
 
 namespace alphacalc {
 
@@ -16,23 +17,27 @@ namespace {
 // Asks for the file with the format's filter, then imports it into sheet as the grid's one bulk
 // replacement. The prompt opens with the name last chosen in it. A failure still completes the
 // replacement, so that the grid shows what the import left before the error box tells the failure.
-void ImportWithPrompt(TOpenDialog& prompt, TStringGrid* grid, Worksheet& sheet, const ImportFormat& format) {
+// An import that completes makes the worksheet's content the file's: its recovery copy goes.
+void ImportWithPrompt(TOpenDialog& prompt, TStringGrid* grid, Worksheet& sheet, const ImportFormat& format,
+                      RecoveryKeeper* recovery) {
   prompt.Title = QStringLiteral("入力ファイル");
   prompt.Filter = QString::fromUtf8(format.promptFilter);
   if (!prompt.Execute()) return;
   const QString path = prompt.FileName;
   WaitCursor wait;
+  RecoveryKeeper::NotTyping importing(recovery);
   grid->Replace([&] { format.import(sheet, path, Application::Instance().Settings()); });
+  if (recovery) recovery->ContentInFile();
 }
 
 } // namespace
 
 void TFRdRawDt::RdTxtButtonClick(QObject*) {
-  ImportWithPrompt(OpenDialog1, StringGrid1, m_sheet, ImportFormatNamed("text"));
+  ImportWithPrompt(OpenDialog1, StringGrid1, m_sheet, ImportFormatNamed("text"), m_recovery.get());
 }
 
 void TFRdRawDt::RdCSVButtonClick(QObject*) {
-  ImportWithPrompt(OpenDialog1, StringGrid1, m_sheet, ImportFormatNamed("csv"));
+  ImportWithPrompt(OpenDialog1, StringGrid1, m_sheet, ImportFormatNamed("csv"), m_recovery.get());
 }
 
 void TFRdRawDt::OutCSVButtonClick(QObject*) {
@@ -42,6 +47,7 @@ void TFRdRawDt::OutCSVButtonClick(QObject*) {
   if (!SaveDialog1.Execute()) return;
   WaitCursor wait;
   ExportCsvFile(m_sheet, SaveDialog1.FileName, Application::Instance().Settings());
+  if (m_recovery) m_recovery->ContentInFile();
 }
 
 } // namespace alphacalc

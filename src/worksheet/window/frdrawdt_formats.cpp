@@ -9,6 +9,7 @@
 #include "worksheet/csv.h"
 #include "worksheet/import.h"
 #include "worksheet/window/frdrawdt.h"
+#include "worksheet/window/recovery_keeper.h"
 #include "worksheet/xlsx_export.h"
 
 namespace alphacalc {
@@ -47,6 +48,7 @@ void TFRdRawDt::OpenDataFile() {
     }
   }
   WaitCursor wait;
+  RecoveryKeeper::NotTyping importing(m_recovery.get());
   StringGrid1->Replace([&] {
     if (sheetName.isEmpty()) {
       format.import(m_sheet, path, Application::Instance().Settings());
@@ -54,6 +56,8 @@ void TFRdRawDt::OpenDataFile() {
       format.importSheet(m_sheet, path, sheetName);
     }
   });
+  // A completed import makes the worksheet's content the file's: its recovery copy goes.
+  if (m_recovery) m_recovery->ContentInFile();
 }
 
 // A name ending in ".xlsx" (any case) gives an Excel workbook, any other CSV. The file is replaced
@@ -69,6 +73,7 @@ void TFRdRawDt::SaveDataFile() {
   } else {
     ExportCsvFile(m_sheet, path, Application::Instance().Settings());
   }
+  if (m_recovery) m_recovery->ContentInFile();
 }
 
 } // namespace alphacalc

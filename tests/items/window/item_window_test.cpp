@@ -2,28 +2,30 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QLabel>
-#include <QLineSeries>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "items/item_inputs.h"
 #include "items/item_report.h"
+#include "items/window/item_chart.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/responders.h"
 #include "support/worksheet_window.h"
 #include "textio/code_page.h"
+#include "textio/number_text.h"
 #include "worksheet/spreadsheet_import.h"
 #include "worksheet/window/frdrawdt.h"
 
@@ -39,12 +41,56 @@ class ItemWindowTest : public testing_window::WorksheetWindowFixture {
       Sheet().SetRowCount(static_cast<int>(rows.size()) + 1);
       for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < rows[r].size(); ++c)
-          Sheet().SetCells(static_cast<int>(c) + 1, static_cast<int>(r) + 1, QString::fromUtf8(rows[r][c]));
+          Sheet().SetCell(static_cast<int>(c) + 1, static_cast<int>(r) + 1, QString::fromUtf8(rows[r][c]));
       }
     });
   }
   void FillWorkedExample() {
     Fill({{"Q1", "Q2", "Q3"}, {"2", "3", "4"}, {"4", "4", "5"}, {"3", "5", "6"}, {"5", "4", "3"}});
+  }
+
+  // Four items, the fourth keyed the other way.
+  void FillReverseKeyed() {
+    Fill({{"Q1", "Q2", "Q3", "Q4"},
+          {"1", "2", "2", "4"},
+          {"2", "1", "3", "5"},
+          {"3", "3", "2", "3"},
+          {"4", "5", "4", "2"},
+          {"5", "4", "5", "1"},
+          {"2", "3", "1", "4"},
+          {"4", "4", "5", "3"},
+          {"3", "2", "4", "2"},
+          {"5", "5", "4", "2"},
+          {"1", "2", "1", "5"}});
+  }
+  ItemAnalysis Analysed(ReverseItems reverse, const QStringList& labels = {}) {
+    ReliabilityRequest request;
+    request.reverse = reverse;
+    request.reverseLabels = labels;
+    return AnalyseWorksheet(Sheet(), MissingData::Error, 0.95L, m_application.Settings(), request);
+  }
+  ItemAnalysisWindow* OpenAnalysis() {
+    QTest::keyClick(Grid(), Qt::Key_I, Qt::ControlModifier);
+    const QList<ItemAnalysisWindow*> windows = AnalysisWindows();
+    return windows.size() == 1 ? windows[0] : nullptr;
+  }
+  // The coefficient table's row whose first cell is name and whose method is method.
+  QList<QString> CoefficientRow(ItemAnalysisWindow* w, const QString& name,
+                                const QString& method = {}) const {
+    for (int row = 0; row < w->CoefficientModel->rowCount(); ++row) {
+      if (w->CoefficientModel->item(row, 0)->text() != name) continue;
+      if (!method.isEmpty() && w->CoefficientModel->item(row, 5)->text() != method) continue;
+      QList<QString> texts;
+      for (int column = 0; column < w->CoefficientModel->columnCount(); ++column)
+        texts << w->CoefficientModel->item(row, column)->text();
+      return texts;
+    }
+    ADD_FAILURE() << name.toStdString() << " not in the table";
+    return QList<QString>(6);
+  }
+  QString Fixed(const std::optional<double>& value) const {
+    return value ? FormatFixed(static_cast<long double>(*value), m_application.Settings().decimalSeparator)
+                 : QStringLiteral("—");
   }
 
   QList<ItemAnalysisWindow*> AnalysisWindows() const { return m_window->findChildren<ItemAnalysisWindow*>(); }
@@ -70,17 +116,21 @@ TEST_F(ItemWindowTest, CtrlIOpensTheWindowWithTheTableMarkedRowsAndTheChart) {
     const bool marked = w->ItemModel->item(row, 3)->background().style() != Qt::NoBrush;
     EXPECT_EQ(marked, row == 0) << row;
   }
-  // Bars: alpha without each item, by hand 8/11, -4/3, 4/9; the line at the scale's alpha.
-  const QList<QAbstractSeries*> series = w->Chart->chart()->series();
-  ASSERT_EQ(series.size(), 2);
-  const QBarSet* bars = static_cast<QBarSeries*>(series[0])->barSets().at(0);
+  // Dots: alpha without each item, by hand 8/11, -4/3, 4/9 (Q1's and Q3's above 3/14); the line at the
+  // scale's alpha; round ticks from -1.5 to 1 in steps of 0.5.
+  const ItemChartData& chart = w->Chart->Data();
+  ASSERT_EQ(chart.points.size(), 3u);
   const double byHand[] = {8.0 / 11, -4.0 / 3, 4.0 / 9};
-  for (int j = 0; j < 3; ++j)
-    EXPECT_NEAR(bars->at(j), byHand[j], 1e-15);
-  const QList<QPointF> line = static_cast<QLineSeries*>(series[1])->points();
-  ASSERT_EQ(line.size(), 2);
-  EXPECT_NEAR(line[0].y(), 3.0 / 14, 1e-15);
-  EXPECT_EQ(line[1].y(), line[0].y());
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_EQ(chart.points[j].label, w->Analysis().items[j].label);
+    ASSERT_TRUE(chart.points[j].value);
+    EXPECT_NEAR(*chart.points[j].value, byHand[j], 1e-15);
+    EXPECT_EQ(chart.points[j].marked, j != 1);
+  }
+  ASSERT_TRUE(chart.reference);
+  EXPECT_NEAR(*chart.reference, 3.0 / 14, 1e-15);
+  EXPECT_EQ(w->Chart->Ticks().values, (std::vector<double>{-1.5, -1, -0.5, 0, 0.5, 1}));
+  EXPECT_FALSE(w->Chart->RowsDownTheSide());
 }
 
 TEST_F(ItemWindowTest, TheGridsContextMenuOffersTheAnalysisAndTheTextBeingTypedCounts) {
@@ -163,9 +213,10 @@ TEST_F(ItemWindowTest, CopiesTheTableSavesTextOrCsvAndClosingEndsNothing) {
   EXPECT_TRUE(m_user.prompts[0].save);
   EXPECT_EQ(m_user.prompts[0].filter,
             "テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
-  EXPECT_EQ(testing_files::Content(csv).rfind(
-                "label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted\r\nQ1,", 0),
-            0u);
+  // The CSV's first columns, then the columns of the coefficients beyond alpha.
+  const std::string saved = testing_files::Content(csv);
+  EXPECT_EQ(saved.rfind("label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted,", 0), 0u) << saved;
+  EXPECT_NE(saved.find("\r\nQ1,"), std::string::npos) << saved;
   EXPECT_TRUE(testing_files::ReportLines(text).contains("クロンバックのα係数 =  0.21429"));
   // A name ending in ".xlsx" gives the workbook (its content: tests/items/item_xlsx_test.cpp).
   const QString xlsx = m_dir.filePath("items.XLSX");
@@ -185,6 +236,222 @@ TEST_F(ItemWindowTest, CopiesTheTableSavesTextOrCsvAndClosingEndsNothing) {
   EXPECT_TRUE(w.isNull());
   EXPECT_TRUE(m_launcher->isVisible());
   EXPECT_TRUE(m_window->isVisible());
+}
+
+TEST_F(ItemWindowTest, TheCoefficientTableShowsTheAnalysisFiguresWithTheirIntervalsAndMethods) {
+  FillReverseKeyed();
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  const ItemAnalysis& a = w->Analysis();
+  const GuttmanLambdas& raw = a.reliability.raw;
+  const GuttmanLambdas& standard = a.reliability.standardized;
+  EXPECT_EQ(w->CoefficientModel->horizontalHeaderItem(3)->text(), "下限 (95%)");
+  EXPECT_EQ(CoefficientRow(w, "α係数 (λ3)", "Feldt"),
+            (QList<QString>{"α係数 (λ3)", Fixed(static_cast<double>(a.alpha)),
+                            Fixed(static_cast<double>(*a.standardizedAlpha)),
+                            Fixed(static_cast<double>(*a.ciLower)), Fixed(static_cast<double>(*a.ciUpper)),
+                            "Feldt"}));
+  EXPECT_EQ(
+      CoefficientRow(w, "α係数 (λ3)", "Duhachek (漸近)").mid(3, 2),
+      (QList<QString>{Fixed(a.reliability.alphaInterval.lower), Fixed(a.reliability.alphaInterval.upper)}));
+  const struct {
+    const char* name;
+    std::optional<double> raw, standardized;
+  } lambdas[] = {{"λ1", raw.lambda1, standard.lambda1},
+                 {"λ2", raw.lambda2, standard.lambda2},
+                 {"λ4 (折半法の最大)", raw.lambda4, standard.lambda4},
+                 {"λ5", raw.lambda5, standard.lambda5},
+                 {"λ6", raw.lambda6, standard.lambda6},
+                 {"折半法の最小 (β)", raw.splitHalf.min, standard.splitHalf.min},
+                 {"折半法の平均", raw.splitHalf.mean, standard.splitHalf.mean},
+                 {"GLB", raw.glb, standard.glb}};
+  for (const auto& lambda : lambdas) {
+    SCOPED_TRACE(lambda.name);
+    const QList<QString> row = CoefficientRow(w, QString::fromUtf8(lambda.name));
+    EXPECT_EQ(row[1], Fixed(lambda.raw));
+    EXPECT_EQ(row[2], Fixed(lambda.standardized));
+  }
+  // Four items split three ways into halves of two.
+  EXPECT_EQ(CoefficientRow(w, "GLB")[5], "");
+  EXPECT_EQ(CoefficientRow(w, "λ4 (折半法の最大)")[5], "3 通りの折半");
+  const OmegaFit& omega = a.reliability.omega;
+  EXPECT_EQ(CoefficientRow(w, "ω (合計)"),
+            (QList<QString>{"ω (合計)", Fixed(omega.total), "—", Fixed(omega.lower), Fixed(omega.upper),
+                            omega.heywood ? "不適解 (区間なし)" : "デルタ法"}));
+  // The items' further figures beside the report's columns.
+  const int first = static_cast<int>(ItemTableTitles().size());
+  EXPECT_EQ(w->ItemModel->horizontalHeaderItem(first + 4)->text(), "第1主成分負荷");
+  for (int j = 0; j < 4; ++j) {
+    const ItemStatistics& item = a.items[static_cast<std::size_t>(j)];
+    EXPECT_EQ(w->ItemModel->item(j, first)->text(), Fixed(item.omegaIfDeleted));
+    EXPECT_EQ(w->ItemModel->item(j, first + 1)->text(), Fixed(item.lambda2IfDeleted));
+    EXPECT_EQ(w->ItemModel->item(j, first + 2)->text(), Fixed(item.lambda6IfDeleted));
+    EXPECT_EQ(w->ItemModel->item(j, first + 3)->text(), Fixed(item.glbIfDeleted));
+    EXPECT_EQ(w->ItemModel->item(j, first + 4)->text(), Fixed(item.pc1Loading));
+  }
+  // The copy carries the coefficients in full precision.
+  QTest::mouseClick(w->CopyButton, Qt::LeftButton);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("\nλ6\t" + ShortestNumber(*raw.lambda6) + "\t" +
+                                                            ShortestNumber(*standard.lambda6) + "\t\t\t\n"))
+      << QGuiApplication::clipboard()->text().toStdString();
+}
+
+TEST_F(ItemWindowTest, ACheckBoxReversesItsItemAsTheReverseOptionDoesAndTheSuggestionReversesTheSuggested) {
+  FillReverseKeyed();
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  const QStringList suggested = w->Analysis().suggestedReverse;
+  ASSERT_EQ(suggested, QStringList{"Q4"});
+  EXPECT_TRUE(w->Analysis().reversed.isEmpty());
+  ASSERT_TRUE(w->SuggestionButton->isEnabled());
+
+  const auto sameAnalysis = [](const ItemAnalysis& shown, const ItemAnalysis& expected) {
+    EXPECT_EQ(shown.reversed, expected.reversed);
+    EXPECT_EQ(shown.alpha, expected.alpha);
+    EXPECT_EQ(shown.reliability.raw.lambda2, expected.reliability.raw.lambda2);
+    EXPECT_EQ(shown.reliability.raw.glb, expected.reliability.raw.glb);
+    EXPECT_EQ(shown.reliability.omega.total, expected.reliability.omega.total);
+    for (std::size_t j = 0; j < expected.items.size(); ++j) {
+      EXPECT_EQ(shown.items[j].mean, expected.items[j].mean) << j;
+      EXPECT_EQ(shown.items[j].alphaIfDeleted, expected.items[j].alphaIfDeleted) << j;
+      EXPECT_EQ(shown.items[j].reversed, expected.items[j].reversed) << j;
+    }
+  };
+  // Q2's box, as the view sets it when clicked.
+  ASSERT_TRUE(w->ItemModel->item(1, 0)->isCheckable());
+  w->ItemModel->setData(w->ItemModel->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+  sameAnalysis(w->Analysis(), Analysed(ReverseItems::Listed, {"Q2"}));
+  EXPECT_EQ(w->ItemModel->item(1, 0)->checkState(), Qt::Checked);
+  EXPECT_NE(w->CoefficientModel->item(0, 1)->text(),
+            Fixed(static_cast<double>(Analysed(ReverseItems::None).alpha)));
+
+  // The suggestion reverses exactly Q4, Q2 back as given.
+  QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
+  sameAnalysis(w->Analysis(), Analysed(ReverseItems::Auto));
+  EXPECT_EQ(w->Analysis().reversed, suggested);
+  for (int row = 0; row < 4; ++row)
+    EXPECT_EQ(w->ItemModel->item(row, 0)->checkState(), row == 3 ? Qt::Checked : Qt::Unchecked) << row;
+  EXPECT_FALSE(w->SuggestionButton->isEnabled());
+  // Reversed, no item loads negatively any more.
+  for (const ItemStatistics& item : w->Analysis().items)
+    EXPECT_FALSE(w->Analysis().PossiblyReversed(item)) << item.label.toStdString();
+
+  // Unchecking it analyses the items as given again.
+  w->ItemModel->setData(w->ItemModel->index(3, 0), Qt::Unchecked, Qt::CheckStateRole);
+  sameAnalysis(w->Analysis(), Analysed(ReverseItems::None));
+  EXPECT_TRUE(m_user.messages.empty());
+}
+
+TEST_F(ItemWindowTest, TheChartShowsTheChosenStatistic) {
+  FillReverseKeyed();
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  const ItemAnalysis& a = w->Analysis();
+  const auto values = [w] {
+    std::vector<std::optional<double>> shown;
+    for (const ChartPoint& point : w->Chart->Data().points)
+      shown.push_back(point.value);
+    return shown;
+  };
+  w->ChartChoice->setCurrentIndex(1);
+  std::vector<std::optional<double>> omegas;
+  for (const ItemStatistics& item : a.items)
+    omegas.push_back(item.omegaIfDeleted);
+  EXPECT_EQ(values(), omegas);
+  EXPECT_EQ(w->Chart->Data().reference, a.reliability.omega.total);
+
+  w->ChartChoice->setCurrentIndex(2);
+  std::vector<std::optional<double>> loadings;
+  for (const ItemStatistics& item : a.items)
+    loadings.push_back(item.pc1Loading);
+  EXPECT_EQ(values(), loadings);
+  EXPECT_EQ(w->Chart->Data().reference, 0.0);
+  for (std::size_t j = 0; j < 4; ++j)
+    EXPECT_EQ(w->Chart->Data().points[j].marked, j == 3) << j;
+
+  w->ChartChoice->setCurrentIndex(3);
+  ASSERT_TRUE(a.reliability.components);
+  const std::vector<double>& eigenvalues = a.reliability.components->eigenvalues;
+  ASSERT_EQ(w->Chart->Data().points.size(), eigenvalues.size());
+  for (std::size_t i = 0; i < eigenvalues.size(); ++i) {
+    EXPECT_EQ(w->Chart->Data().points[i].label, QString::number(i + 1));
+    EXPECT_EQ(w->Chart->Data().points[i].value, eigenvalues[i]);
+  }
+  EXPECT_TRUE(w->Chart->Data().connected);
+  EXPECT_EQ(w->Chart->Data().reference, 1.0);
+
+  // The choice stays when the analysis changes.
+  QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
+  EXPECT_EQ(w->Chart->Data().points.size(), eigenvalues.size());
+  EXPECT_TRUE(w->Chart->Data().connected);
+}
+
+// Lets the event loop run until the window's bootstrap has ended (or a minute has passed).
+bool BootstrapEnds(ItemAnalysisWindow* w) {
+  QElapsedTimer clock;
+  clock.start();
+  while (w->BootstrapRunning() && clock.elapsed() < 60000)
+    QTest::qWait(10);
+  return !w->BootstrapRunning();
+}
+
+TEST_F(ItemWindowTest, TheBootstrapRunsBesideTheWindowAndGivesTheIntervalsOfTheAnalysis) {
+  FillReverseKeyed();
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
+  w->ResamplesBox->setValue(200);
+  w->SeedBox->setValue(7);
+  QTest::mouseClick(w->BootstrapButton, Qt::LeftButton);
+  EXPECT_TRUE(w->CancelButton->isEnabled() || !w->BootstrapRunning());
+  ASSERT_TRUE(BootstrapEnds(w));
+  EXPECT_TRUE(m_user.messages.empty());
+  EXPECT_FALSE(w->CancelButton->isEnabled());
+  EXPECT_EQ(w->BootstrapProgress->value(), 200);
+
+  ReliabilityRequest request;
+  request.reverse = ReverseItems::Auto;
+  request.bootstrap = 200;
+  request.seed = 7;
+  const ItemAnalysis expected =
+      AnalyseWorksheet(Sheet(), MissingData::Error, 0.95L, m_application.Settings(), request);
+  ASSERT_TRUE(w->Analysis().bootstrap);
+  ASSERT_TRUE(expected.bootstrap);
+  EXPECT_EQ(w->Analysis().reversed, expected.reversed);
+  EXPECT_EQ(w->Analysis().bootstrap->lower, expected.bootstrap->lower);
+  EXPECT_EQ(w->Analysis().bootstrap->upper, expected.bootstrap->upper);
+  // The table shows them, with their method.
+  const QList<QString> omega = CoefficientRow(w, "ω (合計)", "ブートストラップ (200 回, パーセンタイル法)");
+  EXPECT_EQ(omega[3], Fixed(expected.bootstrap->lower[kBootstrapOmega]));
+  EXPECT_EQ(omega[4], Fixed(expected.bootstrap->upper[kBootstrapOmega]));
+}
+
+TEST_F(ItemWindowTest, TheBootstrapCanBeCancelledAndTheWindowClosedWhileItRuns) {
+  FillReverseKeyed();
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  w->ResamplesBox->setValue(1000000);
+  QTest::mouseClick(w->BootstrapButton, Qt::LeftButton);
+  ASSERT_TRUE(w->BootstrapRunning());
+  EXPECT_FALSE(w->BootstrapButton->isEnabled());
+  QTest::qWait(100);
+  QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+  ASSERT_TRUE(BootstrapEnds(w));
+  EXPECT_FALSE(w->Analysis().bootstrap);
+  EXPECT_TRUE(m_user.messages.empty());
+  EXPECT_TRUE(w->BootstrapButton->isEnabled());
+
+  // Closed mid-run: the window stops the worker and goes; the program goes on.
+  QPointer<ItemAnalysisWindow> closing = w;
+  QTest::mouseClick(w->BootstrapButton, Qt::LeftButton);
+  ASSERT_TRUE(w->BootstrapRunning());
+  QTest::qWait(50);
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closing.isNull());
+  QTest::qWait(50);
+  EXPECT_TRUE(m_window->isVisible());
+  EXPECT_TRUE(m_user.messages.empty());
 }
 
 } // namespace

@@ -64,7 +64,7 @@ class CalcWindowTest : public testing_window::WorksheetWindowFixture {
     QStringList texts{QString::number(Sheet().ColCount()), QString::number(Sheet().RowCount())};
     for (int col = 0; col <= Sheet().ColCount() + 1; ++col) {
       for (int row = 0; row <= Sheet().RowCount() + 1; ++row)
-        texts << Sheet().Cells(col, row);
+        texts << Sheet().Cell(col, row);
     }
     return texts;
   }

@@ -129,7 +129,7 @@ TEST_F(FormatsWindowTest, AFileOfOneSheetOrNoneIsOpenedWithoutAQuestion) {
 
 TEST_F(FormatsWindowTest, ADamagedFileShowsTheErrorBoxAndLeavesTheWorksheet) {
   // Beside the label cell of variable 1, where the editor stands open at the first display.
-  Sheet().SetCells(2, 1, "mine");
+  Sheet().SetCell(2, 1, "mine");
   const std::string before = Current();
   const QString path = Fixture("truncated_survey.sav");
   m_user.WillAnswer(path);

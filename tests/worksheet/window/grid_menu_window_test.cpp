@@ -40,7 +40,7 @@ class GridMenuTest : public testing_window::WorksheetWindowFixture {
     static const bool added = [] {
       AddGridMenuEntry(
           {"尺度の定義...", QKeySequence(Qt::CTRL | Qt::Key_K), [](TFRdRawDt& w, const auto& cols) {
-             s_calls->push_back({&w, cols, w.Sheet().Cells(1, 1)});
+             s_calls->push_back({&w, cols, w.Sheet().Cell(1, 1)});
            }});
       AddGridMenuEntry({"尺度ごとの分析", QKeySequence(),
                         [](TFRdRawDt&, const auto&) { throw std::runtime_error("失敗しました"); }});

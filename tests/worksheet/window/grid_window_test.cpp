@@ -1,6 +1,8 @@
 #include "worksheet/window/frdrawdt.h"
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -50,12 +52,12 @@ TEST_F(WorksheetWindowTest, LaidOutAsDesigned) {
   EXPECT_EQ(m_window->frameGeometry(), QRect(200, 107, 634, 481));
   EXPECT_EQ(m_window->font().family(), "ＭＳ Ｐゴシック");
   EXPECT_EQ(m_window->font().pixelSize(), 12);
-  struct Expected {
-    QWidget* widget;
+  EXPECT_EQ(m_window->StringGrid1->geometry(), QRect(24, 8, 489, 401));
+  const struct {
+    QPushButton* button;
     QRect geometry;
     const char* caption;
-  } expected[] = {
-      {m_window->StringGrid1, {24, 8, 489, 401}, nullptr},
+  } buttons[] = {
       {m_window->AddRowButton, {528, 80, 83, 25}, "追加（データ）"},
       {m_window->ExitButton, {528, 16, 83, 25}, "終  了"},
       {m_window->DelRowButton, {528, 200, 83, 25}, "削除（データ）"},
@@ -67,20 +69,19 @@ TEST_F(WorksheetWindowTest, LaidOutAsDesigned) {
       {m_window->RdCSVButton, {224, 416, 137, 25}, "CSVファイル読み込み"},
       {m_window->OutCSVButton, {384, 416, 121, 25}, "CSVファイル保存"},
   };
-  for (std::size_t i = 0; i < std::size(expected); ++i) {
-    EXPECT_EQ(expected[i].widget->geometry(), expected[i].geometry) << i;
-    if (expected[i].caption) {
-      EXPECT_EQ(static_cast<QPushButton*>(expected[i].widget)->text(), expected[i].caption);
-    }
-    if (i + 1 < std::size(expected)) {
-      // The next of the window's own components in the tab chain (the grid's inner parts skipped).
-      QWidget* next = expected[i].widget->nextInFocusChain();
-      while (std::none_of(std::begin(expected), std::end(expected),
-                          [&](const Expected& e) { return e.widget == next; })) {
-        next = next->nextInFocusChain();
-      }
-      EXPECT_EQ(next, expected[i + 1].widget) << i;
-    }
+  // The tab chain: the grid, then the buttons in the table's order.
+  std::vector<QWidget*> chain = {m_window->StringGrid1};
+  for (const auto& b : buttons) {
+    EXPECT_EQ(b.button->geometry(), b.geometry) << b.caption;
+    EXPECT_EQ(b.button->text(), b.caption);
+    chain.push_back(b.button);
+  }
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+    // The next of the window's own components in the tab chain (the grid's inner parts skipped).
+    QWidget* next = chain[i]->nextInFocusChain();
+    while (std::find(chain.begin(), chain.end(), next) == chain.end())
+      next = next->nextInFocusChain();
+    EXPECT_EQ(next, chain[i + 1]) << i;
   }
 }
 
@@ -115,7 +116,7 @@ TEST_F(WorksheetWindowTest, FixedRowAndColumnAreNeitherSelectableNorEditableCell
   EXPECT_TRUE(flags.testFlag(Qt::ItemIsEditable));
   EXPECT_TRUE(flags.testFlag(Qt::ItemIsSelectable));
   ASSERT_TRUE(Grid()->model()->setData(Grid()->model()->index(1, 1), "4"));
-  EXPECT_EQ(Sheet().Cells(2, 2), "4");
+  EXPECT_EQ(Sheet().Cell(2, 2), "4");
   // The titles are header sections, outside the model's cells.
   EXPECT_FALSE(Grid()->model()->index(2, 0).isValid());
 }
@@ -127,7 +128,7 @@ TEST_F(WorksheetWindowTest, LaterActivationsKeepTheUsersData) {
   Activate(m_launcher);
   Activate(m_window);
   EXPECT_EQ(Sheet().RowCount(), 4);
-  EXPECT_EQ(Sheet().Cells(2, 3), "typed");
+  EXPECT_EQ(Sheet().Cell(2, 3), "typed");
 }
 
 TEST_F(WorksheetWindowTest, AnyMouseButtonOnAddVariableAddsOneAndTheKeyboardNone) {
@@ -144,13 +145,13 @@ TEST_F(WorksheetWindowTest, AnyMouseButtonOnAddVariableAddsOneAndTheKeyboardNone
   for (const auto& press : presses) {
     Grid()->Replace([&] {
       Sheet().SetColCount(3);
-      Sheet().SetCells(1, 1, "a");
-      Sheet().SetCells(2, 1, "b");
+      Sheet().SetCell(1, 1, "a");
+      Sheet().SetCell(2, 1, "b");
       Sheet().SetSelection(1, 1);
     });
     QTest::mouseClick(m_window->AddColButton, press.button, press.modifiers);
     ASSERT_EQ(Sheet().ColCount(), 4);
-    EXPECT_EQ(Sheet().Cells(press.newColumn, 1), " ");
+    EXPECT_EQ(Sheet().Cell(press.newColumn, 1), " ");
     EXPECT_EQ(Header(Qt::Horizontal, 2), "変数 3");
   }
   m_window->AddColButton->setFocus();
@@ -163,12 +164,12 @@ TEST_F(WorksheetWindowTest, ButtonsEditAtTheCurrentCell) {
   Grid()->Replace([&] {
     Sheet().SetRowCount(5);
     for (int row = 2; row <= 4; ++row)
-      Sheet().SetCells(1, row, QString::number(row - 1));
+      Sheet().SetCell(1, row, QString::number(row - 1));
   });
   SetCurrent(1, 3);
   QTest::mouseClick(m_window->DelRowButton, Qt::LeftButton);
   EXPECT_EQ(Sheet().RowCount(), 4);
-  EXPECT_EQ(Sheet().Cells(1, 3), "3");
+  EXPECT_EQ(Sheet().Cell(1, 3), "3");
   EXPECT_EQ(Header(Qt::Vertical, 2), "2番目");
 
   SetCurrent(1, 2);
@@ -191,7 +192,7 @@ TEST_F(WorksheetWindowTest, TypingIntoACellStoresItsText) {
   QTest::keyClick(editor, Qt::Key_Return);
   QCoreApplication::processEvents(); // the delegate commits through a queued call
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // and the closed editor goes
-  EXPECT_EQ(Sheet().Cells(1, 1), "item A");
+  EXPECT_EQ(Sheet().Cell(1, 1), "item A");
 
   SetCurrent(2, 2);
   Grid()->setFocus();
@@ -201,7 +202,7 @@ TEST_F(WorksheetWindowTest, TypingIntoACellStoresItsText) {
   QTest::keyClicks(editor, ".5");
   QTest::keyClick(editor, Qt::Key_Return);
   QCoreApplication::processEvents();
-  EXPECT_EQ(Sheet().Cells(2, 2), "3.5");
+  EXPECT_EQ(Sheet().Cell(2, 2), "3.5");
 }
 
 // Four variables and three observations, each cell holding its own position.
@@ -210,12 +211,12 @@ void FillFourByThree(TStringGrid* grid, Worksheet& sheet) {
     sheet.SetColCount(5);
     sheet.SetRowCount(5);
     for (int col = 1; col < 5; ++col) {
-      sheet.SetCells(col, 0, Worksheet::VariableTitle(col));
+      sheet.SetCell(col, 0, Worksheet::VariableTitle(col));
       for (int row = 1; row < 5; ++row)
-        sheet.SetCells(col, row, QStringLiteral("%1,%2").arg(col).arg(row));
+        sheet.SetCell(col, row, QStringLiteral("%1,%2").arg(col).arg(row));
     }
     for (int row = 2; row < 5; ++row)
-      sheet.SetCells(0, row, Worksheet::ObservationTitle(row - 1));
+      sheet.SetCell(0, row, Worksheet::ObservationTitle(row - 1));
   });
 }
 
@@ -229,28 +230,29 @@ TEST_F(WorksheetWindowTest, EditsAreToldAsTheRowsOrColumnsTheyInsertOrRemoveAndT
     int at;                 // the model's row or column inserted or removed
     Qt::Orientation titles; // the titles rewritten: header sections first to last
     int firstTitle, lastTitle;
+    const char* current; // the text of the current cell after the edit
   } cases[] = {
       {"add observation on the labels", 1, 1,
        [](TFRdRawDt* w) { QTest::mouseClick(w->AddRowButton, Qt::LeftButton); }, RowsInserted, 1,
-       Qt::Vertical, 1, 4},
+       Qt::Vertical, 1, 4, "1,1"},
       {"add observation after the last", 2, 4,
        [](TFRdRawDt* w) { QTest::mouseClick(w->AddRowButton, Qt::LeftButton); }, RowsInserted, 4,
-       Qt::Vertical, 3, 4},
+       Qt::Vertical, 3, 4, "2,4"},
       {"delete observation 2", 3, 3, [](TFRdRawDt* w) { QTest::mouseClick(w->DelRowButton, Qt::LeftButton); },
-       RowsRemoved, 2, Qt::Vertical, 1, 2},
+       RowsRemoved, 2, Qt::Vertical, 1, 2, "3,4"},
       {"add variable after 2", 2, 2, [](TFRdRawDt* w) { QTest::mouseClick(w->AddColButton, Qt::LeftButton); },
-       ColumnsInserted, 2, Qt::Horizontal, 0, 4},
+       ColumnsInserted, 2, Qt::Horizontal, 0, 4, "2,2"},
       {"add variable first", 3, 2,
        [](TFRdRawDt* w) { QTest::mouseClick(w->AddColButton, Qt::LeftButton, Qt::ShiftModifier); },
-       ColumnsInserted, 0, Qt::Horizontal, 0, 4},
+       ColumnsInserted, 0, Qt::Horizontal, 0, 4, "2,2"},
       {"add variable after the last", 4, 1,
        [](TFRdRawDt* w) { QTest::mouseClick(w->AddColButton, Qt::RightButton); }, ColumnsInserted, 4,
-       Qt::Horizontal, 0, 4},
+       Qt::Horizontal, 0, 4, "4,1"},
       {"delete variable 2", 2, 3, [](TFRdRawDt* w) { QTest::mouseClick(w->DelColButton, Qt::LeftButton); },
-       ColumnsRemoved, 1, Qt::Horizontal, 0, 2},
+       ColumnsRemoved, 1, Qt::Horizontal, 0, 2, "3,3"},
       {"delete the last variable", 4, 3,
        [](TFRdRawDt* w) { QTest::mouseClick(w->DelColButton, Qt::LeftButton); }, ColumnsRemoved, 3,
-       Qt::Horizontal, 0, 2},
+       Qt::Horizontal, 0, 2, "3,3"},
   };
   QAbstractItemModel* model = Grid()->model();
   for (const auto& c : cases) {
@@ -267,10 +269,9 @@ TEST_F(WorksheetWindowTest, EditsAreToldAsTheRowsOrColumnsTheyInsertOrRemoveAndT
     EXPECT_EQ(resets.count(), 0) << c.name;
     for (int kind = RowsInserted; kind <= ColumnsRemoved; ++kind)
       EXPECT_EQ(changes[kind].count(), kind == c.kind ? 1 : 0) << c.name << " " << kind;
-    if (changes[c.kind].count() == 1) {
-      EXPECT_EQ(changes[c.kind][0][1].toInt(), c.at) << c.name;
-      EXPECT_EQ(changes[c.kind][0][2].toInt(), c.at) << c.name;
-    }
+    ASSERT_EQ(changes[c.kind].count(), 1) << c.name;
+    EXPECT_EQ(changes[c.kind][0][1].toInt(), c.at) << c.name;
+    EXPECT_EQ(changes[c.kind][0][2].toInt(), c.at) << c.name;
     ASSERT_EQ(titles.count(), 1) << c.name;
     EXPECT_EQ(titles[0][0].value<Qt::Orientation>(), c.titles) << c.name;
     EXPECT_EQ(titles[0][1].toInt(), c.firstTitle) << c.name;
@@ -280,10 +281,9 @@ TEST_F(WorksheetWindowTest, EditsAreToldAsTheRowsOrColumnsTheyInsertOrRemoveAndT
     EXPECT_EQ(Grid()->currentIndex(), model->index(c.row - 1, col - 1)) << c.name;
     EXPECT_EQ(Sheet().Col(), col) << c.name;
     EXPECT_EQ(Sheet().Row(), c.row) << c.name;
-    if (c.kind == RowsInserted || c.col == col) {
-      // Nothing but what the edit wrote differs between the view and the worksheet.
-      EXPECT_EQ(model->index(c.row - 1, col - 1).data().toString(), Sheet().Cells(col, c.row)) << c.name;
-    }
+    // The view shows the worksheet's text there: the cell that moved under the current position.
+    EXPECT_EQ(model->index(c.row - 1, col - 1).data().toString(), c.current) << c.name;
+    EXPECT_EQ(Sheet().Cell(col, c.row), c.current) << c.name;
   }
 }
 
@@ -293,7 +293,7 @@ TEST_F(WorksheetWindowTest, ChangedTitlesInSightAreDrawnAgain) {
   Grid()->Replace([&] {
     Sheet().SetRowCount(1002);
     for (int k = 1; k <= 1000; ++k)
-      Sheet().SetCells(0, k + 1, Worksheet::ObservationTitle(k));
+      Sheet().SetCell(0, k + 1, Worksheet::ObservationTitle(k));
   });
   QHeaderView* header = Grid()->verticalHeader();
   Grid()->scrollTo(Grid()->model()->index(500, 0), QAbstractItemView::PositionAtTop);
@@ -362,11 +362,11 @@ TEST_F(WorksheetWindowTest, KeysTypedRightAfterAClickOnTheCurrentCellReachIt) {
   QTest::keyClicks(QApplication::focusWidget(), "7");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   QCoreApplication::processEvents();
-  EXPECT_EQ(Sheet().Cells(2, 2), "7");
+  EXPECT_EQ(Sheet().Cell(2, 2), "7");
   // Nothing opens the editor again later.
   QTest::qWait(QApplication::doubleClickInterval() + 100);
   EXPECT_FALSE(Grid()->EditorMode());
-  EXPECT_EQ(Sheet().Cells(2, 2), "7");
+  EXPECT_EQ(Sheet().Cell(2, 2), "7");
 }
 
 TEST_F(WorksheetWindowTest, CtrlVPastesTabSeparatedRowsAtTheCurrentCellGrowingTheGridInOneReset) {
@@ -389,7 +389,7 @@ TEST_F(WorksheetWindowTest, CtrlVPastesTabSeparatedRowsAtTheCurrentCellGrowingTh
                                       {"2番目", " ", "4", "5", "6"}};
   for (int row = 0; row < 4; ++row) {
     for (int col = 0; col < 5; ++col)
-      EXPECT_EQ(Sheet().Cells(col, row), expected[row][col]) << col << "," << row;
+      EXPECT_EQ(Sheet().Cell(col, row), expected[row][col]) << col << "," << row;
   }
   EXPECT_EQ(Grid()->currentIndex(), Grid()->model()->index(0, 1));
 
@@ -402,8 +402,8 @@ TEST_F(WorksheetWindowTest, GridDrawsLongTextsWholeAndClipsThemAtTheCellEdge) {
   const QString label = QStringLiteral("Q1 一番長い変数ラベル");
   Grid()->Replace([&] {
     Sheet().SetRowCount(1000002);
-    Sheet().SetCells(1, 1, label);
-    Sheet().SetCells(0, 1000001, Worksheet::ObservationTitle(1000000));
+    Sheet().SetCell(1, 1, label);
+    Sheet().SetCell(0, 1000001, Worksheet::ObservationTitle(1000000));
   });
   testing_paint::TextRecordingStyle style;
   for (QWidget* widget : {static_cast<QWidget*>(Grid()), static_cast<QWidget*>(Grid()->verticalHeader())})
@@ -436,7 +436,7 @@ TEST_F(WorksheetWindowTest, TwoWorksheetWindowsAreIndependent) {
   QTest::mouseClick(m_window->AddRowButton, Qt::LeftButton);
   EXPECT_EQ(Sheet().RowCount(), 4);
   EXPECT_EQ(second->Sheet().RowCount(), 3);
-  EXPECT_EQ(second->Sheet().Cells(1, 2), "");
+  EXPECT_EQ(second->Sheet().Cell(1, 2), "");
 }
 
 TEST_F(WorksheetWindowTest, ExitHidesTheWindowAndTheProgramGoesOn) {

@@ -87,7 +87,7 @@ class PrintWindowTest : public testing_window::WorksheetWindowFixture {
       sheet.SetRowCount(4);
       for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 6; ++c)
-          sheet.SetCells(c + 1, r + 1, rows[r][c]);
+          sheet.SetCell(c + 1, r + 1, rows[r][c]);
       }
     });
   }
@@ -336,7 +336,7 @@ TEST_F(PrintWindowTest, NoDefaultPrinterShowsTheErrorAndPrintsNothing) {
   EXPECT_EQ(m_user.messages[0].text, "デフォルト プリンタが存在しません.");
   EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
   EXPECT_EQ(m_window->Sheet().ColCount(), 7);
-  EXPECT_EQ(m_window->Sheet().Cells(6, 1), "Q6");
+  EXPECT_EQ(m_window->Sheet().Cell(6, 1), "Q6");
 }
 
 TEST_F(PrintWindowTest, ActivationAfterTheChooserClosesLeavesTheGridForTheListing) {
@@ -420,7 +420,7 @@ TEST_F(PrintWindowTest, ClosingTheLauncherDuringTheWaitEndsItAndListsNothing) {
 
 TEST_F(PrintWindowTest, ACalculationCompletedDuringTheWaitEndsItAndListsNothing) {
   FillExample();
-  Sheet().SetCells(2, 3, "2"); // every value a number
+  Sheet().SetCell(2, 3, "2"); // every value a number
   m_user.WillAnswer(Path("report.txt"));
   m_user.WillAnswer(Path("listing.txt"));
   WhenChooserShown([this](TFSelOutDev*) { QTest::mouseClick(m_window->CalcButton, Qt::LeftButton); });

@@ -7,26 +7,14 @@
 #include <cstring>
 #include <type_traits>
 
-// Survey data repeats a handful of values (answers 1 to 7, a few decimals) millions of times, so
-// the readers and writers keep what they made of the values met last: a small direct-mapped table,
-// one entry per slot, where a new key simply replaces the one in its slot.
+#include "base/long_double_bits.h"
+
+// Survey data repeats a handful of values (answers 1 to 7, a few decimals, the same short texts)
+// millions of times, so the readers and writers keep what they made of the values met last (a
+// number parsed, a rendering, a field) instead of making it again: a small direct-mapped table,
+// one entry per slot, where a new key simply replaces the one in its slot. This is the one place
+// that reason is told; the users of RecentCache name what they keep.
 namespace alphacalc {
-
-// The bits of an extended real: the 64-bit significand and the sign with the 15-bit exponent.
-struct LongDoubleBits {
-  std::uint64_t significand;
-  std::uint16_t signAndExponent;
-};
-
-inline LongDoubleBits BitsOf(long double value) {
-  static_assert(sizeof(long double) >= 10, "an 80-bit extended real");
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &value, sizeof value);
-  LongDoubleBits bits;
-  std::memcpy(&bits.significand, bytes, 8);
-  std::memcpy(&bits.signAndExponent, bytes + 8, 2);
-  return bits;
-}
 
 // The key of an extended real, with up to 48 bits more (a separator) above its sign and exponent:
 // two whole words made in registers. A key stored in smaller pieces and read back a word at a time

@@ -124,35 +124,9 @@ class BackgroundFaults {
 
   // Stops what was started before, then faults the blocks in a huge page of each in turn, so that
   // blocks filled side by side (the columns of a worksheet) are faulted in the order they fill.
-  void Start(std::vector<MemoryBlock> blocks) {
-    Stop();
-    // A block of less than a huge page is left to its writer: a call for each would cost more.
-    std::erase_if(blocks, [](const MemoryBlock& block) { return block.bytes < kHugePage; });
-    if (std::thread::hardware_concurrency() < 2 || blocks.empty()) return;
-    m_stop.store(false, std::memory_order_relaxed);
-    m_thread = std::thread([this, blocks = std::move(blocks)] {
-      constexpr std::uintptr_t kPage = 4096;
-      for (std::size_t offset = 0;; offset += kHugePage) {
-        bool more = false;
-        for (const MemoryBlock& block : blocks) {
-          if (m_stop.load(std::memory_order_relaxed)) return;
-          if (offset >= block.bytes) continue;
-          more = true;
-          const auto begin = reinterpret_cast<std::uintptr_t>(block.data) + offset;
-          const std::uintptr_t end = begin + std::min(kHugePage, block.bytes - offset);
-          const std::uintptr_t first = begin & ~(kPage - 1);
-          ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-        }
-        if (!more) return;
-      }
-    });
-  }
-
+  void Start(std::vector<MemoryBlock> blocks);
   // Stops faulting in, and waits for the thread.
-  void Stop() {
-    m_stop.store(true, std::memory_order_relaxed);
-    if (m_thread.joinable()) m_thread.join();
-  }
+  void Stop();
 
  private:
   std::atomic<bool> m_stop{false};

@@ -1,0 +1,47 @@
+// The item analysis with the reliability library's requests: a CSV file imported into a
+// worksheet, analysed with the suggested items reversed and a small bootstrap, both ways of
+// treating an empty cell, and every output written.
+
+#include "fuzz_support.h"
+#include "items_path.h"
+#include "worksheet/csv.h"
+
+using namespace alphacalc;
+
+namespace {
+
+// Small scales only: each input runs every coefficient and a bootstrap.
+constexpr long long kLargestAnalysis = 2000; // cells
+constexpr int kMostItems = 12;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const QString input = fuzz::WriteScratchFile("data.csv", data, size);
+  const TextSettings settings{CodePage::Cp932(), QLatin1Char('.')};
+  Worksheet sheet;
+  try {
+    ImportCsvFile(sheet, input, settings);
+  } catch (const CsvFormatError&) {
+    return 0;
+  }
+  if (static_cast<long long>(sheet.ColCount()) * sheet.RowCount() > kLargestAnalysis ||
+      sheet.ColCount() - 1 > kMostItems)
+    return 0;
+  ReliabilityRequest request;
+  request.reverse = ReverseItems::Auto;
+  request.bootstrap = 20;
+  request.seed = 7;
+  request.threads = 1;
+  const int observations = std::max(sheet.RowCount() - 2, 0);
+  for (MissingData missing : {MissingData::Error, MissingData::Listwise}) {
+    try {
+      const ItemAnalysis a = AnalyseWorksheet(sheet, missing, 0.95L, settings, request);
+      fuzz::CheckItemAnalysis(a, observations);
+      fuzz::Require(a.reversed == a.suggestedReverse, "auto reversed other items than it suggested");
+    } catch (const DataError&) {
+    } catch (const ArithmeticFault&) {
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <Eigen/Core>
+
+// The greatest lower bound of reliability (Woodhouse & Jackson 1977): GLB = 1 - max tr D / Vx
+// over diagonal D >= 0 with C - D positive semidefinite, a semidefinite program solved by CSDP
+// in the form R psych's glb.algebraic gives it: minimise the sum of the communalities
+// y_i = c_ii - d_ii subject to C - diag(c) + diag(y) >= 0 and y_i <= c_ii.
+namespace alphacalc {
+
+struct GlbResult {
+  std::optional<double> glb;
+  std::vector<double> errorVariances; // d_ii, item by item (empty when undefined)
+  std::string note;                   // why it is undefined, in Japanese
+};
+
+// CSDP keeps scratch memory of its own between calls, so calls are serialised; the solver writes
+// nothing to standard output.
+GlbResult GreatestLowerBound(const Eigen::MatrixXd& c);
+
+} // namespace alphacalc

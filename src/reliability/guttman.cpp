@@ -1,0 +1,93 @@
+#include "reliability/guttman.h"
+
+#include <cmath>
+
+#include <Eigen/Eigenvalues>
+
+#include "reliability/glb.h"
+#include "reliability/split_half.h"
+
+namespace alphacalc {
+
+namespace {
+
+// Below this ratio of the smallest to the largest eigenvalue a matrix counts as singular: its
+// inverse would be rounding noise.
+constexpr double kSingular = 1e-12;
+
+std::optional<double> Finite(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// For each j, the sum over i != j of c_ij^2.
+Eigen::VectorXd OffDiagonalSquares(const Eigen::MatrixXd& c) {
+  const Eigen::VectorXd columns = c.array().square().colwise().sum().transpose();
+  return columns - c.diagonal().cwiseAbs2();
+}
+
+} // namespace
+
+std::optional<double> PositiveTotal(const Eigen::MatrixXd& c) {
+  const double total = c.sum();
+  if (!std::isfinite(total) || !(total > 0)) return std::nullopt;
+  return total;
+}
+
+std::optional<double> Lambda2(const Eigen::MatrixXd& c) {
+  const double k = static_cast<double>(c.rows());
+  const std::optional<double> total = PositiveTotal(c);
+  if (k < 2 || !total) return std::nullopt;
+  const double lambda1 = 1.0 - c.trace() / *total;
+  return Finite(lambda1 + std::sqrt(k / (k - 1.0) * OffDiagonalSquares(c).sum()) / *total);
+}
+
+std::optional<double> Lambda6(const Eigen::MatrixXd& c, std::string* note) {
+  const std::optional<double> total = PositiveTotal(c);
+  if (c.rows() < 2 || !total) return std::nullopt;
+  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(c);
+  const Eigen::VectorXd& values = eigen.eigenvalues();
+  if (eigen.info() != Eigen::Success || !(values(0) > kSingular * values(values.size() - 1))) {
+    if (note != nullptr) *note = "行列が特異 (または正定値でない) ため、λ6 は定義されません";
+    return std::nullopt;
+  }
+  // (C^-1)_ii from the eigenvectors: sum over m of v_im^2 / lambda_m.
+  const Eigen::VectorXd inverseDiagonal =
+      eigen.eigenvectors().array().square().matrix() * values.cwiseInverse();
+  return Finite(1.0 - inverseDiagonal.cwiseInverse().sum() / *total);
+}
+
+GuttmanLambdas Lambdas(const Eigen::MatrixXd& c, bool standardized) {
+  GuttmanLambdas result;
+  const std::string which = standardized ? "標準化した" : "";
+  const int k = static_cast<int>(c.rows());
+  if (k < 2) {
+    result.notes.push_back(which + "信頼性係数は項目が 2 つ以上で定義されます");
+    return result;
+  }
+  const std::optional<double> total = PositiveTotal(c);
+  if (!total) {
+    result.notes.push_back(which + "信頼性係数は尺度得点の分散が正のときに定義されます");
+    return result;
+  }
+  const double items = k;
+  const double lambda1 = 1.0 - c.trace() / *total;
+  result.lambda1 = Finite(lambda1);
+  result.lambda2 = Lambda2(c);
+  result.lambda3 = Finite(items / (items - 1.0) * lambda1);
+  result.lambda5 = Finite(lambda1 + 2.0 * std::sqrt(OffDiagonalSquares(c).maxCoeff()) / *total);
+
+  std::string note;
+  result.lambda6 = Lambda6(c, &note);
+  if (!note.empty()) result.notes.push_back(which + note);
+
+  result.splitHalf = SplitHalves(c);
+  result.lambda4 = result.splitHalf.max;
+
+  GlbResult glb = GreatestLowerBound(c);
+  result.glb = glb.glb;
+  if (!glb.note.empty()) result.notes.push_back(which + glb.note);
+  return result;
+}
+
+} // namespace alphacalc

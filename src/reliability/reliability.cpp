@@ -1,0 +1,126 @@
+#include "reliability/reliability.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <thread>
+
+#include "reliability/glb.h"
+
+namespace alphacalc {
+
+namespace {
+
+// The covariance matrix with denominator N the ML fit of omega takes; unknown N leaves C as it is
+// (omega does not depend on the scale of the matrix).
+OmegaFit Omega(const Eigen::MatrixXd& c, long long observations, double level) {
+  if (observations >= 2) {
+    const double n = static_cast<double>(observations);
+    return FitOmega(c * ((n - 1.0) / n), observations, level);
+  }
+  return FitOmega(c, 0, level);
+}
+
+void AddNote(std::vector<std::string>& notes, const std::string& note) {
+  if (!note.empty() && std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
+}
+
+// Runs work(j) for j = 0..count-1 on up to threads threads.
+template <typename Work> void ForEachItem(int count, int threads, const Work& work) {
+  const int workers = std::clamp(threads, 1, std::max(count, 1));
+  std::atomic<int> next{0};
+  const auto run = [&] {
+    for (int j = next++; j < count; j = next++)
+      work(j);
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < workers; ++t)
+    pool.emplace_back(run);
+  run();
+  for (std::thread& thread : pool)
+    thread.join();
+}
+
+double OrNaN(const std::optional<double>& value) {
+  return value ? *value : std::numeric_limits<double>::quiet_NaN();
+}
+
+} // namespace
+
+Eigen::MatrixXd WithoutItem(const Eigen::MatrixXd& c, Eigen::Index j) {
+  const Eigen::Index k = c.rows();
+  Eigen::MatrixXd rest(k - 1, k - 1);
+  const Eigen::Index after = k - 1 - j;
+  rest.topLeftCorner(j, j) = c.topLeftCorner(j, j);
+  rest.topRightCorner(j, after) = c.topRightCorner(j, after);
+  rest.bottomLeftCorner(after, j) = c.bottomLeftCorner(after, j);
+  rest.bottomRightCorner(after, after) = c.bottomRightCorner(after, after);
+  return rest;
+}
+
+ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const ReliabilityOptions& options) {
+  ReliabilityAnalysis result;
+  const int k = static_cast<int>(c.rows());
+  result.items.resize(static_cast<std::size_t>(k));
+  if (k > kMostItems) {
+    AddNote(result.notes,
+            "項目が " + std::to_string(kMostItems) + " を超えるため、α係数のほかの信頼性係数は計算しません");
+    return result;
+  }
+  result.raw = Lambdas(c);
+  for (const std::string& note : result.raw.notes)
+    AddNote(result.notes, note);
+
+  const std::optional<Eigen::MatrixXd> r = CorrelationMatrix(c);
+  if (r) {
+    result.standardized = Lambdas(*r, true);
+    for (const std::string& note : result.standardized.notes)
+      AddNote(result.notes, note);
+    result.components = FirstComponent(*r);
+  } else if (k > 0) {
+    AddNote(result.notes, "分散が 0 の項目があるため、標準化した係数と主成分は定義されません");
+  }
+
+  result.omega = Omega(c, options.observations, options.level);
+  if (!result.omega.note.empty()) AddNote(result.notes, "ω: " + result.omega.note);
+  result.alphaInterval = DuhachekInterval(c, options.observations, options.level);
+
+  if (result.components) {
+    for (int j = 0; j < k; ++j)
+      result.items[static_cast<std::size_t>(j)].pc1Loading =
+          result.components->loadings[static_cast<std::size_t>(j)];
+  }
+  if (options.ifDeleted && k >= 3) {
+    const bool fits = k <= kMostItemsIfDeleted;
+    if (!fits) {
+      AddNote(result.notes, "項目が " + std::to_string(kMostItemsIfDeleted) +
+                                " を超えるため、項目を削除したときの ω と GLB は計算しません");
+    }
+    ForEachItem(k, options.threads, [&](int j) {
+      const Eigen::MatrixXd rest = WithoutItem(c, j);
+      ItemReliability& item = result.items[static_cast<std::size_t>(j)];
+      item.lambda2IfDeleted = Lambda2(rest);
+      item.lambda6IfDeleted = Lambda6(rest);
+      if (fits) {
+        item.omegaIfDeleted = Omega(rest, options.observations, options.level).total;
+        item.glbIfDeleted = GreatestLowerBound(rest).glb;
+      }
+    });
+  }
+  return result;
+}
+
+std::vector<double> BootstrapFigures(const Eigen::MatrixXd& c) {
+  std::vector<double> figures(kBootstrapFigures, std::numeric_limits<double>::quiet_NaN());
+  const Eigen::Index k = c.rows();
+  const std::optional<double> total = PositiveTotal(c);
+  if (k < 2 || !total) return figures;
+  figures[kBootstrapAlpha] = static_cast<double>(k) / static_cast<double>(k - 1) * (1.0 - c.trace() / *total);
+  figures[kBootstrapOmega] = OrNaN(FitOmega(c, 0, 0.95).total);
+  figures[kBootstrapLambda2] = OrNaN(Lambda2(c));
+  figures[kBootstrapLambda6] = OrNaN(Lambda6(c));
+  figures[kBootstrapGlb] = OrNaN(GreatestLowerBound(c).glb);
+  return figures;
+}
+
+} // namespace alphacalc

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <Eigen/Core>
+
+#include "reliability/alpha_interval.h"
+#include "reliability/guttman.h"
+#include "reliability/keys.h"
+#include "reliability/omega.h"
+
+// Every coefficient of a scale from its covariance matrix C (denominator N - 1): Guttman's
+// lambdas, split-half and GLB raw and standardized, McDonald's omega, Duhachek's interval of
+// alpha, the principal-component keys, and for each item omega, lambda2, lambda6 and GLB of the
+// other items. Undefined figures are empty; the notes say why, once each.
+namespace alphacalc {
+
+// Beyond kMostItems items nothing but the notes is given; beyond kMostItemsIfDeleted the omega and
+// GLB of the scale without each item are left out (each is a fit or a semidefinite program of its
+// own). Both keep an analysis of a long questionnaire within seconds.
+constexpr int kMostItems = 200;
+constexpr int kMostItemsIfDeleted = 60;
+
+struct ReliabilityOptions {
+  long long observations = 0; // N behind C; 0 when unknown (no interval)
+  double level = 0.95;
+  bool ifDeleted = true;
+  int threads = 1; // the scales without an item are fitted on this many threads
+};
+
+struct ItemReliability {
+  std::optional<double> omegaIfDeleted, lambda2IfDeleted, lambda6IfDeleted, glbIfDeleted;
+  std::optional<double> pc1Loading;
+};
+
+struct ReliabilityAnalysis {
+  GuttmanLambdas raw;
+  GuttmanLambdas standardized;
+  OmegaFit omega;
+  AlphaInterval alphaInterval;
+  std::optional<PrincipalComponents> components; // empty: an item without variance
+  std::vector<ItemReliability> items;
+  std::vector<std::string> notes;
+};
+
+ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const ReliabilityOptions& options);
+
+// The figures the bootstrap follows, in this order, NaN where one is undefined.
+enum BootstrapFigure {
+  kBootstrapAlpha,
+  kBootstrapOmega,
+  kBootstrapLambda2,
+  kBootstrapLambda6,
+  kBootstrapGlb
+};
+constexpr int kBootstrapFigures = 5;
+std::vector<double> BootstrapFigures(const Eigen::MatrixXd& c);
+
+// C without row and column j.
+Eigen::MatrixXd WithoutItem(const Eigen::MatrixXd& c, Eigen::Index j);
+
+} // namespace alphacalc

@@ -1,0 +1,219 @@
+#include "reliability/split_half.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <random>
+
+namespace alphacalc {
+
+namespace {
+
+// The splits between two refreshes of the running row sums, which bounds their rounding drift.
+constexpr long long kRefreshEvery = 4096;
+
+// The value a split of the items adds: the sum of the covariances between the halves.
+class SplitSums {
+ public:
+  explicit SplitSums(const Eigen::MatrixXd& c) : m_c(c), m_rows(c.rowwise().sum()), m_inHalf(c.rows()) {}
+
+  // Takes the half as it is, from scratch.
+  void Reset(std::uint64_t half) {
+    m_half = half;
+    m_inHalf.setZero();
+    for (std::uint64_t bits = half; bits != 0; bits &= bits - 1)
+      m_inHalf += m_c.col(std::countr_zero(bits));
+  }
+
+  // One item leaves the half, another joins it: each item's sum over the half moves in O(k).
+  void Swap(int out, int in) {
+    m_half = (m_half & ~(std::uint64_t{1} << out)) | (std::uint64_t{1} << in);
+    m_inHalf += m_c.col(in) - m_c.col(out);
+  }
+
+  // c_AB: over the items of the half, their whole row less the part inside the half.
+  double Between() const {
+    double sum = 0;
+    for (std::uint64_t bits = m_half; bits != 0; bits &= bits - 1) {
+      const int i = std::countr_zero(bits);
+      sum += m_rows(i) - m_inHalf(i);
+    }
+    return sum;
+  }
+
+ private:
+  const Eigen::MatrixXd& m_c;
+  Eigen::VectorXd m_rows;
+  Eigen::VectorXd m_inHalf; // for each item, the sum of its covariances with the half's items
+  std::uint64_t m_half = 0;
+};
+
+class Tally {
+ public:
+  explicit Tally(double total) : m_scale(4.0 / total) {}
+  void Add(double between) {
+    const double coefficient = m_scale * between;
+    m_max = std::max(m_max, coefficient);
+    m_min = std::min(m_min, coefficient);
+    m_sum += coefficient;
+    ++m_count;
+  }
+  SplitHalf Result(bool exhaustive) const {
+    SplitHalf result;
+    result.exhaustive = exhaustive;
+    result.splits = m_count;
+    if (m_count > 0) {
+      result.max = m_max;
+      result.min = m_min;
+      result.mean = m_sum / static_cast<double>(m_count);
+    }
+    return result;
+  }
+
+ private:
+  double m_scale;
+  double m_max = -std::numeric_limits<double>::infinity();
+  double m_min = std::numeric_limits<double>::infinity();
+  double m_sum = 0;
+  long long m_count = 0;
+};
+
+long long Binomial(int n, int t) {
+  long long result = 1;
+  for (int i = 1; i <= t; ++i)
+    result = result * (n - t + i) / i;
+  return result;
+}
+
+// A number below bound from the generator, the same on every platform.
+int Below(std::mt19937_64& generator, int bound) {
+  return static_cast<int>(generator() % static_cast<std::uint64_t>(bound));
+}
+
+} // namespace
+
+long long SplitCount(int k) {
+  if (k < 2) return 0;
+  const int half = k / 2;
+  return k % 2 == 0 ? Binomial(k - 1, half - 1) : Binomial(k, half);
+}
+
+// Knuth's Algorithm R (TAOCP 7.2.1.3), the revolving-door order of the t-combinations of n
+// elements. For an even k the combinations are of items 2..k, and item 1 joins every half.
+HalfEnumerator::HalfEnumerator(int k) {
+  const int half = k / 2;
+  m_offset = k % 2 == 0 ? 1 : 0;
+  const int n = k - m_offset;
+  m_t = half - m_offset;
+  m_c.assign(static_cast<std::size_t>(m_t) + 2, 0);
+  if (m_offset == 1) m_half = 1;
+  for (int j = 1; j <= m_t; ++j) {
+    m_c[static_cast<std::size_t>(j)] = j - 1;
+    m_half |= std::uint64_t{1} << (j - 1 + m_offset);
+  }
+  m_c[static_cast<std::size_t>(m_t) + 1] = n;
+  m_done = m_t == 0;
+}
+
+bool HalfEnumerator::Next(int& out, int& in) {
+  if (m_done) return false;
+  auto c = [this](int j) -> int& { return m_c[static_cast<std::size_t>(j)]; };
+  int from = -1;
+  int to = -1;
+  int j = 2;
+  bool decrease = m_t % 2 == 1; // which of R4 and R5 comes first when the easy case fails
+  if (m_t % 2 == 1) {
+    if (c(1) + 1 < c(2)) {
+      from = c(1);
+      to = ++c(1);
+    }
+  } else if (c(1) > 0) {
+    from = c(1);
+    to = --c(1);
+  }
+  while (from < 0) {
+    if (j > m_t) {
+      m_done = true;
+      return false;
+    }
+    if (decrease) {
+      // R4: c_j = c_{j-1} + 1.
+      if (c(j) >= j) {
+        from = c(j);
+        to = j - 2;
+        c(j) = c(j - 1);
+        c(j - 1) = j - 2;
+      } else {
+        ++j;
+        decrease = false;
+      }
+    } else {
+      // R5: c_{j-1} = j - 2.
+      if (c(j) + 1 < c(j + 1)) {
+        from = j - 2;
+        to = c(j) + 1;
+        c(j - 1) = c(j);
+        ++c(j);
+      } else {
+        ++j;
+        decrease = true;
+      }
+    }
+  }
+  out = from + m_offset;
+  in = to + m_offset;
+  m_half = (m_half & ~(std::uint64_t{1} << out)) | (std::uint64_t{1} << in);
+  return true;
+}
+
+SplitHalf SplitHalves(const Eigen::MatrixXd& c) {
+  const int k = static_cast<int>(c.rows());
+  const std::optional<double> total = PositiveTotal(c);
+  if (k < 2 || !total) return SplitHalf{};
+  Tally tally(*total);
+  SplitSums sums(c);
+
+  if (k <= kExhaustiveSplitItems) {
+    HalfEnumerator halves(k);
+    sums.Reset(halves.Half());
+    tally.Add(sums.Between());
+    long long step = 0;
+    int out = 0;
+    int in = 0;
+    while (halves.Next(out, in)) {
+      if (++step % kRefreshEvery == 0) {
+        sums.Reset(halves.Half());
+      } else {
+        sums.Swap(out, in);
+      }
+      tally.Add(sums.Between());
+    }
+    return tally.Result(true);
+  }
+
+  // A fixed sample: the same halves on every run, drawn by a partial shuffle of the items. c_AB
+  // is the half's rows less the sum of the block of the half with itself.
+  std::mt19937_64 generator(20040101);
+  const Eigen::VectorXd rows = c.rowwise().sum();
+  std::vector<int> items(static_cast<std::size_t>(k));
+  for (int i = 0; i < k; ++i)
+    items[static_cast<std::size_t>(i)] = i;
+  const int size = k / 2;
+  for (long long s = 0; s < kSampledSplits; ++s) {
+    for (int i = 0; i < size; ++i)
+      std::swap(items[static_cast<std::size_t>(i)],
+                items[static_cast<std::size_t>(i + Below(generator, k - i))]);
+    double between = 0;
+    for (int i = 0; i < size; ++i) {
+      const int p = items[static_cast<std::size_t>(i)];
+      double within = 0;
+      for (int j = 0; j < size; ++j)
+        within += c(p, items[static_cast<std::size_t>(j)]);
+      between += rows(p) - within;
+    }
+    tally.Add(between);
+  }
+  return tally.Result(false);
+}
+
+} // namespace alphacalc

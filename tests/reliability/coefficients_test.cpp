@@ -1,0 +1,328 @@
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <random>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "json_fixture.h"
+#include "reliability/alpha_interval.h"
+#include "reliability/frequencies.h"
+#include "reliability/glb.h"
+#include "reliability/guttman.h"
+#include "reliability/keys.h"
+#include "reliability/reliability.h"
+#include "reliability/split_half.h"
+
+namespace alphacalc {
+namespace {
+
+using reliability_fixtures::Json;
+
+// A fixture of tests/reliability/reference/psych_fixtures.R.
+Json ReadFixture(const std::string& name) {
+  return reliability_fixtures::ReadJson(std::string(ALPHACALC_TEST_DATA "/fixtures/") + name + ".json");
+}
+
+// A number, or null (which the JSON reader keeps as the text "null").
+std::optional<double> Number(const Json& json) {
+  if (json.data() == "null") return std::nullopt;
+  return reliability_fixtures::Number(json);
+}
+std::optional<double> Number(const Json& json, const std::string& key) {
+  return Number(json.get_child(key));
+}
+bool IsNull(const Json& json, const std::string& key) {
+  return json.get_child(key).data() == "null";
+}
+std::vector<std::optional<double>> Numbers(const Json& json, const std::string& key) {
+  std::vector<std::optional<double>> values;
+  for (const auto& entry : json.get_child(key))
+    values.push_back(Number(entry.second));
+  return values;
+}
+
+constexpr double kClosedForm = 1e-9;
+constexpr double kSolver = 1e-6;
+
+// Relative agreement; a reference within 1e-6 of zero (a singular matrix's last eigenvalue) is
+// held to the tolerance times 1e-6. The solver's figures are fractions of the total whose error
+// is relative to the objective, so a GLB near 0 is held to the tolerance itself.
+void ExpectClose(const std::optional<double>& actual, const std::optional<double>& expected, double tolerance,
+                 const std::string& what) {
+  ASSERT_EQ(actual.has_value(), expected.has_value()) << what;
+  if (!expected) return;
+  EXPECT_TRUE(std::isfinite(*actual)) << what;
+  const double floor = tolerance == kSolver ? 1.0 : 1e-6;
+  EXPECT_LE(std::fabs(*actual - *expected), tolerance * std::max(std::fabs(*expected), floor))
+      << what << ": " << *actual << " against psych's " << *expected;
+}
+
+void ExpectLambdas(const GuttmanLambdas& actual, const Json& expected, const std::string& what) {
+  ExpectClose(actual.lambda1, Number(expected, "lambda1"), kClosedForm, what + " lambda1");
+  ExpectClose(actual.lambda2, Number(expected, "lambda2"), kClosedForm, what + " lambda2");
+  ExpectClose(actual.lambda3, Number(expected, "lambda3"), kClosedForm, what + " lambda3");
+  ExpectClose(actual.lambda4, Number(expected, "lambda4"), kClosedForm, what + " lambda4");
+  ExpectClose(actual.lambda5, Number(expected, "lambda5"), kClosedForm, what + " lambda5");
+  ExpectClose(actual.lambda6, Number(expected, "lambda6"), kClosedForm, what + " lambda6");
+  const Json& split = expected.get_child("split_half");
+  ExpectClose(actual.splitHalf.max, Number(split, "max"), kClosedForm, what + " split max");
+  ExpectClose(actual.splitHalf.min, Number(split, "min"), kClosedForm, what + " split min");
+  ExpectClose(actual.splitHalf.mean, Number(split, "mean"), kClosedForm, what + " split mean");
+  EXPECT_EQ(actual.splitHalf.splits, static_cast<long long>(*Number(split, "splits"))) << what;
+  EXPECT_TRUE(actual.splitHalf.exhaustive) << what;
+  ExpectClose(actual.glb, Number(expected, "glb"), kSolver, what + " glb");
+}
+
+class PsychFixtureTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(PsychFixtureTest, CoefficientsAgreeWithPsych) {
+  const Json fixture = ReadFixture(GetParam());
+  const Eigen::MatrixXd c = reliability_fixtures::Matrix(fixture, "covariance");
+  ExpectLambdas(Lambdas(c), fixture.get_child("coefficients"), "raw");
+
+  const std::optional<Eigen::MatrixXd> r = CorrelationMatrix(c);
+  ASSERT_EQ(r.has_value(), !IsNull(fixture, "standardized_coefficients"));
+  if (r) {
+    ExpectLambdas(Lambdas(*r, true), fixture.get_child("standardized_coefficients"), "standardized");
+    const PrincipalComponents pc = FirstComponent(*r);
+    const auto loadings = Numbers(fixture, "pc1_loadings");
+    const auto eigenvalues = Numbers(fixture, "eigenvalues");
+    ASSERT_EQ(pc.loadings.size(), loadings.size());
+    ASSERT_EQ(pc.eigenvalues.size(), eigenvalues.size());
+    int aboveOne = 0;
+    for (std::size_t i = 0; i < loadings.size(); ++i) {
+      ExpectClose(pc.loadings[i], loadings[i], kClosedForm, "pc1 loading " + std::to_string(i));
+      ExpectClose(pc.eigenvalues[i], eigenvalues[i], kClosedForm, "eigenvalue " + std::to_string(i));
+      if (*eigenvalues[i] > 1) ++aboveOne;
+    }
+    EXPECT_EQ(pc.aboveOne, aboveOne);
+  }
+
+  const Json& duhachek = fixture.get_child("alpha_ci_duhachek");
+  const long long n = static_cast<long long>(Number(fixture, "observations").value_or(0));
+  const AlphaInterval interval = DuhachekInterval(c, n, *Number(fixture, "level"));
+  ExpectClose(interval.ase, Number(duhachek, "ase"), kClosedForm, "ase");
+  ExpectClose(interval.lower, Number(duhachek, "lower"), kClosedForm, "duhachek lower");
+  ExpectClose(interval.upper, Number(duhachek, "upper"), kClosedForm, "duhachek upper");
+
+  const auto lambda2 = Numbers(fixture, "if_deleted.lambda2");
+  const auto lambda6 = Numbers(fixture, "if_deleted.lambda6");
+  const auto glb = Numbers(fixture, "if_deleted.glb");
+  for (Eigen::Index j = 0; j < c.rows(); ++j) {
+    const auto at = static_cast<std::size_t>(j);
+    const Eigen::MatrixXd rest = WithoutItem(c, j);
+    const std::string item = " without item " + std::to_string(j + 1);
+    ExpectClose(Lambda2(rest), lambda2[at], kClosedForm, "lambda2" + item);
+    ExpectClose(Lambda6(rest), lambda6[at], kClosedForm, "lambda6" + item);
+    ExpectClose(GreatestLowerBound(rest).glb, glb[at], kSolver, "glb" + item);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PsychFixtureTest,
+                         testing::Values("bfi_A_keyed", "bfi_C_keyed", "bfi_E_keyed", "bfi_N_keyed",
+                                         "bfi_O_keyed", "bfi_C", "two_items", "worked_example",
+                                         "zero_variance", "listwise", "well_conditioned", "singular",
+                                         "items3_n10"));
+
+TEST(PrincipalComponentsTest, TheConscientiousnessItemsKeyedTheOtherWayAreTheOnesSuggested) {
+  const Json fixture = ReadFixture("bfi_C");
+  const PrincipalComponents pc =
+      FirstComponent(*CorrelationMatrix(reliability_fixtures::Matrix(fixture, "covariance")));
+  EXPECT_EQ(pc.SuggestedReverse(), (std::vector<int>{3, 4})) << "C4 and C5";
+}
+
+TEST(SplitHalfTest, RevolvingDoorVisitsEverySplitOnceChangingOneItemAStep) {
+  for (int k = 2; k <= 16; ++k) {
+    SCOPED_TRACE(k);
+    HalfEnumerator halves(k);
+    std::set<std::uint64_t> seen{halves.Half()};
+    std::uint64_t previous = halves.Half();
+    int out = 0;
+    int in = 0;
+    while (halves.Next(out, in)) {
+      const std::uint64_t half = halves.Half();
+      EXPECT_EQ(previous ^ half, (std::uint64_t{1} << out) | (std::uint64_t{1} << in));
+      EXPECT_TRUE(seen.insert(half).second) << "a half seen twice";
+      previous = half;
+    }
+    for (std::uint64_t half : seen) {
+      EXPECT_EQ(std::popcount(half), k / 2);
+      if (k % 2 == 0) {
+        EXPECT_TRUE(half & 1) << "item 1 stands in every half of an even k";
+      }
+    }
+    EXPECT_EQ(static_cast<long long>(seen.size()), SplitCount(k));
+  }
+  // By hand: 30 items split 15 + 15 in C(29, 14) ways, 31 items 15 + 16 in C(31, 15).
+  EXPECT_EQ(SplitCount(30), 77558760);
+  EXPECT_EQ(SplitCount(31), 300540195);
+  EXPECT_EQ(SplitCount(1), 0);
+}
+
+// The oracle: every subset of floor(k/2) items, those holding item 1 for an even k, each summed
+// from scratch.
+SplitHalf BruteForce(const Eigen::MatrixXd& c) {
+  const int k = static_cast<int>(c.rows());
+  SplitHalf result;
+  double sum = 0;
+  for (std::uint64_t half = 0; half < (std::uint64_t{1} << k); ++half) {
+    if (std::popcount(half) != k / 2 || (k % 2 == 0 && !(half & 1))) continue;
+    double between = 0;
+    for (int i = 0; i < k; ++i) {
+      for (int j = 0; j < k; ++j) {
+        if ((half >> i & 1) && !(half >> j & 1)) between += c(i, j);
+      }
+    }
+    const double coefficient = 4 * between / c.sum();
+    result.max = std::max(result.max.value_or(coefficient), coefficient);
+    result.min = std::min(result.min.value_or(coefficient), coefficient);
+    sum += coefficient;
+    ++result.splits;
+  }
+  result.mean = sum / static_cast<double>(result.splits);
+  return result;
+}
+
+Eigen::MatrixXd RandomCovariance(int k, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::normal_distribution<double> normal;
+  Eigen::MatrixXd x(3 * k, k);
+  for (Eigen::Index i = 0; i < x.rows(); ++i) {
+    const double common = normal(generator);
+    for (Eigen::Index j = 0; j < k; ++j)
+      x(i, j) = common * (j % 3 == 2 ? -0.5 : 1.0) + normal(generator);
+  }
+  const Eigen::MatrixXd centred = x.rowwise() - x.colwise().mean();
+  return centred.transpose() * centred / static_cast<double>(x.rows() - 1);
+}
+
+TEST(SplitHalfTest, ExhaustiveFiguresEqualAPlainEnumeration) {
+  for (int k = 2; k <= 14; ++k) {
+    SCOPED_TRACE(k);
+    const Eigen::MatrixXd c = RandomCovariance(k, static_cast<unsigned>(k));
+    const SplitHalf fast = SplitHalves(c);
+    const SplitHalf plain = BruteForce(c);
+    EXPECT_TRUE(fast.exhaustive);
+    EXPECT_EQ(fast.splits, plain.splits);
+    EXPECT_NEAR(*fast.max, *plain.max, 1e-12);
+    EXPECT_NEAR(*fast.min, *plain.min, 1e-12);
+    EXPECT_NEAR(*fast.mean, *plain.mean, 1e-12);
+  }
+}
+
+TEST(SplitHalfTest, BeyondThirtyItemsAFixedSampleMarkedAsSampled) {
+  const Eigen::MatrixXd c = RandomCovariance(31, 7);
+  const SplitHalf first = SplitHalves(c);
+  EXPECT_FALSE(first.exhaustive);
+  EXPECT_EQ(first.splits, kSampledSplits);
+  EXPECT_LE(*first.min, *first.mean);
+  EXPECT_LE(*first.mean, *first.max);
+  const SplitHalf again = SplitHalves(c);
+  EXPECT_EQ(*again.max, *first.max);
+  EXPECT_EQ(*again.min, *first.min);
+  EXPECT_EQ(*again.mean, *first.mean);
+  // Alpha is the mean over all splits; a sample of 100,000 comes close to it.
+  EXPECT_NEAR(*first.mean, *Lambdas(c).lambda3, 0.02);
+}
+
+TEST(UndefinedTest, FiguresThatDoNotExistAreEmptyWithANoteNeverNotANumber) {
+  Eigen::MatrixXd one(1, 1);
+  one << 2.0;
+  const GuttmanLambdas single = Lambdas(one);
+  EXPECT_FALSE(single.lambda1 || single.lambda2 || single.lambda6 || single.glb || single.splitHalf.max);
+  EXPECT_EQ(single.notes.size(), 1u);
+
+  Eigen::MatrixXd cancelling(2, 2);
+  cancelling << 1.0, -1.0, -1.0, 1.0;
+  const GuttmanLambdas zero = Lambdas(cancelling);
+  EXPECT_FALSE(zero.lambda1 || zero.lambda3 || zero.glb);
+  EXPECT_EQ(zero.notes.size(), 1u);
+  EXPECT_FALSE(DuhachekInterval(cancelling, 10, 0.95).lower);
+
+  // A matrix file may give a matrix that no data has: not positive semidefinite.
+  Eigen::MatrixXd indefinite(3, 3);
+  indefinite << 1.0, 0.9, 0.9, 0.9, 1.0, -0.9, 0.9, -0.9, 1.0;
+  const GuttmanLambdas bad = Lambdas(indefinite);
+  EXPECT_FALSE(bad.glb);
+  EXPECT_FALSE(bad.lambda6);
+  EXPECT_TRUE(bad.lambda1 && bad.lambda2);
+  EXPECT_GE(bad.notes.size(), 2u);
+  for (const std::string& note : bad.notes)
+    EXPECT_FALSE(note.empty());
+}
+
+TEST(GlbTest, TheSolverWritesNothingToStandardOutput) {
+  testing::internal::CaptureStdout();
+  const GlbResult glb = GreatestLowerBound(RandomCovariance(6, 3));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_TRUE(glb.glb);
+  ASSERT_EQ(glb.errorVariances.size(), 6u);
+}
+
+TEST(FrequenciesTest, SharesOfTheAnswersGivenAndOfTheEmptyCells) {
+  // By hand: four answers 1, 2, 2, 3 and one empty cell.
+  const ResponseFrequencies f = CountResponses({{2, 1}, {1, 1}, {3, 1}, {2, 1}}, 1);
+  EXPECT_TRUE(f.counted);
+  EXPECT_EQ(f.shares, (std::vector<std::pair<double, double>>{{1, 0.25}, {2, 0.5}, {3, 0.25}}));
+  EXPECT_EQ(f.missing, 0.2);
+  std::vector<std::pair<double, long long>> eleven;
+  for (int i = 0; i < 11; ++i)
+    eleven.emplace_back(i, 1);
+  const ResponseFrequencies many = CountResponses(eleven, 0);
+  EXPECT_FALSE(many.counted);
+  EXPECT_TRUE(many.shares.empty());
+  EXPECT_EQ(many.missing, 0.0);
+}
+
+} // namespace
+} // namespace alphacalc
+
+namespace alphacalc {
+namespace {
+
+TEST(AnalyseReliabilityTest, IfDeletedFiguresAreThoseOfTheSmallerScaleOnAnyNumberOfThreads) {
+  const Json fixture = ReadFixture("bfi_E_keyed");
+  const Eigen::MatrixXd c = reliability_fixtures::Matrix(fixture, "covariance");
+  ReliabilityOptions options;
+  options.observations = static_cast<long long>(*Number(fixture, "observations"));
+  const ReliabilityAnalysis one = AnalyseReliability(c, options);
+  options.threads = 2;
+  const ReliabilityAnalysis two = AnalyseReliability(c, options);
+  ASSERT_EQ(one.items.size(), 5u);
+  const auto lambda2 = Numbers(fixture, "if_deleted.lambda2");
+  const auto glb = Numbers(fixture, "if_deleted.glb");
+  const auto loadings = Numbers(fixture, "pc1_loadings");
+  for (std::size_t j = 0; j < 5; ++j) {
+    ExpectClose(one.items[j].lambda2IfDeleted, lambda2[j], kClosedForm, "l2");
+    ExpectClose(one.items[j].glbIfDeleted, glb[j], kSolver, "glb");
+    ExpectClose(one.items[j].pc1Loading, loadings[j], kClosedForm, "pc1");
+    EXPECT_EQ(one.items[j].omegaIfDeleted, two.items[j].omegaIfDeleted);
+    EXPECT_EQ(one.items[j].omegaIfDeleted, FitOmega(WithoutItem(c, static_cast<Eigen::Index>(j)) *
+                                                        ((options.observations - 1.0) / options.observations),
+                                                    options.observations, 0.95)
+                                               .total);
+    EXPECT_EQ(one.items[j].glbIfDeleted, two.items[j].glbIfDeleted);
+  }
+  EXPECT_TRUE(one.omega.total);
+  EXPECT_TRUE(one.notes.empty());
+}
+
+TEST(AnalyseReliabilityTest, AnItemWithoutVarianceLeavesTheStandardizedFiguresUndefinedAndSaysSo) {
+  const Eigen::MatrixXd c = reliability_fixtures::Matrix(ReadFixture("zero_variance"), "covariance");
+  const ReliabilityAnalysis a = AnalyseReliability(c, ReliabilityOptions{5, 0.95, true, 1});
+  EXPECT_FALSE(a.components);
+  EXPECT_FALSE(a.standardized.lambda1);
+  EXPECT_FALSE(a.raw.lambda6);
+  EXPECT_TRUE(a.raw.lambda2 && a.raw.glb);
+  EXPECT_GE(a.notes.size(), 2u);
+  const std::vector<double> figures = BootstrapFigures(c);
+  ASSERT_EQ(figures.size(), static_cast<std::size_t>(kBootstrapFigures));
+  EXPECT_TRUE(std::isnan(figures[kBootstrapLambda6]));
+  EXPECT_DOUBLE_EQ(figures[kBootstrapAlpha], *a.raw.lambda3);
+}
+
+} // namespace
+} // namespace alphacalc
