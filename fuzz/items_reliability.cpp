@@ -12,7 +12,7 @@ namespace {
 
 // Small scales only: each input runs every coefficient and a bootstrap.
 constexpr long long kLargestAnalysis = 2000; // cells
-constexpr int kMostItems = 12;
+constexpr int kMostFuzzedItems = 12;
 
 } // namespace
 
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (static_cast<long long>(sheet.ColCount()) * sheet.RowCount() > kLargestAnalysis ||
-      sheet.ColCount() - 1 > kMostItems)
+      sheet.ColCount() - 1 > kMostFuzzedItems)
     return 0;
   ReliabilityRequest request;
   request.reverse = ReverseItems::Auto;
