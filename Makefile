@@ -50,6 +50,7 @@ bench:
 	@cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/raw_end_to_end.sh"; bench/raw_end_to_end.sh $(BENCH_DIR)
+	@echo "== bench/xlsx_end_to_end.sh"; bench/xlsx_end_to_end.sh $(BENCH_DIR)
 
 # Both programs, the desktop entry, the icon, the metainfo and the manual page under PREFIX,
 # below DESTDIR when it is set (a staging folder for packaging).

@@ -11,6 +11,7 @@
 #include "items/item_analysis.h"
 #include "items/item_inputs.h"
 #include "items/item_report.h"
+#include "items/item_xlsx.h"
 #include "scales/scale_analysis.h"
 #include "scales/scale_keys.h"
 #include "scales/scale_report.h"
@@ -21,6 +22,7 @@
 #include "worksheet/csv.h"
 #include "worksheet/data_listing.h"
 #include "worksheet/import.h"
+#include "worksheet/xlsx_export.h"
 
 namespace alphacalc {
 
@@ -29,10 +31,14 @@ namespace {
 // The options of the item analysis and of the scales.
 struct ItemsOptions {
   ItemsFormat format = ItemsFormat::Text;
+  // --format xlsx: an Excel workbook instead of one of the text formats.
+  bool xlsx = false;
   MissingData missing = MissingData::Error;
   long double level = 0.95L;
   bool matrix = false;
   std::optional<int> observations;
+  // --sheet, which every command that reads a data file takes: the sheet of a spreadsheet.
+  QString sheet;
   ReliabilityRequest reliability;
   bool seedGiven = false;
   // items: the labels of the columns analysed (all when empty).
@@ -49,7 +55,8 @@ struct ItemsOptions {
 bool ReadItemsOption(const QString& option, const QString& value, ItemsOptions& items) {
   bool ok = true;
   if (option == QLatin1String("--format")) {
-    if (value == QLatin1String("text"))
+    items.xlsx = value == QLatin1String("xlsx");
+    if (value == QLatin1String("text") || items.xlsx)
       items.format = ItemsFormat::Text;
     else if (value == QLatin1String("csv"))
       items.format = ItemsFormat::Csv;
@@ -114,7 +121,7 @@ QString OutputPath(const QString& argument) {
 // The worksheet's item analysis of the columns --columns names (all without it).
 ItemAnalysis AnalyseDataFile(const QString& input, const TextSettings& settings,
                              const ItemsOptions& options) {
-  const Worksheet sheet = ImportDataFile(input, settings);
+  const Worksheet sheet = ImportDataFile(input, settings, options.sheet);
   if (options.columns.isEmpty())
     return AnalyseWorksheet(sheet, options.missing, options.level, settings, options.reliability);
   Scale chosen{QStringLiteral("--columns"), {}, QStringLiteral("--columns")};
@@ -131,7 +138,11 @@ void RunItems(const QString& input, const QString& output, const TextSettings& s
       options.matrix
           ? AnalyseCovarianceFile(input, options.observations, options.level, settings, options.reliability)
           : AnalyseDataFile(input, settings, options);
-  SaveItemAnalysis(analysis, output, options.format, settings);
+  if (options.xlsx) {
+    SaveItemAnalysisXlsx(analysis, output, settings);
+  } else {
+    SaveItemAnalysis(analysis, output, options.format, settings);
+  }
 }
 
 // The definitions are read and checked before the data; nothing is written before the whole
@@ -142,7 +153,7 @@ void RunScales(const QString& input, const QString& output, const TextSettings& 
                                         ? ParseScaleDefinitions(options.scaleDefinitions)
                                         : ReadKeysFile(QFileInfo(options.keys).absoluteFilePath());
   const ScalesAnalysis analysis =
-      AnalyseScales(ImportDataFile(input, settings), scales, options.missing,
+      AnalyseScales(ImportDataFile(input, settings, options.sheet), scales, options.missing,
                     options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level, settings);
   SaveScalesAnalysis(analysis, output, options.format,
                      options.scores.isEmpty() ? QString() : OutputPath(options.scores), settings);
@@ -169,14 +180,16 @@ const Command kCommands[] = {
     {"raw",
      "raw  INPUT REPORT    data file → worksheet → calculation report",
      {},
-     [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
-       CalcFromRawData(ImportDataFile(input, settings), output, settings);
+     [](const QString& input, const QString& output, const TextSettings& settings,
+        const ItemsOptions& options) {
+       CalcFromRawData(ImportDataFile(input, settings, options.sheet), output, settings);
      }},
     {"list",
      "list INPUT LISTING   data file → worksheet → data listing",
      {},
-     [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
-       const Worksheet sheet = ImportDataFile(input, settings);
+     [](const QString& input, const QString& output, const TextSettings& settings,
+        const ItemsOptions& options) {
+       const Worksheet sheet = ImportDataFile(input, settings, options.sheet);
        TextFile listing(settings.codePage);
        listing.CreateForWriting(output, TextFile::Replace::WhenComplete);
        WriteDataListing(listing, sheet);
@@ -185,8 +198,16 @@ const Command kCommands[] = {
     {"csv",
      "csv  INPUT CSVFILE   data file → worksheet → CSV export",
      {},
-     [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
-       ExportCsvFile(ImportDataFile(input, settings), output, settings);
+     [](const QString& input, const QString& output, const TextSettings& settings,
+        const ItemsOptions& options) {
+       ExportCsvFile(ImportDataFile(input, settings, options.sheet), output, settings);
+     }},
+    {"xlsx",
+     "xlsx INPUT XLSXFILE  data file → worksheet → Excel workbook (.xlsx)",
+     {},
+     [](const QString& input, const QString& output, const TextSettings& settings,
+        const ItemsOptions& options) {
+       ExportXlsxFile(ImportDataFile(input, settings, options.sheet), output, settings);
      }},
     {"items",
      "items INPUT OUTPUT   data file (or with --matrix a covariance-matrix file) → item analysis",
@@ -209,10 +230,11 @@ QString Usage() {
       "options:\n"
       "  --encoding NAME   code page of every file read and written (default: from the locale)\n"
       "  --decimal CHAR    decimal separator of the worksheet renderings (default: from the locale)\n"
+      "  --sheet NAME      the sheet of an .xlsx or .ods data file (default: the first)\n"
       "  -h, --help        print this usage on standard output and exit\n"
       "  --version         print the program's name and version and exit\n"
       "options of items:\n"
-      "  --format text|csv|json     the report (default), a CSV table, or JSON in UTF-8\n"
+      "  --format text|csv|json|xlsx the report (default), a CSV table, JSON in UTF-8, or an Excel workbook\n"
       "  --missing error|listwise   an empty cell is an error (default), or its observation is left out\n"
       "  --level P                  level of alpha's Feldt interval, 0 < P < 1 (default 0.95)\n"
       "  --matrix                   INPUT is a covariance-matrix file\n"
@@ -266,6 +288,12 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
         return 2;
       }
       ++i;
+    } else if (argument == QLatin1String("--sheet")) {
+      if (i + 1 >= arguments.size()) {
+        *message = QStringLiteral("%1 needs a value\n").arg(argument) + Usage();
+        return 2;
+      }
+      items.sheet = arguments[++i];
     } else if (argument == QLatin1String("--encoding") || argument == QLatin1String("--decimal")) {
       if (i + 1 >= arguments.size()) {
         *message = QStringLiteral("%1 needs a value\n").arg(argument) + Usage();
@@ -298,7 +326,8 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
   for (const Command& candidate : kCommands) {
     if (!positional.isEmpty() && positional[0] == QLatin1String(candidate.name)) command = &candidate;
   }
-  if (command == nullptr || positional.size() != 3) {
+  if (command == nullptr || positional.size() != 3 ||
+      (!items.sheet.isEmpty() && positional[0] == QLatin1String("cov"))) {
     *message = Usage();
     return 2;
   }

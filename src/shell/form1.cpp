@@ -25,8 +25,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
   GORawButton->setGeometry(72, 80, 105, 25);
   ExitButton = new QPushButton(QStringLiteral("終　了"), this);
   ExitButton->setGeometry(176, 160, 75, 25);
-  // The worksheet windows it opens offer the item analysis in their grid menu.
+  // The worksheet windows it opens offer the item analysis in their grid menu, then the other
+  // programs' data files.
   InstallItemAnalysisEntry();
+  InstallDataFileEntries();
 
   setTabOrder(GOCorButton, GORawButton);
   setTabOrder(GORawButton, ExitButton);

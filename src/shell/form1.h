@@ -11,7 +11,8 @@
 // The item analysis (items/) sits above both documents: its window library puts "項目分析..."
 // (Ctrl+I) into the worksheet window's grid menu through AddGridMenuEntry, which the launcher
 // calls it to do (InstallItemAnalysisEntry), and opens ItemAnalysisWindow over that worksheet. The
-// worksheet's window includes nothing of it.
+// worksheet's window includes nothing of it. The launcher also installs the worksheet window's own
+// entries for other programs' data files (InstallDataFileEntries).
 // A window's handler reads its inputs (prompts, the grid), calls one GUI-free function of
 // covariance/, worksheet/ or items/ that does the whole job over textio/ (files, number texts) and
 // stats/ (the statistics), and shows the outcome; alphacalc-cli (cli/) calls the same functions.

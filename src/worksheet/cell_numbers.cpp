@@ -17,14 +17,13 @@ bool Blank(QStringView text) {
   return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
 }
 
-// The machine's physical memory in bytes.
+} // namespace
+
 long double PhysicalMemory() {
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGE_SIZE);
   return pages > 0 && pageSize > 0 ? static_cast<long double>(pages) * pageSize : 0.0L;
 }
-
-} // namespace
 
 // The matrices of a calculation of N observations of k variables (the data, the covariances and
 // the correlations, the means) grow with N k + 2 k^2. A worksheet of a few kilobytes can ask for

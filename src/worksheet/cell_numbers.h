@@ -95,6 +95,9 @@ class ObservationCells {
   RecentCache<std::uint64_t, Kept, 8> m_kept;
 };
 
+// The machine's physical memory in bytes (0 when the system does not tell).
+long double PhysicalMemory();
+
 // Raises std::bad_alloc, before anything is allocated, when the matrices of a calculation of N
 // observations of k variables would exceed the machine's physical memory.
 void RequireRoomForCalculation(int N, int k);

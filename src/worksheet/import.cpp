@@ -8,6 +8,8 @@
 #include <string>
 
 #include "worksheet/csv.h"
+#include "worksheet/readstat_import.h"
+#include "worksheet/spreadsheet_import.h"
 #include "worksheet/text_import.h"
 
 namespace alphacalc {
@@ -16,6 +18,15 @@ namespace {
 
 const ImportFormat kFormats[] = {
     {"csv", ".csv", "CSV files (*.csv)|*.csv", ImportCsvFile},
+    {"sav", ".sav", "SPSS データ (*.sav)|*.sav", ImportSavFile},
+    {"zsav", ".zsav", "SPSS 圧縮データ (*.zsav)|*.zsav", ImportSavFile},
+    {"por", ".por", "SPSS ポータブル (*.por)|*.por", ImportPorFile},
+    {"dta", ".dta", "Stata データ (*.dta)|*.dta", ImportDtaFile},
+    {"sas7bdat", ".sas7bdat", "SAS データセット (*.sas7bdat)|*.sas7bdat", ImportSas7bdatFile},
+    {"xpt", ".xpt", "SAS 転送ファイル (*.xpt)|*.xpt", ImportXportFile},
+    {"xlsx", ".xlsx", "Excel ブック (*.xlsx)|*.xlsx", ImportXlsxFile, XlsxSheetNames, ImportXlsxSheet},
+    {"ods", ".ods", "OpenDocument スプレッドシート (*.ods)|*.ods", ImportOdsFile, OdsSheetNames,
+     ImportOdsSheet},
     {"text", "", "", ImportTextFile},
 };
 
@@ -39,11 +50,33 @@ const ImportFormat& ImportFormatOf(const QString& path) {
   return kFormats[std::size(kFormats) - 1];
 }
 
-Worksheet ImportDataFile(const QString& path, const TextSettings& settings) {
+Worksheet ImportDataFile(const QString& path, const TextSettings& settings, const QString& sheetName) {
   Worksheet sheet;
   sheet.Initialise();
-  ImportFormatOf(path).import(sheet, path, settings);
+  const ImportFormat& format = ImportFormatOf(path);
+  if (sheetName.isEmpty()) {
+    format.import(sheet, path, settings);
+  } else if (format.importSheet != nullptr) {
+    format.importSheet(sheet, path, sheetName);
+  } else {
+    throw std::runtime_error(
+        QStringLiteral(
+            "ファイル %1 にはシートがありません（シートを選べるのは .xlsx と .ods のファイルです）")
+            .arg(path)
+            .toStdString());
+  }
   return sheet;
+}
+
+QString AllImportFormatsFilter() {
+  QStringList patterns;
+  QStringList filters;
+  for (const ImportFormat& format : kFormats) {
+    if (*format.ending == '\0') continue;
+    patterns << QStringLiteral("*") + QLatin1String(format.ending);
+    filters << QString::fromUtf8(format.promptFilter);
+  }
+  return QStringLiteral("対応するすべてのファイル|") + patterns.join(u';') + u'|' + filters.join(u'|');
 }
 
 void SetImportedVariables(Worksheet& sheet, int n) {

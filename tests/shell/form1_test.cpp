@@ -65,15 +65,18 @@ TEST_F(LauncherTest, EveryPressOpensAnotherWorkWindow) {
 }
 
 // The worksheet window sits below the item analysis and knows nothing of it; the launcher's
-// program puts the analysis into its grid menu, once, however many windows it opens.
-TEST_F(LauncherTest, TheWorksheetWindowsItOpensOfferTheItemAnalysisOnce) {
+// program puts the analysis into its grid menu, then the window's own entries for other programs'
+// data files, once, however many windows it opens.
+TEST_F(LauncherTest, TheWorksheetWindowsItOpensOfferTheItemAnalysisAndTheDataFilesOnce) {
   for (int press = 0; press < 2; ++press) {
     QTest::mouseClick(Form1->GORawButton, Qt::LeftButton);
     ASSERT_NE(FRdRawDt, nullptr);
     const QList<QAction*> entries = FRdRawDt->GridMenu->actions();
-    ASSERT_EQ(entries.size(), 1);
+    ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries[0]->text(), "項目分析...");
     EXPECT_EQ(entries[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+    EXPECT_EQ(entries[1]->text(), "データファイルを開く...");
+    EXPECT_EQ(entries[2]->text(), "データファイルに保存...");
   }
 }
 

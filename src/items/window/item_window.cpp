@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "items/item_report.h"
+#include "items/item_xlsx.h"
 #include "items/window/item_chart.h"
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
@@ -482,8 +483,14 @@ void ItemAnalysisWindow::CopyTable() {
 
 void ItemAnalysisWindow::SaveTable() {
   m_saveDialog.Title = QStringLiteral("項目分析の保存");
-  m_saveDialog.Filter = QStringLiteral("テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv");
+  m_saveDialog.Filter =
+      QStringLiteral("テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
   if (!m_saveDialog.Execute()) return;
+  if (m_saveDialog.FileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+    WaitCursor wait;
+    SaveItemAnalysisXlsx(m_analysis, m_saveDialog.FileName, m_settings);
+    return;
+  }
   const ItemsFormat format = m_saveDialog.FileName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)
                                  ? ItemsFormat::Csv
                                  : ItemsFormat::Text;

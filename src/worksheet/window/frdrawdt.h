@@ -35,6 +35,10 @@ struct GridMenuEntry {
 // Every worksheet window created after this call offers entry, below the entries added before it.
 void AddGridMenuEntry(GridMenuEntry entry);
 
+// Adds "データファイルを開く..." (Ctrl+O) and "データファイルに保存..." (Ctrl+S) to the grid menu
+// (frdrawdt_formats.cpp); the launcher calls it once, as it does for the item analysis.
+void InstallDataFileEntries();
+
 // The worksheet window: the worksheet of one analysis, which the window owns and its grid shows,
 // its edits, the imports and the export, the calculation and the listing. Each handler reads what
 // it needs from the window (a prompt's answer, the worksheet), calls one GUI-free function and
@@ -77,6 +81,11 @@ class TFRdRawDt : public TForm {
   QMenu* GridMenu = nullptr;
   // The worksheet columns of the grid's selection, in order.
   std::vector<int> SelectedColumns() const;
+  // Other programs' data files (frdrawdt_formats.cpp): open any data file, asking which sheet of
+  // a workbook of several; save as an Excel workbook or CSV by the name's ending. Each has a
+  // prompt of its own; the described buttons and their prompts stay as they are.
+  void OpenDataFile();
+  void SaveDataFile();
   // The keeper of the worksheet's recovery copy; none while the program keeps no copies.
   RecoveryKeeper* Recovery() const { return m_recovery.get(); }
 
@@ -89,6 +98,8 @@ class TFRdRawDt : public TForm {
   std::unique_ptr<RecoveryKeeper> m_recovery;
   void InstallGridMenu();
   void CommitEditor();
+  TOpenDialog m_openDataFile{this};
+  TSaveDialog m_saveDataFile{this};
 
   bool m_initialised = false;
 };

@@ -21,7 +21,7 @@ namespace {
 void ImportWithPrompt(TOpenDialog& prompt, TStringGrid* grid, Worksheet& sheet, const ImportFormat& format,
                       RecoveryKeeper* recovery) {
   prompt.Title = QStringLiteral("入力ファイル");
-  prompt.Filter = QString::fromLatin1(format.promptFilter);
+  prompt.Filter = QString::fromUtf8(format.promptFilter);
   if (!prompt.Execute()) return;
   const QString path = prompt.FileName;
   WaitCursor wait;

@@ -26,6 +26,7 @@
 #include "support/worksheet_window.h"
 #include "textio/code_page.h"
 #include "textio/number_text.h"
+#include "worksheet/spreadsheet_import.h"
 #include "worksheet/window/frdrawdt.h"
 
 namespace alphacalc {
@@ -210,12 +211,18 @@ TEST_F(ItemWindowTest, CopiesTheTableSavesTextOrCsvAndClosingEndsNothing) {
   QTest::mouseClick(w->SaveButton, Qt::LeftButton);
   ASSERT_EQ(m_user.prompts.size(), 3u);
   EXPECT_TRUE(m_user.prompts[0].save);
-  EXPECT_EQ(m_user.prompts[0].filter, "テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv");
+  EXPECT_EQ(m_user.prompts[0].filter,
+            "テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
   // The CSV's first columns, then the columns of the coefficients beyond alpha.
   const std::string saved = testing_files::Content(csv);
   EXPECT_EQ(saved.rfind("label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted,", 0), 0u) << saved;
   EXPECT_NE(saved.find("\r\nQ1,"), std::string::npos) << saved;
   EXPECT_TRUE(testing_files::ReportLines(text).contains("クロンバックのα係数 =  0.21429"));
+  // A name ending in ".xlsx" gives the workbook (its content: tests/items/item_xlsx_test.cpp).
+  const QString xlsx = m_dir.filePath("items.XLSX");
+  m_user.WillAnswer(xlsx);
+  QTest::mouseClick(w->SaveButton, Qt::LeftButton);
+  EXPECT_EQ(XlsxSheetNames(xlsx), QStringList{"項目分析"});
 
   // A failing save shows the error box and leaves the window open.
   m_user.WillAnswer(m_dir.filePath("missing/items.txt"));

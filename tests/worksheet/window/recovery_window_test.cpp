@@ -289,6 +289,37 @@ TEST_F(RecoveryWindowTest, CsvExportRemovesTheCopyAndTypingAfterItMakesANewOne) 
   EXPECT_EQ(testing_grid::Shown(Sheet()), typed);
 }
 
+// The grid menu's data-file entries tell the keeper as the CSV buttons do: a completed save or
+// open puts the content in a file, a cancelled one leaves the copy.
+TEST_F(RecoveryWindowTest, DataFileSaveAndOpenRemoveTheCopy) {
+  const QString xlsx = Path("saved.xlsx");
+  Start();
+  Type(1, 1, "typed");
+  ASSERT_TRUE(CopyCatchesUp());
+  m_user.WillAnswer(std::nullopt);
+  m_window->SaveDataFile();
+  EXPECT_EQ(Copies().size(), 1u);
+  m_user.WillAnswer(xlsx);
+  m_window->SaveDataFile();
+  EXPECT_EQ(Copies(), QStringList());
+  EXPECT_FALSE(Keeper().HoldsContentNoFileHas());
+
+  Type(1, 1, "again");
+  ASSERT_TRUE(CopyCatchesUp());
+  m_user.WillAnswer(std::nullopt);
+  m_window->OpenDataFile();
+  EXPECT_EQ(Copies().size(), 1u);
+  m_user.WillAnswer(xlsx);
+  m_window->OpenDataFile();
+  ASSERT_EQ(Sheet().Cell(1, 1), "typed");
+  EXPECT_EQ(Copies(), QStringList());
+  EXPECT_FALSE(Keeper().HoldsContentNoFileHas());
+  End();
+
+  Start();
+  EXPECT_TRUE(Questions().empty());
+}
+
 TEST_F(RecoveryWindowTest, NoRemovesTheCopy) {
   Start();
   TypeQuestionnaire();

@@ -1,0 +1,136 @@
+// The SPSS import against the CSV import on the same survey: 1,000,000 observations of 20 answers
+// (1 to 5, some 3.5), written as a .sav file by ReadStat's writer (doubles, uncompressed, as SPSS
+// writes by default) and as CSV with the texts the .sav import gives. Each round imports both
+// files into fresh worksheets, one after the other, so that the machine's changing load falls on
+// both; the ratio of their median times is the figure. Target: the .sav at most 1.5 times the CSV.
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <readstat.h>
+
+#include "textio/code_page.h"
+#include "worksheet/csv.h"
+#include "worksheet/readstat_import.h"
+#include "worksheet/worksheet.h"
+
+namespace {
+
+using alphacalc::Worksheet;
+
+constexpr int kObservations = 1000000;
+constexpr int kVariables = 20;
+
+QTemporaryDir& Folder() {
+  static QTemporaryDir folder;
+  return folder;
+}
+
+QString SavPath() {
+  return Folder().filePath(QStringLiteral("survey.sav"));
+}
+
+QString CsvPath() {
+  return Folder().filePath(QStringLiteral("survey.csv"));
+}
+
+ssize_t WriteBytes(const void* bytes, size_t length, void* file) {
+  return static_cast<ssize_t>(std::fwrite(bytes, 1, length, static_cast<std::FILE*>(file)));
+}
+
+bool WriteFiles() {
+  std::FILE* sav = std::fopen(QFile::encodeName(SavPath()).constData(), "wb");
+  std::FILE* csv = std::fopen(QFile::encodeName(CsvPath()).constData(), "wb");
+  if (sav == nullptr || csv == nullptr) return false;
+  readstat_writer_t* writer = readstat_writer_init();
+  readstat_set_data_writer(writer, WriteBytes);
+  std::vector<readstat_variable_t*> variables;
+  std::string line;
+  for (int k = 1; k <= kVariables; ++k) {
+    const std::string name = "item" + std::to_string(k);
+    variables.push_back(readstat_add_variable(writer, name.c_str(), READSTAT_TYPE_DOUBLE, 0));
+    line += name + (k < kVariables ? "," : "\r\n");
+  }
+  std::fputs(line.c_str(), csv);
+  if (readstat_begin_writing_sav(writer, sav, kObservations) != READSTAT_OK) return false;
+  std::mt19937 random(20240601);
+  std::discrete_distribution<int> pick{{20, 20, 20, 20, 20, 1}};
+  const double kValues[] = {1, 2, 3, 4, 5, 3.5};
+  for (int j = 0; j < kObservations; ++j) {
+    readstat_begin_row(writer);
+    line.clear();
+    for (int k = 0; k < kVariables; ++k) {
+      const double value = kValues[pick(random)];
+      readstat_insert_double_value(writer, variables[static_cast<std::size_t>(k)], value);
+      char text[32];
+      line.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+      line += k + 1 < kVariables ? "," : "\r\n";
+    }
+    readstat_end_row(writer);
+    std::fputs(line.c_str(), csv);
+  }
+  const bool ok = readstat_end_writing(writer) == READSTAT_OK;
+  readstat_writer_free(writer);
+  return ok && std::fclose(sav) == 0 && std::fclose(csv) == 0;
+}
+
+template <typename Import> double Seconds(Import import, bool& ok) {
+  Worksheet sheet;
+  sheet.Initialise();
+  const auto start = std::chrono::steady_clock::now();
+  import(sheet);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ok = ok && sheet.RowCount() == kObservations + 2 && sheet.ColCount() == kVariables + 1;
+  return seconds;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void BM_SavAgainstCsv(benchmark::State& state) {
+  std::vector<double> csv;
+  std::vector<double> sav;
+  bool ok = true;
+  for (auto _ : state) {
+    csv.push_back(Seconds(
+        [](Worksheet& sheet) { alphacalc::ImportCsvFile(sheet, CsvPath(), alphacalc::TextSettings()); }, ok));
+    sav.push_back(Seconds(
+        [](Worksheet& sheet) { alphacalc::ImportSavFile(sheet, SavPath(), alphacalc::TextSettings()); }, ok));
+  }
+  if (!ok) {
+    state.SkipWithError("an import gave the wrong size");
+    return;
+  }
+  const double ratio = Median(sav) / Median(csv);
+  std::printf(".sav import of %d x %d: %.3f s; the same data as CSV: %.3f s; ratio %.2f (%s 1.5)\n",
+              kObservations, kVariables, Median(sav), Median(csv), ratio,
+              ratio <= 1.5 ? "target met: at most" : "ABOVE the target of");
+  state.counters["sav_s"] = Median(sav);
+  state.counters["csv_s"] = Median(csv);
+  state.counters["ratio"] = ratio;
+}
+BENCHMARK(BM_SavAgainstCsv)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (!Folder().isValid() || !WriteFiles()) {
+    std::fprintf(stderr, "cannot write the survey files\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The .xlsx import end to end, against openpyxl in read-only mode reading the same workbook, in
+# the same run (the machine is shared and its speed varies):
+#
+# 1. The reference survey (bench/likert_csv) of 100,000 observations of 20 answers, saved as a
+#    workbook by `alphacalc-cli xlsx` (libxlsxwriter). `alphacalc-cli csv WORKBOOK /dev/null`
+#    (the import, then the CSV export) and openpyxl's read-only iteration over every value of the
+#    sheet, taken in turns ROUNDS times: the median wall times and their ratio. Target: the
+#    import faster than openpyxl (ratio below 1.0).
+# 2. Peak memory: the workbook's import against the CSV import of the same data (which holds the
+#    worksheet and nothing else) and the shared strings of the workbook. Target: the workbook's
+#    peak at most the CSV import's plus the shared strings' XML, since the sheet's XML is streamed.
+#
+# Usage: bench/xlsx_end_to_end.sh [BUILD_DIR]   (default: build-bench); ROUNDS=N (default 5)
+set -euo pipefail
+
+build=${1:-build-bench}
+rounds=${ROUNDS:-5}
+cli=$build/src/cli/alphacalc-cli
+generator=$build/bench/likert_csv
+for program in "$cli" "$generator"; do
+  [ -x "$program" ] || { echo "xlsx_end_to_end: no $program (build the benchmarks first)" >&2; exit 1; }
+done
+[ -x /usr/bin/time ] || { echo "xlsx_end_to_end: GNU time (/usr/bin/time) is missing" >&2; exit 1; }
+python=/usr/bin/python3
+"$python" -c 'import openpyxl' 2> /dev/null || { echo "xlsx_end_to_end: python3-openpyxl is missing" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Runs a command under GNU time, its output thrown away; sets wall (seconds) and peak (KiB).
+measure() {
+  local log=$work/time.log
+  if ! LC_ALL=C /usr/bin/time -f '%e %M' -o "$log" "$@" > /dev/null; then
+    echo "xlsx_end_to_end: failed: $*" >&2
+    cat "$log" >&2
+    exit 1
+  fi
+  read -r wall peak < <(tail -n 1 "$log")
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+verdict() { awk "BEGIN { print ($1) ? \"met\" : \"MISSED\" }"; }
+mib() { calc '%.1f' "$1 / 1024"; }
+
+echo "xlsx_end_to_end: load at start: $(uptime | sed 's/.*load average: //')"
+
+csv=$work/survey.csv
+xlsx=$work/survey.xlsx
+"$generator" 100000 20 "$csv"
+"$cli" xlsx "$csv" "$xlsx"
+echo "workbook: $(stat -c %s "$xlsx") bytes (100,000 x 20, from $(stat -c %s "$csv") bytes of CSV)"
+
+openpyxl_read=("$python" -c '
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1], read_only=True)
+cells = 0
+for row in book.worksheets[0].iter_rows(values_only=True):
+    cells += len(row)
+assert cells == 100001 * 20, cells
+' "$xlsx")
+
+ours=() theirs=() peaks=()
+for ((round = 1; round <= rounds; round++)); do
+  measure "$cli" csv "$xlsx" /dev/null
+  ours+=("$wall") peaks+=("$peak")
+  measure "${openpyxl_read[@]}"
+  theirs+=("$wall")
+done
+ours_median=$(median "${ours[@]}")
+theirs_median=$(median "${theirs[@]}")
+ratio=$(calc '%.3f' "$ours_median / $theirs_median")
+echo "xlsx import (alphacalc-cli csv WORKBOOK /dev/null): median $ours_median s over $rounds rounds"
+echo "openpyxl read-only, every value:                     median $theirs_median s"
+echo "ratio $ratio: target (below 1.0) $(verdict "$ratio < 1.0")"
+
+# 2. Peak memory against the CSV import of the same data.
+measure "$cli" csv "$csv" /dev/null
+csv_peak=$peak
+xlsx_peak=$(median "${peaks[@]}")
+shared=$(unzip -l "$xlsx" | awk '$4 == "xl/sharedStrings.xml" { print $1 }')
+shared=${shared:-0}
+limit=$((csv_peak + shared / 1024))
+echo "peak: workbook $(mib "$xlsx_peak") MiB, the same data as CSV $(mib "$csv_peak") MiB, shared strings $(calc '%.1f' "$shared / 1048576") MiB"
+echo "peak at most the CSV import's plus the shared strings: $(verdict "$xlsx_peak <= $limit")"

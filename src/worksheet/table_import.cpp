@@ -1,0 +1,126 @@
+#include "worksheet/table_import.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include "textio/errors.h"
+
+#include "worksheet/cell_numbers.h"
+#include "worksheet/import.h"
+
+namespace alphacalc {
+
+namespace {
+
+template <typename Number> QLatin1StringView ShortestText(Number value, char* buffer) {
+  const std::to_chars_result end = std::to_chars(buffer, buffer + 32, value);
+  return QLatin1StringView(buffer, end.ptr - buffer);
+}
+
+} // namespace
+
+QLatin1StringView NumberText(double value, char* buffer) {
+  return ShortestText(value, buffer);
+}
+
+QLatin1StringView NumberText(float value, char* buffer) {
+  return ShortestText(value, buffer);
+}
+
+MappedFile::MappedFile(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw InputOutputError(InputOutputError::CodeForErrno(errno, path), path);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const int err = S_ISDIR(status.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    throw InputOutputError(InputOutputError::CodeForErrno(err, path), path);
+  }
+  if (status.st_size > 0) {
+    void* mapping = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    const int err = errno;
+    ::close(fd);
+    if (mapping == MAP_FAILED) throw InputOutputError(InputOutputError::CodeForErrno(err, path), path);
+    m_mapping = mapping;
+    m_data = static_cast<const char*>(mapping);
+    m_size = static_cast<std::size_t>(status.st_size);
+  } else {
+    ::close(fd);
+  }
+}
+
+MappedFile::~MappedFile() {
+  if (m_mapping != nullptr) ::munmap(m_mapping, m_size);
+}
+
+void ThrowUnreadableFile(const QString& path, const QString& what) {
+  throw std::runtime_error(QStringLiteral("ファイル %1 を読み込めません: %2").arg(path, what).toStdString());
+}
+
+ImportedTable::ImportedTable(const Worksheet& current) {
+  const long double memory = PhysicalMemory();
+  if (memory > 0.0L) m_memory = memory;
+  m_sheet.SetCell(0, 0, current.Cell(0, 0));
+  m_sheet.SetCell(0, 1, current.Cell(0, 1));
+  m_sheet.SetSelection(current.Col(), current.Row());
+}
+
+void ImportedTable::Extend(int columns, int rows) {
+  if (columns <= m_columns && rows <= m_rows) return;
+  if (columns > kMaxColumns || rows > kMaxRows) throw std::bad_alloc();
+  m_columns = std::max(m_columns, columns);
+  m_rows = std::max(m_rows, rows);
+  // A sparse sheet of a few kilobytes can place cells far apart, and every column the store
+  // keeps reaches its last cell: a table whose store could exceed the machine's memory is
+  // refused before it is allocated, as a failed allocation is.
+  const long double store = (static_cast<long double>(m_columns) + 1) * (m_rows + 1) * sizeof(std::uint64_t);
+  if (store > m_memory) throw std::bad_alloc();
+}
+
+void ImportedTable::Reserve(int columns, int rows, bool plausible) {
+  m_sheet.SetColCount(columns + 1);
+  m_sizer.reset();
+  m_sizer = std::make_unique<StoreSizer>(m_sheet, rows, plausible ? rows : 1);
+}
+
+void ImportedTable::Grow(int column, int row) {
+  Extend(column + 1, row + 1);
+  if (m_sizer) m_sizer->Reach(row + 1);
+}
+
+void ImportedTable::Set(int column, int row, QStringView text) {
+  if (text.isEmpty()) return;
+  Grow(column, row);
+  m_sheet.SetCell(column + 1, row + 1, text);
+}
+
+void ImportedTable::Set(int column, int row, QLatin1StringView text) {
+  if (text.isEmpty()) return;
+  Grow(column, row);
+  m_sheet.SetCell(column + 1, row + 1, text);
+}
+
+void ImportedTable::Finish(Worksheet& sheet) {
+  m_sizer.reset();
+  const int variables = std::max(m_columns, 1);
+  const int observations = std::max(m_rows - 1, 1);
+  SetImportedVariables(m_sheet, variables);
+  m_sheet.SetRowCount(observations + 2);
+  for (int j = 1; j <= observations; ++j)
+    m_sheet.SetImportedObservationTitle(j);
+  sheet = std::move(m_sheet);
+}
+
+} // namespace alphacalc

@@ -1,0 +1,79 @@
+// The worksheet window's way to the other programs' files, beside the described buttons, whose
+// prompts stay as they are: two entries of the grid's context menu open any data file (Ctrl+O),
+// asking which sheet when a workbook holds several, and save the worksheet as an Excel workbook
+// or CSV (Ctrl+S). Each has a prompt of its own.
+
+#include "platform/application.h"
+#include "platform/choice_dialog.h"
+#include "platform/wait_cursor.h"
+#include "worksheet/csv.h"
+#include "worksheet/import.h"
+#include "worksheet/window/frdrawdt.h"
+#include "worksheet/window/recovery_keeper.h"
+#include "worksheet/xlsx_export.h"
+
+namespace alphacalc {
+
+void InstallDataFileEntries() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  AddGridMenuEntry({QStringLiteral("データファイルを開く..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+                    [](TFRdRawDt& window, const std::vector<int>&) { window.OpenDataFile(); }});
+  AddGridMenuEntry({QStringLiteral("データファイルに保存..."), QKeySequence(Qt::CTRL | Qt::Key_S),
+                    [](TFRdRawDt& window, const std::vector<int>&) { window.SaveDataFile(); }});
+}
+
+// The format follows the name's ending, as on the command line. A file of several sheets asks
+// which; a cancel of either question changes nothing. The new formats replace the worksheet only
+// with a file read to its end; CSV and the text format behave as their buttons do.
+void TFRdRawDt::OpenDataFile() {
+  m_openDataFile.Title = QStringLiteral("入力ファイル");
+  m_openDataFile.Filter = AllImportFormatsFilter() + QStringLiteral("|すべてのファイル (*)|*");
+  if (!m_openDataFile.Execute()) return;
+  const QString path = m_openDataFile.FileName;
+  const ImportFormat& format = ImportFormatOf(path);
+  QString sheetName;
+  if (format.sheetNames != nullptr) {
+    QStringList names;
+    {
+      WaitCursor wait;
+      names = format.sheetNames(path);
+    }
+    if (names.size() > 1) {
+      const std::optional<int> chosen = ChooseOne(this, QStringLiteral("シートの選択"),
+                                                  QStringLiteral("読み込むシートを選んでください。"), names);
+      if (!chosen) return;
+      sheetName = names[*chosen];
+    }
+  }
+  WaitCursor wait;
+  RecoveryKeeper::NotTyping importing(m_recovery.get());
+  StringGrid1->Replace([&] {
+    if (sheetName.isEmpty()) {
+      format.import(m_sheet, path, Application::Instance().Settings());
+    } else {
+      format.importSheet(m_sheet, path, sheetName);
+    }
+  });
+  // A completed import makes the worksheet's content the file's: its recovery copy goes.
+  if (m_recovery) m_recovery->ContentInFile();
+}
+
+// A name ending in ".xlsx" (any case) gives an Excel workbook, any other CSV. The file is replaced
+// only by a complete one.
+void TFRdRawDt::SaveDataFile() {
+  m_saveDataFile.Title = QStringLiteral("ファイル名");
+  m_saveDataFile.Filter = QStringLiteral("Excel ブック (*.xlsx)|*.xlsx|CSV files (*.csv)|*.csv");
+  if (!m_saveDataFile.Execute()) return;
+  const QString path = m_saveDataFile.FileName;
+  WaitCursor wait;
+  if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+    ExportXlsxFile(m_sheet, path, Application::Instance().Settings());
+  } else {
+    ExportCsvFile(m_sheet, path, Application::Instance().Settings());
+  }
+  if (m_recovery) m_recovery->ContentInFile();
+}
+
+} // namespace alphacalc

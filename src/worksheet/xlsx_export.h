@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QStringView>
+
+#include "textio/code_page.h"
+#include "worksheet/worksheet.h"
+
+// Excel workbooks out, through libxlsxwriter.
+namespace alphacalc {
+
+// A workbook being written: sheets of numbers and texts, saved to a file as the text files
+// replace theirs (an existing file is replaced only by the complete workbook; "-" is standard
+// output). libxlsxwriter writes into a folder of its own first, which Save copies from.
+class XlsxWorkbook {
+ public:
+  XlsxWorkbook();
+  ~XlsxWorkbook();
+  XlsxWorkbook(const XlsxWorkbook&) = delete;
+  XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
+
+  // Adds a sheet, which the writes that follow fill; rows and columns count from 0.
+  void AddSheet(const QString& name);
+  void WriteNumber(int row, int column, double value);
+  void WriteText(int row, int column, QStringView text);
+  // Sets the widths of columns first to last in characters.
+  void SetColumnWidth(int first, int last, double width);
+
+  void Save(const QString& path, const TextSettings& settings);
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};
+
+// The largest sheet a workbook holds.
+inline constexpr int kXlsxRows = 1048576;
+inline constexpr int kXlsxColumns = 16384;
+
+// Writes the worksheet's labels (row 1) and observations (rows 2 to RowCount - 1) to one sheet:
+// the labels in its first row, each observation in a row below; a cell whose whole text is a
+// number (with the settings' decimal separator or ".") as that number, any other text as text,
+// an empty cell as none. A worksheet beyond the sheet's 1,048,576 rows or 16,384 columns is an
+// error, raised before anything is written.
+void ExportXlsxFile(const Worksheet& sheet, const QString& path, const TextSettings& settings);
+
+} // namespace alphacalc

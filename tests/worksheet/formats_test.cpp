@@ -1,0 +1,205 @@
+// The other programs' files: each fixture gives the worksheet that the same data as CSV gives,
+// cell for cell and in the CSV export byte for byte. The fixtures and the CSV files beside them
+// come from tests/worksheet/reference/make_format_fixtures.sh (R haven, openxlsx, python openpyxl,
+// odfpy, ReadStat's writer); the CSV files are written by hand from the data the script writes.
+#include <string>
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "support/files.h"
+#include "support/qt_printers.h"
+#include "support/worksheet_grid.h"
+#include "textio/errors.h"
+#include "worksheet/csv.h"
+#include "worksheet/import.h"
+#include "worksheet/spreadsheet_import.h"
+#include "worksheet/xlsx_export.h"
+
+namespace alphacalc {
+namespace {
+
+using testing_files::Content;
+using testing_files::ScratchFolderTest;
+using testing_grid::Describe;
+using testing_grid::ErrorBoxTextOf;
+using testing_grid::kUserGrid;
+using testing_grid::Shown;
+using testing_grid::UserSheet;
+
+const TextSettings kUtf8{CodePage::Utf8(), QLatin1Char('.')};
+const TextSettings kCp932{CodePage::Cp932(), QLatin1Char('.')};
+
+QString Fixture(const QString& name) {
+  return testing_files::Fixture(QStringLiteral("formats/") + name);
+}
+
+struct SameAsCsvCase {
+  const char* fixture;
+  const char* sheet; // "" for the first
+  const char* csv;
+};
+
+void PrintTo(const SameAsCsvCase& c, std::ostream* os) {
+  *os << c.fixture << " " << c.sheet;
+}
+
+class SameAsCsv : public ScratchFolderTest, public testing::WithParamInterface<SameAsCsvCase> {};
+
+TEST_P(SameAsCsv, GivesTheWorksheetAndTheExportOfTheSameDataAsCsv) {
+  const SameAsCsvCase& c = GetParam();
+  const Worksheet sheet = ImportDataFile(Fixture(c.fixture), kUtf8, QString::fromUtf8(c.sheet));
+  const Worksheet fromCsv = ImportDataFile(Fixture(c.csv), kUtf8);
+  EXPECT_EQ(Describe(Shown(sheet)), Describe(Shown(fromCsv)));
+  ExportCsvFile(sheet, Path("file.csv"), kUtf8);
+  ExportCsvFile(fromCsv, Path("csv.csv"), kUtf8);
+  EXPECT_EQ(Content(Path("file.csv")), Content(Path("csv.csv")));
+  EXPECT_EQ(Content(Path("csv.csv")), Content(Fixture(c.csv)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SameAsCsv,
+    testing::Values(
+        // Japanese names and texts, a text variable, system-missing values, an SPSS
+        // user-missing 99, value labels that do not replace numbers, 1e20 as "1e+20".
+        SameAsCsvCase{"survey.sav", "", "survey.csv"}, SameAsCsvCase{"survey.zsav", "", "survey.csv"},
+        SameAsCsvCase{"survey.dta", "", "survey.csv"},
+        SameAsCsvCase{"survey_ascii.xpt", "", "survey_ascii.csv"},
+        SameAsCsvCase{"survey_ascii.sas7bdat", "", "survey_ascii.csv"},
+        SameAsCsvCase{"survey_ascii.por", "", "survey_por.csv"},
+        // Missing values as cells left out of the sheet.
+        SameAsCsvCase{"survey.xlsx", "", "survey.csv"}, SameAsCsvCase{"survey.ods", "", "survey.csv"},
+        SameAsCsvCase{"survey.xlsx", "回答", "survey.csv"},
+        SameAsCsvCase{"survey.xlsx", "別シート", "second_sheet.csv"},
+        SameAsCsvCase{"survey.ods", "別シート", "second_sheet.csv"},
+        // What real workbooks hold beside plain values (see the fixture script).
+        SameAsCsvCase{"features.xlsx", "", "features_xlsx.csv"},
+        SameAsCsvCase{"features.ods", "", "features_ods.csv"}, SameAsCsvCase{"dates.xlsx", "", "dates.csv"},
+        // No observations: one empty observation (as the CSV file of the labels and one line of
+        // empty fields gives); a variable whose one value is missing.
+        SameAsCsvCase{"no_observations.sav", "", "no_observations.csv"},
+        SameAsCsvCase{"all_missing.dta", "", "all_missing.csv"}));
+
+TEST(FormatTable, TellsTheNewFormatsByTheirEndingsInAnyCase) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a.sav", "sav"},           {"a.ZSAV", "zsav"}, {"a.por", "por"},   {"a.Dta", "dta"},
+      {"a.sas7bdat", "sas7bdat"}, {"a.XPT", "xpt"},   {"a.xlsx", "xlsx"}, {"a.ods", "ods"},
+      {"a.csv", "csv"},           {"a.txt", "text"},  {"a.xls", "text"},
+  };
+  for (const auto& [path, name] : cases)
+    EXPECT_STREQ(ImportFormatOf(QString::fromLatin1(path)).name, name) << path;
+  EXPECT_EQ(AllImportFormatsFilter().section(u'|', 0, 1),
+            QStringLiteral(
+                "対応するすべてのファイル|*.csv;*.sav;*.zsav;*.por;*.dta;*.sas7bdat;*.xpt;*.xlsx;*.ods"));
+}
+
+TEST(FormatsEncoding, JapaneseNamesArriveIntactWhateverTheCodePage) {
+  for (const char* fixture : {"survey.sav", "survey.dta", "survey.xlsx", "survey.ods"}) {
+    const Worksheet sheet = ImportDataFile(Fixture(fixture), kCp932);
+    EXPECT_EQ(sheet.Cell(1, 1), QStringLiteral("項目1")) << fixture;
+    EXPECT_EQ(sheet.Cell(4, 5), QStringLiteral("「多分」")) << fixture;
+  }
+}
+
+TEST(SpreadsheetSheets, NamesTheSheetsInTheirOrder) {
+  const QStringList expected{QStringLiteral("回答"), QStringLiteral("別シート")};
+  EXPECT_EQ(XlsxSheetNames(Fixture("survey.xlsx")), expected);
+  EXPECT_EQ(OdsSheetNames(Fixture("survey.ods")), expected);
+  EXPECT_EQ(XlsxSheetNames(Fixture("features.xlsx")), QStringList{QStringLiteral("Sheet1")});
+}
+
+struct FailureCase {
+  const char* fixture;
+  const char* sheet;
+  const char* what; // the end of the message, after the path
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.fixture;
+}
+
+class FormatFailure : public testing::TestWithParam<FailureCase> {};
+
+// A damaged file names itself and what is wrong, and leaves the worksheet exactly as it was.
+TEST_P(FormatFailure, NamesTheFileAndLeavesTheWorksheetAsItWas) {
+  const FailureCase& c = GetParam();
+  const QString path = Fixture(c.fixture);
+  Worksheet sheet = UserSheet();
+  const ImportFormat& format = ImportFormatOf(path);
+  const QString error = ErrorBoxTextOf([&] {
+    if (*c.sheet != '\0') {
+      format.importSheet(sheet, path, QString::fromUtf8(c.sheet));
+    } else {
+      format.import(sheet, path, kUtf8);
+    }
+  });
+  EXPECT_EQ(error, QStringLiteral("ファイル %1 を読み込めません: %2").arg(path, QString::fromUtf8(c.what)));
+  EXPECT_EQ(Describe(Shown(sheet)), Describe(kUserGrid));
+  EXPECT_EQ(sheet.Cell(1, 4), QStringLiteral("stale"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FormatFailure,
+    testing::Values(
+        FailureCase{"truncated_survey.sav", "", "ファイルが途中で終わっているか、壊れています."},
+        FailureCase{"truncated_survey.dta", "", "ファイルが途中で終わっているか、壊れています."},
+        FailureCase{"truncated_survey_ascii.xpt", "", "ファイルが途中で終わっているか、壊れています."},
+        FailureCase{"truncated_survey_ascii.sas7bdat", "", "ファイルが途中で終わっているか、壊れています."},
+        FailureCase{"not_spss.sav", "", "ファイルが途中で終わっているか、壊れています."},
+        FailureCase{"truncated_survey.xlsx", "", "ZIP 形式のファイルではないか、途中で終わっています."},
+        FailureCase{"truncated_survey.ods", "", "ZIP 形式のファイルではないか、途中で終わっています."},
+        FailureCase{"survey.xlsx", "なし", "シート「なし」がありません."},
+        FailureCase{"survey.ods", "なし", "シート「なし」がありません."}));
+
+TEST(FormatFailure, ASheetOfAFileWithoutSheetsIsAnError) {
+  const QString path = Fixture("survey.csv");
+  EXPECT_EQ(
+      ErrorBoxTextOf([&] { ImportDataFile(path, kUtf8, QStringLiteral("回答")); }),
+      QStringLiteral("ファイル %1 にはシートがありません（シートを選べるのは .xlsx と .ods のファイルです）.")
+          .arg(path));
+}
+
+TEST(FormatFailure, AMissingFileIsTheTextFilesError) {
+  const QString path = Fixture("no_such_file.sav");
+  EXPECT_EQ(ErrorBoxTextOf([&] { ImportDataFile(path, kUtf8); }),
+            QStringLiteral("ファイルが見つかりません."));
+}
+
+class XlsxExport : public ScratchFolderTest {};
+
+// The export read back gives the worksheet again; numbers went out as numbers (no type in the
+// sheet's XML), texts and labels as texts.
+TEST_F(XlsxExport, ReadsBackAsTheSameWorksheet) {
+  const Worksheet sheet = ImportDataFile(Fixture("survey.csv"), kUtf8);
+  ExportXlsxFile(sheet, Path("out.xlsx"), kUtf8);
+  const Worksheet back = ImportDataFile(Path("out.xlsx"), kUtf8);
+  EXPECT_EQ(Describe(Shown(back)), Describe(Shown(sheet)));
+  EXPECT_EQ(XlsxSheetNames(Path("out.xlsx")), QStringList{QStringLiteral("データ")});
+}
+
+TEST_F(XlsxExport, WritesNumbersAsNumbersWithTheDecimalSeparator) {
+  Worksheet sheet = testing_grid::DataSheet({"1", "b"}, {{"2,5", "x"}, {"1e3", " 3"}});
+  ExportXlsxFile(sheet, Path("out.xlsx"), TextSettings{CodePage::Utf8(), QLatin1Char(',')});
+  const Worksheet back = ImportDataFile(Path("out.xlsx"), kUtf8);
+  // "2,5" went out as the number 2.5, "1e3" as 1000; " 3" and the label "1" as texts.
+  const Worksheet expected = testing_grid::DataSheet({"1", "b"}, {{"2.5", "x"}, {"1000", " 3"}});
+  for (int row = 1; row < 4; ++row) {
+    for (int col = 1; col < 3; ++col)
+      EXPECT_EQ(back.Cell(col, row), expected.Cell(col, row)) << col << "," << row;
+  }
+}
+
+TEST_F(XlsxExport, ReplacesAnExistingFileOnlyWhenComplete) {
+  testing_files::Write(Path("out.xlsx"), "old");
+  Worksheet tooWide;
+  tooWide.SetColCount(kXlsxColumns + 2);
+  tooWide.SetRowCount(3);
+  EXPECT_FALSE(ErrorBoxTextOf([&] { ExportXlsxFile(tooWide, Path("out.xlsx"), kUtf8); }).isEmpty());
+  EXPECT_EQ(Content(Path("out.xlsx")), "old");
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("out.xlsx")});
+}
+
+} // namespace
+} // namespace alphacalc
