@@ -41,28 +41,30 @@ TStringGrid::TStringGrid(Worksheet& sheet, QWidget* parent)
 }
 
 void TStringGrid::AddRow() {
-  m_model.AddRow();
-  ShowCurrentCell();
+  Showing([this] { m_model.AddRow(); });
 }
 
 void TStringGrid::AddCol(bool shiftOrCtrl) {
-  m_model.AddCol(shiftOrCtrl);
-  ShowCurrentCell();
+  Showing([&] { m_model.AddCol(shiftOrCtrl); });
 }
 
 void TStringGrid::DelRow() {
-  m_model.DelRow();
-  ShowCurrentCell();
+  Showing([this] { m_model.DelRow(); });
 }
 
 void TStringGrid::DelCol() {
-  m_model.DelCol();
-  ShowCurrentCell();
+  Showing([this] { m_model.DelCol(); });
 }
 
 void TStringGrid::Replace(const std::function<void()>& change) {
+  Showing([&] { m_model.Replace(change); });
+}
+
+void TStringGrid::Showing(const std::function<void()>& change) {
+  // A change that fails (an import's error, memory running out) may still have been told to the
+  // view, which then moved its current cell: the worksheet's is shown before the error is.
   try {
-    m_model.Replace(change);
+    change();
   } catch (...) {
     ShowCurrentCell();
     throw;

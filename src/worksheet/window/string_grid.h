@@ -40,6 +40,8 @@ class TStringGrid : public QTableView {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // Runs change, then shows the worksheet's current cell, whether change succeeded or threw.
+  void Showing(const std::function<void()>& change);
   void ShowCurrentCell();
 
   Worksheet& m_sheet;

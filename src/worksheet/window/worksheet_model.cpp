@@ -137,26 +137,36 @@ void WorksheetModel::Apply(const EditPlan& plan, const std::function<void()>& ed
   if (plan.kind == Kind::None) return;
   ChangingScope changing(m_changing);
   const int at = plan.at - 1;
+  // The edit either happens whole or throws and leaves the worksheet as it was (it runs out of
+  // memory). The views were told it begins and must be told it ends; what they then believe is set
+  // right by a reset.
+  const auto told = [&](const std::function<void()>& end) {
+    try {
+      edit();
+    } catch (...) {
+      end();
+      beginResetModel();
+      endResetModel();
+      throw;
+    }
+    end();
+  };
   switch (plan.kind) {
   case Kind::InsertRow:
     beginInsertRows({}, at, at);
-    edit();
-    endInsertRows();
+    told([&] { endInsertRows(); });
     break;
   case Kind::InsertColumn:
     beginInsertColumns({}, at, at);
-    edit();
-    endInsertColumns();
+    told([&] { endInsertColumns(); });
     break;
   case Kind::RemoveRow:
     beginRemoveRows({}, at, at);
-    edit();
-    endRemoveRows();
+    told([&] { endRemoveRows(); });
     break;
   case Kind::RemoveColumn:
     beginRemoveColumns({}, at, at);
-    edit();
-    endRemoveColumns();
+    told([&] { endRemoveColumns(); });
     break;
   case Kind::None:
     break;
