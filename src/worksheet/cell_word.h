@@ -11,8 +11,10 @@
 #include <QStringView>
 
 // One worksheet cell in one 64-bit word, for the files of the worksheet's store only (this header
-// is not staged for other libraries). A survey's cells are nearly all short answers ("1", "3.5"),
-// so most texts lie in the word itself and allocate nothing. A word is:
+// is not staged for other libraries). A survey of a million observations is some twenty million
+// cells, nearly all short answers ("1", "3.5"), so a text of up to 7 Latin-1 characters lies in
+// the word itself, an observation title ("k番目", " k番目") is kept as its number, and only any
+// other text lies in a block of its own that the cell owns. A word is:
 //   0                      never written (the null text);
 //   low bit 1              the text in the word: its length (0 to 7) in bits 1 to 3, its Latin-1
 //                          characters in bytes 1 to 7;

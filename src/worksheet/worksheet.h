@@ -17,11 +17,9 @@
 // text, so a cell that falls outside the grid shows its text again when the grid grows back over
 // it. A cell never written reads as the empty text.
 //
-// A survey of a million observations is some twenty million cells, nearly all short answers
-// ("1", "3.5"), so each cell is one 64-bit word: a text of up to 7 Latin-1 characters lies in the
-// word itself, an observation title ("k番目", " k番目") is kept as its number, and any other text
-// lies in a block of its own that the cell owns (worksheet/cell_word.h). Each column keeps its
-// words with room above its first row (worksheet/column_store.h). Both headers are the store's
+// Each cell is one 64-bit word, in which a short answer ("3", "3.5") lies itself
+// (worksheet/cell_word.h says how and why), and each column keeps its words with room above its
+// first row for the edits near the top (worksheet/column_store.h). Both headers are the store's
 // own, seen by no other library.
 namespace alphacalc {
 
