@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
-#include <thread>
 
 #include "reliability/glb.h"
+#include "stats/run_parts.h"
 
 namespace alphacalc {
 
@@ -25,20 +25,15 @@ void AddNote(std::vector<std::string>& notes, const std::string& note) {
   if (!note.empty() && std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
 }
 
-// Runs work(j) for j = 0..count-1 on up to threads threads.
+// Runs work(j) for j = 0..count-1 on up to threads threads. A failure of any (running out of
+// memory in a thread included) reaches the caller once the threads have ended.
 template <typename Work> void ForEachItem(int count, int threads, const Work& work) {
   const int workers = std::clamp(threads, 1, std::max(count, 1));
   std::atomic<int> next{0};
-  const auto run = [&] {
+  RunParts(static_cast<std::size_t>(workers), [&](std::size_t) {
     for (int j = next++; j < count; j = next++)
       work(j);
-  };
-  std::vector<std::thread> pool;
-  for (int t = 1; t < workers; ++t)
-    pool.emplace_back(run);
-  run();
-  for (std::thread& thread : pool)
-    thread.join();
+  });
 }
 
 double OrNaN(const std::optional<double>& value) {

@@ -68,10 +68,13 @@ QString ErrorBoxText(const QString& message) {
   return message;
 }
 
+QString MessageOf(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return QStringLiteral("メモリが不足しています");
+  return QString::fromUtf8(error.what());
+}
+
 QString ErrorBoxText(const std::exception& error) {
-  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
-    return ErrorBoxText(QStringLiteral("メモリが不足しています"));
-  return ErrorBoxText(QString::fromUtf8(error.what()));
+  return ErrorBoxText(MessageOf(error));
 }
 
 } // namespace alphacalc

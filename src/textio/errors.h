@@ -52,8 +52,10 @@ class ConversionError : public std::runtime_error {
 // has a code above that of "." ("ファイルが見つかりません" and "...多すぎます。" both get one).
 QString ErrorBoxText(const QString& message);
 
-// The message of any error that reaches a front end uncaught, ready for the error box; running
-// out of memory (std::bad_alloc, and what derives from it) is "メモリが不足しています.".
+// The message of any error: running out of memory (std::bad_alloc, and what derives from it) is
+// "メモリが不足しています", any other error its what().
+QString MessageOf(const std::exception& error);
+// The same, ready for the error box, for an error that reaches a front end uncaught.
 QString ErrorBoxText(const std::exception& error);
 
 } // namespace alphacalc

@@ -101,9 +101,8 @@ QString RenderGeneral(long double value, QChar separator) {
 } // namespace
 
 QString FormatGeneral(long double value, QChar decimalSeparator) {
-  // A survey repeats a handful of values: the renderings met last are handed out again (shared
-  // copies of one text) instead of being rendered again.
-  // A rendering depends on the value's bits and the separator alone.
+  // The renderings met last (a RecentCache) are handed out again, shared copies of one text: a
+  // rendering depends on the value's bits and the separator alone.
   thread_local RecentCache<RealKey, QString, 8> cache;
   return cache.Get(RealKeyOf(value, decimalSeparator.unicode()),
                    [&] { return RenderGeneral(value, decimalSeparator); });

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "worksheet/column_store.h"
 #include "worksheet/csv.h"
 #include "worksheet/readstat_import.h"
 #include "worksheet/spreadsheet_import.h"

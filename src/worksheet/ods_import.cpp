@@ -36,35 +36,21 @@ int Repeats(QStringView count) {
 // The text a paragraph shows: its characters, the spans' and links' within, text:s as its blanks,
 // text:tab and text:line-break; notes and annotations left out.
 void ParagraphText(QXmlStreamReader& xml, QString& text) {
-  int depth = 1;
-  while (depth > 0 && !xml.atEnd()) {
-    switch (xml.readNext()) {
-    case QXmlStreamReader::Characters:
-      text += xml.text();
-      break;
-    case QXmlStreamReader::StartElement:
-      if (xml.namespaceUri() == kText && xml.name() == u"s") {
-        text += QString(std::min(Repeats(xml.attributes().value(kText, QLatin1String("c"))), 1024), u' ');
-        xml.skipCurrentElement();
-      } else if (xml.namespaceUri() == kText && xml.name() == u"tab") {
-        text += u'\t';
-        xml.skipCurrentElement();
-      } else if (xml.namespaceUri() == kText && xml.name() == u"line-break") {
-        text += u'\n';
-        xml.skipCurrentElement();
-      } else if (xml.name() == u"annotation" || xml.name() == u"note") {
-        xml.skipCurrentElement();
-      } else {
-        ++depth;
-      }
-      break;
-    case QXmlStreamReader::EndElement:
-      --depth;
-      break;
-    default:
-      break;
+  ReadElement(xml, [&](QXmlStreamReader::TokenType token) {
+    if (token == QXmlStreamReader::Characters) text += xml.text();
+    if (token != QXmlStreamReader::StartElement) return false;
+    if (xml.namespaceUri() == kText && xml.name() == u"s") {
+      text += QString(std::min(Repeats(xml.attributes().value(kText, QLatin1String("c"))), 1024), u' ');
+    } else if (xml.namespaceUri() == kText && xml.name() == u"tab") {
+      text += u'\t';
+    } else if (xml.namespaceUri() == kText && xml.name() == u"line-break") {
+      text += u'\n';
+    } else if (xml.name() != u"annotation" && xml.name() != u"note") {
+      return true;
     }
-  }
+    xml.skipCurrentElement();
+    return false;
+  });
 }
 
 // "PT13H30M05S" (a time of day, or a duration below a day) as "13:30:05"; other texts as they are.
@@ -146,26 +132,16 @@ class OdsDocument {
   void ImportTable(QXmlStreamReader& xml, const Worksheet& sheet) {
     m_table = std::make_unique<ImportedTable>(sheet);
     int row = 0;
-    int depth = 1;
     std::vector<std::pair<int, QString>> cells;
-    while (depth > 0 && !xml.atEnd()) {
-      const QXmlStreamReader::TokenType token = xml.readNext();
-      if (token == QXmlStreamReader::EndElement) {
-        --depth;
-        continue;
-      }
-      if (token != QXmlStreamReader::StartElement) continue;
+    ReadElement(xml, [&](QXmlStreamReader::TokenType token) {
+      if (token != QXmlStreamReader::StartElement) return false;
       if (xml.namespaceUri() != kTable || xml.name() != u"table-row") {
         // Row groups and header rows hold rows; columns, shapes and the like are left out.
         const bool holdsRows = xml.namespaceUri() == kTable &&
                                (xml.name() == u"table-row-group" || xml.name() == u"table-header-rows" ||
                                 xml.name() == u"table-rows");
-        if (holdsRows) {
-          ++depth;
-        } else {
-          xml.skipCurrentElement();
-        }
-        continue;
+        if (!holdsRows) xml.skipCurrentElement();
+        return holdsRows;
       }
       const int repeats = Repeats(xml.attributes().value(kTable, QLatin1String("number-rows-repeated")));
       cells.clear();
@@ -179,7 +155,8 @@ class OdsDocument {
         }
       }
       row = static_cast<int>(std::min<long long>(row + static_cast<long long>(repeats), kSheetRows));
-    }
+      return false;
+    });
   }
 
   // The cells of a row holding a value, each with its column.

@@ -11,7 +11,7 @@
 struct zip;
 
 // What the readers of the two spreadsheet formats share: the zip archive, its entries as streams,
-// the errors, and the texts of dates and times.
+// the errors, the walk through an element, and the texts of dates and times.
 namespace alphacalc {
 
 class SpreadsheetPackage {
@@ -36,6 +36,21 @@ class SpreadsheetPackage {
   MappedFile m_file;
   struct zip* m_zip = nullptr;
 };
+
+// Reads on to the end of the element being read, passing each token below it but the end tags to
+// visit(token). At an element's start, visit returns true to go on inside the element, or false
+// once it has read or skipped the element to its end; at any other token, what it returns counts
+// for nothing.
+template <typename Visit> void ReadElement(QXmlStreamReader& xml, Visit visit) {
+  int depth = 1;
+  while (depth > 0 && !xml.atEnd()) {
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::EndElement)
+      --depth;
+    else if (visit(token) && token == QXmlStreamReader::StartElement)
+      ++depth;
+  }
+}
 
 // Calendar dates and times of day as ISO 8601 texts.
 QString IsoDate(long long days);    // days since 1970-01-01

@@ -65,9 +65,9 @@ long double TokenValue(std::string_view token, const QString& path) {
   return *value;
 }
 
-// The renderings of the tokens met last. Survey data repeats a few short tokens ("1" to "7",
-// "3.5") millions of times, and a token's rendering depends on its bytes and the separator alone,
-// so a small table spares parsing and rendering each again, and a new text for each.
+// The renderings of the tokens met last (a RecentCache): a token's rendering depends on its bytes
+// and the separator alone, so a token met again is neither parsed nor rendered again, nor given a
+// new text.
 class TokenRenderings {
  public:
   explicit TokenRenderings(QChar separator) : m_separator(separator) {}

@@ -9,8 +9,6 @@
 #include <QString>
 #include <QStringView>
 
-#include "base/large_memory.h"
-
 // The worksheet: a grid of texts, column 0 and row 0 holding titles, row 1 the variable labels,
 // rows 2 and on one observation each, columns 1 and on one variable each. The number of
 // variables is ColCount - 1 and of observations RowCount - 2; there is no other count.
@@ -19,10 +17,10 @@
 // text, so a cell that falls outside the grid shows its text again when the grid grows back over
 // it. A cell never written reads as the empty text.
 //
-// A survey of a million observations is some twenty million cells, nearly all short answers
-// ("1", "3.5"), so each cell is one 64-bit word: a text of up to 7 Latin-1 characters lies in the
-// word itself, an observation title ("k番目", " k番目") is kept as its number, and any other text
-// lies in a block of its own that the cell owns.
+// Each cell is one 64-bit word, in which a short answer ("3", "3.5") lies itself
+// (worksheet/cell_word.h says how and why), and each column keeps its words with room above its
+// first row for the edits near the top (worksheet/column_store.h). Both headers are the store's
+// own, seen by no other library.
 namespace alphacalc {
 
 // What one of the four edits at the current cell would do: the grid row or column it inserts or
@@ -45,7 +43,12 @@ struct CellBuffer {
 class Worksheet {
  public:
   // The string grid's defaults: five columns and five rows, the current cell at (1, 1).
-  Worksheet() = default;
+  Worksheet();
+  Worksheet(const Worksheet& other);
+  Worksheet(Worksheet&& other) noexcept;
+  Worksheet& operator=(const Worksheet& other);
+  Worksheet& operator=(Worksheet&& other) noexcept;
+  ~Worksheet();
 
   int ColCount() const { return m_colCount; }
   int RowCount() const { return m_rowCount; }
@@ -106,44 +109,8 @@ class Worksheet {
   // The import's sizing of the store (worksheet/import.h) reads the columns' spare capacity.
   friend class StoreSizer;
 
-  // One column's cells by row, each an encoded word (worksheet.cpp); a column may reach beyond
-  // RowCount (texts kept outside the grid). The column owns the blocks its words point to.
-  //
-  // Row 0 is words[front]: the words before it are room (never written) into which the rows
-  // above an edit near the top move, as in a double-ended queue, so that an observation added or
-  // deleted there moves a few rows, not the million below.
-  class Column {
-   public:
-    Column() = default;
-    Column(const Column& other);
-    Column(Column&& other) noexcept;
-    Column& operator=(const Column& other);
-    Column& operator=(Column&& other) noexcept;
-    ~Column();
-
-    std::size_t Size() const { return words.size() - front; }
-    std::uint64_t* Rows() { return words.data() + front; }
-    const std::uint64_t* Rows() const { return words.data() + front; }
-    // At least rows rows (new ones never written).
-    void Resize(std::size_t rows);
-    // Room for rows rows without moving them again.
-    void Reserve(std::size_t rows);
-    // Row at becomes a blank; rows at to end - 2 move down by one over row end - 1. ReadyToInsert
-    // allocates what InsertBlank needs, which then cannot fail.
-    void ReadyToInsert(std::size_t at, std::size_t end);
-    void InsertBlank(std::size_t at, std::size_t end, std::uint64_t blank) noexcept;
-    // Row at goes; rows at + 1 to last move up by one, and row last keeps its text. ReadyToRemove
-    // allocates what Remove needs and returns the copy of row last that Remove leaves there.
-    std::uint64_t ReadyToRemove(std::size_t at, std::size_t last);
-    void Remove(std::size_t at, std::size_t last, std::uint64_t copyOfLast) noexcept;
-
-    std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> words;
-    std::size_t front = 0;
-
-   private:
-    void MakeRoomAbove();
-    void MakeRoomBelow();
-  };
+  // One column's cells by row, with the blocks they own (worksheet/column_store.h).
+  class Column;
 
   std::uint64_t Word(int col, int row) const;
   const std::uint64_t* Slot(int col, int row) const;
@@ -153,7 +120,6 @@ class Worksheet {
   // The words of titles "変数 1" to "変数 count", and their writing into row 0 of columns 1 on.
   static std::vector<std::uint64_t> NewVariableTitles(int count);
   void SetVariableTitles(const std::vector<std::uint64_t>& titles) noexcept;
-  static void ReleaseAll(const std::vector<std::uint64_t>& words) noexcept;
   void SetObservationTitles(int first, int last);
 
   int m_colCount = 5;

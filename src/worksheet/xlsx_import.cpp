@@ -102,25 +102,17 @@ QString DateText(double serial, bool date1904, Shown shown) {
 // guides (rPh) left out.
 QString RunText(QXmlStreamReader& xml) {
   QString text;
-  int depth = 1;
-  while (depth > 0 && !xml.atEnd()) {
-    switch (xml.readNext()) {
-    case QXmlStreamReader::StartElement:
-      if (xml.name() == u"t") {
-        text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-      } else if (xml.name() == u"rPh") {
-        xml.skipCurrentElement();
-      } else {
-        ++depth;
-      }
-      break;
-    case QXmlStreamReader::EndElement:
-      --depth;
-      break;
-    default:
-      break;
+  ReadElement(xml, [&](QXmlStreamReader::TokenType token) {
+    if (token != QXmlStreamReader::StartElement) return false;
+    if (xml.name() == u"t") {
+      text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    } else if (xml.name() == u"rPh") {
+      xml.skipCurrentElement();
+    } else {
+      return true;
     }
-  }
+    return false;
+  });
   return text;
 }
 

@@ -278,6 +278,16 @@ void ItemChart::paintEvent(QPaintEvent*) {
       joined.moveTo(at);
     joining = true;
   };
+  // The joining line, then each defined point's dot over it, at centre(i, value).
+  const auto drawPoints = [&](const auto& centre) {
+    painter.setPen(joinPen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(joined);
+    for (int i = 0; i < n; ++i) {
+      const ChartPoint& point = m_data.points[static_cast<std::size_t>(i)];
+      if (point.value) dot(centre(i, *point.value), point.marked);
+    }
+  };
 
   if (layout.rows) {
     const int plotLeft = kMargin + layout.labelWidth + kGap + layout.tickLabelWidth / 2;
@@ -323,14 +333,9 @@ void ItemChart::paintEvent(QPaintEvent*) {
         text(valueRect, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("—"));
       }
     }
-    painter.setPen(joinPen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(joined);
-    for (int i = 0; i < n; ++i) {
-      const ChartPoint& point = m_data.points[static_cast<std::size_t>(i)];
-      if (point.value)
-        dot(QPointF(x(*point.value), top + i * layout.rowHeight + layout.rowHeight / 2.0), point.marked);
-    }
+    drawPoints([&](int i, double value) {
+      return QPointF(x(value), top + i * layout.rowHeight + layout.rowHeight / 2.0);
+    });
   } else {
     const int plotLeft = kMargin + layout.tickLabelWidth + kGap;
     const int plotRight = width() - kMargin;
@@ -367,14 +372,9 @@ void ItemChart::paintEvent(QPaintEvent*) {
              Qt::AlignCenter, QStringLiteral("—"));
       }
     }
-    painter.setPen(joinPen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(joined);
-    for (int i = 0; i < n; ++i) {
-      const ChartPoint& point = m_data.points[static_cast<std::size_t>(i)];
-      if (point.value)
-        dot(QPointF(plotLeft + i * columnWidth + columnWidth / 2.0, y(*point.value)), point.marked);
-    }
+    drawPoints([&](int i, double value) {
+      return QPointF(plotLeft + i * columnWidth + columnWidth / 2.0, y(value));
+    });
   }
 }
 

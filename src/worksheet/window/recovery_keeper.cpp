@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
+#include "textio/errors.h"
 #include "worksheet/recovery_file.h"
 
 namespace alphacalc {
@@ -146,9 +147,9 @@ void RecoveryKeeper::StartWrite() {
       snapshot = std::make_shared<const Worksheet>(m_sheet);
     else
       parts = Parts();
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc& failure) {
     m_columns.clear();
-    NoteWriteFailure(QStringLiteral("メモリが不足しています"));
+    NoteWriteFailure(MessageOf(failure));
     return;
   }
   if (snapshot) {
@@ -172,10 +173,8 @@ void RecoveryKeeper::StartWrite() {
           this, [this, edits, parts = std::move(parts), rows] { WriteDone(edits, QString(), parts, rows); },
           Qt::QueuedConnection);
       return;
-    } catch (const std::bad_alloc&) {
-      error = QStringLiteral("メモリが不足しています");
     } catch (const std::exception& failure) {
-      error = QString::fromUtf8(failure.what());
+      error = MessageOf(failure);
     }
     QMetaObject::invokeMethod(
         this, [this, edits, error] { WriteDone(edits, error, RecoveryCopyParts(), -1); },
@@ -225,10 +224,8 @@ void RecoveryKeeper::Flush() {
     WriteRecoveryCopy(Parts(), m_slot->CopyPath());
     m_written = m_edits;
     m_noted = false;
-  } catch (const std::bad_alloc&) {
-    NoteWriteFailure(QStringLiteral("メモリが不足しています"));
   } catch (const std::exception& failure) {
-    NoteWriteFailure(QString::fromUtf8(failure.what()));
+    NoteWriteFailure(MessageOf(failure));
   }
 }
 
