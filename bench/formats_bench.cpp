@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,12 +83,16 @@ bool WriteFiles() {
   return ok && std::fclose(sav) == 0 && std::fclose(csv) == 0;
 }
 
-template <typename Import> double Seconds(Import import, bool& ok) {
+// The wall time of one import into a fresh worksheet; its processor time (both threads: the
+// import and the one that faults its memory in) is added to cpu.
+template <typename Import> double Seconds(Import import, std::vector<double>& cpu, bool& ok) {
   Worksheet sheet;
   sheet.Initialise();
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpuStart = std::clock();
   import(sheet);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  cpu.push_back(static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
   ok = ok && sheet.RowCount() == kObservations + 2 && sheet.ColCount() == kVariables + 1;
   return seconds;
 }
@@ -99,14 +104,16 @@ double Median(std::vector<double> values) {
 }
 
 void BM_SavAgainstCsv(benchmark::State& state) {
-  std::vector<double> csv;
-  std::vector<double> sav;
+  std::vector<double> csv, csvCpu;
+  std::vector<double> sav, savCpu;
   bool ok = true;
   for (auto _ : state) {
     csv.push_back(Seconds(
-        [](Worksheet& sheet) { alphacalc::ImportCsvFile(sheet, CsvPath(), alphacalc::TextSettings()); }, ok));
+        [](Worksheet& sheet) { alphacalc::ImportCsvFile(sheet, CsvPath(), alphacalc::TextSettings()); },
+        csvCpu, ok));
     sav.push_back(Seconds(
-        [](Worksheet& sheet) { alphacalc::ImportSavFile(sheet, SavPath(), alphacalc::TextSettings()); }, ok));
+        [](Worksheet& sheet) { alphacalc::ImportSavFile(sheet, SavPath(), alphacalc::TextSettings()); },
+        savCpu, ok));
   }
   if (!ok) {
     state.SkipWithError("an import gave the wrong size");
@@ -116,9 +123,13 @@ void BM_SavAgainstCsv(benchmark::State& state) {
   std::printf(".sav import of %d x %d: %.3f s; the same data as CSV: %.3f s; ratio %.2f (%s 1.5)\n",
               kObservations, kVariables, Median(sav), Median(csv), ratio,
               ratio <= 1.5 ? "target met: at most" : "ABOVE the target of");
+  // On a loaded machine the wall times wait for a processor; the processor times do not.
+  std::printf("processor time: .sav %.3f s, CSV %.3f s, ratio %.2f\n", Median(savCpu), Median(csvCpu),
+              Median(savCpu) / Median(csvCpu));
   state.counters["sav_s"] = Median(sav);
   state.counters["csv_s"] = Median(csv);
   state.counters["ratio"] = ratio;
+  state.counters["cpu_ratio"] = Median(savCpu) / Median(csvCpu);
 }
 BENCHMARK(BM_SavAgainstCsv)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(5);
 

@@ -8,8 +8,11 @@
 #    sheet, taken in turns ROUNDS times: the median wall times and their ratio. Target: the
 #    import faster than openpyxl (ratio below 1.0).
 # 2. Peak memory: the workbook's import against the CSV import of the same data (which holds the
-#    worksheet and nothing else) and the shared strings of the workbook. Target: the workbook's
-#    peak at most the CSV import's plus the shared strings' XML, since the sheet's XML is streamed.
+#    worksheet and nothing else) and the shared strings of the workbook. Each peak is also taken
+#    above the same program's peak on a file of its format with one observation: the program's
+#    own part (code and libraries paged in, buffers), which does not grow with the data. Target:
+#    what the workbook's data adds at most what the CSV file's adds plus the shared strings' XML,
+#    since the sheet's XML is streamed; both raw peaks are shown beside it.
 #
 # Usage: bench/xlsx_end_to_end.sh [BUILD_DIR]   (default: build-bench); ROUNDS=N (default 5)
 set -euo pipefail
@@ -61,12 +64,23 @@ for row in book.worksheets[0].iter_rows(values_only=True):
 assert cells == 100001 * 20, cells
 ' "$xlsx")
 
-ours=() theirs=() peaks=()
+"$generator" 1 20 "$work/one.csv"
+"$cli" xlsx "$work/one.csv" "$work/one.xlsx"
+
+# The peaks of each round too; a peak is taken as the least over the rounds (what another
+# program's load adds to it is never below).
+ours=() theirs=() peaks=() csv_peaks=() csv_own_peaks=() xlsx_own_peaks=()
 for ((round = 1; round <= rounds; round++)); do
   measure "$cli" csv "$xlsx" /dev/null
   ours+=("$wall") peaks+=("$peak")
   measure "${openpyxl_read[@]}"
   theirs+=("$wall")
+  measure "$cli" csv "$csv" /dev/null
+  csv_peaks+=("$peak")
+  measure "$cli" csv "$work/one.csv" /dev/null
+  csv_own_peaks+=("$peak")
+  measure "$cli" csv "$work/one.xlsx" /dev/null
+  xlsx_own_peaks+=("$peak")
 done
 ours_median=$(median "${ours[@]}")
 theirs_median=$(median "${theirs[@]}")
@@ -75,12 +89,16 @@ echo "xlsx import (alphacalc-cli csv WORKBOOK /dev/null): median $ours_median s 
 echo "openpyxl read-only, every value:                     median $theirs_median s"
 echo "ratio $ratio: target (below 1.0) $(verdict "$ratio < 1.0")"
 
-# 2. Peak memory against the CSV import of the same data.
-measure "$cli" csv "$csv" /dev/null
-csv_peak=$peak
-xlsx_peak=$(median "${peaks[@]}")
-shared=$(unzip -l "$xlsx" | awk '$4 == "xl/sharedStrings.xml" { print $1 }')
-shared=${shared:-0}
-limit=$((csv_peak + shared / 1024))
-echo "peak: workbook $(mib "$xlsx_peak") MiB, the same data as CSV $(mib "$csv_peak") MiB, shared strings $(calc '%.1f' "$shared / 1048576") MiB"
-echo "peak at most the CSV import's plus the shared strings: $(verdict "$xlsx_peak <= $limit")"
+# 2. Peak memory (taken in the rounds above) against the CSV import of the same data, each also
+# above its format's file of one observation.
+least() { printf '%s\n' "$@" | sort -g | head -n 1; }
+xlsx_peak=$(least "${peaks[@]}")
+csv_peak=$(least "${csv_peaks[@]}")
+csv_own=$(least "${csv_own_peaks[@]}")
+xlsx_own=$(least "${xlsx_own_peaks[@]}")
+shared=$(/usr/bin/python3 -c 'import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).getinfo("xl/sharedStrings.xml").file_size)' "$xlsx" 2> /dev/null || echo 0)
+echo "peak: workbook $(mib "$xlsx_peak") MiB, the same data as CSV $(mib "$csv_peak") MiB, shared strings $(calc '%.2f' "$shared / 1048576") MiB"
+echo "the program's own part (a file of one observation): workbook $(mib "$xlsx_own") MiB, CSV $(mib "$csv_own") MiB"
+echo "added by the data: workbook $(mib $((xlsx_peak - xlsx_own))) MiB, CSV (the worksheet) $(mib $((csv_peak - csv_own))) MiB"
+echo "the workbook's data at most the worksheet plus the shared strings: $(verdict "$xlsx_peak - $xlsx_own <= $csv_peak - $csv_own + $shared / 1024")"
+echo "raw peaks, the workbook's at most the CSV import's plus the shared strings: $(verdict "$xlsx_peak <= $csv_peak + $shared / 1024")"

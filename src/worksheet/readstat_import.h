@@ -20,12 +20,6 @@
 // and what is wrong; the worksheet is replaced only by a file read to its end.
 namespace alphacalc {
 
-enum class StatisticsFormat { Sav, Por, Dta, Sas7bdat, Xport };
-
-// The file's bytes, as ReadStat is given them.
-void ImportStatisticsData(Worksheet& sheet, StatisticsFormat format, const char* data, std::size_t size,
-                          const QString& path);
-
 // The imports of the format table.
 void ImportSavFile(Worksheet& sheet, const QString& path, const TextSettings& settings);
 void ImportPorFile(Worksheet& sheet, const QString& path, const TextSettings& settings);

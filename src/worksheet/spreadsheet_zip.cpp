@@ -1,8 +1,13 @@
 #include "worksheet/spreadsheet_zip.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 
+#include <unistd.h>
 #include <zip.h>
+
+#include "textio/errors.h"
 
 namespace alphacalc {
 
@@ -41,11 +46,27 @@ class ZipEntry : public QIODevice {
 
 } // namespace
 
-SpreadsheetPackage::SpreadsheetPackage(const QString& path) : m_path(path), m_file(path) {
+SpreadsheetPackage::SpreadsheetPackage(const QString& path) : m_path(path) {
+  // The archive is read from the file as its entries are inflated, not mapped: a mapping would
+  // add the whole file to the import's memory. The file is opened (and a file that cannot be
+  // reported) as every import opens its file; libzip reads it through a stream of its own.
+  std::FILE* stream = nullptr;
+  {
+    const OpenedFile file(path);
+    const int fd = ::dup(file.Descriptor());
+    if (fd >= 0) stream = ::fdopen(fd, "rb");
+    if (stream == nullptr) {
+      const int err = errno;
+      if (fd >= 0) ::close(fd);
+      throw InputOutputError(InputOutputError::CodeForErrno(err, path), path);
+    }
+  }
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(m_file.data(), m_file.size(), 0, &error);
-  if (source != nullptr) {
+  zip_source_t* source = zip_source_filep_create(stream, 0, -1, &error);
+  if (source == nullptr) {
+    std::fclose(stream);
+  } else {
     m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (m_zip == nullptr) zip_source_free(source);
   }
@@ -59,6 +80,14 @@ SpreadsheetPackage::~SpreadsheetPackage() {
 
 bool SpreadsheetPackage::Has(const QString& entry) const {
   return zip_name_locate(m_zip, entry.toUtf8().constData(), 0) >= 0;
+}
+
+std::uint64_t SpreadsheetPackage::StatedSize(const QString& entry) const {
+  zip_stat_t status;
+  zip_stat_init(&status);
+  if (zip_stat(m_zip, entry.toUtf8().constData(), 0, &status) != 0 || (status.valid & ZIP_STAT_SIZE) == 0)
+    return 0;
+  return status.size;
 }
 
 std::unique_ptr<QIODevice> SpreadsheetPackage::Open(const QString& entry) {

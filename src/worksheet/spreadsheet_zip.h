@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <QIODevice>
@@ -23,6 +24,8 @@ class SpreadsheetPackage {
 
   const QString& Path() const { return m_path; }
   bool Has(const QString& entry) const;
+  // The size the archive states for the entry's content (inflated); 0 when it states none.
+  std::uint64_t StatedSize(const QString& entry) const;
   // The entry's content, inflated as it is read; an archive without it is an error.
   std::unique_ptr<QIODevice> Open(const QString& entry);
   // Ends the reading of an entry: a damaged entry (bad checksum, truncated) is an error, as is
@@ -33,7 +36,6 @@ class SpreadsheetPackage {
 
  private:
   QString m_path;
-  MappedFile m_file;
   struct zip* m_zip = nullptr;
 };
 

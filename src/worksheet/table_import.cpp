@@ -1,6 +1,7 @@
 #include "worksheet/table_import.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <stdexcept>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,31 +38,40 @@ QLatin1StringView NumberText(float value, char* buffer) {
   return ShortestText(value, buffer);
 }
 
-MappedFile::MappedFile(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
-  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw InputOutputError(InputOutputError::CodeForErrno(errno, path), path);
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    const int err = S_ISDIR(status.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    throw InputOutputError(InputOutputError::CodeForErrno(err, path), path);
-  }
-  if (status.st_size > 0) {
-    void* mapping = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    const int err = errno;
-    ::close(fd);
-    if (mapping == MAP_FAILED) throw InputOutputError(InputOutputError::CodeForErrno(err, path), path);
-    m_mapping = mapping;
-    m_data = static_cast<const char*>(mapping);
-    m_size = static_cast<std::size_t>(status.st_size);
-  } else {
-    ::close(fd);
-  }
+template <typename Number>
+QLatin1StringView NumberTexts::Kept(RecentCache<std::uint64_t, Rendering, kBits>& cache, std::uint64_t key,
+                                    Number value) {
+  const Rendering& kept = cache.Get(key, [value] {
+    Rendering rendering;
+    rendering.length = static_cast<unsigned char>(NumberText(value, rendering.text).size());
+    return rendering;
+  });
+  return QLatin1StringView(kept.text, kept.length);
 }
 
-MappedFile::~MappedFile() {
-  if (m_mapping != nullptr) ::munmap(m_mapping, m_size);
+QLatin1StringView NumberTexts::Of(double value) {
+  return Kept(m_doubles, std::bit_cast<std::uint64_t>(value), value);
+}
+
+QLatin1StringView NumberTexts::Of(float value) {
+  return Kept(m_floats, std::bit_cast<std::uint32_t>(value), value);
+}
+
+OpenedFile::OpenedFile(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  if (m_fd < 0) throw InputOutputError(InputOutputError::CodeForErrno(errno, path), path);
+  struct stat status {};
+  if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const int err = S_ISDIR(status.st_mode) ? EISDIR : errno;
+    ::close(m_fd);
+    throw InputOutputError(InputOutputError::CodeForErrno(err, path), path);
+  }
+  m_size = static_cast<std::size_t>(status.st_size);
+}
+
+OpenedFile::~OpenedFile() {
+  ::close(m_fd);
 }
 
 void ThrowUnreadableFile(const QString& path, const QString& what) {
@@ -77,8 +86,7 @@ ImportedTable::ImportedTable(const Worksheet& current) {
   m_sheet.SetSelection(current.Col(), current.Row());
 }
 
-void ImportedTable::Extend(int columns, int rows) {
-  if (columns <= m_columns && rows <= m_rows) return;
+void ImportedTable::ExtendFurther(int columns, int rows) {
   if (columns > kMaxColumns || rows > kMaxRows) throw std::bad_alloc();
   m_columns = std::max(m_columns, columns);
   m_rows = std::max(m_rows, rows);
@@ -89,24 +97,20 @@ void ImportedTable::Extend(int columns, int rows) {
   if (store > m_memory) throw std::bad_alloc();
 }
 
-void ImportedTable::Reserve(int columns, int rows, bool plausible) {
+void ImportedTable::Reserve(int columns, int rows, std::uint64_t bytes) {
+  if (columns < 1 || rows < 1 || columns > kMaxColumns || rows > kMaxRows) return;
+  // Each column's room holds a few rows more than asked (Worksheet::ReserveRows).
+  if (static_cast<long double>(columns) * (rows + 16.0L) > static_cast<long double>(bytes)) return;
+  // A store beyond the machine's memory is not made ahead: the rows, when they come, are refused.
+  const long double store = (static_cast<long double>(columns) + 1) * (rows + 1) * sizeof(std::uint64_t);
+  if (store > m_memory) return;
   m_sheet.SetColCount(columns + 1);
   m_sizer.reset();
-  m_sizer = std::make_unique<StoreSizer>(m_sheet, rows, plausible ? rows : 1);
-}
-
-void ImportedTable::Grow(int column, int row) {
-  Extend(column + 1, row + 1);
-  if (m_sizer) m_sizer->Reach(row + 1);
+  m_sizer = std::make_unique<StoreSizer>(m_sheet, rows, rows);
+  m_sizedRows = rows;
 }
 
 void ImportedTable::Set(int column, int row, QStringView text) {
-  if (text.isEmpty()) return;
-  Grow(column, row);
-  m_sheet.SetCell(column + 1, row + 1, text);
-}
-
-void ImportedTable::Set(int column, int row, QLatin1StringView text) {
   if (text.isEmpty()) return;
   Grow(column, row);
   m_sheet.SetCell(column + 1, row + 1, text);

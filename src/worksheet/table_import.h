@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 
+#include "base/recent_cache.h"
 #include "worksheet/import.h"
 #include "worksheet/worksheet.h"
 
@@ -22,22 +24,42 @@ namespace alphacalc {
 QLatin1StringView NumberText(double value, char* buffer);
 QLatin1StringView NumberText(float value, char* buffer);
 
-// A file's whole content, mapped into memory for a reader that takes bytes; a file that cannot
-// be opened raises InputOutputError as the text files do.
-class MappedFile {
+// NumberText of the numbers met last, kept (a RecentCache): the shortest rendering costs several
+// times a look-up. A text stays valid until the next one of the same kind is asked for.
+class NumberTexts {
  public:
-  explicit MappedFile(const QString& path);
-  ~MappedFile();
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-
-  const char* data() const { return m_data; }
-  std::size_t size() const { return m_size; }
+  QLatin1StringView Of(double value);
+  QLatin1StringView Of(float value);
 
  private:
-  const char* m_data = "";
+  struct Rendering {
+    char text[32];
+    unsigned char length;
+  };
+  static constexpr int kBits = 8;
+  template <typename Number>
+  static QLatin1StringView Kept(RecentCache<std::uint64_t, Rendering, kBits>& cache, std::uint64_t key,
+                                Number value);
+
+  RecentCache<std::uint64_t, Rendering, kBits> m_doubles;
+  RecentCache<std::uint64_t, Rendering, kBits> m_floats;
+};
+
+// A regular file opened for reading; a file that cannot be opened (or a folder) raises
+// InputOutputError as the text files do.
+class OpenedFile {
+ public:
+  explicit OpenedFile(const QString& path);
+  ~OpenedFile();
+  OpenedFile(const OpenedFile&) = delete;
+  OpenedFile& operator=(const OpenedFile&) = delete;
+
+  int Descriptor() const { return m_fd; }
+  std::size_t Size() const { return m_size; }
+
+ private:
+  int m_fd;
   std::size_t m_size = 0;
-  void* m_mapping = nullptr;
 };
 
 // The error of a file that is damaged, truncated or not of the format its name says:
@@ -55,15 +77,27 @@ class ImportedTable {
 
   // The table has at least columns columns and rows rows (the label row included), empty cells
   // where nothing is set.
-  void Extend(int columns, int rows);
-  // Room for rows rows of columns columns, made ahead at once when plausible (a count the file
-  // states and its size backs), otherwise in steps as the rows are reached.
-  void Reserve(int columns, int rows, bool plausible);
+  void Extend(int columns, int rows) {
+    if (columns > m_columns || rows > m_rows) ExtendFurther(columns, rows);
+  }
+  // Room for rows rows of columns columns, as a file states them, made at once when the file's
+  // bytes (of its data, as many as it says it holds) could hold that many values, a byte each at
+  // least; otherwise, so that a damaged count allocates nothing, the columns grow as the cells
+  // come. Rows beyond the count (a file that stated too few) grow them in the same way.
+  void Reserve(int columns, int rows, std::uint64_t bytes);
 
   // The text of the cell in column (0 = variable 1) and row (0 = the labels); an empty text
   // leaves the cell empty and the table's extent as it is.
   void Set(int column, int row, QStringView text);
-  void Set(int column, int row, QLatin1StringView text);
+  void Set(int column, int row, QLatin1StringView text) {
+    if (text.isEmpty()) return;
+    Grow(column, row);
+    m_sheet.SetCell(column + 1, row + 1, text);
+  }
+  // The cell's text is the number's NumberText.
+  template <typename Number> void SetNumber(int column, int row, Number value) {
+    Set(column, row, m_numbers.Of(value));
+  }
 
   int Columns() const { return m_columns; }
   int Rows() const { return m_rows; }
@@ -74,13 +108,25 @@ class ImportedTable {
   void Finish(Worksheet& sheet);
 
  private:
-  void Grow(int column, int row);
+  void ExtendFurther(int columns, int rows);
+  void Grow(int column, int row) {
+    Extend(column + 1, row + 1);
+    if (m_sizer) {
+      if (row < m_sizedRows) {
+        m_sizer->Reach(row + 1);
+      } else {
+        m_sizer.reset();
+      }
+    }
+  }
 
   Worksheet m_sheet;
   int m_columns = 0;
   int m_rows = 0;
   long double m_memory = 1.0e30L;
   std::unique_ptr<StoreSizer> m_sizer;
+  int m_sizedRows = 0;
+  NumberTexts m_numbers;
 };
 
 } // namespace alphacalc

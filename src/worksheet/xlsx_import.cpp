@@ -1,11 +1,16 @@
 // The Excel workbook: xl/workbook.xml names the sheets and the date system, its relationships
 // lead to each sheet's XML, the shared strings and the styles; a cell's style leads to its number
 // format, which tells a date from a number.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
+#include <QByteArrayView>
 #include <QHash>
+#include <QStringDecoder>
 
 #include "worksheet/spreadsheet_import.h"
 #include "worksheet/spreadsheet_zip.h"
@@ -236,10 +241,31 @@ class Workbook {
     auto device = m_package.Open(m_sharedStringsPart);
     QXmlStreamReader xml(device.get());
     while (!xml.atEnd()) {
-      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-        m_sharedStrings.push_back(RunText(xml));
+      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si") {
+        m_sharedText += RunText(xml).toUtf8().toStdString();
+        m_sharedEnds.push_back(m_sharedText.size());
+      }
     }
     m_package.Close(*device, xml, m_sharedStringsPart);
+    m_sharedText.shrink_to_fit();
+    m_sharedEnds.shrink_to_fit();
+  }
+
+  // Shared string index as the cell's text.
+  void SetSharedString(ImportedTable& table, int column, int row, std::size_t index) {
+    const std::size_t start = index == 0 ? 0 : m_sharedEnds[index - 1];
+    const std::size_t length = m_sharedEnds[index] - start;
+    const char* text = m_sharedText.data() + start;
+    if (std::all_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      table.Set(column, row, QLatin1StringView(text, static_cast<qsizetype>(length)));
+      return;
+    }
+    // Decoded into a text kept from cell to cell, so that a cell allocates nothing of its own.
+    if (m_decoded.size() < static_cast<qsizetype>(length)) m_decoded.resize(static_cast<qsizetype>(length));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QChar* end =
+        utf8.appendToBuffer(m_decoded.data(), QByteArrayView(text, static_cast<qsizetype>(length)));
+    table.Set(column, row, QStringView(m_decoded.constData(), end - m_decoded.constData()));
   }
 
   // A cell reference's column ("AB12" -> 27), or -1 for one without letters.
@@ -254,6 +280,20 @@ class Workbook {
     return i == 0 ? -1 : column - 1;
   }
 
+  // Room for the sheet's stated extent (its dimension, "A1:T1001"), backed by the size of the
+  // sheet's XML; a dimension that is no range is left aside.
+  static void Reserve(ImportedTable& table, QStringView range, std::uint64_t xmlSize) {
+    const QStringView last = range.mid(range.indexOf(u':') + 1);
+    const int column = ColumnOf(last);
+    qsizetype digits = 0;
+    while (digits < last.size() && last[digits].isLetter())
+      ++digits;
+    bool ok = false;
+    const int rows = last.mid(digits).toInt(&ok);
+    if (column < 0 || column >= kSheetColumns || !ok || rows < 1 || rows > kSheetRows) return;
+    table.Reserve(column + 1, rows, xmlSize);
+  }
+
   void ReadSheet(Worksheet& sheet, const QString& part) {
     ImportedTable table(sheet);
     auto device = m_package.Open(part);
@@ -262,10 +302,11 @@ class Workbook {
     int column = -1;
     QString value;
     QString inlineText;
-    char buffer[32];
     while (!xml.atEnd()) {
       if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-      if (xml.name() == u"row") {
+      if (xml.name() == u"dimension" && row < 0) {
+        Reserve(table, xml.attributes().value(QLatin1String("ref")), m_package.StatedSize(part));
+      } else if (xml.name() == u"row") {
         const QStringView r = xml.attributes().value(QLatin1String("r"));
         row = r.isEmpty() ? row + 1 : r.toInt() - 1;
         if (row < 0 || row >= kSheetRows)
@@ -304,15 +345,15 @@ class Workbook {
         } else if (type == u"s") {
           bool ok = false;
           const qsizetype index = value.toLongLong(&ok);
-          if (!ok || index < 0 || index >= static_cast<qsizetype>(m_sharedStrings.size()))
+          if (!ok || index < 0 || index >= static_cast<qsizetype>(m_sharedEnds.size()))
             m_package.Fail(QStringLiteral("共有文字列 %1 がありません").arg(value));
-          table.Set(column, row, QStringView(m_sharedStrings[static_cast<std::size_t>(index)]));
+          SetSharedString(table, column, row, static_cast<std::size_t>(index));
         } else if (type == u"b") {
           table.Set(column, row, value == u"1" ? QLatin1StringView("TRUE") : QLatin1StringView("FALSE"));
         } else if (type == u"str" || type == u"d") {
           table.Set(column, row, QStringView(value));
         } else {
-          SetNumber(table, column, row, value, style, buffer);
+          SetNumber(table, column, row, value, style);
         }
       }
     }
@@ -321,7 +362,7 @@ class Workbook {
   }
 
   // A number cell: its value's shortest text, or the date or time its format shows.
-  void SetNumber(ImportedTable& table, int column, int row, const QString& value, int style, char* buffer) {
+  void SetNumber(ImportedTable& table, int column, int row, const QString& value, int style) {
     char digits[64];
     const qsizetype length = value.size();
     double number = 0;
@@ -349,7 +390,7 @@ class Workbook {
         return;
       }
     }
-    table.Set(column, row, NumberText(number, buffer));
+    table.SetNumber(column, row, number);
   }
 
   SpreadsheetPackage m_package;
@@ -359,7 +400,11 @@ class Workbook {
   bool m_date1904 = false;
   std::vector<SheetEntry> m_sheets;
   std::vector<Shown> m_styles;
-  std::vector<QString> m_sharedStrings;
+  // The shared strings, in UTF-8 one after the other, and where each ends: held in about the room
+  // the file gives them, not as a string object each.
+  std::string m_sharedText;
+  std::vector<std::size_t> m_sharedEnds;
+  QString m_decoded;
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "worksheet/csv.h"
 #include "worksheet/import.h"
 #include "worksheet/spreadsheet_import.h"
+#include "worksheet/table_import.h"
 #include "worksheet/xlsx_export.h"
 
 namespace alphacalc {
@@ -76,6 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
         // What real workbooks hold beside plain values (see the fixture script).
         SameAsCsvCase{"features.xlsx", "", "features_xlsx.csv"},
         SameAsCsvCase{"features.ods", "", "features_ods.csv"}, SameAsCsvCase{"dates.xlsx", "", "dates.csv"},
+        // The same sheet under a dimension that understates it, one that claims Excel's whole
+        // grid, one that is no range, and none: the cells decide, whatever room is made ahead.
+        SameAsCsvCase{"understated_dimension.xlsx", "", "features_xlsx.csv"},
+        SameAsCsvCase{"overstated_dimension.xlsx", "", "features_xlsx.csv"},
+        SameAsCsvCase{"damaged_dimension.xlsx", "", "features_xlsx.csv"},
+        SameAsCsvCase{"no_dimension.xlsx", "", "features_xlsx.csv"},
         // No observations: one empty observation (as the CSV file of the labels and one line of
         // empty fields gives); a variable whose one value is missing.
         SameAsCsvCase{"no_observations.sav", "", "no_observations.csv"},
@@ -92,6 +99,32 @@ TEST(FormatTable, TellsTheNewFormatsByTheirEndingsInAnyCase) {
   EXPECT_EQ(AllImportFormatsFilter().section(u'|', 0, 1),
             QStringLiteral(
                 "対応するすべてのファイル|*.csv;*.sav;*.zsav;*.por;*.dta;*.sas7bdat;*.xpt;*.xlsx;*.ods"));
+}
+
+// The renderings kept for the numbers met last are those of each number and kind: a float and
+// the double of the same value, and values that meet in the kept table, each keep their own text
+// (expected texts by hand: the shortest that reads back to the same float or double).
+TEST(NumberTexts, KeepEachNumbersOwnShortestText) {
+  NumberTexts texts;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(texts.Of(3.0), QLatin1StringView("3"));
+    EXPECT_EQ(texts.Of(2.5), QLatin1StringView("2.5"));
+    EXPECT_EQ(texts.Of(0.1f), QLatin1StringView("0.1"));
+    EXPECT_EQ(texts.Of(static_cast<double>(0.1f)), QLatin1StringView("0.10000000149011612"));
+    EXPECT_EQ(texts.Of(0.1), QLatin1StringView("0.1"));
+    EXPECT_EQ(texts.Of(1e20), QLatin1StringView("1e+20"));
+    EXPECT_EQ(texts.Of(-0.0), QLatin1StringView("-0"));
+    EXPECT_EQ(texts.Of(-1.7976931348623157e308), QLatin1StringView("-1.7976931348623157e+308"));
+  }
+  // More values than the table keeps, twice (found kept, or replaced by another): every text read
+  // back gives its own value.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 1000; ++i) {
+      const double value = i / 7.0;
+      const QLatin1StringView text = texts.Of(value);
+      EXPECT_EQ(std::stod(std::string(text.data(), static_cast<std::size_t>(text.size()))), value) << i;
+    }
+  }
 }
 
 TEST(FormatsEncoding, JapaneseNamesArriveIntactWhateverTheCodePage) {

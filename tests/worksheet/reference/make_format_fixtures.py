@@ -82,15 +82,25 @@ SHEET = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 </sheetData></worksheet>"""
 
 
-def write_features_xlsx():
-    with zipfile.ZipFile("features.xlsx", "w", zipfile.ZIP_DEFLATED) as z:
+def write_features_xlsx(name="features.xlsx", dimension="A1:F5"):
+    with zipfile.ZipFile(name, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr("[Content_Types].xml", CONTENT_TYPES)
         z.writestr("_rels/.rels", ROOT_RELS)
         z.writestr("xl/_rels/workbook.xml.rels", WORKBOOK_RELS)
         z.writestr("xl/workbook.xml", WORKBOOK)
         z.writestr("xl/styles.xml", STYLES)
         z.writestr("xl/sharedStrings.xml", SHARED)
-        z.writestr("xl/worksheets/sheet1.xml", SHEET)
+        z.writestr("xl/worksheets/sheet1.xml", SHEET.replace('<dimension ref="A1:F5"/>', dimension))
+
+
+# The same sheet under a dimension that is wrong: fewer rows and columns than the sheet holds,
+# the whole of Excel's grid (more cells than the sheet's XML could hold), one that is no range,
+# and none at all. The sheet's cells decide.
+def write_dimension_xlsx():
+    write_features_xlsx("understated_dimension.xlsx", '<dimension ref="A1:B2"/>')
+    write_features_xlsx("overstated_dimension.xlsx", '<dimension ref="A1:XFD1048576"/>')
+    write_features_xlsx("damaged_dimension.xlsx", '<dimension ref="A1:ZZZZZ99999999999"/>')
+    write_features_xlsx("no_dimension.xlsx", "")
 
 
 def ods_table(doc, name, rows):
@@ -189,4 +199,5 @@ def write_ods():
 
 write_xlsx()
 write_features_xlsx()
+write_dimension_xlsx()
 write_ods()
