@@ -242,11 +242,17 @@ QString SheetName(const QString& name, QStringList& taken) {
   while (base.endsWith(QLatin1Char('\'')))
     base.chop(1);
   if (base.isEmpty()) base = QStringLiteral("尺度");
+  // The first characters of the name, never half of a surrogate pair.
+  const auto left = [&base](qsizetype n) {
+    QString part = base.left(n);
+    if (part.size() < base.size() && !part.isEmpty() && part.back().isHighSurrogate()) part.chop(1);
+    return part;
+  };
   constexpr qsizetype kLongest = 31;
-  QString candidate = base.left(kLongest);
+  QString candidate = left(kLongest);
   for (int n = 2; taken.contains(candidate, Qt::CaseInsensitive); ++n) {
     const QString suffix = QStringLiteral(" (%1)").arg(n);
-    candidate = base.left(kLongest - suffix.size()) + suffix;
+    candidate = left(kLongest - suffix.size()) + suffix;
   }
   taken << candidate;
   return candidate;

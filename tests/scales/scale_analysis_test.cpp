@@ -9,8 +9,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "support/files.h"
 #include "items/item_inputs.h"
+#include "support/files.h"
 #include "support/qt_printers.h"
 #include "worksheet/calculation.h"
 #include "worksheet/csv.h"

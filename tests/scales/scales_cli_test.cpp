@@ -11,9 +11,9 @@
 
 #include "items/item_report.h"
 #include "support/files.h"
+#include "support/qt_printers.h"
 #include "worksheet/import.h"
 #include "worksheet/spreadsheet_import.h"
-#include "support/qt_printers.h"
 
 namespace alphacalc {
 namespace {
@@ -91,8 +91,8 @@ TEST_F(ScalesCliTest, JsonHoldsEachScalesItemAnalysisAndTheTables) {
             scale["coefficients"].toObject()["omega"].toObject()["total"].toDouble());
 
   // The same bytes on one thread as on the machine's cores.
-  ASSERT_EQ(Run({"scales", "bfi_complete.csv", "one.json", "--keys", "bfi.keys", "--format", "json", "--threads",
-                 "1"},
+  ASSERT_EQ(Run({"scales", "bfi_complete.csv", "one.json", "--keys", "bfi.keys", "--format", "json",
+                 "--threads", "1"},
                 &message),
             0)
       << message.toStdString();
@@ -110,7 +110,8 @@ TEST_F(ScalesCliTest, TheScalesTableCarriesOmegaUndefinedForTwoItems) {
   const qsizetype heading = report.indexOf(QRegularExpression("^ *尺度 *項目数 .*α係数 *ω係数$"));
   ASSERT_GT(heading, 0) << Content("out.txt");
   EXPECT_TRUE(report[heading + 1].endsWith("              —")) << report[heading + 1].toStdString();
-  EXPECT_TRUE(report[heading + 2].endsWith("0.65690808")) << report[heading + 2].toStdString();
+  // 0.656908076 to the report's seven places.
+  EXPECT_TRUE(report[heading + 2].endsWith(" 0.6569081")) << report[heading + 2].toStdString();
 
   ASSERT_EQ(Run(QStringList{"scales", "bfi_complete.csv", "out.csv", "--format", "csv"} + keys, &message), 0)
       << message.toStdString();
@@ -234,8 +235,9 @@ TEST_F(ScalesCliTest, NamesTheSheetsAsExcelAllows) {
                 &message),
             0)
       << message.toStdString();
-  EXPECT_EQ(XlsxSheetNames(QDir::current().filePath("out.xlsx")),
-            (QStringList{"尺度", "a_b", "A_B (2)", "尺度 (2)", "quoted' _x_", "0123456789012345678901234567890"}));
+  EXPECT_EQ(
+      XlsxSheetNames(QDir::current().filePath("out.xlsx")),
+      (QStringList{"尺度", "a_b", "A_B (2)", "尺度 (2)", "quoted' _x_", "0123456789012345678901234567890"}));
 }
 
 // Nothing is written when a file cannot be: an existing output stays as it was.
