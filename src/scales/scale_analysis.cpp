@@ -121,12 +121,20 @@ struct Home {
   std::size_t place;
 };
 
-// Runs part(0) .. part(parts - 1), each but the first on a thread of its own.
+// Runs part(0) .. part(parts - 1), each but the first on a thread of its own; a part whose thread
+// cannot be started runs on the calling one after part 0. The parts neither allocate nor throw.
 template <typename Part> void RunParts(std::size_t parts, const Part& part) {
   std::vector<std::thread> threads;
-  for (std::size_t p = 1; p < parts; ++p)
-    threads.emplace_back(part, p);
+  std::size_t started = 1;
+  try {
+    threads.reserve(parts);
+    for (; started < parts; ++started)
+      threads.emplace_back(part, started);
+  } catch (...) {
+  }
   part(0);
+  for (std::size_t p = started; p < parts; ++p)
+    part(p);
   for (std::thread& thread : threads)
     thread.join();
 }
@@ -150,10 +158,22 @@ void AddSharedSums(SharedSums& shared, const std::vector<std::unique_ptr<Observa
   // A tile of observations at a time: the deviations gathered, then each sum advanced over the
   // tile with its accumulator in a register.
   constexpr std::size_t kTile = 256;
+  struct Buffers {
+    std::vector<std::size_t> rows, at;
+    std::vector<long double> dx, dy;
+  };
+  std::vector<Buffers> buffers(parts);
+  for (std::size_t part = 0; part < parts; ++part) {
+    const std::size_t width = U * (part + 1) / parts - U * part / parts;
+    buffers[part] = {std::vector<std::size_t>(S, 0), std::vector<std::size_t>(S),
+                     std::vector<long double>(kTile * width), std::vector<long double>(kTile * S)};
+  }
   RunParts(parts, [&](std::size_t part) {
     const std::size_t first = U * part / parts, last = U * (part + 1) / parts, width = last - first;
-    std::vector<std::size_t> rows(S, 0), at(S);
-    std::vector<long double> dx(kTile * width), dy(kTile * S);
+    std::vector<std::size_t>& rows = buffers[part].rows;
+    std::vector<std::size_t>& at = buffers[part].at;
+    std::vector<long double>& dx = buffers[part].dx;
+    std::vector<long double>& dy = buffers[part].dy;
     std::size_t filled = 0;
     const auto advance = [&] {
       for (std::size_t u = 0; u < width; ++u) {
