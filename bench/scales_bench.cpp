@@ -3,7 +3,8 @@
 // analysis of all 100 columns of the same worksheet; the analysis of the five scales (each
 // scale's item analysis, the scores, their correlations and every item with every score) must
 // cost at most 1.5 times as much. Both run from the worksheet already filled, interleaved in the
-// same process, and the medians are compared, so that a machine busy with other work slows both.
+// same process, and the medians are compared, so that a machine busy with other work slows both;
+// the process's CPU time of each is compared beside the wall time.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
