@@ -3,11 +3,13 @@
 // analysis of all 100 columns of the same worksheet; the analysis of the five scales (each
 // scale's item analysis, the scores, their correlations and every item with every score) must
 // cost at most 1.5 times as much. Both run from the worksheet already filled, interleaved in the
-// same process, and the medians are compared, so that a machine busy with other work slows both.
+// same process, and the medians are compared, so that a machine busy with other work slows both;
+// the process's CPU time of each is compared beside the wall time.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -65,10 +67,23 @@ std::vector<Scale> Keys() {
   return scales;
 }
 
-template <typename F> double Seconds(F&& f) {
+// The process's CPU time, all threads together: what the work costs, whatever else the machine runs.
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+struct Times {
+  std::vector<double> wall, cpu;
+};
+
+template <typename F> void Measure(Times& times, F&& f) {
+  const double cpu = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  times.wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  times.cpu.push_back(CpuSeconds() - cpu);
 }
 
 double Median(std::vector<double> values) {
@@ -82,29 +97,32 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(std::atoi(argv[1]), 1) : kRounds;
   const Worksheet sheet = Survey();
   const std::vector<Scale> keys = Keys();
-  std::vector<double> items, scales, listwise;
+  Times items, scales, listwise;
   long double alpha = 0;
   for (int round = 0; round < rounds; ++round) {
-    items.push_back(
-        Seconds([&] { alpha += AnalyseWorksheet(sheet, MissingData::Error, 0.95L, kSettings).alpha; }));
-    scales.push_back(Seconds([&] {
+    Measure(items, [&] { alpha += AnalyseWorksheet(sheet, MissingData::Error, 0.95L, kSettings).alpha; });
+    Measure(scales, [&] {
       alpha += AnalyseScales(sheet, keys, MissingData::Error, ScoreKind::Mean, 0.95L, kSettings)
                    .scales[0]
                    .analysis.alpha;
-    }));
-    listwise.push_back(Seconds([&] {
+    });
+    Measure(listwise, [&] {
       alpha += AnalyseScales(sheet, keys, MissingData::Listwise, ScoreKind::Mean, 0.95L, kSettings)
                    .scales[0]
                    .analysis.alpha;
-    }));
+    });
   }
-  const double ratio = Median(scales) / Median(items);
-  std::printf("N = %d, %d scales of %d items, medians of %d interleaved rounds (checksum %.6Lf):\n"
-              "  item analysis of all %d columns (yardstick): %.3f s\n"
-              "  the %d scales, missing = error:              %.3f s  ratio %.3f (%s)\n"
-              "  the %d scales, missing = listwise:           %.3f s  ratio %.3f\n",
-              kObservations, kScales, kItemsPerScale, rounds, alpha, kVariables, Median(items), kScales,
-              Median(scales), ratio, ratio <= 1.5 ? "within the 1.5 allowed" : "ABOVE the 1.5 allowed",
-              kScales, Median(listwise), Median(listwise) / Median(items));
+  const double ratio = Median(scales.wall) / Median(items.wall);
+  std::printf("N = %d, %d scales of %d items, medians of %d interleaved rounds (checksum %.6Lf),\n"
+              "wall time and (the process's CPU time, all threads):\n"
+              "  item analysis of all %d columns (yardstick): %7.3f s (%7.3f s)\n"
+              "  the %d scales, missing = error:              %7.3f s (%7.3f s)  ratio %.3f (%.3f) (%s)\n"
+              "  the %d scales, missing = listwise:           %7.3f s (%7.3f s)  ratio %.3f (%.3f)\n",
+              kObservations, kScales, kItemsPerScale, rounds, alpha, kVariables, Median(items.wall),
+              Median(items.cpu), kScales, Median(scales.wall), Median(scales.cpu), ratio,
+              Median(scales.cpu) / Median(items.cpu),
+              ratio <= 1.5 ? "within the 1.5 allowed" : "ABOVE the 1.5 allowed", kScales,
+              Median(listwise.wall), Median(listwise.cpu), Median(listwise.wall) / Median(items.wall),
+              Median(listwise.cpu) / Median(items.cpu));
   return 0;
 }

@@ -154,9 +154,14 @@ void RunScales(const QString& input, const QString& output, const TextSettings& 
                                         : ReadKeysFile(QFileInfo(options.keys).absoluteFilePath());
   const ScalesAnalysis analysis =
       AnalyseScales(ImportDataFile(input, settings, options.sheet), scales, options.missing,
-                    options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level, settings);
-  SaveScalesAnalysis(analysis, output, options.format,
-                     options.scores.isEmpty() ? QString() : OutputPath(options.scores), settings);
+                    options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level, settings,
+                    options.reliability.threads);
+  const QString scores = options.scores.isEmpty() ? QString() : OutputPath(options.scores);
+  if (options.xlsx) {
+    SaveScalesAnalysisXlsx(analysis, output, scores, settings);
+  } else {
+    SaveScalesAnalysis(analysis, output, options.format, scores, settings);
+  }
 }
 
 struct Command {
@@ -216,7 +221,7 @@ const Command kCommands[] = {
      RunItems},
     {"scales",
      "scales INPUT OUTPUT  data file and scoring keys (--keys or --scale) → analysis of each scale",
-     {"--format", "--missing", "--level", "--keys", "--scale", "--scores", "--totals"},
+     {"--format", "--missing", "--level", "--keys", "--scale", "--scores", "--totals", "--threads"},
      RunScales},
 };
 
@@ -247,11 +252,11 @@ QString Usage() {
       "                             resamples of the observations (data files only), drawn from seed S\n"
       "  --threads N                threads of the parallel parts (default: the machine's cores)\n"
       "  --columns LABEL,LABEL,...  analyse only the columns of these variable labels, in this order\n"
-      "options of scales (and --format, --missing, --level as for items):\n"
+      "options of scales (and --format, --missing, --level, --threads as for items):\n"
       "  --keys FILE                the scales, one a line in UTF-8: NAME: ITEM ITEM -ITEM ...\n"
       "                             (-ITEM reversed; a label with blanks in double quotes; # comments)\n"
       "  --scale \"NAME: ITEM ...\"   one scale, instead of --keys; may be repeated\n"
-      "  --scores FILE              write each observation's scale scores as CSV\n"
+      "  --scores FILE              write each observation's scale scores as CSV (FILE.xlsx: a workbook)\n"
       "  --totals                   a score is the sum of the keyed items, not their mean\n");
   return usage;
 }

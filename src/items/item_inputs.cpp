@@ -17,95 +17,72 @@
 
 namespace alphacalc {
 
-namespace {
+AnswerCounts::AnswerCounts(std::vector<int> columns)
+    : m_k(static_cast<int>(columns.size())), m_columns(std::move(columns)), m_left(Count(m_k)),
+      m_empty(Count(m_k), 0) {}
 
-// Each item's answers and empty cells: the analysed observations from the data matrix (a count
-// per distinct value's code while the matrix keeps codes), the observations left out from their
-// cells. The smallest and largest analysed value come along.
-class AnswerCounts {
- public:
-  explicit AnswerCounts(std::vector<int> columns)
-      : m_k(static_cast<int>(columns.size())), m_columns(std::move(columns)), m_left(Count(m_k)),
-        m_empty(Count(m_k), 0) {}
-
-  void AddLeftOut(const Worksheet& sheet, int i, const TextSettings& settings) {
-    for (int j = 1; j <= m_k; ++j) {
-      const QString text = sheet.Cell(m_columns[Count(j - 1)], i + 1);
-      const bool blank = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
-      if (blank) {
-        ++m_empty[Count(j - 1)];
-      } else {
-        ++m_left[Count(j - 1)]
-                [static_cast<double>(CellToNumber(text, settings.decimalSeparator, settings.codePage))];
-      }
-    }
-  }
-
-  void AddAnalysed(const ObservationMatrix& x, int used) {
-    const std::size_t k = Count(m_k);
-    const std::size_t cells = static_cast<std::size_t>(std::max(used, 0)) * k;
-    m_answers.assign(k, {});
-    x.VisitCells([&](const auto& stored) {
-      if constexpr (std::is_same_v<std::decay_t<decltype(stored)>, ObservationMatrix::ValueCells>) {
-        // Many distinct values: counted while an item has at most one more than is shown.
-        std::vector<std::map<double, long long>> values(k);
-        for (std::size_t at = 0; at < cells; ++at) {
-          const long double value = stored.values[at];
-          Include(value);
-          std::map<double, long long>& item = values[at % k];
-          if (item.size() <= static_cast<std::size_t>(kMostCountedValues)) ++item[static_cast<double>(value)];
-        }
-        for (std::size_t j = 0; j < k; ++j)
-          m_answers[j].assign(values[j].begin(), values[j].end());
-      } else {
-        const std::vector<long double>& distinct = stored.distinct;
-        std::vector<long long> tally(k * distinct.size(), 0);
-        for (std::size_t at = 0; at < cells; ++at)
-          ++tally[(at % k) * distinct.size() + stored.codes[at]];
-        for (std::size_t j = 0; j < k; ++j) {
-          for (std::size_t code = 0; code < distinct.size(); ++code) {
-            const long long count = tally[j * distinct.size() + code];
-            if (count == 0) continue;
-            Include(distinct[code]);
-            m_answers[j].emplace_back(static_cast<double>(distinct[code]), count);
-          }
-        }
-      }
-    });
-    for (std::size_t j = 0; j < k; ++j) {
-      for (const auto& [value, count] : m_left[j])
-        m_answers[j].emplace_back(value, count);
-    }
-  }
-
-  std::optional<std::pair<long double, long double>> Range() const { return m_range; }
-  const std::vector<std::vector<std::pair<double, long long>>>& Answers() const { return m_answers; }
-  const std::vector<long long>& Empty() const { return m_empty; }
-
- private:
-  static std::size_t Count(int n) { return static_cast<std::size_t>(std::max(n, 0)); }
-  void Include(long double value) {
-    if (!m_range) {
-      m_range = std::make_pair(value, value);
+void AnswerCounts::AddLeftOut(const Worksheet& sheet, int i, const TextSettings& settings) {
+  for (int j = 1; j <= m_k; ++j) {
+    const QString text = sheet.Cell(m_columns[Count(j - 1)], i + 1);
+    const bool blank = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
+    if (blank) {
+      ++m_empty[Count(j - 1)];
     } else {
-      m_range->first = std::min(m_range->first, value);
-      m_range->second = std::max(m_range->second, value);
+      ++m_left[Count(j - 1)]
+              [static_cast<double>(CellToNumber(text, settings.decimalSeparator, settings.codePage))];
     }
   }
+}
 
-  int m_k;
-  std::vector<int> m_columns;
-  std::vector<std::map<double, long long>> m_left;
-  std::vector<long long> m_empty;
-  std::vector<std::vector<std::pair<double, long long>>> m_answers;
-  std::optional<std::pair<long double, long double>> m_range;
-};
+void AnswerCounts::AddAnalysed(const ObservationMatrix& x, int used) {
+  const std::size_t k = Count(m_k);
+  const std::size_t cells = static_cast<std::size_t>(std::max(used, 0)) * k;
+  m_answers.assign(k, {});
+  x.VisitCells([&](const auto& stored) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(stored)>, ObservationMatrix::ValueCells>) {
+      // Many distinct values: counted while an item has at most one more than is shown.
+      std::vector<std::map<double, long long>> values(k);
+      for (std::size_t at = 0; at < cells; ++at) {
+        const long double value = stored.values[at];
+        Include(value);
+        std::map<double, long long>& item = values[at % k];
+        if (item.size() <= static_cast<std::size_t>(kMostCountedValues)) ++item[static_cast<double>(value)];
+      }
+      for (std::size_t j = 0; j < k; ++j)
+        m_answers[j].assign(values[j].begin(), values[j].end());
+    } else {
+      const std::vector<long double>& distinct = stored.distinct;
+      std::vector<long long> tally(k * distinct.size(), 0);
+      for (std::size_t at = 0; at < cells; ++at)
+        ++tally[(at % k) * distinct.size() + stored.codes[at]];
+      for (std::size_t j = 0; j < k; ++j) {
+        for (std::size_t code = 0; code < distinct.size(); ++code) {
+          const long long count = tally[j * distinct.size() + code];
+          if (count == 0) continue;
+          Include(distinct[code]);
+          m_answers[j].emplace_back(static_cast<double>(distinct[code]), count);
+        }
+      }
+    }
+  });
+  for (std::size_t j = 0; j < k; ++j) {
+    for (const auto& [value, count] : m_left[j])
+      m_answers[j].emplace_back(value, count);
+  }
+}
 
-} // namespace
+void AnswerCounts::Include(long double value) {
+  if (!m_range) {
+    m_range = std::make_pair(value, value);
+  } else {
+    m_range->first = std::min(m_range->first, value);
+    m_range->second = std::max(m_range->second, value);
+  }
+}
 
 ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropped,
-                                 std::vector<QString> labels, long double level,
-                                 const ItemReversal& reversal) {
+                                 std::vector<QString> labels, long double level, const ItemReversal& reversal,
+                                 const AnswerCounts* answers, int threads) {
   const int k = x.Cols();
   ItemAnalysisInput input;
   input.k = k;
@@ -115,10 +92,12 @@ ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropp
   input.observations = used;
   input.dropped = dropped;
 
+  input.request.threads = threads;
+
   RealVector means(k);
-  ComputeMeans(x, used, k, means);
+  ComputeMeans(x, used, k, means, threads);
   input.covariances = RealMatrix(k, k);
-  ComputeCovariances(x, means, used, k, input.covariances);
+  ComputeCovariances(x, means, used, k, input.covariances, threads);
   const auto reversed = [&](int j) {
     return static_cast<std::size_t>(j - 1) < reversal.reversed.size() && reversal.reversed[j - 1];
   };
@@ -129,7 +108,23 @@ ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropp
     }
   }
   input.means = std::move(means);
-  return AnalyseItems(input);
+  if (answers != nullptr) {
+    input.answers = answers->Answers();
+    input.empty = answers->Empty();
+    for (int j = 1; j <= k && static_cast<std::size_t>(j - 1) < input.answers.size(); ++j) {
+      if (!reversed(j)) continue;
+      for (auto& answer : input.answers[static_cast<std::size_t>(j - 1)])
+        answer.first = static_cast<double>(reversal.reflection) - answer.first;
+    }
+  }
+  ItemAnalysis result = AnalyseItems(input);
+  for (int j = 1; j <= k; ++j) {
+    if (!reversed(j)) continue;
+    ItemStatistics& item = result.items[static_cast<std::size_t>(j - 1)];
+    item.reversed = true;
+    result.reversed << item.label;
+  }
+  return result;
 }
 
 ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long double level,

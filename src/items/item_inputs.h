@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -44,13 +47,46 @@ struct ItemReversal {
   long double reflection = 0;
 };
 
+// Each item's answers and empty cells, as the analysis counts them (ItemAnalysisInput's answers and
+// empty): the analysed observations from the data matrix (a count per distinct value's code while
+// the matrix keeps codes), the observations left out from their cells. The smallest and largest
+// analysed value come along.
+class AnswerCounts {
+ public:
+  // The items of the given columns (1 = the first variable), in that order.
+  explicit AnswerCounts(std::vector<int> columns);
+
+  // Observation i, left out of the analysis: its answers and empty cells.
+  void AddLeftOut(const Worksheet& sheet, int i, const TextSettings& settings);
+  // The `used` observations of x, whose variables are the items; once, after every AddLeftOut.
+  void AddAnalysed(const ObservationMatrix& x, int used);
+
+  std::optional<std::pair<long double, long double>> Range() const { return m_range; }
+  const std::vector<std::vector<std::pair<double, long long>>>& Answers() const { return m_answers; }
+  const std::vector<long long>& Empty() const { return m_empty; }
+
+ private:
+  static std::size_t Count(int n) { return static_cast<std::size_t>(n > 0 ? n : 0); }
+  void Include(long double value);
+
+  int m_k;
+  std::vector<int> m_columns;
+  std::vector<std::map<double, long long>> m_left;
+  std::vector<long long> m_empty;
+  std::vector<std::vector<std::pair<double, long long>>> m_answers;
+  std::optional<std::pair<long double, long double>> m_range;
+};
+
 // The analysis of observations already converted: x holds `used` complete observations of its
 // items (x.Cols() of them, labelled labels[j - 1]), `dropped` more were left out. The means and
-// covariances are those of ComputeMeans and ComputeCovariances over x, then reversed as reversal
-// says.
+// covariances are those of ComputeMeans and ComputeCovariances over x, on `threads` threads (0: as
+// the machine has cores), then reversed as reversal says; the items reversed are marked so. The
+// answers, when given, are those of the items as they are (AddAnalysed done), and are counted as
+// analysed: reflection - x for a reversed item.
 ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropped,
                                  std::vector<QString> labels, long double level,
-                                 const ItemReversal& reversal = {});
+                                 const ItemReversal& reversal = {}, const AnswerCounts* answers = nullptr,
+                                 int threads = 0);
 
 // A covariance-matrix file, read as the covariance calculation reads it (labels "Var1", "Var2",
 // ...). No mean is defined; the interval needs observations.

@@ -37,6 +37,11 @@ std::vector<XlsxFigure> ItemXlsxFigures(const ItemAnalysis& a) {
 void SaveItemAnalysisXlsx(const ItemAnalysis& analysis, const QString& path, const TextSettings& settings) {
   XlsxWorkbook book;
   book.AddSheet(QStringLiteral("項目分析"));
+  WriteItemAnalysisSheet(book, analysis);
+  book.Save(path, settings);
+}
+
+void WriteItemAnalysisSheet(XlsxWorkbook& book, const ItemAnalysis& analysis) {
   const auto number = [&book](int row, int column, const OptionalReal& value) {
     if (value) book.WriteNumber(row, column, static_cast<double>(*value));
   };
@@ -62,7 +67,6 @@ void SaveItemAnalysisXlsx(const ItemAnalysis& analysis, const QString& path, con
   }
   book.SetColumnWidth(0, 0, 36);
   book.SetColumnWidth(1, 6, 14);
-  book.Save(path, settings);
 }
 
 } // namespace alphacalc

@@ -24,4 +24,8 @@ std::vector<XlsxFigure> ItemXlsxFigures(const ItemAnalysis& analysis);
 // Creates the workbook at path (an existing file is replaced when the workbook is complete).
 void SaveItemAnalysisXlsx(const ItemAnalysis& analysis, const QString& path, const TextSettings& settings);
 
+// Fills the workbook's sheet added last with the item analysis, laid out as above.
+class XlsxWorkbook;
+void WriteItemAnalysisSheet(XlsxWorkbook& book, const ItemAnalysis& analysis);
+
 } // namespace alphacalc

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include <QHash>
@@ -85,10 +86,6 @@ struct SharedSums {
       yy[s] += dy[s] * dy[s];
     }
   }
-  void AddItem(std::size_t u, long double dx) {
-    x[u] += dx;
-    xx[u] += dx * dx;
-  }
   // Adds the sums of pair (u, s) to those the pair has of the other observations.
   void AddTo(PairSums& pair, std::size_t u, std::size_t s) const {
     pair.n += n;
@@ -117,6 +114,110 @@ struct Shift {
   }
 };
 
+// Where an item is converted first: its scale and its place among the scale's items, which is its
+// column in the scale's data matrix.
+struct Home {
+  std::size_t scale;
+  std::size_t place;
+};
+
+// Runs part(0) .. part(parts - 1), each but the first on a thread of its own; a part whose thread
+// cannot be started runs on the calling one after part 0. The parts neither allocate nor throw.
+template <typename Part> void RunParts(std::size_t parts, const Part& part) {
+  std::vector<std::thread> threads;
+  std::size_t started = 1;
+  try {
+    threads.reserve(parts);
+    for (; started < parts; ++started)
+      threads.emplace_back(part, started);
+  } catch (...) {
+  }
+  part(0);
+  for (std::size_t p = started; p < parts; ++p)
+    part(p);
+  for (std::thread& thread : threads)
+    thread.join();
+}
+
+// The item sums of the observations complete for every scale, each item's value read back from its
+// home's data matrix: its deviations, their squares and their products with each score's
+// deviation (the signed sum less its shift). Each sum runs in observation order on one thread, so
+// the bits do not depend on the threads; complete[s * N + i] tells whether observation i + 1 is
+// complete for scale s.
+void AddSharedSums(SharedSums& shared, const std::vector<std::unique_ptr<ObservationMatrix>>& matrices,
+                   const std::vector<Home>& homes, const std::vector<char>& complete,
+                   const std::vector<std::vector<long double>>& signedSums,
+                   const std::vector<Shift>& itemShifts, const std::vector<Shift>& scoreShifts, int threads) {
+  const std::size_t U = homes.size(), S = matrices.size();
+  const std::size_t N = S > 0 ? signedSums[0].size() : 0;
+  std::size_t parts = threads > 0 ? static_cast<std::size_t>(threads)
+                                  : std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+  // A thread is worth its start for a few million products.
+  parts = std::clamp<std::size_t>(std::min(parts, N * U * S / (std::size_t{1} << 22)), 1,
+                                  std::max<std::size_t>(U, 1));
+  // A tile of observations at a time: the deviations gathered, then each sum advanced over the
+  // tile with its accumulator in a register.
+  constexpr std::size_t kTile = 256;
+  struct Buffers {
+    std::vector<std::size_t> rows, at;
+    std::vector<long double> dx, dy;
+  };
+  std::vector<Buffers> buffers(parts);
+  for (std::size_t part = 0; part < parts; ++part) {
+    const std::size_t width = U * (part + 1) / parts - U * part / parts;
+    buffers[part] = {std::vector<std::size_t>(S, 0), std::vector<std::size_t>(S),
+                     std::vector<long double>(kTile * width), std::vector<long double>(kTile * S)};
+  }
+  RunParts(parts, [&](std::size_t part) {
+    const std::size_t first = U * part / parts, last = U * (part + 1) / parts, width = last - first;
+    std::vector<std::size_t>& rows = buffers[part].rows;
+    std::vector<std::size_t>& at = buffers[part].at;
+    std::vector<long double>& dx = buffers[part].dx;
+    std::vector<long double>& dy = buffers[part].dy;
+    std::size_t filled = 0;
+    const auto advance = [&] {
+      for (std::size_t u = 0; u < width; ++u) {
+        long double x = shared.x[first + u], xx = shared.xx[first + u];
+        for (std::size_t t = 0; t < filled; ++t) {
+          const long double d = dx[t * width + u];
+          x += d;
+          xx += d * d;
+        }
+        shared.x[first + u] = x;
+        shared.xx[first + u] = xx;
+        long double* row = &shared.products[(first + u) * S];
+        for (std::size_t s = 0; s < S; ++s) {
+          long double sum = row[s];
+          for (std::size_t t = 0; t < filled; ++t)
+            sum += dx[t * width + u] * dy[t * S + s];
+          row[s] = sum;
+        }
+      }
+      filled = 0;
+    };
+    for (std::size_t i = 0; i < N; ++i) {
+      bool all = true;
+      for (std::size_t s = 0; s < S; ++s) {
+        if (!complete[s * N + i]) {
+          all = false;
+          continue;
+        }
+        at[s] = rows[s]++;
+        dy[filled * S + s] = signedSums[s][i] - scoreShifts[s].value;
+      }
+      if (!all) continue;
+      for (std::size_t u = 0; u < width; ++u) {
+        const Home& home = homes[first + u];
+        const ObservationMatrix& x = *matrices[home.scale];
+        dx[filled * width + u] = x.At(at[home.scale] * static_cast<std::size_t>(x.Cols()) + home.place) -
+                                 itemShifts[first + u].value;
+      }
+      if (++filled == kTile) advance();
+    }
+    advance();
+  });
+}
+
 } // namespace
 
 OptionalReal ScalesAnalysis::Score(std::size_t s, int i) const {
@@ -133,7 +234,8 @@ QStringList VariableLabels(const Worksheet& sheet) {
 }
 
 ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& scales, MissingData missing,
-                             ScoreKind scoreKind, long double level, const TextSettings& settings) {
+                             ScoreKind scoreKind, long double level, const TextSettings& settings,
+                             int threads) {
   const std::vector<std::vector<int>> columns = ResolveColumns(scales, VariableLabels(sheet));
   const std::size_t S = scales.size();
   const int N = std::max(sheet.RowCount() - 2, 0);
@@ -143,10 +245,6 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
   result.m_observations = N;
 
   // The items of all scales, each with the scale and place where it is converted first.
-  struct Home {
-    std::size_t scale;
-    std::size_t place;
-  };
   std::vector<Home> homes;
   QHash<int, std::size_t> itemOf;
   int cells = 0;
@@ -166,7 +264,9 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
   // the observation when it is complete for the scale.
   std::vector<std::unique_ptr<ObservationMatrix>> matrices;
   std::vector<std::unique_ptr<ObservationCells>> converters;
+  std::vector<AnswerCounts> answers;
   for (std::size_t s = 0; s < S; ++s) {
+    answers.emplace_back(columns[s]);
     matrices.push_back(std::make_unique<ObservationMatrix>(N, static_cast<int>(columns[s].size())));
     converters.push_back(std::make_unique<ObservationCells>(settings, *matrices[s], columns[s],
                                                             missing == MissingData::Listwise));
@@ -180,6 +280,8 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
   SharedSums shared(U, S);
   std::vector<Shift> itemShifts(U), scoreShifts(S);
   std::vector<char> complete(S);
+  std::vector<char> completeFor(S * static_cast<std::size_t>(N), 0);
+  std::size_t shiftsUnset = U;
   std::vector<long double> deviations(S);
 
   for (int i = 1; i <= N; ++i) {
@@ -194,30 +296,34 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
         smallest = std::min(smallest, v);
         sum += scales[s].items[p].reversed ? -v : v;
       }
-      if (!complete[s]) continue;
+      if (!complete[s]) {
+        answers[s].AddLeftOut(sheet, i, settings);
+        continue;
+      }
       c.Append();
       ++used[s];
+      completeFor[s * static_cast<std::size_t>(N) + static_cast<std::size_t>(i - 1)] = 1;
       result.m_scores[s][static_cast<std::size_t>(i - 1)] = sum;
       deviations[s] = scoreShifts[s].From(sum);
     }
     // Every item with every score, where the observation has both. A correlation with the score is
     // one with the signed sum, of which the score is a positive multiple plus a constant. An
-    // observation complete for every scale adds to sums every pair shares and to the products of
-    // the pairs; any other to the sums of the pairs it has.
+    // observation complete for every scale adds to sums every pair shares, its items' sums and
+    // products taken once all observations are in (AddSharedSums); any other to the sums of the
+    // pairs it has. An item's shift is its value in the first observation that has it.
     if (std::all_of(complete.begin(), complete.end(), [](char c) { return c != 0; })) {
       shared.Add(deviations, S);
-      for (std::size_t u = 0; u < U; ++u) {
-        const long double dx = itemShifts[u].From(converters[homes[u].scale]->Value(homes[u].place));
-        shared.AddItem(u, dx);
-        long double* row = &shared.products[u * S];
-        for (std::size_t s = 0; s < S; ++s)
-          row[s] += dx * deviations[s];
+      for (std::size_t u = 0; shiftsUnset > 0 && u < U; ++u) {
+        if (itemShifts[u].set) continue;
+        itemShifts[u].From(converters[homes[u].scale]->Value(homes[u].place));
+        --shiftsUnset;
       }
       continue;
     }
     for (std::size_t u = 0; u < U; ++u) {
       const ObservationCells& c = *converters[homes[u].scale];
       if (c.Skipped(homes[u].place)) continue;
+      if (!itemShifts[u].set) --shiftsUnset;
       const long double dx = itemShifts[u].From(c.Value(homes[u].place));
       PairSums* row = &pairs[u * S];
       for (std::size_t s = 0; s < S; ++s) {
@@ -225,6 +331,8 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
       }
     }
   }
+  AddSharedSums(shared, matrices, homes, completeFor, result.m_scores, itemShifts, scoreShifts, threads);
+  completeFor = {};
   for (std::size_t u = 0; u < U; ++u) {
     for (std::size_t s = 0; s < S; ++s)
       shared.AddTo(pairs[u * S + s], u, s);
@@ -243,8 +351,9 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
       reversal.reversed.push_back(item.reversed);
       reversed += item.reversed ? 1 : 0;
     }
-    scale.analysis =
-        AnalyseObservations(*matrices[s], used[s], N - used[s], std::move(labels), level, reversal);
+    answers[s].AddAnalysed(*matrices[s], used[s]);
+    scale.analysis = AnalyseObservations(*matrices[s], used[s], N - used[s], std::move(labels), level,
+                                         reversal, &answers[s], threads);
     matrices[s].reset();
 
     // The scores: the signed sum plus the reflection once for each reversed item, as a sum or

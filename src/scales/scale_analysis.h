@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -34,6 +35,13 @@ struct ScaleResult {
   int scored = 0;
   OptionalReal scoreMean;
   OptionalReal scoreSd;
+
+  // McDonald's omega total of the scale's items (undefined below three items, for a fit that
+  // fails, ...; analysis.reliability.omega says why).
+  OptionalReal Omega() const {
+    const std::optional<double>& omega = analysis.reliability.omega.total;
+    return omega ? OptionalReal(*omega) : std::nullopt;
+  }
 };
 
 using RealTable = std::vector<std::vector<OptionalReal>>;
@@ -65,9 +73,12 @@ struct ScalesAnalysis {
 };
 
 // The analysis of the scales over the worksheet's observations. The scales' items must be labels
-// of the worksheet (else KeysError); level is the level of each alpha's interval.
+// of the worksheet (else KeysError); level is the level of each alpha's interval. The parallel
+// parts (means and covariances, the scales without an item) run on `threads` threads, 0: as many
+// as the machine has cores; the results are the same for any number.
 ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& scales, MissingData missing,
-                             ScoreKind scoreKind, long double level, const TextSettings& settings);
+                             ScoreKind scoreKind, long double level, const TextSettings& settings,
+                             int threads = 0);
 
 // The labels of the worksheet's variables (row 1, columns 1 to ColCount - 1).
 QStringList VariableLabels(const Worksheet& sheet);

@@ -4,7 +4,13 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include "items/item_xlsx.h"
 #include "textio/number_text.h"
+#include "worksheet/xlsx_export.h"
 
 namespace alphacalc {
 
@@ -43,6 +49,30 @@ void ReportTable(QStringList& lines, const QString& title, const QStringList& ro
   }
 }
 
+// The titles of the scales' table and of the three tables across the scales, as the report and
+// the workbook give them.
+const QStringList& ScaleTableTitles() {
+  static const QStringList titles{QStringLiteral("尺度"),           QStringLiteral("項目数"),
+                                  QStringLiteral("観測数"),         QStringLiteral("得点の平均"),
+                                  QStringLiteral("得点の標準偏差"), QStringLiteral("α係数"),
+                                  QStringLiteral("ω係数")};
+  return titles;
+}
+
+struct Table {
+  QString title;
+  QStringList rows;
+  const RealTable* values;
+};
+
+std::vector<Table> CorrelationTables(const ScalesAnalysis& a) {
+  const QStringList names = ScaleNames(a);
+  return {{QStringLiteral("尺度得点の相関"), names, &a.scaleCorrelations},
+          {QStringLiteral("希薄化を修正した尺度得点の相関 (対角はα係数)"), names, &a.correctedCorrelations},
+          {QStringLiteral("項目と尺度得点の相関"), QStringList(a.itemLabels.begin(), a.itemLabels.end()),
+           &a.itemScaleCorrelations}};
+}
+
 QStringList ReportLines(const ScalesAnalysis& a, const TextSettings& settings) {
   const QChar separator = settings.decimalSeparator;
   QStringList lines{QStringLiteral("尺度ごとの分析 ＝"), QString()};
@@ -55,24 +85,19 @@ QStringList ReportLines(const ScalesAnalysis& a, const TextSettings& settings) {
 
   lines << QString() << QString() << QStringLiteral("尺度 ＝") << QString();
   QString heading;
-  for (const QString& title :
-       {QStringLiteral("尺度"), QStringLiteral("項目数"), QStringLiteral("観測数"),
-        QStringLiteral("得点の平均"), QStringLiteral("得点の標準偏差"), QStringLiteral("α係数")})
+  for (const QString& title : ScaleTableTitles())
     heading += RightJustify(title, kField);
   lines << heading;
   for (const ScaleResult& scale : a.scales) {
     lines << RightJustify(scale.scale.name, kField) +
                  RightJustify(QString::number(scale.scale.items.size()), kField) +
                  RightJustify(QString::number(scale.scored), kField) + General(scale.scoreMean, separator) +
-                 General(scale.scoreSd, separator) + Fixed(scale.analysis.alpha, separator);
+                 General(scale.scoreSd, separator) + Fixed(scale.analysis.alpha, separator) +
+                 Fixed(scale.Omega(), separator);
   }
-  const QStringList names = ScaleNames(a);
-  ReportTable(lines, QStringLiteral("尺度得点の相関 ＝"), names, a.scaleCorrelations, names, separator);
-  ReportTable(lines, QStringLiteral("希薄化を修正した尺度得点の相関 (対角はα係数) ＝"), names,
-              a.correctedCorrelations, names, separator);
-  ReportTable(lines, QStringLiteral("項目と尺度得点の相関 ＝"),
-              QStringList(a.itemLabels.begin(), a.itemLabels.end()), a.itemScaleCorrelations, names,
-              separator);
+  for (const Table& table : CorrelationTables(a))
+    ReportTable(lines, table.title + QStringLiteral(" ＝"), table.rows, *table.values, ScaleNames(a),
+                separator);
 
   for (const ScaleResult& scale : a.scales) {
     lines << QString() << QString() << QStringLiteral("尺度 ＝ ") + KeysLine(scale.scale) << QString();
@@ -99,12 +124,12 @@ void CsvTable(QStringList& lines, const QString& title, const QStringList& rows,
 }
 
 QStringList CsvLines(const ScalesAnalysis& a, const TextSettings& settings) {
-  QStringList lines{QStringLiteral("scale,items,observations,dropped,score_mean,score_sd,alpha")};
+  QStringList lines{QStringLiteral("scale,items,observations,dropped,score_mean,score_sd,alpha,omega")};
   for (const ScaleResult& scale : a.scales) {
-    lines << QStringList{CsvField(scale.scale.name),          QString::number(scale.scale.items.size()),
-                         QString::number(scale.scored),       QString::number(scale.analysis.dropped),
-                         ShortestNumber(scale.scoreMean),     ShortestNumber(scale.scoreSd),
-                         ShortestNumber(scale.analysis.alpha)}
+    lines << QStringList{CsvField(scale.scale.name),           QString::number(scale.scale.items.size()),
+                         QString::number(scale.scored),        QString::number(scale.analysis.dropped),
+                         ShortestNumber(scale.scoreMean),      ShortestNumber(scale.scoreSd),
+                         ShortestNumber(scale.analysis.alpha), ShortestNumber(scale.Omega())}
                  .join(QLatin1Char(','));
   }
   const QStringList names = ScaleNames(a);
@@ -144,10 +169,14 @@ QString Json(const ScalesAnalysis& a, const TextSettings& settings) {
     // not have two members "items".
     QString analysis = ItemAnalysisLines(scale.analysis, ItemsFormat::Json, settings).join(QString());
     analysis.remove(QRegularExpression(QStringLiteral("^\\{\"items\": \\d+, ")));
+    // The scale's row of the table beside them: its score's mean and SD and its omega.
     QString object = OrderedObject()
                          .Add(QStringLiteral("name"), scale.scale.name)
                          .AddText(QStringLiteral("items"),
                                   QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']'))
+                         .Add(QStringLiteral("score_mean"), JsonNumber(scale.scoreMean))
+                         .Add(QStringLiteral("score_sd"), JsonNumber(scale.scoreSd))
+                         .Add(QStringLiteral("omega"), JsonNumber(scale.Omega()))
                          .Text();
     object.chop(1);
     scales << object + QStringLiteral(", ") + analysis;
@@ -198,16 +227,144 @@ void WriteScores(TextFile& out, const ScalesAnalysis& analysis) {
   }
 }
 
+namespace {
+
+// A sheet's name for a scale: Excel allows at most 31 characters, none of : \ / ? * [ ], no
+// apostrophe at either end, and no two names alike but for case. A name that is taken gets " (2)",
+// " (3)", ... within the 31.
+QString SheetName(const QString& name, QStringList& taken) {
+  QString base = name;
+  for (QChar& c : base) {
+    if (QStringLiteral(":\\/?*[]").contains(c)) c = QLatin1Char('_');
+  }
+  while (base.startsWith(QLatin1Char('\'')))
+    base.remove(0, 1);
+  while (base.endsWith(QLatin1Char('\'')))
+    base.chop(1);
+  if (base.isEmpty()) base = QStringLiteral("尺度");
+  // The first characters of the name, never half of a surrogate pair.
+  const auto left = [&base](qsizetype n) {
+    QString part = base.left(n);
+    if (part.size() < base.size() && !part.isEmpty() && part.back().isHighSurrogate()) part.chop(1);
+    return part;
+  };
+  constexpr qsizetype kLongest = 31;
+  QString candidate = left(kLongest);
+  for (int n = 2; taken.contains(candidate, Qt::CaseInsensitive); ++n) {
+    const QString suffix = QStringLiteral(" (%1)").arg(n);
+    candidate = left(kLongest - suffix.size()) + suffix;
+  }
+  taken << candidate;
+  return candidate;
+}
+
+void WriteFigure(XlsxWorkbook& book, int row, int column, const OptionalReal& value) {
+  if (value) book.WriteNumber(row, column, static_cast<double>(*value));
+}
+
+// The sheet "尺度": the scales' table, then each table across the scales under its title, an empty
+// row before each; then a sheet of each scale's item analysis, named after the scale.
+void WriteScalesWorkbook(XlsxWorkbook& book, const ScalesAnalysis& a) {
+  QStringList taken;
+  book.AddSheet(SheetName(QStringLiteral("尺度"), taken));
+  const QStringList titles = ScaleTableTitles();
+  for (int column = 0; column < titles.size(); ++column)
+    book.WriteText(0, column, titles[column]);
+  int row = 0;
+  for (const ScaleResult& scale : a.scales) {
+    ++row;
+    book.WriteText(row, 0, scale.scale.name);
+    book.WriteNumber(row, 1, static_cast<double>(scale.scale.items.size()));
+    book.WriteNumber(row, 2, scale.scored);
+    WriteFigure(book, row, 3, scale.scoreMean);
+    WriteFigure(book, row, 4, scale.scoreSd);
+    WriteFigure(book, row, 5, scale.analysis.alpha);
+    WriteFigure(book, row, 6, scale.Omega());
+  }
+  const QStringList names = ScaleNames(a);
+  for (const Table& table : CorrelationTables(a)) {
+    row += 2;
+    book.WriteText(row, 0, table.title);
+    ++row;
+    for (int column = 0; column < names.size(); ++column)
+      book.WriteText(row, column + 1, names[column]);
+    for (qsizetype u = 0; u < table.rows.size(); ++u) {
+      ++row;
+      book.WriteText(row, 0, table.rows[u]);
+      const std::vector<OptionalReal>& values = (*table.values)[static_cast<std::size_t>(u)];
+      for (std::size_t s = 0; s < values.size(); ++s)
+        WriteFigure(book, row, static_cast<int>(s) + 1, values[s]);
+    }
+  }
+  book.SetColumnWidth(0, 0, 24);
+  book.SetColumnWidth(1, static_cast<int>(std::max<qsizetype>(names.size(), titles.size() - 1)), 14);
+  for (const ScaleResult& scale : a.scales) {
+    book.AddSheet(SheetName(scale.scale.name, taken));
+    WriteItemAnalysisSheet(book, scale.analysis);
+  }
+}
+
+// The sheet "尺度得点": "observation" and the scales' names, then one row per observation, its
+// number and its scores, an empty cell where it has none.
+void WriteScoresWorkbook(XlsxWorkbook& book, const ScalesAnalysis& a) {
+  book.AddSheet(QStringLiteral("尺度得点"));
+  book.WriteText(0, 0, QStringLiteral("observation"));
+  for (std::size_t s = 0; s < a.scales.size(); ++s)
+    book.WriteText(0, static_cast<int>(s) + 1, a.scales[s].scale.name);
+  for (int i = 1; i <= a.Observations(); ++i) {
+    book.WriteNumber(i, 0, i);
+    for (std::size_t s = 0; s < a.scales.size(); ++s)
+      WriteFigure(book, i, static_cast<int>(s) + 1, a.Score(s, i));
+  }
+}
+
+bool IsWorkbookName(const QString& path) {
+  return path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+}
+
+// Writes the output with write and the scores beside it; every file is written beside its target
+// and renamed over it once complete, so that after any failure none is changed. A workbook is
+// made whole (in a folder of its own) before any target is opened.
+void SaveOutputs(const ScalesAnalysis& analysis, const QString& path, const CodePage& codePage,
+                 const std::function<void(TextFile&)>& write, const QString& scoresPath,
+                 const TextSettings& settings) {
+  const bool scores = !scoresPath.isEmpty();
+  std::optional<XlsxWorkbook> scoresBook;
+  if (scores && IsWorkbookName(scoresPath)) {
+    RequireXlsxRoom(analysis.Observations(), static_cast<int>(analysis.scales.size()) + 1);
+    scoresBook.emplace();
+    WriteScoresWorkbook(*scoresBook, analysis);
+  }
+  TextFile out(codePage);
+  out.CreateForWriting(path, TextFile::Replace::WhenComplete);
+  TextFile scoresFile(settings.codePage);
+  if (scores) scoresFile.CreateForWriting(scoresPath, TextFile::Replace::WhenComplete);
+  write(out);
+  if (scoresBook) {
+    scoresBook->WriteTo(scoresFile);
+  } else if (scores) {
+    WriteScores(scoresFile, analysis);
+  }
+  out.CloseTextFile();
+  if (scores) scoresFile.CloseTextFile();
+}
+
+} // namespace
+
 void SaveScalesAnalysis(const ScalesAnalysis& analysis, const QString& path, ItemsFormat format,
                         const QString& scoresPath, const TextSettings& settings) {
-  TextFile out(ItemOutputCodePage(format, settings));
-  out.CreateForWriting(path, TextFile::Replace::WhenComplete);
-  TextFile scores(settings.codePage);
-  if (!scoresPath.isEmpty()) scores.CreateForWriting(scoresPath, TextFile::Replace::WhenComplete);
-  WriteLines(out, ScalesAnalysisLines(analysis, format, settings));
-  if (!scoresPath.isEmpty()) WriteScores(scores, analysis);
-  out.CloseTextFile();
-  if (!scoresPath.isEmpty()) scores.CloseTextFile();
+  SaveOutputs(
+      analysis, path, ItemOutputCodePage(format, settings),
+      [&](TextFile& out) { WriteLines(out, ScalesAnalysisLines(analysis, format, settings)); }, scoresPath,
+      settings);
+}
+
+void SaveScalesAnalysisXlsx(const ScalesAnalysis& analysis, const QString& path, const QString& scoresPath,
+                            const TextSettings& settings) {
+  XlsxWorkbook book;
+  WriteScalesWorkbook(book, analysis);
+  SaveOutputs(
+      analysis, path, settings.codePage, [&](TextFile& out) { book.WriteTo(out); }, scoresPath, settings);
 }
 
 } // namespace alphacalc

@@ -25,7 +25,17 @@ void WriteScores(TextFile& out, const ScalesAnalysis& analysis);
 
 // Writes the output to path and, unless scoresPath is empty, the scores to scoresPath, each file
 // replacing an existing one only once both are complete: after any failure neither is changed.
+// Scores to a name ending in ".xlsx" (any case) are an Excel workbook: one sheet "尺度得点" laid out
+// as the CSV file, every score a number.
 void SaveScalesAnalysis(const ScalesAnalysis& analysis, const QString& path, ItemsFormat format,
                         const QString& scoresPath, const TextSettings& settings);
+
+// The same with the output an Excel workbook: a sheet "尺度" with the scales' table (the report's
+// columns) and, each under its title after an empty row, the scores' correlations, the same
+// corrected, and the item-scale correlations; then one sheet per scale, named after it, with its
+// item analysis as the item analysis's workbook lays it out. Every figure is a number, an undefined
+// one an empty cell.
+void SaveScalesAnalysisXlsx(const ScalesAnalysis& analysis, const QString& path, const QString& scoresPath,
+                            const TextSettings& settings);
 
 } // namespace alphacalc

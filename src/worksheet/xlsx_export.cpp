@@ -79,18 +79,31 @@ void XlsxWorkbook::SetColumnWidth(int first, int last, double width) {
 }
 
 void XlsxWorkbook::Save(const QString& path, const TextSettings& settings) {
+  TextFile out(settings.codePage);
+  out.CreateForWriting(path, TextFile::Replace::WhenComplete);
+  WriteTo(out);
+  out.CloseTextFile();
+}
+
+void XlsxWorkbook::WriteTo(TextFile& out) {
   lxw_workbook* workbook = std::exchange(m_state->workbook, nullptr);
   Check(workbook_close(workbook));
   QFile written(QFile::decodeName(m_state->file));
   if (!written.open(QIODevice::ReadOnly)) WorkbookFailure("read back");
-  TextFile out(settings.codePage);
-  out.CreateForWriting(path, TextFile::Replace::WhenComplete);
   while (!written.atEnd()) {
     const QByteArray block = written.read(1 << 20);
     if (block.isEmpty()) WorkbookFailure("read back");
     out.WriteEncoded(std::string_view(block.constData(), static_cast<std::size_t>(block.size())));
   }
-  out.CloseTextFile();
+}
+
+void RequireXlsxRoom(int observations, int variables) {
+  if (variables > kXlsxColumns || observations > kXlsxRows - 1) {
+    throw std::runtime_error(QStringLiteral("Excel のシートに入るのは %1 変数、%2 観測値までです")
+                                 .arg(kXlsxColumns)
+                                 .arg(kXlsxRows - 1)
+                                 .toStdString());
+  }
 }
 
 namespace {
@@ -115,12 +128,7 @@ bool CellNumber(QStringView text, QChar separator, double& number) {
 void ExportXlsxFile(const Worksheet& sheet, const QString& path, const TextSettings& settings) {
   const int variables = sheet.ColCount() - 1;
   const int observations = sheet.RowCount() - 2;
-  if (variables > kXlsxColumns || observations > kXlsxRows - 1) {
-    throw std::runtime_error(QStringLiteral("Excel のシートに入るのは %1 変数、%2 観測値までです")
-                                 .arg(kXlsxColumns)
-                                 .arg(kXlsxRows - 1)
-                                 .toStdString());
-  }
+  RequireXlsxRoom(observations, variables);
   XlsxWorkbook book;
   book.AddSheet(QStringLiteral("データ"));
   CellBuffer buffer;

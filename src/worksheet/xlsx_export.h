@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include "textio/code_page.h"
+#include "textio/text_file.h"
 #include "worksheet/worksheet.h"
 
 // Excel workbooks out, through libxlsxwriter.
@@ -29,6 +30,9 @@ class XlsxWorkbook {
   void SetColumnWidth(int first, int last, double width);
 
   void Save(const QString& path, const TextSettings& settings);
+  // Completes the workbook and writes its bytes to a handle open for writing (which the caller
+  // closes, as it closes the other files it writes beside it); the workbook takes no more writes.
+  void WriteTo(TextFile& out);
 
  private:
   struct State;
@@ -38,6 +42,10 @@ class XlsxWorkbook {
 // The largest sheet a workbook holds.
 inline constexpr int kXlsxRows = 1048576;
 inline constexpr int kXlsxColumns = 16384;
+
+// Raises std::runtime_error, with the message for the user, when a table of a heading row and
+// `observations` rows of `variables` columns does not fit on one sheet.
+void RequireXlsxRoom(int observations, int variables);
 
 // Writes the worksheet's labels (row 1) and observations (rows 2 to RowCount - 1) to one sheet:
 // the labels in its first row, each observation in a row below; a cell whose whole text is a

@@ -1,5 +1,6 @@
 #include "scales/scale_analysis.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFile>
@@ -8,14 +9,15 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include "items/item_inputs.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "worksheet/calculation.h"
 #include "worksheet/csv.h"
 
 // The figures of several scales against R psych (tests/scales/reference/scoreitems_fixtures.R):
-// scoreItems with impute = "none" where no value is missing, psych's alpha per scale, and plain
-// R for the scores and correlations of listwise deletion per scale.
+// scoreItems with impute = "none" where no value is missing, psych's alpha per scale, plain R for
+// the scores and correlations of listwise deletion per scale, and lavaan's omega of each scale.
 namespace alphacalc {
 namespace {
 
@@ -109,6 +111,16 @@ TEST_P(ScaleFiguresTest, MatchPsych) {
     ExpectNear(r.analysis.meanInterItemR, e["mean_inter_item_r"], name + " average r");
     ExpectNear(r.scoreMean, e["score_mean"], name + " score mean");
     ExpectNear(r.scoreSd, e["score_sd"], name + " score SD");
+    // Omega from lavaan's one-factor fit, to its convergence; undefined for two items. A Heywood
+    // case, which lavaan leaves with a negative residual variance, is not compared.
+    if (!e["omega_heywood"].toBool()) {
+      if (e["omega"].isNull()) {
+        EXPECT_FALSE(r.Omega().has_value()) << name;
+      } else {
+        ASSERT_TRUE(r.Omega().has_value()) << name;
+        EXPECT_NEAR(static_cast<double>(*r.Omega()), e["omega"].toDouble(), 1e-6) << name << " omega";
+      }
+    }
     const QJsonArray means = e["item_means"].toArray(), rDrop = e["r_drop"].toArray();
     const QJsonArray ifDeleted = e["alpha_if_deleted"].toArray();
     for (qsizetype p = 0; p < means.size(); ++p) {
@@ -177,6 +189,35 @@ TEST(ScaleScoresTest, AreTheMeanOfTheKeyedItemsForEveryObservationOfTheBfi) {
     }
     EXPECT_GT(scored, 5 * 2400);
   }
+}
+
+// A scale's items count their answers over every observation as the item analysis of their columns
+// counts them (compared with psych's response.frequencies in tests/items), a reversed item's as
+// analysed: the share of 7 - x where the columns' analysis has the share of x.
+TEST(ScaleAnalysisTest, CountsEachItemsAnswersAsAnalysedAndMarksTheReversed) {
+  const Worksheet sheet = Imported("bfi.csv");
+  const ScalesAnalysis a = AnalyseScales(sheet, ParseKeys("agree: -A1 A2 A3 A4 A5\n"), MissingData::Listwise,
+                                         ScoreKind::Mean, 0.95L, kSettings);
+  const ItemAnalysis items =
+      AnalyseWorksheetColumns(sheet, {1, 2, 3, 4, 5}, MissingData::Listwise, 0.95L, kSettings);
+  const ItemAnalysis& scale = a.scales[0].analysis;
+  EXPECT_EQ(scale.reversed, QStringList{"A1"});
+  for (std::size_t j = 0; j < 5; ++j) {
+    const ItemStatistics& item = scale.items[j];
+    SCOPED_TRACE(item.label.toStdString());
+    EXPECT_EQ(item.reversed, j == 0);
+    ASSERT_TRUE(item.frequencies && items.items[j].frequencies);
+    EXPECT_EQ(item.frequencies->missing, items.items[j].frequencies->missing);
+    std::vector<std::pair<double, double>> shares = items.items[j].frequencies->shares;
+    if (j == 0) {
+      for (auto& [value, share] : shares)
+        value = 7 - value;
+      std::reverse(shares.begin(), shares.end());
+    }
+    EXPECT_EQ(item.frequencies->shares, shares);
+  }
+  // A1 is empty in 16 of the 2800 observations (by hand from the data).
+  EXPECT_DOUBLE_EQ(scale.items[0].frequencies->missing, 16.0 / 2800);
 }
 
 TEST(ScaleAnalysisTest, AnEmptyCellIsTheCalculationsDataErrorUnlessListwise) {

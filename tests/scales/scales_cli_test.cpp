@@ -1,17 +1,19 @@
 #include "cli/cli.h"
 
-#include <regex>
-
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "items/item_report.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
+#include "worksheet/import.h"
+#include "worksheet/spreadsheet_import.h"
 
 namespace alphacalc {
 namespace {
@@ -38,6 +40,9 @@ class ScalesCliTest : public testing::Test {
     EXPECT_EQ(error.error, QJsonParseError::NoError) << Content(path);
     return document.object();
   }
+
+  // A JSON value as the outputs render it.
+  static std::string Rendered(const QJsonValue& value) { return JsonText(value).toStdString(); }
 
   QTemporaryDir m_dir;
   QString m_previous;
@@ -66,8 +71,8 @@ TEST_F(ScalesCliTest, JsonHoldsEachScalesItemAnalysisAndTheTables) {
   EXPECT_EQ(document["scale_correlations"].toArray()[2].toArray()[2].toDouble(), 1.0);
 
   // Neuroticism keys no item the other way: its object is that of the item analysis of its
-  // columns, member for member, after its name and items, but for the answers' shares, which a
-  // scale's analysis does not count (null).
+  // columns, member for member (the answers' shares included), after its name, its items and its
+  // row of the scales' table.
   ASSERT_EQ(
       Run({"items", "bfi_complete.csv", "items.json", "--columns", "N1,N2, N3,N4,N5", "--format", "json"},
           &message),
@@ -77,9 +82,43 @@ TEST_F(ScalesCliTest, JsonHoldsEachScalesItemAnalysisAndTheTables) {
   ASSERT_EQ(items.rfind("{\"items\": 5, ", 0), 0u);
   items = items.substr(std::string("{\"items\": 5, ").size());
   items.resize(items.size() - 2); // the CR LF line end; the closing brace closes the scale's object
-  items = std::regex_replace(items, std::regex("\"frequencies\": \\{[^}]*\\}"), "\"frequencies\": null");
-  const std::string neuroticism = "{\"label\": \"N5\", \"reversed\": false}], " + items;
-  EXPECT_NE(text.find(neuroticism), std::string::npos) << neuroticism;
+  const QJsonObject scale = document["scales"].toArray()[3].toObject();
+  const std::string row =
+      "{\"label\": \"N5\", \"reversed\": false}], \"score_mean\": " + Rendered(scale["score_mean"]) +
+      ", \"score_sd\": " + Rendered(scale["score_sd"]) + ", \"omega\": " + Rendered(scale["omega"]) + ", ";
+  EXPECT_NE(text.find(row + items), std::string::npos) << row + items;
+  EXPECT_EQ(scale["omega"].toDouble(),
+            scale["coefficients"].toObject()["omega"].toObject()["total"].toDouble());
+
+  // The same bytes on one thread as on the machine's cores.
+  ASSERT_EQ(Run({"scales", "bfi_complete.csv", "one.json", "--keys", "bfi.keys", "--format", "json",
+                 "--threads", "1"},
+                &message),
+            0)
+      << message.toStdString();
+  EXPECT_EQ(Content("one.json"), text);
+}
+
+// The scales' table of the report and of CSV carries each scale's omega; two items have none ("—",
+// empty). Omega of the three outgoing items from lavaan (tests/scales/fixtures/two_items.json).
+TEST_F(ScalesCliTest, TheScalesTableCarriesOmegaUndefinedForTwoItems) {
+  const QStringList keys{"--scale", "pair: -A1 A2", "--scale", "outgoing: E3 E4 -E1"};
+  QString message;
+  ASSERT_EQ(Run(QStringList{"scales", "bfi_complete.csv", "out.txt"} + keys, &message), 0)
+      << message.toStdString();
+  const QStringList report = QString::fromStdString(Content("out.txt")).split("\r\n");
+  const qsizetype heading = report.indexOf(QRegularExpression("^ *尺度 *項目数 .*α係数 *ω係数$"));
+  ASSERT_GT(heading, 0) << Content("out.txt");
+  EXPECT_TRUE(report[heading + 1].endsWith("              —")) << report[heading + 1].toStdString();
+  // 0.656908076 to the report's seven places.
+  EXPECT_TRUE(report[heading + 2].endsWith(" 0.6569081")) << report[heading + 2].toStdString();
+
+  ASSERT_EQ(Run(QStringList{"scales", "bfi_complete.csv", "out.csv", "--format", "csv"} + keys, &message), 0)
+      << message.toStdString();
+  const QStringList csv = QString::fromStdString(Content("out.csv")).split("\r\n");
+  EXPECT_EQ(csv[0], "scale,items,observations,dropped,score_mean,score_sd,alpha,omega");
+  EXPECT_TRUE(csv[1].startsWith("pair,2,2436,0,") && csv[1].endsWith(",")) << csv[1].toStdString();
+  EXPECT_NEAR(csv[2].section(',', 7).toDouble(), 0.656908076256409, 1e-6) << csv[2].toStdString();
 }
 
 TEST_F(ScalesCliTest, WritesTheScoresAsCsvMeansOrSumsEmptyWhereAnObservationHasNone) {
@@ -106,6 +145,116 @@ TEST_F(ScalesCliTest, WritesTheScoresAsCsvMeansOrSumsEmptyWhereAnObservationHasN
   EXPECT_EQ(sums[0], "observation,agree,calm");
   // 7 - 2 + 4 + 3 + 4 + 4 and 7 - 3 + 7 - 4.
   EXPECT_EQ(sums[1], "1,20,7");
+}
+
+// The workbook: the sheet "尺度" with the scales' table and the three tables, against R
+// (tests/scales/fixtures/bfi_listwise.json: psych's alpha, lavaan's omega, plain R for the scores
+// and correlations of listwise deletion per scale), then each scale's item analysis; the scores
+// as a workbook of their own.
+TEST_F(ScalesCliTest, WritesTheWorkbookAndTheScoresAsNumbers) {
+  QString message;
+  ASSERT_EQ(Run({"scales", "bfi.csv", "out.xlsx", "--keys", "bfi.keys", "--missing", "listwise", "--format",
+                 "xlsx", "--scores", "scores.XLSX"},
+                &message),
+            0)
+      << message.toStdString();
+  QFile file(Fixture("bfi_listwise.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QJsonObject expected = QJsonDocument::fromJson(file.readAll()).object();
+  const TextSettings settings{CodePage::Utf8(), QLatin1Char('.')};
+  const auto near = [](const QString& cell, const QJsonValue& value, const std::string& what) {
+    if (value.isNull()) {
+      EXPECT_EQ(cell, "") << what;
+      return;
+    }
+    bool ok = false;
+    EXPECT_NEAR(cell.toDouble(&ok), value.toDouble(), 1e-9) << what << ": " << cell.toStdString();
+    EXPECT_TRUE(ok) << what;
+  };
+
+  EXPECT_EQ(XlsxSheetNames(QDir::current().filePath("out.xlsx")),
+            (QStringList{"尺度", "agree", "conscientious", "extraversion", "neuroticism", "openness"}));
+  const Worksheet table = ImportDataFile(QDir::current().filePath("out.xlsx"), settings, "尺度");
+  EXPECT_EQ(table.Cell(1, 1), "尺度");
+  EXPECT_EQ(table.Cell(7, 1), "ω係数");
+  const QJsonArray scales = expected["scales"].toArray();
+  for (int s = 0; s < 5; ++s) {
+    const QJsonObject e = scales[s].toObject();
+    const std::string name = e["name"].toString().toStdString();
+    EXPECT_EQ(table.Cell(1, s + 2), e["name"].toString());
+    near(table.Cell(2, s + 2), e["items"], name + " items");
+    near(table.Cell(3, s + 2), e["observations"], name + " observations");
+    near(table.Cell(4, s + 2), e["score_mean"], name + " score mean");
+    near(table.Cell(5, s + 2), e["score_sd"], name + " score SD");
+    near(table.Cell(6, s + 2), e["alpha"], name + " alpha");
+    if (!e["omega_heywood"].toBool()) near(table.Cell(7, s + 2), e["omega"], name + " omega");
+  }
+  // Each table after an empty row: its title, the scales' names, a row per scale or item.
+  int row = 7;
+  for (const char* key : {"scale_correlations", "corrected_correlations", "item_scale_correlations"}) {
+    EXPECT_EQ(table.Cell(1, row), "") << key;
+    EXPECT_FALSE(table.Cell(1, row + 1).isEmpty()) << key;
+    EXPECT_EQ(table.Cell(2, row + 2), "agree") << key;
+    row += 3;
+    const QJsonArray rows = expected[key].toArray();
+    for (qsizetype u = 0; u < rows.size(); ++u, ++row) {
+      for (int s = 0; s < 5; ++s)
+        near(table.Cell(s + 2, row), rows[u].toArray()[s], std::string(key) + " row " + std::to_string(u));
+    }
+  }
+  EXPECT_EQ(table.Cell(1, row - 1), "O5");
+  EXPECT_EQ(table.RowCount() - 1, row - 1);
+
+  // A scale's sheet is its item analysis as `items --format xlsx` lays it out.
+  const Worksheet agree = ImportDataFile(QDir::current().filePath("out.xlsx"), settings, "agree");
+  EXPECT_EQ(agree.Cell(1, 4), "クロンバックのα係数");
+  near(agree.Cell(2, 4), scales[0].toObject()["alpha"], "agree's sheet alpha");
+  EXPECT_EQ(agree.Cell(1, 13), "A1");
+
+  // The scores: observation 66 has no agree or neuroticism score (its A2 and N4 are missing).
+  const Worksheet scores = ImportDataFile(QDir::current().filePath("scores.XLSX"), settings);
+  EXPECT_EQ(scores.Cell(1, 1), "observation");
+  EXPECT_EQ(scores.Cell(6, 1), "openness");
+  ASSERT_EQ(scores.RowCount() - 2, 2800);
+  const QJsonArray means = expected["mean_scores"].toArray();
+  for (int i = 1; i <= 2800; ++i) {
+    EXPECT_EQ(scores.Cell(1, i + 1), QString::number(i));
+    for (int s = 0; s < 5; ++s)
+      near(scores.Cell(s + 2, i + 1), means[i - 1].toArray()[s], "score of observation " + std::to_string(i));
+  }
+  EXPECT_EQ(scores.Cell(2, 67), "");
+}
+
+// Sheets are named after the scales within Excel's rules: no : \ / ? * [ ], at most 31
+// characters, no two alike but for case (the summary's "尺度" included).
+TEST_F(ScalesCliTest, NamesTheSheetsAsExcelAllows) {
+  QString message;
+  ASSERT_EQ(Run({"scales", "bfi.csv", "out.xlsx", "--missing", "listwise", "--format", "xlsx", "--scale",
+                 "a/b: A1 A2", "--scale", "A_B: A3 A4", "--scale", "尺度: A5 C1", "--scale",
+                 "'quoted' [x]: C2 C3", "--scale", "\"0123456789012345678901234567890123456789\": C4 C5"},
+                &message),
+            0)
+      << message.toStdString();
+  EXPECT_EQ(
+      XlsxSheetNames(QDir::current().filePath("out.xlsx")),
+      (QStringList{"尺度", "a_b", "A_B (2)", "尺度 (2)", "quoted' _x_", "0123456789012345678901234567890"}));
+}
+
+// Nothing is written when a file cannot be: an existing output stays as it was.
+TEST_F(ScalesCliTest, AWorkbookThatCannotBeCompletedChangesNothing) {
+  testing_files::Write("out.xlsx", "earlier");
+  QString message;
+  EXPECT_EQ(Run({"scales", "bfi.csv", "out.xlsx", "--keys", "bfi.keys", "--missing", "listwise", "--format",
+                 "xlsx", "--scores", "no such folder/scores.xlsx"},
+                &message),
+            1);
+  EXPECT_FALSE(message.isEmpty());
+  EXPECT_EQ(Content("out.xlsx"), "earlier");
+  EXPECT_EQ(Run({"scales", "bfi.csv", "out.txt", "--keys", "bfi.keys", "--missing", "listwise", "--scores",
+                 "no such folder/scores.xlsx"},
+                &message),
+            1);
+  EXPECT_FALSE(QFile::exists("out.txt"));
 }
 
 TEST_F(ScalesCliTest, RefusesBadDefinitionsAndUsageWritingNothing) {

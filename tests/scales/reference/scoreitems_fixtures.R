@@ -1,9 +1,11 @@
 # Writes the expected values of the scales' tests from R psych (2.2.9): scoreItems with
 # impute = "none", the scales' alphas from psych's alpha, and for listwise deletion per scale the
-# plain R computations psych's scores rest on. Run from this folder's parent:
+# plain R computations psych's scores rest on; each scale's McDonald's omega from lavaan (0.6), the
+# one-factor model fitted as tests/reliability/reference/omega_fixtures.R fits it. Run from this
+# folder's parent:
 #   Rscript reference/scoreitems_fixtures.R
 # It writes fixtures/*.csv (the data, as alphacalc-cli reads them) and fixtures/*.json.
-suppressMessages({ library(psych); library(jsonlite) })
+suppressMessages({ library(psych); library(jsonlite); library(lavaan) })
 stopifnot(packageVersion("psych") == "2.2.9")
 data(bfi)
 dir <- "fixtures"
@@ -27,6 +29,31 @@ keys_line <- function(keys) sapply(names(keys), function(n) paste0(n, ": ", past
 # Items of a keys list in the order they first appear, and the scales' reversed items.
 key_items <- function(keys) unique(sub("^-", "", unlist(keys)))
 
+# McDonald's omega total of the complete rows d: lavaan's cfa(..., std.lv = TRUE), normal-theory ML
+# on the covariance matrix with denominator N, run to convergence with the Gauss-Newton optimiser
+# (see omega_fixtures.R), omega := (sum of loadings)^2 / ((sum of loadings)^2 + sum of residual
+# variances). NA (undefined) below three items, where the one-factor model is not identified, and
+# for a solution with a residual variance below zero (a Heywood case, which the tests leave out).
+omega_total <- function(d) {
+  k <- ncol(d)
+  if (k < 3) return(list(omega = NA, heywood = FALSE))
+  items <- paste0("v", seq_len(k))
+  colnames(d) <- items
+  S <- cov(d) * (nrow(d) - 1) / nrow(d)
+  l <- paste0("l", seq_len(k))
+  t <- paste0("t", seq_len(k))
+  model <- paste0("f =~ ", paste0(l, "*", items, collapse = " + "), "\n",
+                  paste0(items, " ~~ ", t, "*", items, collapse = "\n"), "\n",
+                  "omega := (", paste(l, collapse = " + "), ")^2 / ((", paste(l, collapse = " + "),
+                  ")^2 + ", paste(t, collapse = " + "), ")\n")
+  fit <- cfa(model, sample.cov = S, sample.nobs = nrow(d), std.lv = TRUE, sample.cov.rescale = FALSE,
+             optim.method = "GN", optim.gn.tol.x = 1e-13, optim.gn.iter.max = 1000)
+  stopifnot(lavInspect(fit, "converged"))
+  p <- parameterEstimates(fit)
+  heywood <- any(p$est[p$op == "~~" & p$lhs == p$rhs] < 0)
+  list(omega = if (heywood) NA else p$est[p$op == ":=" & p$lhs == "omega"], heywood = heywood)
+}
+
 # The scale of the items named in k (a leading minus reverses) over the rows of x complete for
 # it: psych's alpha with those items reversed by max + min of all of the keys' items, and the
 # scores as scoreItems forms them (rowMeans, or rowSums, of the keyed items).
@@ -38,9 +65,10 @@ scale_figures <- function(x, k, reflection) {
   complete <- complete.cases(d)
   dc <- d[complete, , drop = FALSE]
   a <- alpha(dc, check.keys = FALSE, warnings = FALSE)
+  o <- omega_total(as.matrix(dc))
   list(items = length(items), observations = sum(complete), dropped = sum(!complete),
        alpha = a$total$raw_alpha, standardized_alpha = a$total$std.alpha,
-       mean_inter_item_r = a$total$average_r,
+       mean_inter_item_r = a$total$average_r, omega = o$omega, omega_heywood = o$heywood,
        item_means = unname(colMeans(dc)), alpha_if_deleted = if (length(items) > 2) unname(a$alpha.drop$raw_alpha) else NULL,
        r_drop = unname(a$item.stats$r.drop),
        mean_scores = ifelse(complete, rowMeans(d), NA), sum_scores = ifelse(complete, rowSums(d), NA))
