@@ -35,10 +35,16 @@ std::vector<Scale> CheckedScales(const std::vector<Scale>& scales) {
       checked[i].origin = Place(i);
     return checked;
   } catch (const KeysError& error) {
-    // The text has one line a scale: its line is the scale's place in the list.
-    QString message = QString::fromStdString(error.what());
-    const QRegularExpressionMatch line = QRegularExpression(QStringLiteral("^(\\d+) 行目")).match(message);
-    if (line.hasMatch()) message.replace(0, line.capturedLength(), Place(line.captured(1).toULongLong() - 1));
+    // The text has one line a scale: a line is the scale of its place in the list.
+    const QString text = QString::fromStdString(error.what());
+    static const QRegularExpression line(QStringLiteral("(\\d+) 行目"));
+    QString message;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch& match : line.globalMatch(text)) {
+      message += text.mid(from, match.capturedStart() - from) + Place(match.captured(1).toULongLong() - 1);
+      from = match.capturedEnd();
+    }
+    message += text.mid(from);
     throw KeysError(message);
   }
 }

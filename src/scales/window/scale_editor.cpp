@@ -127,9 +127,8 @@ ScaleEditor::ScaleEditor(TFRdRawDt& window) : QWidget(&window, Qt::Window), m_wi
       AddItems(labels);
     });
   });
-  connect(ListwiseBox, &QCheckBox::toggled, this, [this](bool on) {
-    Definitions().missing = on ? MissingData::Listwise : MissingData::Error;
-  });
+  connect(ListwiseBox, &QCheckBox::toggled, this,
+          [this](bool on) { Definitions().missing = on ? MissingData::Listwise : MissingData::Error; });
   connect(TotalsBox, &QCheckBox::toggled, this,
           [this](bool on) { Definitions().scoreKind = on ? ScoreKind::Sum : ScoreKind::Mean; });
   connect(AddScaleButton, &QPushButton::clicked, this, [this] { Guarded([this] { AddScale(); }); });
@@ -258,7 +257,8 @@ void ScaleEditor::RemoveItems() {
   std::vector<ScaleItem>& items = Definitions().scales[static_cast<std::size_t>(current)].items;
   std::vector<ScaleItem> kept;
   for (int row = 0; row < static_cast<int>(items.size()); ++row) {
-    if (!ItemTable->selectionModel()->isRowSelected(row)) kept.push_back(items[static_cast<std::size_t>(row)]);
+    if (!ItemTable->selectionModel()->isRowSelected(row))
+      kept.push_back(items[static_cast<std::size_t>(row)]);
   }
   items = std::move(kept);
   ShowItems();
@@ -273,7 +273,8 @@ void ScaleEditor::OpenKeys() {
     WaitCursor wait;
     scales = ReadKeysFile(m_openDialog.FileName);
   }
-  if (!Definitions().scales.empty() && !AskYesNo(QStringLiteral("いまの尺度の定義をファイルの定義で置き換えますか？")))
+  if (!Definitions().scales.empty() &&
+      !AskYesNo(QStringLiteral("いまの尺度の定義をファイルの定義で置き換えますか？")))
     return;
   Definitions().scales = std::move(scales);
   ShowScales(0);

@@ -53,7 +53,6 @@ void FillTable(QStandardItemModel* model, const QStringList& rows, const QString
                const RealTable& table, QChar separator) {
   model->clear();
   model->setHorizontalHeaderLabels(columns);
-  model->setVerticalHeaderLabels(rows);
   for (std::size_t r = 0; r < table.size(); ++r) {
     QList<QStandardItem*> cells;
     for (const OptionalReal& value : table[r])
@@ -140,7 +139,8 @@ ScalesWindow::ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdR
       OpenItemAnalysis(current.isValid() ? current.row() : 0);
     });
   });
-  connect(AddScoresButton, &QPushButton::clicked, this, [this] { Guarded([this] { AddScoresToWorksheet(); }); });
+  connect(AddScoresButton, &QPushButton::clicked, this,
+          [this] { Guarded([this] { AddScoresToWorksheet(); }); });
   connect(SaveScoresButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveScores(); }); });
   connect(CopyButton, &QPushButton::clicked, this, [this] { Guarded([this] { CopyTable(); }); });
   connect(SaveButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveAnalysis(); }); });
@@ -155,16 +155,17 @@ void ScalesWindow::Fill() {
 
   ScaleModel->clear();
   // Omega is the total omega of each scale's own item analysis (one-factor fit).
-  ScaleModel->setHorizontalHeaderLabels({QStringLiteral("尺度"), QStringLiteral("項目数"), QStringLiteral("観測数"),
-                                         QStringLiteral("得点の平均"), QStringLiteral("得点の標準偏差"),
-                                         QStringLiteral("α係数"), QStringLiteral("ω係数")});
+  ScaleModel->setHorizontalHeaderLabels({QStringLiteral("尺度"), QStringLiteral("項目数"),
+                                         QStringLiteral("観測数"), QStringLiteral("得点の平均"),
+                                         QStringLiteral("得点の標準偏差"), QStringLiteral("α係数"),
+                                         QStringLiteral("ω係数")});
   for (const ScaleResult& scale : m_analysis.scales) {
     const std::optional<double> omega = scale.analysis.reliability.omega.total;
-    ScaleModel->appendRow({Cell(scale.scale.name, false), Cell(QString::number(scale.scale.items.size()), true),
-                           Cell(QString::number(scale.scored), true), Cell(Fixed(scale.scoreMean, separator), true),
-                           Cell(Fixed(scale.scoreSd, separator), true),
-                           Cell(Fixed(scale.analysis.alpha, separator), true),
-                           Cell(Fixed(omega ? OptionalReal(*omega) : std::nullopt, separator), true)});
+    ScaleModel->appendRow(
+        {Cell(scale.scale.name, false), Cell(QString::number(scale.scale.items.size()), true),
+         Cell(QString::number(scale.scored), true), Cell(Fixed(scale.scoreMean, separator), true),
+         Cell(Fixed(scale.scoreSd, separator), true), Cell(Fixed(scale.analysis.alpha, separator), true),
+         Cell(Fixed(omega ? OptionalReal(*omega) : std::nullopt, separator), true)});
   }
   FillTable(CorrelationModel, names, names, m_analysis.scaleCorrelations, separator);
   FillTable(CorrectedModel, names, names, m_analysis.correctedCorrelations, separator);
@@ -179,11 +180,11 @@ void ScalesWindow::Fill() {
       if (item.reversed) reversed << scale.scale.name + QLatin1Char(':') + item.label;
     }
   }
-  QString summary =
-      QStringLiteral("%1 尺度, 観測 %2, 尺度得点は%3")
-          .arg(m_analysis.scales.size())
-          .arg(m_analysis.Observations())
-          .arg(m_analysis.scoreKind == ScoreKind::Mean ? QStringLiteral("項目の平均") : QStringLiteral("項目の合計"));
+  QString summary = QStringLiteral("%1 尺度, 観測 %2, 尺度得点は%3")
+                        .arg(m_analysis.scales.size())
+                        .arg(m_analysis.Observations())
+                        .arg(m_analysis.scoreKind == ScoreKind::Mean ? QStringLiteral("項目の平均")
+                                                                     : QStringLiteral("項目の合計"));
   if (!reversed.isEmpty())
     summary += QStringLiteral("\n逆転した項目 ((最大値 + 最小値) − 値, 最大値 + 最小値 = %1): %2")
                    .arg(FormatGeneral(m_analysis.reflection, separator), reversed.join(QStringLiteral(", ")));
@@ -193,9 +194,16 @@ void ScalesWindow::Fill() {
 ItemAnalysisWindow* ScalesWindow::OpenItemAnalysis(int s) {
   if (s < 0 || s >= static_cast<int>(m_analysis.scales.size())) return nullptr;
   const ScaleResult& scale = m_analysis.scales[static_cast<std::size_t>(s)];
-  // The analysis as scored here (reversed as the keys say); without an analyser, since reversing
-  // there would reflect over this scale's values alone, not over every scale's.
-  auto* window = new ItemAnalysisWindow(scale.analysis, m_settings, this);
+  // The analysis as scored here, its items reversed as the keys say, and named so; without an
+  // analyser, since reversing there would reflect over this scale's values alone, not over every
+  // scale's.
+  ItemAnalysis analysis = scale.analysis;
+  analysis.reversed.clear();
+  for (std::size_t j = 0; j < analysis.items.size() && j < scale.scale.items.size(); ++j) {
+    analysis.items[j].reversed = scale.scale.items[j].reversed;
+    if (analysis.items[j].reversed) analysis.reversed << analysis.items[j].label;
+  }
+  auto* window = new ItemAnalysisWindow(std::move(analysis), m_settings, this);
   window->setWindowTitle(QStringLiteral("項目分析 — ") + scale.scale.name);
   window->show();
   return window;
@@ -206,11 +214,12 @@ void ScalesWindow::AddScoresToWorksheet() {
   TFRdRawDt& window = *m_worksheet;
   Worksheet& sheet = window.Sheet();
   if (sheet.RowCount() - 2 != m_analysis.Observations())
-    throw std::runtime_error(QStringLiteral("ワークシートの観測の数が分析したときと違います (分析 %1, いま %2)。"
-                                            "尺度ごとの分析をやり直してください")
-                                 .arg(m_analysis.Observations())
-                                 .arg(std::max(sheet.RowCount() - 2, 0))
-                                 .toStdString());
+    throw std::runtime_error(
+        QStringLiteral("ワークシートの観測の数が分析したときと違います (分析 %1, いま %2)。"
+                       "尺度ごとの分析をやり直してください")
+            .arg(m_analysis.Observations())
+            .arg(std::max(sheet.RowCount() - 2, 0))
+            .toStdString());
   WaitCursor wait;
   const QChar separator = m_settings.decimalSeparator;
   for (std::size_t s = 0; s < m_analysis.scales.size(); ++s) {
@@ -278,7 +287,8 @@ ScalesWindow* OpenScalesWindow(TFRdRawDt& window) {
   ScalesAnalysis analysis;
   {
     WaitCursor wait;
-    analysis = AnalyseScales(window.Sheet(), scales, definitions.missing, definitions.scoreKind, 0.95L, settings);
+    analysis =
+        AnalyseScales(window.Sheet(), scales, definitions.missing, definitions.scoreKind, 0.95L, settings);
   }
   auto* scalesWindow = new ScalesWindow(std::move(analysis), settings, window);
   scalesWindow->show();
@@ -291,10 +301,8 @@ void InstallScaleEntries() {
   installed = true;
   // The item analysis first, whichever library's entries come first.
   InstallItemAnalysisEntry();
-  AddGridMenuEntry(
-      {QStringLiteral("尺度の定義..."), QKeySequence(), [](TFRdRawDt& window, const std::vector<int>&) {
-         ScaleEditor::Open(window);
-       }});
+  AddGridMenuEntry({QStringLiteral("尺度の定義..."), QKeySequence(),
+                    [](TFRdRawDt& window, const std::vector<int>&) { ScaleEditor::Open(window); }});
   AddGridMenuEntry({QStringLiteral("尺度ごとの分析"), QKeySequence(),
                     [](TFRdRawDt& window, const std::vector<int>&) { OpenScalesWindow(window); }});
 }

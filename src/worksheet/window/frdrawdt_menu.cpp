@@ -52,7 +52,7 @@ void TFRdRawDt::InstallGridMenu() {
   QHeaderView* titles = StringGrid1->horizontalHeader();
   titles->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(titles, &QWidget::customContextMenuRequested, this, [this, titles](const QPoint& at) {
-    if (!GridMenu->isEmpty()) GridMenu->popup(titles->mapToGlobal(at));
+    if (!GridMenu->isEmpty()) GridMenu->popup(titles->viewport()->mapToGlobal(at));
   });
 }
 

@@ -187,8 +187,8 @@ TEST_F(ItemWindowTest, CtrlIOnColumnsSelectedByTheirTitlesAnalysesJustThose) {
   clickTitle(3, Qt::ShiftModifier);
   QHeaderView* titles = Grid()->horizontalHeader();
   const QPoint at(titles->sectionViewportPosition(1) + 5, titles->height() / 2);
-  QContextMenuEvent event(QContextMenuEvent::Mouse, at, titles->mapToGlobal(at));
-  QApplication::sendEvent(titles, &event);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, titles->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(titles->viewport(), &event);
   ASSERT_TRUE(m_window->GridMenu->isVisible());
   m_window->GridMenu->hide();
   m_window->GridMenu->actions()[0]->trigger();

@@ -418,7 +418,8 @@ TEST_F(WorksheetWindowTest, ColumnTitlesSelectWholeColumnsAsInAnySpreadsheet) {
   // A drag along the titles selects what it passes over.
   QHeaderView* titles = Grid()->horizontalHeader();
   const auto middle = [&](int col) {
-    return QPoint(titles->sectionViewportPosition(col - 1) + titles->sectionSize(col - 1) / 2, titles->height() / 2);
+    return QPoint(titles->sectionViewportPosition(col - 1) + titles->sectionSize(col - 1) / 2,
+                  titles->height() / 2);
   };
   QTest::mousePress(titles->viewport(), Qt::LeftButton, {}, middle(1));
   QMouseEvent move(QEvent::MouseMove, middle(3), titles->viewport()->mapToGlobal(middle(3)), Qt::NoButton,
