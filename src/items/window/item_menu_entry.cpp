@@ -1,5 +1,6 @@
 // The item analysis in the worksheet window: the grid's context menu and Ctrl+I.
 #include <memory>
+#include <stdexcept>
 
 #include <QKeySequence>
 
@@ -47,6 +48,9 @@ void InstallItemAnalysisEntry() {
                     [](TFRdRawDt& window, const std::vector<int>&) {
                       // The columns selected whole, in the grid's order; with none, every variable.
                       std::vector<int> columns = window.StringGrid1->SelectedWholeColumns();
+                      if (columns.size() == 1)
+                        throw std::runtime_error("項目分析には 2 つ以上の列が要ります。"
+                                                 "列の見出しを Ctrl+クリックして列を加えてください");
                       if (columns.empty()) {
                         for (int j = 1; j < window.Sheet().ColCount(); ++j)
                           columns.push_back(j);

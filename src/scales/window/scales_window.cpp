@@ -222,6 +222,8 @@ void ScalesWindow::AddScoresToWorksheet() {
             .toStdString());
   WaitCursor wait;
   const QChar separator = m_settings.decimalSeparator;
+  // The current cell stays where the user had it, as it does for the button.
+  const int currentCol = sheet.Col(), currentRow = sheet.Row();
   for (std::size_t s = 0; s < m_analysis.scales.size(); ++s) {
     // The add-variable button's edit, with the last variable current: a blank variable at the end.
     sheet.SetSelection(sheet.ColCount() - 1, sheet.Row());
@@ -235,6 +237,7 @@ void ScalesWindow::AddScoresToWorksheet() {
       }
     });
   }
+  window.StringGrid1->setCurrentIndex(window.StringGrid1->model()->index(currentRow - 1, currentCol - 1));
 }
 
 void ScalesWindow::SaveScores() {

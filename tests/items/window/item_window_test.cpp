@@ -198,6 +198,15 @@ TEST_F(ItemWindowTest, CtrlIOnColumnsSelectedByTheirTitlesAnalysesJustThose) {
   AnalysisWindows()[0]->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
+  // One column alone is no scale: said so, and no window opens.
+  clickTitle(2, Qt::NoModifier);
+  QTest::keyClick(Grid(), Qt::Key_I, Qt::ControlModifier);
+  EXPECT_TRUE(AnalysisWindows().isEmpty());
+  ASSERT_EQ(m_user.messages.size(), 1u);
+  EXPECT_EQ(m_user.messages[0].kind, MessageResponder::Kind::Error);
+  EXPECT_TRUE(m_user.messages[0].text.startsWith("項目分析には 2 つ以上の列が要ります"));
+  m_user.messages.clear();
+
   // A cell clicked: every column again.
   const QRect cell = Grid()->visualRect(Grid()->model()->index(1, 1));
   QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, cell.center());

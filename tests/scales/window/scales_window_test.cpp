@@ -474,6 +474,10 @@ TEST_F(ScoresToWorksheetTest, AddsOneColumnAScaleAtTheRightEndWithTheScores) {
     for (std::size_t c = 0; c < before[r].size(); ++c)
       ASSERT_EQ(Sheet().Cell(static_cast<int>(c), static_cast<int>(r)), before[r][c]);
   }
+  // The current cell where it was.
+  EXPECT_EQ(Sheet().Col(), 3);
+  EXPECT_EQ(Sheet().Row(), 4);
+  EXPECT_EQ(Grid()->currentIndex(), Grid()->model()->index(3, 2));
   // The recovery copy holds the worksheet as it is now.
   RecoveryKeeper* keeper = m_window->Recovery();
   ASSERT_NE(keeper, nullptr);
