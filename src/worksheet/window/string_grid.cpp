@@ -124,8 +124,16 @@ void TStringGrid::SelectColumns(int first, int last, QItemSelectionModel::Select
 
 bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
   // The keys held with a press on the titles, which the header's signals do not carry.
-  if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress)
-    m_titleKeys = static_cast<QMouseEvent*>(event)->modifiers();
+  if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    m_titleKeys = mouse->modifiers();
+    // The right button on a title outside the selection selects its column for the menu it opens.
+    const int section = horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
+    if (mouse->button() == Qt::RightButton && section >= 0 && !selectionModel()->isColumnSelected(section)) {
+      m_titleKeys = Qt::NoModifier;
+      TitlePressed(section, false);
+    }
+  }
   return QTableView::eventFilter(watched, event);
 }
 

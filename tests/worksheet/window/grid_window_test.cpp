@@ -433,6 +433,15 @@ TEST_F(WorksheetWindowTest, ColumnTitlesSelectWholeColumnsAsInAnySpreadsheet) {
   QTest::mousePress(Grid()->viewport(), Qt::RightButton, {}, cell.center());
   QTest::mouseRelease(Grid()->viewport(), Qt::RightButton, {}, cell.center());
   EXPECT_EQ(Grid()->SelectedWholeColumns(), (std::vector<int>{1, 2, 3}));
+  // On a title, it selects that column unless it is selected already.
+  QTest::mousePress(titles->viewport(), Qt::RightButton, {}, middle(2));
+  QTest::mouseRelease(titles->viewport(), Qt::RightButton, {}, middle(2));
+  EXPECT_EQ(Grid()->SelectedWholeColumns(), (std::vector<int>{1, 2, 3}));
+  QTest::mousePress(titles->viewport(), Qt::RightButton, {}, middle(5));
+  QTest::mouseRelease(titles->viewport(), Qt::RightButton, {}, middle(5));
+  EXPECT_EQ(Grid()->SelectedWholeColumns(), std::vector<int>{5});
+  ClickTitle(Grid(), 1);
+  ClickTitle(Grid(), 3, Qt::ShiftModifier);
   // A click on a cell goes back to the single current cell, as the grid always had it.
   QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, cell.center());
   EXPECT_TRUE(Grid()->SelectedWholeColumns().empty());
