@@ -7,6 +7,7 @@
 #include "platform/application.h"
 #include "platform/fonts.h"
 #include "platform/messages.h"
+#include "scales/window/scales_window.h"
 #include "worksheet/window/frdrawdt.h"
 
 namespace alphacalc {
@@ -25,9 +26,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
   GORawButton->setGeometry(72, 80, 105, 25);
   ExitButton = new QPushButton(QStringLiteral("終　了"), this);
   ExitButton->setGeometry(176, 160, 75, 25);
-  // The worksheet windows it opens offer the item analysis in their grid menu, then the other
-  // programs' data files.
+  // The worksheet windows it opens offer the item analysis and the scales in their grid menu, then
+  // the other programs' data files.
   InstallItemAnalysisEntry();
+  InstallScaleEntries();
   InstallDataFileEntries();
 
   setTabOrder(GOCorButton, GORawButton);

@@ -64,19 +64,21 @@ TEST_F(LauncherTest, EveryPressOpensAnotherWorkWindow) {
   EXPECT_NE(FRdRawDt, sheet);
 }
 
-// The worksheet window sits below the item analysis and knows nothing of it; the launcher's
-// program puts the analysis into its grid menu, then the window's own entries for other programs'
-// data files, once, however many windows it opens.
-TEST_F(LauncherTest, TheWorksheetWindowsItOpensOfferTheItemAnalysisAndTheDataFilesOnce) {
+// The worksheet window sits below the item analysis and the scales and knows nothing of them; the
+// launcher's program puts the analysis and the scales into its grid menu, then the window's own
+// entries for other programs' data files, once, however many windows it opens.
+TEST_F(LauncherTest, TheWorksheetWindowsItOpensOfferTheItemAnalysisTheScalesAndTheDataFilesOnce) {
   for (int press = 0; press < 2; ++press) {
     QTest::mouseClick(Form1->GORawButton, Qt::LeftButton);
     ASSERT_NE(FRdRawDt, nullptr);
     const QList<QAction*> entries = FRdRawDt->GridMenu->actions();
-    ASSERT_EQ(entries.size(), 3);
+    ASSERT_EQ(entries.size(), 5);
     EXPECT_EQ(entries[0]->text(), "項目分析...");
     EXPECT_EQ(entries[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
-    EXPECT_EQ(entries[1]->text(), "データファイルを開く...");
-    EXPECT_EQ(entries[2]->text(), "データファイルに保存...");
+    EXPECT_EQ(entries[1]->text(), "尺度の定義...");
+    EXPECT_EQ(entries[2]->text(), "尺度ごとの分析");
+    EXPECT_EQ(entries[3]->text(), "データファイルを開く...");
+    EXPECT_EQ(entries[4]->text(), "データファイルに保存...");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
 
@@ -47,6 +48,12 @@ void TFRdRawDt::InstallGridMenu() {
   connect(StringGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (!GridMenu->isEmpty()) GridMenu->popup(StringGrid1->viewport()->mapToGlobal(at));
   });
+  // The column titles offer the same menu, for the columns they select.
+  QHeaderView* titles = StringGrid1->horizontalHeader();
+  titles->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(titles, &QWidget::customContextMenuRequested, this, [this, titles](const QPoint& at) {
+    if (!GridMenu->isEmpty()) GridMenu->popup(titles->viewport()->mapToGlobal(at));
+  });
 }
 
 // An entry works on the grid's contents as they stand, the text being typed included.
@@ -61,8 +68,11 @@ void TFRdRawDt::CommitEditor() {
 std::vector<int> TFRdRawDt::SelectedColumns() const {
   std::vector<int> columns;
   const QItemSelectionModel* selection = StringGrid1->selectionModel();
-  for (const QModelIndex& index : selection->selectedIndexes())
-    columns.push_back(index.column() + 1);
+  // By ranges: a column selected whole may hold a million cells.
+  for (const QItemSelectionRange& range : selection->selection()) {
+    for (int column = range.left(); column <= range.right(); ++column)
+      columns.push_back(column + 1);
+  }
   if (columns.empty() && selection->currentIndex().isValid())
     columns.push_back(selection->currentIndex().column() + 1);
   std::sort(columns.begin(), columns.end());

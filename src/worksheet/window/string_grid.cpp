@@ -1,5 +1,7 @@
 #include "worksheet/window/string_grid.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -28,6 +30,13 @@ TStringGrid::TStringGrid(Worksheet& sheet, QWidget* parent)
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
   }
+  // The column titles select columns; the row titles stay inert.
+  horizontalHeader()->setSectionsClickable(true);
+  horizontalHeader()->viewport()->installEventFilter(this);
+  connect(horizontalHeader(), &QHeaderView::sectionPressed, this,
+          [this](int section) { TitlePressed(section, false); });
+  connect(horizontalHeader(), &QHeaderView::sectionEntered, this,
+          [this](int section) { TitlePressed(section, true); });
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   verticalHeader()->setDefaultSectionSize(24);
@@ -85,6 +94,66 @@ void TStringGrid::ShowCurrentCell() {
   m_sheet.SetSelection(col, row);
 }
 
+void TStringGrid::TitlePressed(int section, bool dragged) {
+  if (section < 0 || section >= m_model.columnCount() || m_model.rowCount() == 0) return;
+  const Qt::KeyboardModifiers keys = m_titleKeys;
+  const bool columnsSelected = !SelectedWholeColumns().empty();
+  if ((dragged || keys.testFlag(Qt::ShiftModifier)) && m_titleAnchor >= 0 &&
+      m_titleAnchor < m_model.columnCount()) {
+    // Ctrl+Shift adds the range to what is selected; Shift alone makes it the selection.
+    const bool add = keys.testFlag(Qt::ControlModifier) && columnsSelected;
+    SelectColumns(std::min(m_titleAnchor, section), std::max(m_titleAnchor, section),
+                  add ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
+    return;
+  }
+  m_titleAnchor = section;
+  if (keys.testFlag(Qt::ControlModifier) && columnsSelected) {
+    const bool selected = selectionModel()->isColumnSelected(section);
+    SelectColumns(section, section, selected ? QItemSelectionModel::Deselect : QItemSelectionModel::Select);
+    return;
+  }
+  // The current cell moves into the column, in its row; the editor closes as on any move.
+  const QModelIndex current = currentIndex();
+  const QModelIndex target = m_model.index(current.isValid() ? current.row() : 0, section);
+  selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+  SelectColumns(section, section, QItemSelectionModel::ClearAndSelect);
+}
+
+void TStringGrid::SelectColumns(int first, int last, QItemSelectionModel::SelectionFlags how) {
+  const QItemSelection columns(m_model.index(0, first), m_model.index(m_model.rowCount() - 1, last));
+  selectionModel()->select(columns, how);
+}
+
+bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
+  // The keys held with a press on the titles, which the header's signals do not carry.
+  if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    m_titleKeys = mouse->modifiers();
+    // The right button on a title outside the selection selects its column for the menu it opens.
+    const int section = horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
+    if (mouse->button() == Qt::RightButton && section >= 0 && !selectionModel()->isColumnSelected(section)) {
+      m_titleKeys = Qt::NoModifier;
+      TitlePressed(section, false);
+    }
+  }
+  return QTableView::eventFilter(watched, event);
+}
+
+std::vector<int> TStringGrid::SelectedWholeColumns() const {
+  std::vector<int> columns;
+  const int rows = m_model.rowCount();
+  if (rows == 0) return columns;
+  // A column is selected whole when one range of the selection spans all its rows.
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    if (range.top() != 0 || range.bottom() != rows - 1) continue;
+    for (int column = range.left(); column <= range.right(); ++column)
+      columns.push_back(column + 1);
+  }
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  return columns;
+}
+
 void TStringGrid::SetDefaultColWidth(int width) {
   horizontalHeader()->setDefaultSectionSize(width);
   horizontalHeader()->setMinimumSectionSize(1);
@@ -107,6 +176,12 @@ void TStringGrid::OpenEditor() {
 
 void TStringGrid::mousePressEvent(QMouseEvent* event) {
   const QModelIndex pressed = indexAt(event->position().toPoint());
+  // A right button on a selected column keeps the columns for the context menu it opens.
+  if (event->button() == Qt::RightButton && pressed.isValid() && selectionModel()->isSelected(pressed) &&
+      !SelectedWholeColumns().empty()) {
+    event->accept();
+    return;
+  }
   m_pressedOnCurrent = event->button() == Qt::LeftButton && pressed.isValid() && pressed == currentIndex() &&
                        state() != EditingState;
   QTableView::mousePressEvent(event);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include <QItemSelectionModel>
 #include <QTableView>
 
 #include "worksheet/window/worksheet_model.h"
@@ -12,6 +14,11 @@ namespace alphacalc {
 // The string grid: a table view over a worksheet that its window owns, with single-cell selection.
 // The worksheet's current cell follows the view's, and the view's is set back to the worksheet's
 // after every edit, as the grid keeps its current position while cells move under it.
+//
+// Whole columns are selected by their titles, as in any spreadsheet: a click selects one column
+// (and moves the current cell into it), Ctrl+click adds or removes one, Shift+click or a drag
+// along the titles selects the columns from the last one clicked. A click on a cell, a key that
+// moves the current cell and every edit go back to the single current cell.
 class TStringGrid : public QTableView {
   Q_OBJECT
  public:
@@ -26,6 +33,10 @@ class TStringGrid : public QTableView {
   // Runs change on the worksheet as one bulk replacement, then shows its current cell.
   void Replace(const std::function<void()>& change);
 
+  // The worksheet columns (1 = the first variable) selected whole by their titles, in order; empty
+  // when the selection is the current cell alone.
+  std::vector<int> SelectedWholeColumns() const;
+
   // Every column, the title column included, is this wide.
   void SetDefaultColWidth(int width);
   void SetEditing(bool on);
@@ -38,16 +49,24 @@ class TStringGrid : public QTableView {
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Runs change, then shows the worksheet's current cell, whether change succeeded or threw.
   void Showing(const std::function<void()>& change);
   void ShowCurrentCell();
+  // A title pressed (or entered by a drag along the titles): model column section.
+  void TitlePressed(int section, bool dragged);
+  void SelectColumns(int first, int last, QItemSelectionModel::SelectionFlags how);
 
   Worksheet& m_sheet;
   WorksheetModel m_model;
   bool m_editing = false;
   bool m_pressedOnCurrent = false;
+  // The model column of the title clicked last without Shift: where Shift+click ranges start.
+  int m_titleAnchor = -1;
+  // The modifier keys held when a title was pressed last.
+  Qt::KeyboardModifiers m_titleKeys;
 };
 
 } // namespace alphacalc

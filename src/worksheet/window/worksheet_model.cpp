@@ -176,6 +176,17 @@ void WorksheetModel::Apply(const EditPlan& plan, const std::function<void()>& ed
     emit headerDataChanged(rows ? Qt::Vertical : Qt::Horizontal, plan.firstTitle - 1, plan.lastTitle - 1);
 }
 
+void WorksheetModel::WriteColumn(int col, const std::function<void()>& write) {
+  try {
+    write();
+  } catch (...) {
+    // What was written before the failure is shown too.
+    if (rowCount() > 0) emit dataChanged(index(0, col - 1), index(rowCount() - 1, col - 1));
+    throw;
+  }
+  if (rowCount() > 0) emit dataChanged(index(0, col - 1), index(rowCount() - 1, col - 1));
+}
+
 void WorksheetModel::Replace(const std::function<void()>& change) {
   ChangingScope changing(m_changing);
   beginResetModel();

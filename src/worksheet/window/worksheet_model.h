@@ -35,6 +35,9 @@ class WorksheetModel : public QAbstractTableModel {
   void DelCol();
   // Runs change on the worksheet as one bulk replacement.
   void Replace(const std::function<void()>& change);
+  // Runs write, which changes the texts of worksheet column col (rows 1 and on) and nothing else,
+  // and tells the views those cells changed, as typing into them does.
+  void WriteColumn(int col, const std::function<void()>& write);
 
   // True while an edit or a replacement is under way: the views' reactions to it (a current cell
   // moved by a removal) are not the user's.

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -155,6 +156,65 @@ TEST_F(ItemWindowTest, TheGridsContextMenuOffersTheAnalysisAndTheTextBeingTypedC
   action->trigger();
   ASSERT_EQ(AnalysisWindows().size(), 1);
   EXPECT_EQ(AnalysisWindows()[0]->Analysis().items[0].label, "first");
+}
+
+TEST_F(ItemWindowTest, CtrlIOnColumnsSelectedByTheirTitlesAnalysesJustThose) {
+  FillWorkedExample();
+  const auto clickTitle = [this](int col, Qt::KeyboardModifiers keys) {
+    QHeaderView* titles = Grid()->horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, keys,
+                      QPoint(titles->sectionViewportPosition(col - 1) + 5, titles->height() / 2));
+  };
+  clickTitle(3, Qt::NoModifier);
+  clickTitle(1, Qt::ControlModifier);
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  // Q1 and Q3 in the grid's order; alpha of the two by hand: sums of squares 5 and 5, of the total
+  // 6, so 2 (1 - 10/6) = -4/3.
+  ASSERT_EQ(w->Analysis().items.size(), 2u);
+  EXPECT_EQ(w->Analysis().items[0].label, "Q1");
+  EXPECT_EQ(w->Analysis().items[1].label, "Q3");
+  EXPECT_NEAR(static_cast<double>(w->Analysis().alpha), -4.0 / 3, 1e-15);
+  // Reversing there analyses the same two columns.
+  w->Reverse({"Q3"});
+  ASSERT_EQ(w->Analysis().items.size(), 2u);
+  EXPECT_TRUE(w->Analysis().items[1].reversed);
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // The title's context menu offers the entry for the selected columns.
+  clickTitle(2, Qt::NoModifier);
+  clickTitle(3, Qt::ShiftModifier);
+  QHeaderView* titles = Grid()->horizontalHeader();
+  const QPoint at(titles->sectionViewportPosition(1) + 5, titles->height() / 2);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, titles->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(titles->viewport(), &event);
+  ASSERT_TRUE(m_window->GridMenu->isVisible());
+  m_window->GridMenu->hide();
+  m_window->GridMenu->actions()[0]->trigger();
+  ASSERT_EQ(AnalysisWindows().size(), 1);
+  ASSERT_EQ(AnalysisWindows()[0]->Analysis().items.size(), 2u);
+  EXPECT_EQ(AnalysisWindows()[0]->Analysis().items[0].label, "Q2");
+  AnalysisWindows()[0]->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // One column alone is no scale: said so, and no window opens.
+  clickTitle(2, Qt::NoModifier);
+  QTest::keyClick(Grid(), Qt::Key_I, Qt::ControlModifier);
+  EXPECT_TRUE(AnalysisWindows().isEmpty());
+  ASSERT_EQ(m_user.messages.size(), 1u);
+  EXPECT_EQ(m_user.messages[0].kind, MessageResponder::Kind::Error);
+  EXPECT_TRUE(m_user.messages[0].text.startsWith("項目分析には 2 つ以上の列が要ります"));
+  m_user.messages.clear();
+
+  // A cell clicked: every column again.
+  const QRect cell = Grid()->visualRect(Grid()->model()->index(1, 1));
+  QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Analysis().items.size(), 3u);
+  EXPECT_TRUE(m_user.messages.empty());
 }
 
 TEST_F(ItemWindowTest, ConversionErrorsAndFaultsShowAsTheCalculationShowsThemAndNoWindowOpens) {

@@ -369,6 +369,99 @@ TEST_F(WorksheetWindowTest, KeysTypedRightAfterAClickOnTheCurrentCellReachIt) {
   EXPECT_EQ(Sheet().Cell(2, 2), "7");
 }
 
+// A column title as the user clicks it: the header's section of variable col (1-based).
+void ClickTitle(TStringGrid* grid, int col, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+  QHeaderView* titles = grid->horizontalHeader();
+  const QPoint at(titles->sectionViewportPosition(col - 1) + titles->sectionSize(col - 1) / 2,
+                  titles->height() / 2);
+  QTest::mouseClick(titles->viewport(), Qt::LeftButton, keys, at);
+}
+
+TEST_F(WorksheetWindowTest, ColumnTitlesSelectWholeColumnsAsInAnySpreadsheet) {
+  Grid()->Replace([&] {
+    Sheet().SetColCount(6);
+    Sheet().SetRowCount(5);
+  });
+  struct Click {
+    int col;
+    Qt::KeyboardModifiers keys;
+  };
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+  const struct {
+    const char* name;
+    std::vector<Click> clicks;
+    std::vector<int> selected;
+  } cases[] = {
+      {"one title", {{2, {}}}, {2}},
+      {"another title replaces it", {{2, {}}, {4, {}}}, {4}},
+      {"ctrl adds", {{1, {}}, {3, ctrl}}, {1, 3}},
+      {"ctrl again removes", {{1, {}}, {3, ctrl}, {1, ctrl}}, {3}},
+      {"shift spans to the right", {{2, {}}, {4, shift}}, {2, 3, 4}},
+      {"shift spans to the left", {{4, {}}, {2, shift}}, {2, 3, 4}},
+      {"shift from the last ctrl-click", {{1, {}}, {4, ctrl}, {5, shift}}, {4, 5}},
+      {"ctrl+shift adds the span", {{1, {}}, {3, ctrl}, {5, ctrl | shift}}, {1, 3, 4, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCurrent(1, 2);
+    for (const Click& click : c.clicks)
+      ClickTitle(Grid(), click.col, click.keys);
+    EXPECT_EQ(Grid()->SelectedWholeColumns(), c.selected);
+    EXPECT_EQ(m_window->SelectedColumns(), c.selected);
+  }
+
+  // A plain click takes the current cell into its column, in its row.
+  SetCurrent(1, 3);
+  ClickTitle(Grid(), 4);
+  EXPECT_EQ(Sheet().Col(), 4);
+  EXPECT_EQ(Sheet().Row(), 3);
+  // A drag along the titles selects what it passes over.
+  QHeaderView* titles = Grid()->horizontalHeader();
+  const auto middle = [&](int col) {
+    return QPoint(titles->sectionViewportPosition(col - 1) + titles->sectionSize(col - 1) / 2,
+                  titles->height() / 2);
+  };
+  QTest::mousePress(titles->viewport(), Qt::LeftButton, {}, middle(1));
+  QMouseEvent move(QEvent::MouseMove, middle(3), titles->viewport()->mapToGlobal(middle(3)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(titles->viewport(), &move);
+  QTest::mouseRelease(titles->viewport(), Qt::LeftButton, {}, middle(3));
+  EXPECT_EQ(Grid()->SelectedWholeColumns(), (std::vector<int>{1, 2, 3}));
+
+  // The right button on a selected column keeps the columns for the menu.
+  const QRect cell = Grid()->visualRect(Grid()->model()->index(2, 1));
+  QTest::mousePress(Grid()->viewport(), Qt::RightButton, {}, cell.center());
+  QTest::mouseRelease(Grid()->viewport(), Qt::RightButton, {}, cell.center());
+  EXPECT_EQ(Grid()->SelectedWholeColumns(), (std::vector<int>{1, 2, 3}));
+  // On a title, it selects that column unless it is selected already.
+  QTest::mousePress(titles->viewport(), Qt::RightButton, {}, middle(2));
+  QTest::mouseRelease(titles->viewport(), Qt::RightButton, {}, middle(2));
+  EXPECT_EQ(Grid()->SelectedWholeColumns(), (std::vector<int>{1, 2, 3}));
+  QTest::mousePress(titles->viewport(), Qt::RightButton, {}, middle(5));
+  QTest::mouseRelease(titles->viewport(), Qt::RightButton, {}, middle(5));
+  EXPECT_EQ(Grid()->SelectedWholeColumns(), std::vector<int>{5});
+  ClickTitle(Grid(), 1);
+  ClickTitle(Grid(), 3, Qt::ShiftModifier);
+  // A click on a cell goes back to the single current cell, as the grid always had it.
+  QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_TRUE(Grid()->SelectedWholeColumns().empty());
+  EXPECT_EQ(Grid()->selectionModel()->selectedIndexes(), QModelIndexList{Grid()->model()->index(2, 1)});
+  EXPECT_EQ(m_window->SelectedColumns(), std::vector<int>{2});
+  // So does any edit, and a key that moves the current cell.
+  ClickTitle(Grid(), 2);
+  QTest::mouseClick(m_window->AddRowButton, Qt::LeftButton);
+  EXPECT_TRUE(Grid()->SelectedWholeColumns().empty());
+  ClickTitle(Grid(), 2);
+  QTest::keyClick(Grid(), Qt::Key_Down);
+  EXPECT_TRUE(Grid()->SelectedWholeColumns().empty());
+  EXPECT_EQ(Grid()->selectionModel()->selectedIndexes().size(), 1);
+  // The row titles select nothing.
+  QHeaderView* rowTitles = Grid()->verticalHeader();
+  QTest::mouseClick(rowTitles->viewport(), Qt::LeftButton, {},
+                    QPoint(rowTitles->width() / 2, rowTitles->sectionViewportPosition(1) + 5));
+  EXPECT_EQ(Grid()->selectionModel()->selectedIndexes().size(), 1);
+}
+
 TEST_F(WorksheetWindowTest, CtrlVPastesTabSeparatedRowsAtTheCurrentCellGrowingTheGridInOneReset) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   QCoreApplication::processEvents();

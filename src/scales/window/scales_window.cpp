@@ -1,0 +1,324 @@
+#include "scales/window/scales_window.h"
+
+#include <stdexcept>
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "items/item_report.h"
+#include "items/window/item_window.h"
+#include "platform/application.h"
+#include "platform/messages.h"
+#include "platform/wait_cursor.h"
+#include "scales/scale_report.h"
+#include "scales/window/scale_definitions.h"
+#include "scales/window/scale_editor.h"
+#include "textio/number_text.h"
+#include "textio/text_file.h"
+#include "worksheet/window/frdrawdt.h"
+
+namespace alphacalc {
+
+namespace {
+
+QString Fixed(const OptionalReal& value, QChar separator) {
+  return value ? FormatFixed(*value, separator) : QStringLiteral("—");
+}
+
+QStandardItem* Cell(const QString& text, bool number) {
+  auto* cell = new QStandardItem(text);
+  cell->setEditable(false);
+  if (number) cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return cell;
+}
+
+QTableView* NewTable(QStandardItemModel* model, QWidget* parent) {
+  auto* table = new QTableView(parent);
+  table->setModel(model);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  return table;
+}
+
+// A table of figures with rows and columns titled.
+void FillTable(QStandardItemModel* model, const QStringList& rows, const QStringList& columns,
+               const RealTable& table, QChar separator) {
+  model->clear();
+  model->setHorizontalHeaderLabels(columns);
+  for (std::size_t r = 0; r < table.size(); ++r) {
+    QList<QStandardItem*> cells;
+    for (const OptionalReal& value : table[r])
+      cells << Cell(Fixed(value, separator), true);
+    model->appendRow(cells);
+  }
+  model->setVerticalHeaderLabels(rows);
+}
+
+// A score as the worksheet's cells hold numbers: the shortest text that reads back to it, with
+// the decimal separator the calculation reads.
+QString ScoreText(long double score, QChar separator) {
+  QString text = ShortestNumber(score);
+  if (separator != QLatin1Char('.')) text.replace(QLatin1Char('.'), separator);
+  return text;
+}
+
+QString Tsv(const QStringList& fields) {
+  return fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
+}
+
+} // namespace
+
+ScalesWindow::ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdRawDt& worksheet)
+    : QWidget(&worksheet, Qt::Window), m_analysis(std::move(analysis)), m_settings(std::move(settings)),
+      m_worksheet(&worksheet) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("尺度ごとの分析"));
+  resize(860, 560);
+
+  SummaryLabel = new QLabel(this);
+  SummaryLabel->setWordWrap(true);
+  ScaleModel = new QStandardItemModel(this);
+  ScaleTable = NewTable(ScaleModel, this);
+  ScaleTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ScaleTable->setSelectionMode(QAbstractItemView::SingleSelection);
+  ScaleTable->verticalHeader()->hide();
+  ScaleTable->setToolTip(QStringLiteral("ダブルクリックでその尺度の項目分析を開きます"));
+  CorrelationModel = new QStandardItemModel(this);
+  CorrelationTable = NewTable(CorrelationModel, this);
+  CorrectedModel = new QStandardItemModel(this);
+  CorrectedTable = NewTable(CorrectedModel, this);
+  ItemScaleModel = new QStandardItemModel(this);
+  ItemScaleTable = NewTable(ItemScaleModel, this);
+
+  Tabs = new QTabWidget(this);
+  Tabs->addTab(ScaleTable, QStringLiteral("尺度"));
+  Tabs->addTab(CorrelationTable, QStringLiteral("尺度得点の相関"));
+  Tabs->addTab(CorrectedTable, QStringLiteral("希薄化を修正した相関"));
+  Tabs->addTab(ItemScaleTable, QStringLiteral("項目と尺度得点の相関"));
+
+  ItemAnalysisButton = new QPushButton(QStringLiteral("項目分析..."), this);
+  AddScoresButton = new QPushButton(QStringLiteral("得点を列に追加"), this);
+  SaveScoresButton = new QPushButton(QStringLiteral("得点を保存..."), this);
+  CopyButton = new QPushButton(QStringLiteral("表をコピー"), this);
+  SaveButton = new QPushButton(QStringLiteral("保存..."), this);
+  CloseButton = new QPushButton(QStringLiteral("閉じる"), this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(ItemAnalysisButton);
+  buttons->addWidget(AddScoresButton);
+  buttons->addWidget(SaveScoresButton);
+  buttons->addStretch();
+  buttons->addWidget(CopyButton);
+  buttons->addWidget(SaveButton);
+  buttons->addWidget(CloseButton);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(SummaryLabel);
+  layout->addWidget(Tabs, 1);
+  layout->addLayout(buttons);
+
+  Fill();
+
+  auto* copy = new QAction(this);
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WindowShortcut);
+  addAction(copy);
+  connect(copy, &QAction::triggered, this, [this] { Guarded([this] { CopyTable(); }); });
+  connect(ScaleTable, &QTableView::doubleClicked, this,
+          [this](const QModelIndex& index) { Guarded([&] { OpenItemAnalysis(index.row()); }); });
+  connect(ItemAnalysisButton, &QPushButton::clicked, this, [this] {
+    Guarded([this] {
+      const QModelIndex current = ScaleTable->currentIndex();
+      OpenItemAnalysis(current.isValid() ? current.row() : 0);
+    });
+  });
+  connect(AddScoresButton, &QPushButton::clicked, this,
+          [this] { Guarded([this] { AddScoresToWorksheet(); }); });
+  connect(SaveScoresButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveScores(); }); });
+  connect(CopyButton, &QPushButton::clicked, this, [this] { Guarded([this] { CopyTable(); }); });
+  connect(SaveButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveAnalysis(); }); });
+  connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void ScalesWindow::Fill() {
+  const QChar separator = m_settings.decimalSeparator;
+  QStringList names;
+  for (const ScaleResult& scale : m_analysis.scales)
+    names << scale.scale.name;
+
+  ScaleModel->clear();
+  // Omega is the total omega of each scale's own item analysis (one-factor fit).
+  ScaleModel->setHorizontalHeaderLabels({QStringLiteral("尺度"), QStringLiteral("項目数"),
+                                         QStringLiteral("観測数"), QStringLiteral("得点の平均"),
+                                         QStringLiteral("得点の標準偏差"), QStringLiteral("α係数"),
+                                         QStringLiteral("ω係数")});
+  for (const ScaleResult& scale : m_analysis.scales) {
+    const std::optional<double> omega = scale.analysis.reliability.omega.total;
+    ScaleModel->appendRow(
+        {Cell(scale.scale.name, false), Cell(QString::number(scale.scale.items.size()), true),
+         Cell(QString::number(scale.scored), true), Cell(Fixed(scale.scoreMean, separator), true),
+         Cell(Fixed(scale.scoreSd, separator), true), Cell(Fixed(scale.analysis.alpha, separator), true),
+         Cell(Fixed(omega ? OptionalReal(*omega) : std::nullopt, separator), true)});
+  }
+  FillTable(CorrelationModel, names, names, m_analysis.scaleCorrelations, separator);
+  FillTable(CorrectedModel, names, names, m_analysis.correctedCorrelations, separator);
+  FillTable(ItemScaleModel, QStringList(m_analysis.itemLabels.begin(), m_analysis.itemLabels.end()), names,
+            m_analysis.itemScaleCorrelations, separator);
+  for (QTableView* table : {ScaleTable, CorrelationTable, CorrectedTable, ItemScaleTable})
+    table->resizeColumnsToContents();
+
+  QStringList reversed;
+  for (const ScaleResult& scale : m_analysis.scales) {
+    for (const ScaleItem& item : scale.scale.items) {
+      if (item.reversed) reversed << scale.scale.name + QLatin1Char(':') + item.label;
+    }
+  }
+  QString summary = QStringLiteral("%1 尺度, 観測 %2, 尺度得点は%3")
+                        .arg(m_analysis.scales.size())
+                        .arg(m_analysis.Observations())
+                        .arg(m_analysis.scoreKind == ScoreKind::Mean ? QStringLiteral("項目の平均")
+                                                                     : QStringLiteral("項目の合計"));
+  if (!reversed.isEmpty())
+    summary += QStringLiteral("\n逆転した項目 ((最大値 + 最小値) − 値, 最大値 + 最小値 = %1): %2")
+                   .arg(FormatGeneral(m_analysis.reflection, separator), reversed.join(QStringLiteral(", ")));
+  SummaryLabel->setText(summary);
+}
+
+ItemAnalysisWindow* ScalesWindow::OpenItemAnalysis(int s) {
+  if (s < 0 || s >= static_cast<int>(m_analysis.scales.size())) return nullptr;
+  const ScaleResult& scale = m_analysis.scales[static_cast<std::size_t>(s)];
+  // The analysis as scored here, its items reversed as the keys say, and named so; without an
+  // analyser, since reversing there would reflect over this scale's values alone, not over every
+  // scale's.
+  ItemAnalysis analysis = scale.analysis;
+  analysis.reversed.clear();
+  for (std::size_t j = 0; j < analysis.items.size() && j < scale.scale.items.size(); ++j) {
+    analysis.items[j].reversed = scale.scale.items[j].reversed;
+    if (analysis.items[j].reversed) analysis.reversed << analysis.items[j].label;
+  }
+  auto* window = new ItemAnalysisWindow(std::move(analysis), m_settings, this);
+  window->setWindowTitle(QStringLiteral("項目分析 — ") + scale.scale.name);
+  window->show();
+  return window;
+}
+
+void ScalesWindow::AddScoresToWorksheet() {
+  if (!m_worksheet) return;
+  TFRdRawDt& window = *m_worksheet;
+  Worksheet& sheet = window.Sheet();
+  if (sheet.RowCount() - 2 != m_analysis.Observations())
+    throw std::runtime_error(
+        QStringLiteral("ワークシートの観測の数が分析したときと違います (分析 %1, いま %2)。"
+                       "尺度ごとの分析をやり直してください")
+            .arg(m_analysis.Observations())
+            .arg(std::max(sheet.RowCount() - 2, 0))
+            .toStdString());
+  WaitCursor wait;
+  const QChar separator = m_settings.decimalSeparator;
+  // The current cell stays where the user had it, as it does for the button.
+  const int currentCol = sheet.Col(), currentRow = sheet.Row();
+  for (std::size_t s = 0; s < m_analysis.scales.size(); ++s) {
+    // The add-variable button's edit, with the last variable current: a blank variable at the end.
+    sheet.SetSelection(sheet.ColCount() - 1, sheet.Row());
+    window.StringGrid1->AddCol(false);
+    const int col = sheet.ColCount() - 1;
+    window.StringGrid1->Model().WriteColumn(col, [&] {
+      sheet.SetCell(col, 1, m_analysis.scales[s].scale.name);
+      for (int i = 1; i <= m_analysis.Observations(); ++i) {
+        const OptionalReal score = m_analysis.Score(s, i);
+        if (score) sheet.SetCell(col, i + 1, ScoreText(*score, separator));
+      }
+    });
+  }
+  window.StringGrid1->setCurrentIndex(window.StringGrid1->model()->index(currentRow - 1, currentCol - 1));
+}
+
+void ScalesWindow::SaveScores() {
+  m_scoresDialog.Title = QStringLiteral("尺度得点の保存");
+  m_scoresDialog.Filter = QStringLiteral("CSV (*.csv)|*.csv");
+  if (!m_scoresDialog.Execute()) return;
+  WaitCursor wait;
+  TextFile out(m_settings.codePage);
+  out.CreateForWriting(m_scoresDialog.FileName, TextFile::Replace::WhenComplete);
+  WriteScores(out, m_analysis);
+  out.CloseTextFile();
+}
+
+void ScalesWindow::CopyTable() {
+  const auto* table = qobject_cast<QTableView*>(Tabs->currentWidget());
+  if (table == nullptr) return;
+  const QAbstractItemModel* model = table->model();
+  const bool rowTitles = !table->verticalHeader()->isHidden();
+  QStringList titles;
+  if (rowTitles) titles << QString();
+  for (int c = 0; c < model->columnCount(); ++c)
+    titles << model->headerData(c, Qt::Horizontal).toString();
+  QString text = Tsv(titles);
+  for (int r = 0; r < model->rowCount(); ++r) {
+    QStringList fields;
+    if (rowTitles) fields << model->headerData(r, Qt::Vertical).toString();
+    for (int c = 0; c < model->columnCount(); ++c)
+      fields << model->index(r, c).data().toString();
+    text += Tsv(fields);
+  }
+  QGuiApplication::clipboard()->setText(text);
+}
+
+void ScalesWindow::SaveAnalysis() {
+  m_saveDialog.Title = QStringLiteral("尺度ごとの分析の保存");
+  m_saveDialog.Filter = QStringLiteral("テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv|JSON (*.json)|*.json");
+  if (!m_saveDialog.Execute()) return;
+  const QString& name = m_saveDialog.FileName;
+  ItemsFormat format = ItemsFormat::Text;
+  if (name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) format = ItemsFormat::Csv;
+  if (name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) format = ItemsFormat::Json;
+  WaitCursor wait;
+  SaveScalesAnalysis(m_analysis, name, format, QString(), m_settings);
+}
+
+ScalesWindow* OpenScalesWindow(TFRdRawDt& window) {
+  const ScaleDefinitions& definitions = ScaleDefinitions::Of(window);
+  const std::vector<Scale> scales = CheckedScales(definitions.scales);
+  const TextSettings& settings = Application::Instance().Settings();
+  ScalesAnalysis analysis;
+  {
+    WaitCursor wait;
+    analysis =
+        AnalyseScales(window.Sheet(), scales, definitions.missing, definitions.scoreKind, 0.95L, settings);
+  }
+  auto* scalesWindow = new ScalesWindow(std::move(analysis), settings, window);
+  scalesWindow->show();
+  return scalesWindow;
+}
+
+void InstallScaleEntries() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  // The item analysis first, whichever library's entries come first.
+  InstallItemAnalysisEntry();
+  AddGridMenuEntry({QStringLiteral("尺度の定義..."), QKeySequence(),
+                    [](TFRdRawDt& window, const std::vector<int>&) { ScaleEditor::Open(window); }});
+  AddGridMenuEntry({QStringLiteral("尺度ごとの分析"), QKeySequence(),
+                    [](TFRdRawDt& window, const std::vector<int>&) { OpenScalesWindow(window); }});
+}
+
+namespace {
+
+// Whatever program links these windows offers them in the worksheet's grid menu.
+const bool kEntriesInstalled = (InstallScaleEntries(), true);
+
+} // namespace
+
+} // namespace alphacalc
+
+// The meta-object code in this file: a program that only looks the window up links this file and
+// with it the entries above.
+#include "moc_scales_window.cpp"

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/dialogs.h"
+#include "scales/scale_analysis.h"
+#include "textio/code_page.h"
+
+class QLabel;
+class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+
+namespace alphacalc {
+
+class ItemAnalysisWindow;
+class TFRdRawDt;
+
+// The window "尺度ごとの分析": the analysis of a worksheet window's scales, one table a tab: the
+// scales (items, observations, mean and SD of the score, alpha, omega), the correlations of the
+// scores, the same corrected for attenuation (alpha on the diagonal), and every item with every
+// score. A scale's row opens its item analysis in the window "項目分析" (a double-click or
+// "項目分析..."). The scores go to the worksheet as new columns at its right end, each made by the
+// edit of the add-variable button and labelled with the scale's name, or into a CSV file. The
+// table in sight is copied (Ctrl+C, "表をコピー") as shown, tab-separated; "保存..." writes the
+// report of the analysis (text, CSV or JSON by the name's ending). Closing it destroys it.
+class ScalesWindow : public QWidget {
+  Q_OBJECT
+ public:
+  ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdRawDt& worksheet);
+
+  const ScalesAnalysis& Analysis() const { return m_analysis; }
+
+  QLabel* SummaryLabel;
+  QTabWidget* Tabs;
+  QTableView* ScaleTable;
+  QStandardItemModel* ScaleModel;
+  QTableView* CorrelationTable;
+  QStandardItemModel* CorrelationModel;
+  QTableView* CorrectedTable;
+  QStandardItemModel* CorrectedModel;
+  QTableView* ItemScaleTable;
+  QStandardItemModel* ItemScaleModel;
+  QPushButton* ItemAnalysisButton;
+  QPushButton* AddScoresButton;
+  QPushButton* SaveScoresButton;
+  QPushButton* CopyButton;
+  QPushButton* SaveButton;
+  QPushButton* CloseButton;
+
+  // The item analysis of scale s (0-based) in a window "項目分析" of its own.
+  ItemAnalysisWindow* OpenItemAnalysis(int s);
+  // One new column a scale at the worksheet's right end: the scale's name as its label, its
+  // scores below (a blank cell where an observation has none). Refused, changing nothing, when the
+  // worksheet no longer has the observations analysed.
+  void AddScoresToWorksheet();
+  // The prompt, then the scores as CSV: "observation" and one column a scale.
+  void SaveScores();
+  // The table in sight to the clipboard as shown: its titles, then its rows, tab-separated.
+  void CopyTable();
+  // The prompt, then the report: CSV for a name ending in ".csv", JSON for ".json", else text.
+  void SaveAnalysis();
+
+ private:
+  void Fill();
+
+  ScalesAnalysis m_analysis;
+  TextSettings m_settings;
+  QPointer<TFRdRawDt> m_worksheet;
+  TSaveDialog m_saveDialog{this};
+  TSaveDialog m_scoresDialog{this};
+};
+
+// The window "尺度ごとの分析" of the worksheet window's scales (ScaleDefinitions), analysed now
+// with a wait cursor. A definition that cannot be used, an item that is no variable label any
+// more and a cell that is no number raise their errors, and no window opens.
+ScalesWindow* OpenScalesWindow(TFRdRawDt& window);
+
+// Adds "尺度の定義..." and "尺度ごとの分析" to the grid menu of every worksheet window created
+// afterwards, below the item analysis's entry. Adds them once, however often called; any program
+// that links these windows has them from the start.
+void InstallScaleEntries();
+
+} // namespace alphacalc
