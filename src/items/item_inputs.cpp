@@ -173,11 +173,10 @@ ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<i
   input.observations = used;
   input.dropped = N - used;
 
-  const int threads = request.threads;
   RealVector means(k);
-  ComputeMeans(x, used, k, means, threads);
+  ComputeMeans(x, used, k, means);
   input.covariances = RealMatrix(k, k);
-  ComputeCovariances(x, means, used, k, input.covariances, threads);
+  ComputeCovariances(x, means, used, k, input.covariances);
   input.means = std::move(means);
   counts.AddAnalysed(x, used);
   input.range = counts.Range();
