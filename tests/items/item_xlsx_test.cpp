@@ -130,11 +130,13 @@ TEST(ItemXlsx, HoldsTheReliabilityFiguresAsNumbers) {
       ImportDataFile(dir.filePath("items.xlsx"), kUtf8, QStringLiteral("信頼性係数"));
   EXPECT_EQ(coefficients.Cell(1, 1), "係数");
   EXPECT_EQ(coefficients.Cell(4, 1), "下限 (95%)");
-  // The row of a coefficient by its name and method.
+  // The row of a coefficient by its name and the start of its method (none: an empty cell).
   const auto row = [&](const char* name, const char* method) {
+    const QString start = QString::fromUtf8(method);
     for (int r = 2; r <= coefficients.RowCount(); ++r) {
+      const QString cell = coefficients.Cell(6, r);
       if (coefficients.Cell(1, r) == QString::fromUtf8(name) &&
-          coefficients.Cell(6, r).startsWith(QString::fromUtf8(method)))
+          (start.isEmpty() ? cell.isEmpty() : cell.startsWith(start)))
         return r;
     }
     ADD_FAILURE() << name << " " << method;
@@ -153,7 +155,7 @@ TEST(ItemXlsx, HoldsTheReliabilityFiguresAsNumbers) {
       {"λ6", "", 2, raw["lambda6"].toDouble()},
       {"GLB", "", 2, raw["glb"].toDouble()},
       {"GLB", "", 3, standardized["glb"].toDouble()},
-      {"折半法の最小 (β)", "", 2, raw["split_half"]["min"].toDouble()},
+      {"折半法の最小 (β)", "10 通りの折半", 2, raw["split_half"]["min"].toDouble()},
       {"ω (合計)", "デルタ法", 2, raw["omega"]["total"].toDouble()},
       {"ω (合計)", "デルタ法", 4, raw["omega"]["ci"]["lower"].toDouble()},
       {"ω (合計)", "デルタ法", 5, raw["omega"]["ci"]["upper"].toDouble()},

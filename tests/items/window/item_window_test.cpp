@@ -222,7 +222,7 @@ TEST_F(ItemWindowTest, CopiesTheTableSavesTextOrCsvAndClosingEndsNothing) {
   const QString xlsx = m_dir.filePath("items.XLSX");
   m_user.WillAnswer(xlsx);
   QTest::mouseClick(w->SaveButton, Qt::LeftButton);
-  EXPECT_EQ(XlsxSheetNames(xlsx), QStringList{"項目分析"});
+  EXPECT_EQ(XlsxSheetNames(xlsx), (QStringList{"項目分析", "信頼性係数"}));
 
   // A failing save shows the error box and leaves the window open.
   m_user.WillAnswer(m_dir.filePath("missing/items.txt"));
