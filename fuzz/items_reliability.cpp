@@ -2,6 +2,7 @@
 // worksheet, analysed with the suggested items reversed and a small bootstrap, both ways of
 // treating an empty cell, and every output written.
 
+#include "base/thread_count.h"
 #include "fuzz_support.h"
 #include "items_path.h"
 #include "worksheet/csv.h"
@@ -28,11 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (static_cast<long long>(sheet.ColCount()) * sheet.RowCount() > kLargestAnalysis ||
       sheet.ColCount() - 1 > kMostFuzzedItems)
     return 0;
+  // One thread: a fuzzer runs many processes side by side.
+  SetThreadCount(1);
   ReliabilityRequest request;
   request.reverse = ReverseItems::Auto;
   request.bootstrap = 20;
   request.seed = 7;
-  request.threads = 1;
   const int observations = std::max(sheet.RowCount() - 2, 0);
   for (MissingData missing : {MissingData::Error, MissingData::Listwise}) {
     try {

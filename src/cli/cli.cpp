@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 
+#include "base/thread_count.h"
 #include "covariance/calc_from_cov.h"
 #include "items/item_analysis.h"
 #include "items/item_inputs.h"
@@ -48,6 +49,8 @@ struct ItemsOptions {
   QStringList scaleDefinitions;
   QString scores;
   bool totals = false;
+  // --threads: the threads of every parallel part (0: one per core).
+  int threads = 0;
 };
 
 // Reads the value of an option of the item analysis; false when it is not one of them or its
@@ -95,8 +98,8 @@ bool ReadItemsOption(const QString& option, const QString& value, ItemsOptions& 
     items.reliability.seed = value.toULongLong(&ok);
     items.seedGiven = ok;
   } else if (option == QLatin1String("--threads")) {
-    items.reliability.threads = value.toInt(&ok);
-    ok = ok && items.reliability.threads >= 1;
+    items.threads = value.toInt(&ok);
+    ok = ok && items.threads >= 1;
   } else if (option == QLatin1String("--columns")) {
     for (const QString& label : value.split(QLatin1Char(',')))
       items.columns << label.trimmed();
@@ -154,8 +157,7 @@ void RunScales(const QString& input, const QString& output, const TextSettings& 
                                         : ReadKeysFile(QFileInfo(options.keys).absoluteFilePath());
   const ScalesAnalysis analysis =
       AnalyseScales(ImportDataFile(input, settings, options.sheet), scales, options.missing,
-                    options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level, settings,
-                    options.reliability.threads);
+                    options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level, settings);
   const QString scores = options.scores.isEmpty() ? QString() : OutputPath(options.scores);
   if (options.xlsx) {
     SaveScalesAnalysisXlsx(analysis, output, scores, settings);
@@ -184,14 +186,14 @@ const Command kCommands[] = {
     // The data-file commands: the file is imported into a worksheet, as the worksheet window does.
     {"raw",
      "raw  INPUT REPORT    data file → worksheet → calculation report",
-     {},
+     {"--threads"},
      [](const QString& input, const QString& output, const TextSettings& settings,
         const ItemsOptions& options) {
        CalcFromRawData(ImportDataFile(input, settings, options.sheet), output, settings);
      }},
     {"list",
      "list INPUT LISTING   data file → worksheet → data listing",
-     {},
+     {"--threads"},
      [](const QString& input, const QString& output, const TextSettings& settings,
         const ItemsOptions& options) {
        const Worksheet sheet = ImportDataFile(input, settings, options.sheet);
@@ -202,14 +204,14 @@ const Command kCommands[] = {
      }},
     {"csv",
      "csv  INPUT CSVFILE   data file → worksheet → CSV export",
-     {},
+     {"--threads"},
      [](const QString& input, const QString& output, const TextSettings& settings,
         const ItemsOptions& options) {
        ExportCsvFile(ImportDataFile(input, settings, options.sheet), output, settings);
      }},
     {"xlsx",
      "xlsx INPUT XLSXFILE  data file → worksheet → Excel workbook (.xlsx)",
-     {},
+     {"--threads"},
      [](const QString& input, const QString& output, const TextSettings& settings,
         const ItemsOptions& options) {
        ExportXlsxFile(ImportDataFile(input, settings, options.sheet), output, settings);
@@ -236,6 +238,8 @@ QString Usage() {
       "  --encoding NAME   code page of every file read and written (default: from the locale)\n"
       "  --decimal CHAR    decimal separator of the worksheet renderings (default: from the locale)\n"
       "  --sheet NAME      the sheet of an .xlsx or .ods data file (default: the first)\n"
+      "  --threads N       threads of the parallel parts, N >= 1 (default: the machine's cores); every\n"
+      "                    command but cov\n"
       "  -h, --help        print this usage on standard output and exit\n"
       "  --version         print the program's name and version and exit\n"
       "options of items:\n"
@@ -250,7 +254,6 @@ QString Usage() {
       "named\n"
       "  --bootstrap B --seed S     percentile intervals of alpha, omega, lambda2, lambda6 and GLB over B\n"
       "                             resamples of the observations (data files only), drawn from seed S\n"
-      "  --threads N                threads of the parallel parts (default: the machine's cores)\n"
       "  --columns LABEL,LABEL,...  analyse only the columns of these variable labels, in this order\n"
       "options of scales (and --format, --missing, --level, --threads as for items):\n"
       "  --keys FILE                the scales, one a line in UTF-8: NAME: ITEM ITEM -ITEM ...\n"
@@ -360,6 +363,7 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
     return 2;
   }
 
+  SetThreadCount(items.threads);
   try {
     command->run(QFileInfo(positional[1]).absoluteFilePath(), OutputPath(positional[2]), settings, items);
   } catch (const DataError& error) {

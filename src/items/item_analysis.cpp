@@ -5,11 +5,11 @@
 #include <exception>
 #include <limits>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include <boost/math/distributions/fisher_f.hpp>
 
+#include "base/thread_count.h"
 #include "reliability/bootstrap.h"
 #include "reliability/keys.h"
 #include "stats/statistics.h"
@@ -257,6 +257,12 @@ std::vector<bool> Chosen(const ItemAnalysisInput& input, const std::vector<int>&
       reverse[static_cast<std::size_t>(at - input.labels.begin())] = true;
     }
     break;
+  case ReverseItems::Positions:
+    for (int j : input.request.reverseItems) {
+      if (j < 0 || j >= input.k) throw std::invalid_argument("reverseItems: no such item");
+      reverse[static_cast<std::size_t>(j)] = true;
+    }
+    break;
   }
   return reverse;
 }
@@ -289,11 +295,6 @@ ItemAnalysisInput Reversed(const ItemAnalysisInput& input, const std::vector<boo
   return flipped;
 }
 
-int Threads(const ReliabilityRequest& request) {
-  if (request.threads > 0) return request.threads;
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
 } // namespace
 
 ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
@@ -318,7 +319,7 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
   ReliabilityOptions options;
   options.observations = input.observations.value_or(0);
   options.level = static_cast<double>(input.level);
-  options.threads = Threads(input.request);
+  options.threads = ThreadCount();
   result.reliability = AnalyseReliability(c, options);
 
   const double sum = input.range ? static_cast<double>(input.range->first + input.range->second) : 0.0;

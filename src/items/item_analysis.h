@@ -41,17 +41,18 @@ enum class ReverseItems {
   Auto,
   // The items named in ReliabilityRequest::reverseLabels.
   Listed,
+  // The items at the 0-based positions in ReliabilityRequest::reverseItems (an item apart from
+  // another of the same label).
+  Positions,
 };
 
 struct ReliabilityRequest {
   ReverseItems reverse = ReverseItems::None;
   QStringList reverseLabels;
+  std::vector<int> reverseItems;
   // Percentile intervals over this many resamples of the observations (0: none; raw data only).
   int bootstrap = 0;
   std::uint64_t seed = 0;
-  // Threads of the parallel parts (means and covariances, the scales without an item, the
-  // bootstrap); 0: as many as the machine has cores.
-  int threads = 0;
   // Told the resamples done now and then while the bootstrap runs; returning false stops it, and
   // the analysis throws BootstrapCancelled.
   std::function<bool(int)> progress;

@@ -92,8 +92,6 @@ ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropp
   input.observations = used;
   input.dropped = dropped;
 
-  input.request.threads = threads;
-
   RealVector means(k);
   ComputeMeans(x, used, k, means, threads);
   input.covariances = RealMatrix(k, k);
@@ -168,11 +166,10 @@ ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<i
   input.observations = used;
   input.dropped = N - used;
 
-  const int threads = request.threads;
   RealVector means(k);
-  ComputeMeans(x, used, k, means, threads);
+  ComputeMeans(x, used, k, means);
   input.covariances = RealMatrix(k, k);
-  ComputeCovariances(x, means, used, k, input.covariances, threads);
+  ComputeCovariances(x, means, used, k, input.covariances);
   input.means = std::move(means);
   counts.AddAnalysed(x, used);
   input.range = counts.Range();

@@ -1,6 +1,7 @@
 #include "items/item_xlsx.h"
 
 #include "items/item_report.h"
+#include "items/item_tables.h"
 #include "worksheet/xlsx_export.h"
 
 namespace alphacalc {
@@ -38,12 +39,17 @@ void SaveItemAnalysisXlsx(const ItemAnalysis& analysis, const QString& path, con
   XlsxWorkbook book;
   book.AddSheet(QStringLiteral("項目分析"));
   WriteItemAnalysisSheet(book, analysis);
+  book.AddSheet(QStringLiteral("信頼性係数"));
+  WriteReliabilitySheet(book, analysis, settings);
   book.Save(path, settings);
 }
 
 void WriteItemAnalysisSheet(XlsxWorkbook& book, const ItemAnalysis& analysis) {
   const auto number = [&book](int row, int column, const OptionalReal& value) {
     if (value) book.WriteNumber(row, column, static_cast<double>(*value));
+  };
+  const auto decimal = [&book](int row, int column, const std::optional<double>& value) {
+    if (value) book.WriteNumber(row, column, *value);
   };
   int row = 0;
   for (const XlsxFigure& figure : ItemXlsxFigures(analysis)) {
@@ -55,6 +61,9 @@ void WriteItemAnalysisSheet(XlsxWorkbook& book, const ItemAnalysis& analysis) {
   const QStringList titles = ItemTableTitles();
   for (int column = 0; column < titles.size(); ++column)
     book.WriteText(row, column, titles[column]);
+  const QStringList extra = ExtraItemTitles() << QStringLiteral("逆転");
+  for (int column = 0; column < extra.size(); ++column)
+    book.WriteText(row, static_cast<int>(titles.size()) + column, extra[column]);
   for (const ItemStatistics& item : analysis.items) {
     ++row;
     book.WriteText(row, 0, item.label);
@@ -64,9 +73,41 @@ void WriteItemAnalysisSheet(XlsxWorkbook& book, const ItemAnalysis& analysis) {
     number(row, 4, item.rDrop);
     number(row, 5, item.alphaIfDeleted);
     number(row, 6, item.stdAlphaIfDeleted);
+    int column = static_cast<int>(titles.size());
+    for (const std::optional<double>& figure : ExtraItemFigures(item))
+      decimal(row, column++, figure);
+    if (item.reversed) book.WriteText(row, column, QStringLiteral("逆転"));
   }
   book.SetColumnWidth(0, 0, 36);
-  book.SetColumnWidth(1, 6, 14);
+  book.SetColumnWidth(1, static_cast<int>(titles.size() + extra.size()) - 1, 14);
+}
+
+void WriteReliabilitySheet(XlsxWorkbook& book, const ItemAnalysis& analysis, const TextSettings& settings) {
+  const auto decimal = [&book](int row, int column, const std::optional<double>& value) {
+    if (value) book.WriteNumber(row, column, *value);
+  };
+  // The coefficients, then the notes and the items reversed.
+  int row = 0;
+  const QStringList coefficientTitles = CoefficientTitles(analysis, settings.decimalSeparator);
+  for (int column = 0; column < coefficientTitles.size(); ++column)
+    book.WriteText(row, column, coefficientTitles[column]);
+  for (const CoefficientRow& coefficient : CoefficientRows(analysis)) {
+    ++row;
+    book.WriteText(row, 0, coefficient.name);
+    decimal(row, 1, coefficient.raw);
+    decimal(row, 2, coefficient.standardized);
+    decimal(row, 3, coefficient.lower);
+    decimal(row, 4, coefficient.upper);
+    if (!coefficient.method.isEmpty()) book.WriteText(row, 5, coefficient.method);
+  }
+  row += 2;
+  for (const std::string& note : analysis.reliability.notes)
+    book.WriteText(row++, 0, QStringLiteral("注: ") + QString::fromStdString(note));
+  if (!analysis.reversed.isEmpty())
+    book.WriteText(row++, 0, QStringLiteral("逆転した項目: ") + analysis.reversed.join(QStringLiteral(", ")));
+  book.SetColumnWidth(0, 0, 24);
+  book.SetColumnWidth(1, 4, 14);
+  book.SetColumnWidth(5, 5, 36);
 }
 
 } // namespace alphacalc

@@ -7,10 +7,14 @@
 #include "items/item_analysis.h"
 #include "textio/code_page.h"
 
-// The item analysis as an Excel workbook: one sheet "項目分析" with the scale figures (a title in
+// The item analysis as an Excel workbook: a sheet "項目分析" with the scale figures (a title in
 // column A, its number in column B) and, after an empty row, the item table (the report's column
-// titles, then one row per item: the label and six numbers). Every figure is a number a
-// spreadsheet computes with, at double precision; an undefined figure is an empty cell.
+// titles and the further items' columns of the window, then one row per item: the label, six
+// numbers, omega, lambda2, lambda6 and GLB without the item, its first-component loading and
+// "逆転" when it was reversed); and a sheet "信頼性係数" with the coefficient table of the window
+// (raw, standardized, the interval's bounds and its method), then the notes and the items
+// reversed. Every figure is a number a spreadsheet computes with, at double precision; an
+// undefined figure is an empty cell.
 namespace alphacalc {
 
 struct XlsxFigure {
@@ -24,8 +28,10 @@ std::vector<XlsxFigure> ItemXlsxFigures(const ItemAnalysis& analysis);
 // Creates the workbook at path (an existing file is replaced when the workbook is complete).
 void SaveItemAnalysisXlsx(const ItemAnalysis& analysis, const QString& path, const TextSettings& settings);
 
-// Fills the workbook's sheet added last with the item analysis, laid out as above.
+// Fill the workbook's sheet added last, laid out as above: the scale figures and the item table
+// (the first sheet), the coefficients, the notes and the items reversed (the second).
 class XlsxWorkbook;
 void WriteItemAnalysisSheet(XlsxWorkbook& book, const ItemAnalysis& analysis);
+void WriteReliabilitySheet(XlsxWorkbook& book, const ItemAnalysis& analysis, const TextSettings& settings);
 
 } // namespace alphacalc

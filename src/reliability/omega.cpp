@@ -21,6 +21,11 @@ struct Problem {
   int k;
 };
 
+// Below this residual variance (correlation scale) the discrepancy is taken through a Cholesky
+// factor of Sigma; above it through the inverse of the diagonal plus one rank, whose round-off
+// grows as 1/psi.
+constexpr double kRankOneFloor = 1e-2;
+
 // log|Sigma| + tr(R Sigma^-1) - log|R| - k and its gradient: with G = Sigma^-1 - Sigma^-1 R Sigma^-1,
 // dF/dlambda = 2 G lambda and dF/dpsi = diag(G). A point where Sigma is not positive definite
 // lies outside the model: +infinity.
@@ -28,6 +33,29 @@ double Discrepancy(const std::vector<double>& x, std::vector<double>& gradient, 
   const Problem& p = *static_cast<const Problem*>(data);
   const Eigen::Map<const Eigen::VectorXd> lambda(x.data(), p.k);
   const Eigen::Map<const Eigen::VectorXd> psi(x.data() + p.k, p.k);
+  if (psi.minCoeff() > kRankOneFloor) {
+    // Sigma^-1 = D - w w' with D = Psi^-1, c = lambda' D lambda, w = D lambda / sqrt(1 + c) (the
+    // Sherman-Morrison formula): O(k^2), one product of R with a vector. Sigma^-1 lambda =
+    // w / sqrt(1 + c), and the diagonal of Sigma^-1 R Sigma^-1 is d_i^2 r_ii - 2 d_i w_i (Rw)_i +
+    // w_i^2 w'Rw.
+    const Eigen::VectorXd d = psi.cwiseInverse();
+    const double c = lambda.dot(d.cwiseProduct(lambda));
+    const double root = std::sqrt(1.0 + c);
+    const Eigen::VectorXd w = d.cwiseProduct(lambda) / root;
+    const Eigen::VectorXd rw = p.r * w;
+    const double wrw = w.dot(rw);
+    const double logDet = psi.array().log().sum() + std::log1p(c);
+    const double f = logDet + d.dot(p.r.diagonal()) - wrw - p.logDetR - p.k;
+    if (!gradient.empty()) {
+      // G lambda = (Sigma^-1 lambda) - Sigma^-1 R (Sigma^-1 lambda), Sigma^-1 lambda = w / root.
+      const Eigen::VectorXd sigmaRw = d.cwiseProduct(rw) - w * wrw;
+      Eigen::Map<Eigen::VectorXd>(gradient.data(), p.k) = 2.0 / root * (w - sigmaRw);
+      Eigen::Map<Eigen::VectorXd>(gradient.data() + p.k, p.k) =
+          (d - w.cwiseAbs2()) - (d.cwiseAbs2().cwiseProduct(p.r.diagonal()) -
+                                 2.0 * d.cwiseProduct(w).cwiseProduct(rw) + wrw * w.cwiseAbs2());
+    }
+    return f;
+  }
   Eigen::MatrixXd sigma = lambda * lambda.transpose();
   sigma.diagonal() += psi;
   const Eigen::LLT<Eigen::MatrixXd> llt(sigma);
@@ -144,15 +172,18 @@ std::optional<double> OmegaStandardError(const Eigen::VectorXd& lambda, const Ei
 // Minimises the discrepancy with the residual variances bounded below by zero: L-BFGS, then
 // SLSQP from where it stopped, in turns, until the point is as close to the optimum as the
 // discrepancy's round-off lets it be. Either may stop short (a step into a matrix that is not
-// positive definite, round-off), and the point it reached is where the next one starts. False
-// when no turn comes within 1e-6 of the optimum.
+// positive definite, round-off), and the point it reached is where the next one starts. The turns
+// end when both methods in a row brought the point no nearer (by half) to the optimum: the
+// round-off is reached. False when no turn comes within 1e-6 of the optimum.
 bool Minimise(Problem& problem, std::vector<double>& x) {
   const int n = 2 * problem.k;
   std::vector<double> lower(n, -HUGE_VAL);
   std::fill(lower.begin() + problem.k, lower.end(), 0.0);
   std::vector<double> ignored;
   double best = Discrepancy(x, ignored, &problem);
-  for (int turn = 0; turn < 6; ++turn) {
+  double distance = DistanceFromOptimum(problem, x);
+  int idle = 0;
+  for (int turn = 0; turn < 6 && distance > 1e-8 && idle < 2; ++turn) {
     nlopt::opt opt(turn % 2 == 0 ? nlopt::LD_LBFGS : nlopt::LD_SLSQP, n);
     opt.set_min_objective(Discrepancy, &problem);
     opt.set_lower_bounds(lower);
@@ -174,7 +205,9 @@ bool Minimise(Problem& problem, std::vector<double>& x) {
       best = reached;
       x = trial;
     }
-    if (DistanceFromOptimum(problem, x) <= 1e-8) return true;
+    const double now = DistanceFromOptimum(problem, x);
+    idle = now <= 0.5 * distance ? 0 : idle + 1;
+    distance = std::min(distance, now);
   }
   return DistanceFromOptimum(problem, x) <= 1e-6;
 }
@@ -186,7 +219,8 @@ OmegaFit Undefined(OmegaFit fit, const char* note) {
 
 } // namespace
 
-OmegaFit FitOmega(const Eigen::MatrixXd& covarianceN, long long observations, double level) {
+OmegaFit FitOmega(const Eigen::MatrixXd& covarianceN, long long observations, double level,
+                  const OmegaStart* start) {
   OmegaFit fit;
   fit.level = level;
   const int k = static_cast<int>(covarianceN.rows());
@@ -202,7 +236,18 @@ OmegaFit FitOmega(const Eigen::MatrixXd& covarianceN, long long observations, do
   const Eigen::MatrixXd inverseR = rLlt.solve(Eigen::MatrixXd::Identity(k, k));
 
   Problem problem{r, 2.0 * rLlt.matrixLLT().diagonal().array().log().sum(), k};
-  std::vector<double> x = StartValues(r, inverseR, k);
+  std::vector<double> x;
+  if (start != nullptr && start->loadings.size() == static_cast<std::size_t>(k) &&
+      start->residualVariances.size() == static_cast<std::size_t>(k)) {
+    x.resize(2 * static_cast<std::size_t>(k));
+    for (int i = 0; i < k; ++i) {
+      x[i] = start->loadings[i] / sd(i);
+      x[k + i] = std::max(start->residualVariances[i] / s(i, i), 0.0);
+    }
+    std::vector<double> ignored;
+    if (!std::isfinite(Discrepancy(x, ignored, &problem))) x.clear();
+  }
+  if (x.empty()) x = StartValues(r, inverseR, k);
   if (!Minimise(problem, x)) return Undefined(fit, "ωの推定が収束しませんでした");
 
   Eigen::VectorXd lambda(k), psi(k);

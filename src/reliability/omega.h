@@ -33,8 +33,18 @@ struct OmegaFit {
   std::optional<double> standardError; // of omega, by the delta method; with the interval
 };
 
+// Where the optimiser starts: loadings and residual variances on the scale of the matrix fitted,
+// item by item (a fit of a matrix near this one, such as the scale with one more item).
+struct OmegaStart {
+  std::vector<double> loadings, residualVariances;
+};
+
 // The one-factor model fitted by maximum likelihood to a covariance matrix with denominator N
 // (observations = N; 0 when unknown: no interval). A level outside (0, 1) gives no interval.
-OmegaFit FitOmega(const Eigen::MatrixXd& covarianceN, long long observations, double level);
+// Without a start (or with one of another size or outside the model) the optimiser starts from
+// the first principal factor; a start changes where the optimiser stops only within its
+// tolerance.
+OmegaFit FitOmega(const Eigen::MatrixXd& covarianceN, long long observations, double level,
+                  const OmegaStart* start = nullptr);
 
 } // namespace alphacalc

@@ -13,12 +13,22 @@ namespace {
 
 // The covariance matrix with denominator N the ML fit of omega takes; unknown N leaves C as it is
 // (omega does not depend on the scale of the matrix).
-OmegaFit Omega(const Eigen::MatrixXd& c, long long observations, double level) {
+OmegaFit Omega(const Eigen::MatrixXd& c, long long observations, double level,
+               const OmegaStart* start = nullptr) {
   if (observations >= 2) {
     const double n = static_cast<double>(observations);
-    return FitOmega(c * ((n - 1.0) / n), observations, level);
+    return FitOmega(c * ((n - 1.0) / n), observations, level, start);
   }
-  return FitOmega(c, 0, level);
+  return FitOmega(c, 0, level, start);
+}
+
+// The scale's fit without item j, where the fit of the scale without that item starts.
+std::optional<OmegaStart> StartWithout(const OmegaFit& fit, std::size_t j) {
+  if (!fit.converged || j >= fit.loadings.size()) return std::nullopt;
+  OmegaStart start{fit.loadings, fit.residualVariances};
+  start.loadings.erase(start.loadings.begin() + static_cast<std::ptrdiff_t>(j));
+  start.residualVariances.erase(start.residualVariances.begin() + static_cast<std::ptrdiff_t>(j));
+  return start;
 }
 
 void AddNote(std::vector<std::string>& notes, const std::string& note) {
@@ -97,7 +107,9 @@ ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const Reliabili
       item.lambda2IfDeleted = Lambda2(rest);
       item.lambda6IfDeleted = Lambda6(rest);
       if (fits) {
-        item.omegaIfDeleted = Omega(rest, options.observations, options.level).total;
+        const std::optional<OmegaStart> start = StartWithout(result.omega, static_cast<std::size_t>(j));
+        item.omegaIfDeleted =
+            Omega(rest, options.observations, options.level, start ? &*start : nullptr).total;
         item.glbIfDeleted = GreatestLowerBound(rest).glb;
       }
     });

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include <QHash>
 
+#include "base/thread_count.h"
 #include "stats/observation_matrix.h"
+#include "stats/run_parts.h"
 #include "worksheet/cell_numbers.h"
 
 namespace alphacalc {
@@ -121,24 +122,6 @@ struct Home {
   std::size_t place;
 };
 
-// Runs part(0) .. part(parts - 1), each but the first on a thread of its own; a part whose thread
-// cannot be started runs on the calling one after part 0. The parts neither allocate nor throw.
-template <typename Part> void RunParts(std::size_t parts, const Part& part) {
-  std::vector<std::thread> threads;
-  std::size_t started = 1;
-  try {
-    threads.reserve(parts);
-    for (; started < parts; ++started)
-      threads.emplace_back(part, started);
-  } catch (...) {
-  }
-  part(0);
-  for (std::size_t p = started; p < parts; ++p)
-    part(p);
-  for (std::thread& thread : threads)
-    thread.join();
-}
-
 // The item sums of the observations complete for every scale, each item's value read back from its
 // home's data matrix: its deviations, their squares and their products with each score's
 // deviation (the signed sum less its shift). Each sum runs in observation order on one thread, so
@@ -150,8 +133,8 @@ void AddSharedSums(SharedSums& shared, const std::vector<std::unique_ptr<Observa
                    const std::vector<Shift>& itemShifts, const std::vector<Shift>& scoreShifts, int threads) {
   const std::size_t U = homes.size(), S = matrices.size();
   const std::size_t N = S > 0 ? signedSums[0].size() : 0;
-  std::size_t parts = threads > 0 ? static_cast<std::size_t>(threads)
-                                  : std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+  std::size_t parts =
+      threads > 0 ? static_cast<std::size_t>(threads) : static_cast<std::size_t>(ThreadCount());
   // A thread is worth its start for a few million products.
   parts = std::clamp<std::size_t>(std::min(parts, N * U * S / (std::size_t{1} << 22)), 1,
                                   std::max<std::size_t>(U, 1));

@@ -75,7 +75,7 @@ struct ScalesAnalysis {
 // The analysis of the scales over the worksheet's observations. The scales' items must be labels
 // of the worksheet (else KeysError); level is the level of each alpha's interval. The parallel
 // parts (means and covariances, the scales without an item) run on `threads` threads, 0: as many
-// as the machine has cores; the results are the same for any number.
+// as the thread setting (base/thread_count.h) says; the results are the same for any number.
 ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& scales, MissingData missing,
                              ScoreKind scoreKind, long double level, const TextSettings& settings,
                              int threads = 0);

@@ -1,23 +1,31 @@
 #include "stats/background_moments.h"
 
+#include "base/thread_count.h"
 #include "stats/statistics.h"
 
 namespace alphacalc {
 
 BackgroundMoments::BackgroundMoments(const ObservationMatrix& x, int N, int k)
-    : m_means(k), m_covariances(k, k), m_thread([this, &x, N, k] {
-        try {
-          ComputeMeans(x, N, k, m_means);
-        } catch (...) {
-          m_meansFault = std::current_exception();
-          return;
-        }
-        try {
-          ComputeCovariances(x, m_means, N, k, m_covariances);
-        } catch (...) {
-          m_covariancesFault = std::current_exception();
-        }
-      }) {}
+    : m_means(k), m_covariances(k, k) {
+  const auto compute = [this, &x, N, k] {
+    try {
+      ComputeMeans(x, N, k, m_means);
+    } catch (...) {
+      m_meansFault = std::current_exception();
+      return;
+    }
+    try {
+      ComputeCovariances(x, m_means, N, k, m_covariances);
+    } catch (...) {
+      m_covariancesFault = std::current_exception();
+    }
+  };
+  // One thread in all: the moments come first, on the caller's thread.
+  if (ThreadCount() < 2)
+    compute();
+  else
+    m_thread = std::thread(compute);
+}
 
 BackgroundMoments::~BackgroundMoments() {
   Wait();

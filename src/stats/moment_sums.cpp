@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <thread>
 #include <vector>
 
+#include "base/thread_count.h"
 #include "stats/deviation_tiles.h"
 #include "stats/run_parts.h"
 
@@ -32,12 +32,12 @@ struct TileBuffers {
 // Work that makes another thread worth its start: this many additions at least.
 constexpr std::size_t kAdditionsPerThread = std::size_t{1} << 22;
 
-// The parts the work is shared in: as asked (threads > 0), or as many as the machine has cores
-// and the work warrants (0); never more than its units.
+// The parts the work is shared in: as asked (threads > 0), or as many as the process's thread
+// setting allows and the work warrants (0); never more than its units.
 std::size_t PartsFor(int threads, std::size_t additions, std::size_t units) {
   std::size_t parts = static_cast<std::size_t>(threads);
   if (threads <= 0) {
-    const std::size_t cores = std::max(std::thread::hardware_concurrency(), 1u);
+    const auto cores = static_cast<std::size_t>(ThreadCount());
     parts = std::min(cores, std::max<std::size_t>(1, additions / kAdditionsPerThread));
   }
   return std::min(parts, std::max<std::size_t>(units, 1));

@@ -17,7 +17,7 @@ namespace alphacalc {
 // Means and covariances share their work among threads (stats/moment_sums.cpp): each sum stays one
 // sequence of operations in its fixed order on one thread, so the results are the same bits for
 // any number of threads.
-// threads = 0 takes as many as the machine has cores and the size of the work warrants; n > 0
+// threads = 0 takes as many as base/thread_count.h's setting and the size of the work warrant; n > 0
 // takes n (at most one per sum). ComputeMeans of a RealMatrix runs on the calling thread alone
 // whatever threads says (one addition a value leaves a second thread nothing to win). Running out
 // of memory, or any other failure of a thread's share, reaches the caller as its exception.

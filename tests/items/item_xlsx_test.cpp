@@ -31,6 +31,11 @@ void ExpectClose(double actual, double expected, const char* what) {
   EXPECT_NEAR(actual, expected, 1e-12 * std::max(1.0, std::abs(expected))) << what;
 }
 
+// A workbook keeps a number in 16 significant digits (libxlsxwriter's rendering).
+void ExpectSame(double actual, double expected, const std::string& what) {
+  EXPECT_NEAR(actual, expected, 1e-15 * std::abs(expected)) << what;
+}
+
 TEST(ItemXlsx, HoldsTheScaleFiguresAndTheItemTableAsNumbers) {
   QTemporaryDir dir;
   const QString output = dir.filePath("items.xlsx");
@@ -79,6 +84,96 @@ TEST(ItemXlsx, HoldsTheScaleFiguresAndTheItemTableAsNumbers) {
       ExpectClose(Number(sheet, k + 2, row), item[keys[k]].toDouble(), keys[k]);
   }
   EXPECT_EQ(sheet.RowCount() - 1, row);
+}
+
+// The reliability figures in the workbook are those of the JSON output of the same analysis, to
+// the last bit of the double: the further item columns, then the coefficient sheet.
+TEST(ItemXlsx, HoldsTheReliabilityFiguresAsNumbers) {
+  QTemporaryDir dir;
+  const QString data = testing_files::FixtureOf(QStringLiteral("reliability"), QStringLiteral("bfi_C.csv"));
+  const QStringList options{"--missing", "listwise", "--reverse", "auto", "--bootstrap", "30", "--seed", "5"};
+  QString message;
+  ASSERT_EQ(RunCli(QStringList{"items", data, dir.filePath("items.xlsx"), "--format", "xlsx"} + options,
+                   kUtf8, &message),
+            0)
+      << message.toStdString();
+  ASSERT_EQ(RunCli(QStringList{"items", data, dir.filePath("items.json"), "--format", "json"} + options,
+                   kUtf8, &message),
+            0)
+      << message.toStdString();
+  QFile file(dir.filePath("items.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+
+  const Worksheet items = ImportDataFile(dir.filePath("items.xlsx"), kUtf8);
+  int heading = 1;
+  while (heading <= items.RowCount() && items.Cell(1, heading) != "項目")
+    ++heading;
+  const char* titles[] = {"削除時ω", "削除時λ2", "削除時λ6", "削除時GLB", "第1主成分負荷", "逆転"};
+  for (int c = 0; c < 6; ++c)
+    EXPECT_EQ(items.Cell(8 + c, heading), QString::fromUtf8(titles[c]));
+  const char* keys[] = {"omega_if_deleted", "lambda2_if_deleted", "lambda6_if_deleted", "glb_if_deleted",
+                        "pc1_loading"};
+  const QJsonArray statistics = json["item_statistics"].toArray();
+  ASSERT_EQ(statistics.size(), 5);
+  const QStringList reversed = QStringList{"C4", "C5"};
+  for (int j = 0; j < statistics.size(); ++j) {
+    const int row = heading + 1 + j;
+    const QString label = statistics[j]["label"].toString();
+    EXPECT_EQ(items.Cell(1, row), label);
+    for (int c = 0; c < 5; ++c)
+      ExpectSame(Number(items, 8 + c, row), statistics[j][keys[c]].toDouble(), keys[c]);
+    EXPECT_EQ(items.Cell(13, row), reversed.contains(label) ? "逆転" : "") << j;
+  }
+
+  const Worksheet coefficients =
+      ImportDataFile(dir.filePath("items.xlsx"), kUtf8, QStringLiteral("信頼性係数"));
+  EXPECT_EQ(coefficients.Cell(1, 1), "係数");
+  EXPECT_EQ(coefficients.Cell(4, 1), "下限 (95%)");
+  // The row of a coefficient by its name and the start of its method (none: an empty cell).
+  const auto row = [&](const char* name, const char* method) {
+    const QString start = QString::fromUtf8(method);
+    for (int r = 2; r <= coefficients.RowCount(); ++r) {
+      const QString cell = coefficients.Cell(6, r);
+      if (coefficients.Cell(1, r) == QString::fromUtf8(name) &&
+          (start.isEmpty() ? cell.isEmpty() : cell.startsWith(start)))
+        return r;
+    }
+    ADD_FAILURE() << name << " " << method;
+    return 1;
+  };
+  const QJsonObject raw = json["coefficients"].toObject();
+  const QJsonObject standardized = json["standardized_coefficients"].toObject();
+  const struct {
+    const char* name;
+    const char* method;
+    int column;
+    double expected;
+  } cells[] = {
+      {"λ2", "", 2, raw["lambda2"].toDouble()},
+      {"λ2", "", 3, standardized["lambda2"].toDouble()},
+      {"λ6", "", 2, raw["lambda6"].toDouble()},
+      {"GLB", "", 2, raw["glb"].toDouble()},
+      {"GLB", "", 3, standardized["glb"].toDouble()},
+      {"折半法の最小 (β)", "10 通りの折半", 2, raw["split_half"]["min"].toDouble()},
+      {"ω (合計)", "デルタ法", 2, raw["omega"]["total"].toDouble()},
+      {"ω (合計)", "デルタ法", 4, raw["omega"]["ci"]["lower"].toDouble()},
+      {"ω (合計)", "デルタ法", 5, raw["omega"]["ci"]["upper"].toDouble()},
+      {"α係数 (λ3)", "Duhachek", 4, json["alpha_ci_duhachek"]["lower"].toDouble()},
+      {"α係数 (λ3)", "Duhachek", 5, json["alpha_ci_duhachek"]["upper"].toDouble()},
+      {"ω (合計)", "ブートストラップ", 4, json["bootstrap"]["intervals"]["omega"][0].toDouble()},
+      {"ω (合計)", "ブートストラップ", 5, json["bootstrap"]["intervals"]["omega"][1].toDouble()},
+      {"GLB", "ブートストラップ", 5, json["bootstrap"]["intervals"]["glb"][1].toDouble()},
+  };
+  for (const auto& cell : cells) {
+    ExpectSame(Number(coefficients, cell.column, row(cell.name, cell.method)), cell.expected,
+               std::string(cell.name) + " " + cell.method + " column " + std::to_string(cell.column));
+  }
+  // The items reversed follow the table.
+  bool named = false;
+  for (int r = 2; r <= coefficients.RowCount(); ++r)
+    named = named || coefficients.Cell(1, r) == "逆転した項目: C4, C5";
+  EXPECT_TRUE(named);
 }
 
 } // namespace

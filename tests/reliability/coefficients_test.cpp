@@ -300,10 +300,14 @@ TEST(AnalyseReliabilityTest, IfDeletedFiguresAreThoseOfTheSmallerScaleOnAnyNumbe
     ExpectClose(one.items[j].glbIfDeleted, glb[j], kSolver, "glb");
     ExpectClose(one.items[j].pc1Loading, loadings[j], kClosedForm, "pc1");
     EXPECT_EQ(one.items[j].omegaIfDeleted, two.items[j].omegaIfDeleted);
-    EXPECT_EQ(one.items[j].omegaIfDeleted, FitOmega(WithoutItem(c, static_cast<Eigen::Index>(j)) *
-                                                        ((options.observations - 1.0) / options.observations),
-                                                    options.observations, 0.95)
-                                               .total);
+    // The fit without the item starts from the scale's fit, and so stops elsewhere within the
+    // optimiser's tolerance than a fit from the principal factor.
+    ExpectClose(one.items[j].omegaIfDeleted,
+                FitOmega(WithoutItem(c, static_cast<Eigen::Index>(j)) *
+                             ((options.observations - 1.0) / options.observations),
+                         options.observations, 0.95)
+                    .total,
+                1e-9, "omega");
     EXPECT_EQ(one.items[j].glbIfDeleted, two.items[j].glbIfDeleted);
   }
   EXPECT_TRUE(one.omega.total);

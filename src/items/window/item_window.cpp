@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "items/item_report.h"
+#include "items/item_tables.h"
 #include "items/item_xlsx.h"
 #include "items/window/item_chart.h"
 #include "platform/messages.h"
@@ -109,72 +110,6 @@ ItemChartData ChartOf(const ItemAnalysis& analysis, ItemAnalysisWindow::ChartMod
     break;
   }
   return data;
-}
-
-// The extra item columns beside the report's: the figures of the reliability library.
-QStringList ExtraItemTitles() {
-  return {QStringLiteral("削除時ω"), QStringLiteral("削除時λ2"), QStringLiteral("削除時λ6"),
-          QStringLiteral("削除時GLB"), QStringLiteral("第1主成分負荷")};
-}
-std::vector<std::optional<double>> ExtraItemFigures(const ItemStatistics& item) {
-  return {item.omegaIfDeleted, item.lambda2IfDeleted, item.lambda6IfDeleted, item.glbIfDeleted,
-          item.pc1Loading};
-}
-
-// One row of the coefficient table.
-struct CoefficientRow {
-  QString name;
-  std::optional<double> raw, standardized, lower, upper;
-  QString method;
-};
-
-std::vector<CoefficientRow> CoefficientRows(const ItemAnalysis& a) {
-  const ReliabilityAnalysis& r = a.reliability;
-  const GuttmanLambdas& raw = r.raw;
-  const GuttmanLambdas& standard = r.standardized;
-  std::vector<CoefficientRow> rows;
-  rows.push_back({QStringLiteral("α係数 (λ3)"), static_cast<double>(a.alpha), Double(a.standardizedAlpha),
-                  Double(a.ciLower), Double(a.ciUpper), QStringLiteral("Feldt")});
-  rows.push_back({QStringLiteral("α係数 (λ3)"), static_cast<double>(a.alpha), std::nullopt,
-                  r.alphaInterval.lower, r.alphaInterval.upper, QStringLiteral("Duhachek (漸近)")});
-  rows.push_back({QStringLiteral("λ1"), raw.lambda1, standard.lambda1, {}, {}, {}});
-  rows.push_back({QStringLiteral("λ2"), raw.lambda2, standard.lambda2, {}, {}, {}});
-  const QString splits = QStringLiteral("%1 通りの折半%2")
-                             .arg(raw.splitHalf.splits)
-                             .arg(raw.splitHalf.exhaustive ? QString() : QStringLiteral(" (標本)"));
-  rows.push_back({QStringLiteral("λ4 (折半法の最大)"), raw.lambda4, standard.lambda4, {}, {}, splits});
-  rows.push_back({QStringLiteral("λ5"), raw.lambda5, standard.lambda5, {}, {}, {}});
-  rows.push_back({QStringLiteral("λ6"), raw.lambda6, standard.lambda6, {}, {}, {}});
-  rows.push_back(
-      {QStringLiteral("折半法の最小 (β)"), raw.splitHalf.min, standard.splitHalf.min, {}, {}, splits});
-  rows.push_back(
-      {QStringLiteral("折半法の平均"), raw.splitHalf.mean, standard.splitHalf.mean, {}, {}, splits});
-  rows.push_back({QStringLiteral("GLB"), raw.glb, standard.glb, {}, {}, {}});
-  QString omegaMethod = QStringLiteral("デルタ法");
-  if (r.omega.heywood) omegaMethod = QStringLiteral("不適解 (区間なし)");
-  rows.push_back(
-      {QStringLiteral("ω (合計)"), r.omega.total, std::nullopt, r.omega.lower, r.omega.upper, omegaMethod});
-  if (a.bootstrap) {
-    const QString names[] = {QStringLiteral("α係数"), QStringLiteral("ω (合計)"), QStringLiteral("λ2"),
-                             QStringLiteral("λ6"), QStringLiteral("GLB")};
-    const std::optional<double> values[] = {static_cast<double>(a.alpha), r.omega.total, raw.lambda2,
-                                            raw.lambda6, raw.glb};
-    for (std::size_t i = 0; i < a.bootstrap->lower.size() && i < 5; ++i)
-      rows.push_back(
-          {names[i], values[i], std::nullopt, a.bootstrap->lower[i], a.bootstrap->upper[i],
-           QStringLiteral("ブートストラップ (%1 回, パーセンタイル法)").arg(a.bootstrap->resamples)});
-  }
-  return rows;
-}
-
-QStringList CoefficientTitles(const ItemAnalysis& a, QChar separator) {
-  const QString percent = FormatGeneral(a.level * 100.0L, separator);
-  return {QStringLiteral("係数"),
-          QStringLiteral("素点"),
-          QStringLiteral("標準化"),
-          QStringLiteral("下限 (%1%)").arg(percent),
-          QStringLiteral("上限 (%1%)").arg(percent),
-          QStringLiteral("区間の方法")};
 }
 
 QString Fixed(const std::optional<double>& value, QChar separator) {
@@ -365,18 +300,22 @@ void ItemAnalysisWindow::ReverseChecked() {
     FillItems();
     return;
   }
-  QStringList labels;
+  std::vector<int> items;
   for (int row = 0; row < ItemModel->rowCount(); ++row) {
-    if (ItemModel->item(row, 0)->checkState() == Qt::Checked) labels << m_analysis.items[row].label;
+    if (ItemModel->item(row, 0)->checkState() == Qt::Checked) items.push_back(row);
   }
-  Reverse(labels);
+  Reverse(ReversedItems(items));
 }
 
-void ItemAnalysisWindow::Reverse(const QStringList& labels) {
-  if (!m_analyser) return;
+ReliabilityRequest ItemAnalysisWindow::ReversedItems(const std::vector<int>& items) {
   ReliabilityRequest request;
-  request.reverse = labels.isEmpty() ? ReverseItems::None : ReverseItems::Listed;
-  request.reverseLabels = labels;
+  request.reverse = items.empty() ? ReverseItems::None : ReverseItems::Positions;
+  request.reverseItems = items;
+  return request;
+}
+
+void ItemAnalysisWindow::Reverse(const ReliabilityRequest& request) {
+  if (!m_analyser) return;
   try {
     WaitCursor wait;
     m_analysis = m_analyser(request);
@@ -389,7 +328,9 @@ void ItemAnalysisWindow::Reverse(const QStringList& labels) {
 }
 
 void ItemAnalysisWindow::ApplySuggestion() {
-  Reverse(m_analysis.suggestedReverse);
+  ReliabilityRequest request;
+  request.reverse = ReverseItems::Auto;
+  Reverse(request);
 }
 
 struct ItemAnalysisWindow::BootstrapRun {
@@ -405,9 +346,11 @@ ItemAnalysisWindow::~ItemAnalysisWindow() {
 
 void ItemAnalysisWindow::StartBootstrap() {
   if (!m_analyser || m_bootstrap) return;
-  ReliabilityRequest request;
-  request.reverse = m_analysis.reversed.isEmpty() ? ReverseItems::None : ReverseItems::Listed;
-  request.reverseLabels = m_analysis.reversed;
+  std::vector<int> reversed;
+  for (std::size_t j = 0; j < m_analysis.items.size(); ++j) {
+    if (m_analysis.items[j].reversed) reversed.push_back(static_cast<int>(j));
+  }
+  ReliabilityRequest request = ReversedItems(reversed);
   request.bootstrap = ResamplesBox->value();
   request.seed = static_cast<std::uint64_t>(SeedBox->value());
   auto run = std::make_shared<BootstrapRun>();

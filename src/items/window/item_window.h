@@ -71,8 +71,8 @@ class ItemAnalysisWindow : public QWidget {
   void CopyTable();
   // The save prompt, then the text report, or CSV for a name ending in ".csv".
   void SaveTable();
-  // Analyses again with exactly these items reversed.
-  void Reverse(const QStringList& labels);
+  // Analyses again with the items reversed as the request says, under the wait cursor.
+  void Reverse(const ReliabilityRequest& request);
   // Reverses the items the first principal component suggests.
   void ApplySuggestion();
   void ShowChart(ChartMode mode);
@@ -87,6 +87,8 @@ class ItemAnalysisWindow : public QWidget {
   void FillCoefficients();
   void FillItems();
   void ReverseChecked();
+  // The request that reverses exactly these items (0-based), each by its place, not its label.
+  static ReliabilityRequest ReversedItems(const std::vector<int>& items);
   struct BootstrapRun;
   void FinishBootstrap(std::shared_ptr<ItemAnalysis> result, const QString& error);
 

@@ -282,7 +282,7 @@ TEST_F(ItemWindowTest, CopiesTheTableSavesTextOrCsvAndClosingEndsNothing) {
   const QString xlsx = m_dir.filePath("items.XLSX");
   m_user.WillAnswer(xlsx);
   QTest::mouseClick(w->SaveButton, Qt::LeftButton);
-  EXPECT_EQ(XlsxSheetNames(xlsx), QStringList{"項目分析"});
+  EXPECT_EQ(XlsxSheetNames(xlsx), (QStringList{"項目分析", "信頼性係数"}));
 
   // A failing save shows the error box and leaves the window open.
   m_user.WillAnswer(m_dir.filePath("missing/items.txt"));
@@ -399,6 +399,40 @@ TEST_F(ItemWindowTest, ACheckBoxReversesItsItemAsTheReverseOptionDoesAndTheSugge
   // Unchecking it analyses the items as given again.
   w->ItemModel->setData(w->ItemModel->index(3, 0), Qt::Unchecked, Qt::CheckStateRole);
   sameAnalysis(w->Analysis(), Analysed(ReverseItems::None));
+  EXPECT_TRUE(m_user.messages.empty());
+}
+
+TEST_F(ItemWindowTest, EachCheckBoxReversesItsOwnItemWhenTwoShareALabel) {
+  Fill({{"Q", "Q", "Q3", "Q4"},
+        {"1", "2", "2", "4"},
+        {"2", "1", "3", "5"},
+        {"3", "3", "2", "3"},
+        {"4", "5", "4", "2"},
+        {"5", "4", "5", "1"},
+        {"2", "3", "1", "4"},
+        {"4", "4", "5", "3"},
+        {"3", "2", "4", "2"},
+        {"5", "5", "4", "2"},
+        {"1", "2", "1", "5"}});
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  // The second "Q" is reversed, not the first; the box of the first stays clear.
+  w->ItemModel->setData(w->ItemModel->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+  ASSERT_EQ(w->Analysis().items.size(), 4u);
+  for (int j = 0; j < 4; ++j) {
+    EXPECT_EQ(w->Analysis().items[j].reversed, j == 1) << j;
+    EXPECT_EQ(w->ItemModel->item(j, 0)->checkState(), j == 1 ? Qt::Checked : Qt::Unchecked) << j;
+  }
+  // Reversing an item keeps its variance and turns its mean to max + min less it: 6 - 3.1.
+  const ItemAnalysis given = Analysed(ReverseItems::None);
+  EXPECT_EQ(w->Analysis().items[0].mean, given.items[0].mean);
+  ASSERT_TRUE(w->Analysis().items[1].mean);
+  EXPECT_NEAR(static_cast<double>(*w->Analysis().items[1].mean), 6.0 - 3.1, 1e-12);
+  EXPECT_NE(w->Analysis().alpha, given.alpha);
+  // Then the first as well: both boxes checked, both items reversed.
+  w->ItemModel->setData(w->ItemModel->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+  for (int j = 0; j < 4; ++j)
+    EXPECT_EQ(w->Analysis().items[j].reversed, j < 2) << j;
   EXPECT_TRUE(m_user.messages.empty());
 }
 

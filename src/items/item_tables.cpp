@@ -1,0 +1,74 @@
+#include "items/item_tables.h"
+
+#include "textio/number_text.h"
+
+namespace alphacalc {
+
+namespace {
+
+std::optional<double> Double(const OptionalReal& value) {
+  if (!value) return std::nullopt;
+  return static_cast<double>(*value);
+}
+
+} // namespace
+
+QStringList ExtraItemTitles() {
+  return {QStringLiteral("削除時ω"), QStringLiteral("削除時λ2"), QStringLiteral("削除時λ6"),
+          QStringLiteral("削除時GLB"), QStringLiteral("第1主成分負荷")};
+}
+std::vector<std::optional<double>> ExtraItemFigures(const ItemStatistics& item) {
+  return {item.omegaIfDeleted, item.lambda2IfDeleted, item.lambda6IfDeleted, item.glbIfDeleted,
+          item.pc1Loading};
+}
+
+std::vector<CoefficientRow> CoefficientRows(const ItemAnalysis& a) {
+  const ReliabilityAnalysis& r = a.reliability;
+  const GuttmanLambdas& raw = r.raw;
+  const GuttmanLambdas& standard = r.standardized;
+  std::vector<CoefficientRow> rows;
+  rows.push_back({QStringLiteral("α係数 (λ3)"), static_cast<double>(a.alpha), Double(a.standardizedAlpha),
+                  Double(a.ciLower), Double(a.ciUpper), QStringLiteral("Feldt")});
+  rows.push_back({QStringLiteral("α係数 (λ3)"), static_cast<double>(a.alpha), std::nullopt,
+                  r.alphaInterval.lower, r.alphaInterval.upper, QStringLiteral("Duhachek (漸近)")});
+  rows.push_back({QStringLiteral("λ1"), raw.lambda1, standard.lambda1, {}, {}, {}});
+  rows.push_back({QStringLiteral("λ2"), raw.lambda2, standard.lambda2, {}, {}, {}});
+  const QString splits = QStringLiteral("%1 通りの折半%2")
+                             .arg(raw.splitHalf.splits)
+                             .arg(raw.splitHalf.exhaustive ? QString() : QStringLiteral(" (標本)"));
+  rows.push_back({QStringLiteral("λ4 (折半法の最大)"), raw.lambda4, standard.lambda4, {}, {}, splits});
+  rows.push_back({QStringLiteral("λ5"), raw.lambda5, standard.lambda5, {}, {}, {}});
+  rows.push_back({QStringLiteral("λ6"), raw.lambda6, standard.lambda6, {}, {}, {}});
+  rows.push_back(
+      {QStringLiteral("折半法の最小 (β)"), raw.splitHalf.min, standard.splitHalf.min, {}, {}, splits});
+  rows.push_back(
+      {QStringLiteral("折半法の平均"), raw.splitHalf.mean, standard.splitHalf.mean, {}, {}, splits});
+  rows.push_back({QStringLiteral("GLB"), raw.glb, standard.glb, {}, {}, {}});
+  QString omegaMethod = QStringLiteral("デルタ法");
+  if (r.omega.heywood) omegaMethod = QStringLiteral("不適解 (区間なし)");
+  rows.push_back(
+      {QStringLiteral("ω (合計)"), r.omega.total, std::nullopt, r.omega.lower, r.omega.upper, omegaMethod});
+  if (a.bootstrap) {
+    const QString names[] = {QStringLiteral("α係数"), QStringLiteral("ω (合計)"), QStringLiteral("λ2"),
+                             QStringLiteral("λ6"), QStringLiteral("GLB")};
+    const std::optional<double> values[] = {static_cast<double>(a.alpha), r.omega.total, raw.lambda2,
+                                            raw.lambda6, raw.glb};
+    for (std::size_t i = 0; i < a.bootstrap->lower.size() && i < 5; ++i)
+      rows.push_back(
+          {names[i], values[i], std::nullopt, a.bootstrap->lower[i], a.bootstrap->upper[i],
+           QStringLiteral("ブートストラップ (%1 回, パーセンタイル法)").arg(a.bootstrap->resamples)});
+  }
+  return rows;
+}
+
+QStringList CoefficientTitles(const ItemAnalysis& a, QChar separator) {
+  const QString percent = FormatGeneral(a.level * 100.0L, separator);
+  return {QStringLiteral("係数"),
+          QStringLiteral("素点"),
+          QStringLiteral("標準化"),
+          QStringLiteral("下限 (%1%)").arg(percent),
+          QStringLiteral("上限 (%1%)").arg(percent),
+          QStringLiteral("区間の方法")};
+}
+
+} // namespace alphacalc
