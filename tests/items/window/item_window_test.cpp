@@ -176,7 +176,10 @@ TEST_F(ItemWindowTest, CtrlIOnColumnsSelectedByTheirTitlesAnalysesJustThose) {
   EXPECT_EQ(w->Analysis().items[1].label, "Q3");
   EXPECT_NEAR(static_cast<double>(w->Analysis().alpha), -4.0 / 3, 1e-15);
   // Reversing there analyses the same two columns.
-  w->Reverse({"Q3"});
+  ReliabilityRequest q3;
+  q3.reverse = ReverseItems::Listed;
+  q3.reverseLabels = QStringList{"Q3"};
+  w->Reverse(q3);
   ASSERT_EQ(w->Analysis().items.size(), 2u);
   EXPECT_TRUE(w->Analysis().items[1].reversed);
   w->close();
