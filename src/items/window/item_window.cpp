@@ -25,6 +25,7 @@
 #include "items/item_tables.h"
 #include "items/item_xlsx.h"
 #include "items/window/item_chart.h"
+#include "items/window/table_cells.h"
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
 #include "reliability/bootstrap.h"
@@ -110,21 +111,6 @@ ItemChartData ChartOf(const ItemAnalysis& analysis, ItemAnalysisWindow::ChartMod
     break;
   }
   return data;
-}
-
-QString Fixed(const std::optional<double>& value, QChar separator) {
-  return value ? FormatFixed(static_cast<long double>(*value), separator) : QStringLiteral("—");
-}
-
-QStandardItem* Cell(const QString& text, bool number) {
-  auto* cell = new QStandardItem(text);
-  cell->setEditable(false);
-  if (number) cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return cell;
-}
-
-QString Tsv(const QStringList& fields) {
-  return fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
 }
 
 } // namespace
@@ -242,11 +228,11 @@ void ItemAnalysisWindow::FillCoefficients() {
   CoefficientModel->setHorizontalHeaderLabels(CoefficientTitles(m_analysis, separator));
   for (const CoefficientRow& row : CoefficientRows(m_analysis)) {
     const bool interval = row.lower || row.upper || !row.method.isEmpty();
-    CoefficientModel->appendRow({Cell(row.name, false), Cell(Fixed(row.raw, separator), true),
-                                 Cell(Fixed(row.standardized, separator), true),
-                                 Cell(interval ? Fixed(row.lower, separator) : QString(), true),
-                                 Cell(interval ? Fixed(row.upper, separator) : QString(), true),
-                                 Cell(row.method, false)});
+    CoefficientModel->appendRow({TableCell(row.name, false), TableCell(FixedOrDash(row.raw, separator), true),
+                                 TableCell(FixedOrDash(row.standardized, separator), true),
+                                 TableCell(interval ? FixedOrDash(row.lower, separator) : QString(), true),
+                                 TableCell(interval ? FixedOrDash(row.upper, separator) : QString(), true),
+                                 TableCell(row.method, false)});
   }
   CoefficientTable->resizeColumnsToContents();
   QStringList notes;
@@ -269,9 +255,9 @@ void ItemAnalysisWindow::FillItems() {
   for (const ItemStatistics& item : m_analysis.items) {
     QList<QStandardItem*> row;
     for (const QString& text : ItemTableTexts(item, separator))
-      row << Cell(text, !row.isEmpty());
+      row << TableCell(text, !row.isEmpty());
     for (const std::optional<double>& figure : ExtraItemFigures(item))
-      row << Cell(Fixed(figure, separator), true);
+      row << TableCell(FixedOrDash(figure, separator), true);
     if (m_analysis.PossiblyReversed(item)) {
       for (QStandardItem* cell : row) {
         cell->setBackground(kReversedRow);
@@ -409,18 +395,18 @@ void ItemAnalysisWindow::FinishBootstrap(std::shared_ptr<ItemAnalysis> result, c
 void ItemAnalysisWindow::CopyTable() {
   QString text = ItemTableTsv(m_analysis);
   text += QLatin1Char('\n') +
-          Tsv(QStringList{QStringLiteral("項目")} + ExtraItemTitles() << QStringLiteral("逆転"));
+          TsvLine(QStringList{QStringLiteral("項目")} + ExtraItemTitles() << QStringLiteral("逆転"));
   for (const ItemStatistics& item : m_analysis.items) {
     QStringList fields{item.label};
     for (const std::optional<double>& figure : ExtraItemFigures(item))
       fields << ShortestNumber(Real(figure));
     fields << (item.reversed ? QStringLiteral("逆転") : QString());
-    text += Tsv(fields);
+    text += TsvLine(fields);
   }
-  text += QLatin1Char('\n') + Tsv(CoefficientTitles(m_analysis, QLatin1Char('.')));
+  text += QLatin1Char('\n') + TsvLine(CoefficientTitles(m_analysis, QLatin1Char('.')));
   for (const CoefficientRow& row : CoefficientRows(m_analysis))
-    text += Tsv({row.name, ShortestNumber(Real(row.raw)), ShortestNumber(Real(row.standardized)),
-                 ShortestNumber(Real(row.lower)), ShortestNumber(Real(row.upper)), row.method});
+    text += TsvLine({row.name, ShortestNumber(Real(row.raw)), ShortestNumber(Real(row.standardized)),
+                     ShortestNumber(Real(row.lower)), ShortestNumber(Real(row.upper)), row.method});
   QGuiApplication::clipboard()->setText(text);
 }
 

@@ -16,6 +16,7 @@
 
 #include "items/item_report.h"
 #include "items/window/item_window.h"
+#include "items/window/table_cells.h"
 #include "platform/application.h"
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
@@ -29,17 +30,6 @@
 namespace alphacalc {
 
 namespace {
-
-QString Fixed(const OptionalReal& value, QChar separator) {
-  return value ? FormatFixed(*value, separator) : QStringLiteral("—");
-}
-
-QStandardItem* Cell(const QString& text, bool number) {
-  auto* cell = new QStandardItem(text);
-  cell->setEditable(false);
-  if (number) cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return cell;
-}
 
 QTableView* NewTable(QStandardItemModel* model, QWidget* parent) {
   auto* table = new QTableView(parent);
@@ -56,7 +46,7 @@ void FillTable(QStandardItemModel* model, const QStringList& rows, const QString
   for (std::size_t r = 0; r < table.size(); ++r) {
     QList<QStandardItem*> cells;
     for (const OptionalReal& value : table[r])
-      cells << Cell(Fixed(value, separator), true);
+      cells << TableCell(FixedOrDash(value, separator), true);
     model->appendRow(cells);
   }
   model->setVerticalHeaderLabels(rows);
@@ -68,10 +58,6 @@ QString ScoreText(long double score, QChar separator) {
   QString text = ShortestNumber(score);
   if (separator != QLatin1Char('.')) text.replace(QLatin1Char('.'), separator);
   return text;
-}
-
-QString Tsv(const QStringList& fields) {
-  return fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
 }
 
 } // namespace
@@ -162,10 +148,12 @@ void ScalesWindow::Fill() {
   for (const ScaleResult& scale : m_analysis.scales) {
     const std::optional<double> omega = scale.analysis.reliability.omega.total;
     ScaleModel->appendRow(
-        {Cell(scale.scale.name, false), Cell(QString::number(scale.scale.items.size()), true),
-         Cell(QString::number(scale.scored), true), Cell(Fixed(scale.scoreMean, separator), true),
-         Cell(Fixed(scale.scoreSd, separator), true), Cell(Fixed(scale.analysis.alpha, separator), true),
-         Cell(Fixed(omega ? OptionalReal(*omega) : std::nullopt, separator), true)});
+        {TableCell(scale.scale.name, false), TableCell(QString::number(scale.scale.items.size()), true),
+         TableCell(QString::number(scale.scored), true),
+         TableCell(FixedOrDash(scale.scoreMean, separator), true),
+         TableCell(FixedOrDash(scale.scoreSd, separator), true),
+         TableCell(FixedOrDash(scale.analysis.alpha, separator), true),
+         TableCell(FixedOrDash(omega ? OptionalReal(*omega) : std::nullopt, separator), true)});
   }
   FillTable(CorrelationModel, names, names, m_analysis.scaleCorrelations, separator);
   FillTable(CorrectedModel, names, names, m_analysis.correctedCorrelations, separator);
@@ -260,13 +248,13 @@ void ScalesWindow::CopyTable() {
   if (rowTitles) titles << QString();
   for (int c = 0; c < model->columnCount(); ++c)
     titles << model->headerData(c, Qt::Horizontal).toString();
-  QString text = Tsv(titles);
+  QString text = TsvLine(titles);
   for (int r = 0; r < model->rowCount(); ++r) {
     QStringList fields;
     if (rowTitles) fields << model->headerData(r, Qt::Vertical).toString();
     for (int c = 0; c < model->columnCount(); ++c)
       fields << model->index(r, c).data().toString();
-    text += Tsv(fields);
+    text += TsvLine(fields);
   }
   QGuiApplication::clipboard()->setText(text);
 }
