@@ -146,14 +146,13 @@ void ScalesWindow::Fill() {
                                          QStringLiteral("得点の標準偏差"), QStringLiteral("α係数"),
                                          QStringLiteral("ω係数")});
   for (const ScaleResult& scale : m_analysis.scales) {
-    const std::optional<double> omega = scale.analysis.reliability.omega.total;
-    ScaleModel->appendRow(
-        {TableCell(scale.scale.name, false), TableCell(QString::number(scale.scale.items.size()), true),
-         TableCell(QString::number(scale.scored), true),
-         TableCell(FixedOrDash(scale.scoreMean, separator), true),
-         TableCell(FixedOrDash(scale.scoreSd, separator), true),
-         TableCell(FixedOrDash(scale.analysis.alpha, separator), true),
-         TableCell(FixedOrDash(omega ? OptionalReal(*omega) : std::nullopt, separator), true)});
+    ScaleModel->appendRow({TableCell(scale.scale.name, false),
+                           TableCell(QString::number(scale.scale.items.size()), true),
+                           TableCell(QString::number(scale.scored), true),
+                           TableCell(FixedOrDash(scale.scoreMean, separator), true),
+                           TableCell(FixedOrDash(scale.scoreSd, separator), true),
+                           TableCell(FixedOrDash(OptionalReal(scale.analysis.alpha), separator), true),
+                           TableCell(FixedOrDash(scale.analysis.reliability.omega.total, separator), true)});
   }
   FillTable(CorrelationModel, names, names, m_analysis.scaleCorrelations, separator);
   FillTable(CorrectedModel, names, names, m_analysis.correctedCorrelations, separator);
