@@ -12,6 +12,11 @@ OptionalReal Count(const std::optional<int>& count) {
   return count ? OptionalReal(*count) : std::nullopt;
 }
 
+// A figure as a number, or an empty cell where it is undefined.
+void WriteDecimal(XlsxWorkbook& book, int row, int column, const std::optional<double>& value) {
+  if (value) book.WriteNumber(row, column, *value);
+}
+
 QString LevelPercent(long double level) {
   return QString::number(static_cast<double>(level * 100.0L), 'g', 15);
 }
@@ -48,9 +53,6 @@ void WriteItemAnalysisSheet(XlsxWorkbook& book, const ItemAnalysis& analysis) {
   const auto number = [&book](int row, int column, const OptionalReal& value) {
     if (value) book.WriteNumber(row, column, static_cast<double>(*value));
   };
-  const auto decimal = [&book](int row, int column, const std::optional<double>& value) {
-    if (value) book.WriteNumber(row, column, *value);
-  };
   int row = 0;
   for (const XlsxFigure& figure : ItemXlsxFigures(analysis)) {
     book.WriteText(row, 0, figure.title);
@@ -75,7 +77,7 @@ void WriteItemAnalysisSheet(XlsxWorkbook& book, const ItemAnalysis& analysis) {
     number(row, 6, item.stdAlphaIfDeleted);
     int column = static_cast<int>(titles.size());
     for (const std::optional<double>& figure : ExtraItemFigures(item))
-      decimal(row, column++, figure);
+      WriteDecimal(book, row, column++, figure);
     if (item.reversed) book.WriteText(row, column, QStringLiteral("逆転"));
   }
   book.SetColumnWidth(0, 0, 36);
@@ -83,9 +85,6 @@ void WriteItemAnalysisSheet(XlsxWorkbook& book, const ItemAnalysis& analysis) {
 }
 
 void WriteReliabilitySheet(XlsxWorkbook& book, const ItemAnalysis& analysis, const TextSettings& settings) {
-  const auto decimal = [&book](int row, int column, const std::optional<double>& value) {
-    if (value) book.WriteNumber(row, column, *value);
-  };
   // The coefficients, then the notes and the items reversed.
   int row = 0;
   const QStringList coefficientTitles = CoefficientTitles(analysis, settings.decimalSeparator);
@@ -94,10 +93,10 @@ void WriteReliabilitySheet(XlsxWorkbook& book, const ItemAnalysis& analysis, con
   for (const CoefficientRow& coefficient : CoefficientRows(analysis)) {
     ++row;
     book.WriteText(row, 0, coefficient.name);
-    decimal(row, 1, coefficient.raw);
-    decimal(row, 2, coefficient.standardized);
-    decimal(row, 3, coefficient.lower);
-    decimal(row, 4, coefficient.upper);
+    WriteDecimal(book, row, 1, coefficient.raw);
+    WriteDecimal(book, row, 2, coefficient.standardized);
+    WriteDecimal(book, row, 3, coefficient.lower);
+    WriteDecimal(book, row, 4, coefficient.upper);
     if (!coefficient.method.isEmpty()) book.WriteText(row, 5, coefficient.method);
   }
   row += 2;

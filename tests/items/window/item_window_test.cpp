@@ -51,8 +51,8 @@ class ItemWindowTest : public testing_window::WorksheetWindowFixture {
   }
 
   // Four items, the fourth keyed the other way.
-  void FillReverseKeyed() {
-    Fill({{"Q1", "Q2", "Q3", "Q4"},
+  void FillReverseKeyed(const std::vector<const char*>& labels = {"Q1", "Q2", "Q3", "Q4"}) {
+    Fill({labels,
           {"1", "2", "2", "4"},
           {"2", "1", "3", "5"},
           {"3", "3", "2", "3"},
@@ -406,17 +406,7 @@ TEST_F(ItemWindowTest, ACheckBoxReversesItsItemAsTheReverseOptionDoesAndTheSugge
 }
 
 TEST_F(ItemWindowTest, EachCheckBoxReversesItsOwnItemWhenTwoShareALabel) {
-  Fill({{"Q", "Q", "Q3", "Q4"},
-        {"1", "2", "2", "4"},
-        {"2", "1", "3", "5"},
-        {"3", "3", "2", "3"},
-        {"4", "5", "4", "2"},
-        {"5", "4", "5", "1"},
-        {"2", "3", "1", "4"},
-        {"4", "4", "5", "3"},
-        {"3", "2", "4", "2"},
-        {"5", "5", "4", "2"},
-        {"1", "2", "1", "5"}});
+  FillReverseKeyed({"Q", "Q", "Q3", "Q4"});
   ItemAnalysisWindow* w = OpenAnalysis();
   ASSERT_NE(w, nullptr);
   // The second "Q" is reversed, not the first; the box of the first stays clear.
