@@ -351,6 +351,20 @@ void SaveOutputs(const ScalesAnalysis& analysis, const QString& path, const Code
 
 } // namespace
 
+void SaveScaleScores(const ScalesAnalysis& analysis, const QString& path, const TextSettings& settings) {
+  if (IsWorkbookName(path)) {
+    RequireXlsxRoom(analysis.Observations(), static_cast<int>(analysis.scales.size()) + 1);
+    XlsxWorkbook book;
+    WriteScoresWorkbook(book, analysis);
+    book.Save(path, settings);
+    return;
+  }
+  TextFile out(settings.codePage);
+  out.CreateForWriting(path, TextFile::Replace::WhenComplete);
+  WriteScores(out, analysis);
+  out.CloseTextFile();
+}
+
 void SaveScalesAnalysis(const ScalesAnalysis& analysis, const QString& path, ItemsFormat format,
                         const QString& scoresPath, const TextSettings& settings) {
   SaveOutputs(

@@ -23,6 +23,10 @@ QStringList ScalesAnalysisLines(const ScalesAnalysis& analysis, ItemsFormat form
 // names, then one line per observation of the worksheet.
 void WriteScores(TextFile& out, const ScalesAnalysis& analysis);
 
+// Writes the scores to path, replacing an existing file only once complete: an Excel workbook as
+// below for a name ending in ".xlsx" (any case), otherwise the CSV file above.
+void SaveScaleScores(const ScalesAnalysis& analysis, const QString& path, const TextSettings& settings);
+
 // Writes the output to path and, unless scoresPath is empty, the scores to scoresPath, each file
 // replacing an existing one only once both are complete: after any failure neither is changed.
 // Scores to a name ending in ".xlsx" (any case) are an Excel workbook: one sheet "尺度得点" laid out

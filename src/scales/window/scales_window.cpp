@@ -229,13 +229,10 @@ void ScalesWindow::AddScoresToWorksheet() {
 
 void ScalesWindow::SaveScores() {
   m_scoresDialog.Title = QStringLiteral("尺度得点の保存");
-  m_scoresDialog.Filter = QStringLiteral("CSV (*.csv)|*.csv");
+  m_scoresDialog.Filter = QStringLiteral("CSV (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
   if (!m_scoresDialog.Execute()) return;
   WaitCursor wait;
-  TextFile out(m_settings.codePage);
-  out.CreateForWriting(m_scoresDialog.FileName, TextFile::Replace::WhenComplete);
-  WriteScores(out, m_analysis);
-  out.CloseTextFile();
+  SaveScaleScores(m_analysis, m_scoresDialog.FileName, m_settings);
 }
 
 void ScalesWindow::CopyTable() {

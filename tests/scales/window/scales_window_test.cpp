@@ -35,6 +35,7 @@
 #include "support/worksheet_window.h"
 #include "textio/number_text.h"
 #include "worksheet/csv.h"
+#include "worksheet/import.h"
 #include "worksheet/recovery_file.h"
 #include "worksheet/window/recovery_keeper.h"
 
@@ -408,6 +409,19 @@ TEST_F(ScalesWindowTest, SavesTheReportAndTheScores) {
   // psych's scores of the first observation: 4, 2.8, 3.8, 2.8, 3.
   EXPECT_EQ(lines[1], "1,4,2.8,3.8,2.8,3");
   EXPECT_EQ(lines.size(), 2436 + 2);
+  // The same scores as a workbook, every score a number that reads back to the same text.
+  const QString workbook = Path(QStringLiteral("scores.xlsx"));
+  m_user.WillAnswer(workbook);
+  QTest::mouseClick(w->SaveScoresButton, Qt::LeftButton);
+  const Worksheet read = ImportDataFile(workbook, m_application.Settings(), QStringLiteral("尺度得点"));
+  ASSERT_EQ(read.ColCount(), 7);
+  ASSERT_EQ(read.RowCount(), 2436 + 2);
+  for (int row : {1, 2, 2436 + 1}) {
+    QStringList cells;
+    for (int col = 1; col < read.ColCount(); ++col)
+      cells << read.Cell(col, row);
+    EXPECT_EQ(cells.join(u','), lines[row - 1]) << "row " << row;
+  }
 
   const QString report = Path(QStringLiteral("report.json"));
   m_user.WillAnswer(report);
