@@ -257,9 +257,15 @@ void ScalesWindow::CopyTable() {
 
 void ScalesWindow::SaveAnalysis() {
   m_saveDialog.Title = QStringLiteral("尺度ごとの分析の保存");
-  m_saveDialog.Filter = QStringLiteral("テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv|JSON (*.json)|*.json");
+  m_saveDialog.Filter = QStringLiteral(
+      "テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv|JSON (*.json)|*.json|Excel ブック (*.xlsx)|*.xlsx");
   if (!m_saveDialog.Execute()) return;
   const QString& name = m_saveDialog.FileName;
+  if (name.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+    WaitCursor wait;
+    SaveScalesAnalysisXlsx(m_analysis, name, QString(), m_settings);
+    return;
+  }
   ItemsFormat format = ItemsFormat::Text;
   if (name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) format = ItemsFormat::Csv;
   if (name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) format = ItemsFormat::Json;

@@ -428,6 +428,15 @@ TEST_F(ScalesWindowTest, SavesTheReportAndTheScores) {
   QTest::mouseClick(w->SaveButton, Qt::LeftButton);
   const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(Content(report))).object();
   EXPECT_EQ(json["scales"].toArray().size(), 5);
+  // The whole analysis as a workbook: the scales' sheet lists the five scales as the report does.
+  const QString book = Path(QStringLiteral("report.xlsx"));
+  m_user.WillAnswer(book);
+  QTest::mouseClick(w->SaveButton, Qt::LeftButton);
+  const Worksheet scalesSheet = ImportDataFile(book, m_application.Settings(), QStringLiteral("尺度"));
+  QStringList names;
+  for (int row = 2; row <= 6; ++row)
+    names << scalesSheet.Cell(1, row);
+  EXPECT_EQ(names.join(u','), "agree,conscientious,extraversion,neuroticism,openness");
   EXPECT_TRUE(m_user.messages.empty());
 }
 
