@@ -82,9 +82,11 @@ int SolveQuietly(int n, int k, blockmatrix C, double* a, constraintmatrix* const
   alloc_mat(C, &dZ);
   alloc_mat(C, &dX);
   const std::size_t vector = static_cast<std::size_t>(std::max(n, k)) + 1;
-  std::vector<double*> vectors;
-  for (int i = 0; i < 9; ++i)
-    vectors.push_back(Allocate<double>(vector));
+  // Nothing from here to the release of the solver's storage allocates with operator new, which
+  // could throw past it.
+  double* vectors[9];
+  for (double*& v : vectors)
+    v = Allocate<double>(vector);
   double* besty = Allocate<double>(static_cast<std::size_t>(k) + 1);
   double* rhs = Allocate<double>(static_cast<std::size_t>(k) + 1);
   double* dy = Allocate<double>(static_cast<std::size_t>(k) + 1);
@@ -239,12 +241,12 @@ GlbResult GreatestLowerBound(const Eigen::MatrixXd& c) {
     const double glb = 1.0 - errors / *total;
     if (std::isfinite(glb)) result.glb = glb;
   }
+  free_prob(n, p, C, a, constraints, X, y, Z);
   if (!result.glb) {
     result.errorVariances.clear();
     result.note = "半正定値計画 (CSDP) が解けなかったため、GLB は定義されません (戻り値 " +
                   std::to_string(status) + ")";
   }
-  free_prob(n, p, C, a, constraints, X, y, Z);
   return result;
 }
 
