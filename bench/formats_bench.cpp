@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <readstat.h>
 
+#include "survey.h"
 #include "textio/code_page.h"
 #include "worksheet/csv.h"
 #include "worksheet/readstat_import.h"
@@ -27,13 +28,9 @@ namespace {
 
 using alphacalc::Worksheet;
 
-constexpr int kObservations = 1000000;
-constexpr int kVariables = 20;
-
-QTemporaryDir& Folder() {
-  static QTemporaryDir folder;
-  return folder;
-}
+using bench_survey::Folder;
+using bench_survey::kObservations;
+using bench_survey::kVariables;
 
 QString SavPath() {
   return Folder().filePath(QStringLiteral("survey.sav"));
@@ -97,6 +94,7 @@ template <typename Import> double Seconds(Import import, std::vector<double>& cp
   return seconds;
 }
 
+// The middle of the rounds, the mean of the two middle ones for an even count.
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
