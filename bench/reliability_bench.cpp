@@ -6,9 +6,14 @@
 //   - the exhaustive split-half at k = 24 (under 1 s);
 //   - 1,000 bootstrap resamples of 2,436 x 5 with alpha, omega, lambda2, lambda6 and GLB on two
 //     threads (under 3 s).
+// The GLB's semidefinite programs spend most of their time in the BLAS's dgemm, so the library
+// that gives it is printed first: OpenBLAS, as scripts/install-deps installs it, or the reference
+// BLAS, about three times as slow there.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
+#include <dlfcn.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -115,6 +120,11 @@ BENCHMARK(BM_Bootstrap)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iteratio
 } // namespace
 
 int main(int argc, char** argv) {
+  Dl_info blas{};
+  void* dgemm = dlsym(RTLD_DEFAULT, "dgemm_");
+  char* library = dgemm != nullptr && dladdr(dgemm, &blas) != 0 ? realpath(blas.dli_fname, nullptr) : nullptr;
+  std::printf("BLAS (dgemm_): %s\n", library != nullptr ? library : "not found");
+  std::free(library);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -16,6 +16,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-translations-l10n")
+# Any BLAS serves the semidefinite solver under the greatest lower bound; OpenBLAS's single-threaded
+# build makes it about three times as fast as the reference BLAS without threads of its own.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libopenblas0-serial")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Cronbach's alpha from a covariance matrix or raw item scores")
 # The summary above is the description's first line; CPack puts it there.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack into a scratch folder and checks it with dpkg-deb: its
 # name and version, its fields, Depends with both the libraries dpkg-shlibdeps found and the
-# packages named by hand, and its contents, which are the installed files and no others.
+# packages named by hand, Recommends, and its contents, which are the installed files and no others.
 # Arguments: BUILD_DIR VERSION
 set -euo pipefail
 build=$1 version=$2
@@ -28,6 +28,7 @@ for package in fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n l
   # A name of the comma-separated list, with or without a version.
   grep -Eq "(^|, )$package( \(|,|$)" <<<"$depends" || fail "Depends lacks $package"
 done
+[ "$(dpkg-deb -f "$deb" Recommends)" = libopenblas0-serial ] || fail "Recommends field"
 
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' | LC_ALL=C sort >"$scratch/contents"
 diff -u "$here/installed_files.txt" "$scratch/contents" || fail "package contents differ"
