@@ -11,8 +11,8 @@
 // BLAS, about three times as slow there.
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <random>
 #include <string>
