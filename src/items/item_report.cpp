@@ -74,8 +74,12 @@ QStringList ReliabilityLines(const ItemAnalysis& a, QChar separator) {
                QStringLiteral(" ") + AlphaField(Real(r.standardized.splitHalf.mean));
   both(QStringLiteral("GLB"), &GuttmanLambdas::glb);
   lines << QString();
-  lines << QStringLiteral("折半の数 = ") + QString::number(r.raw.splitHalf.splits) +
-               (r.raw.splitHalf.exhaustive ? QStringLiteral(" (すべての折半)") : QStringLiteral(" (標本)"));
+  // No split evaluated (too few items, or too many) is neither all the splits nor a sample.
+  const SplitHalf& split = r.raw.splitHalf;
+  lines << QStringLiteral("折半の数 = ") + QString::number(split.splits) +
+               (split.splits == 0  ? QString()
+                : split.exhaustive ? QStringLiteral(" (すべての折半)")
+                                   : QStringLiteral(" (標本)"));
   QString omega = QStringLiteral("マクドナルドのω (全体) =") + AlphaField(Real(r.omega.total));
   if (r.omega.heywood) omega += QStringLiteral(" (不適解)");
   lines << omega;

@@ -33,9 +33,11 @@ std::vector<CoefficientRow> CoefficientRows(const ItemAnalysis& a) {
                   r.alphaInterval.lower, r.alphaInterval.upper, QStringLiteral("Duhachek (漸近)")});
   rows.push_back({QStringLiteral("λ1"), raw.lambda1, standard.lambda1, {}, {}, {}});
   rows.push_back({QStringLiteral("λ2"), raw.lambda2, standard.lambda2, {}, {}, {}});
-  const QString splits = QStringLiteral("%1 通りの折半%2")
-                             .arg(raw.splitHalf.splits)
-                             .arg(raw.splitHalf.exhaustive ? QString() : QStringLiteral(" (標本)"));
+  const QString splits = raw.splitHalf.splits == 0
+                             ? QString()
+                             : QStringLiteral("%1 通りの折半%2")
+                                   .arg(raw.splitHalf.splits)
+                                   .arg(raw.splitHalf.exhaustive ? QString() : QStringLiteral(" (標本)"));
   rows.push_back({QStringLiteral("λ4 (折半法の最大)"), raw.lambda4, standard.lambda4, {}, {}, splits});
   rows.push_back({QStringLiteral("λ5"), raw.lambda5, standard.lambda5, {}, {}, {}});
   rows.push_back({QStringLiteral("λ6"), raw.lambda6, standard.lambda6, {}, {}, {}});

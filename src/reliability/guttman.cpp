@@ -57,7 +57,7 @@ std::optional<double> Lambda6(const Eigen::MatrixXd& c, std::string* note) {
   return Finite(1.0 - inverseDiagonal.cwiseInverse().sum() / *total);
 }
 
-GuttmanLambdas Lambdas(const Eigen::MatrixXd& c, bool standardized) {
+GuttmanLambdas Lambdas(const Eigen::MatrixXd& c, bool standardized, LambdaScope scope) {
   GuttmanLambdas result;
   const std::string which = standardized ? "標準化した" : "";
   const int k = static_cast<int>(c.rows());
@@ -80,6 +80,7 @@ GuttmanLambdas Lambdas(const Eigen::MatrixXd& c, bool standardized) {
   std::string note;
   result.lambda6 = Lambda6(c, &note);
   if (!note.empty()) result.notes.push_back(which + note);
+  if (scope == LambdaScope::kClosedForms) return result;
 
   result.splitHalf = SplitHalves(c);
   result.lambda4 = result.splitHalf.max;

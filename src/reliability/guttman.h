@@ -35,8 +35,13 @@ struct GuttmanLambdas {
   std::vector<std::string> notes;
 };
 
-// Every figure above. standardized only chooses the words of the notes (R instead of C).
-GuttmanLambdas Lambdas(const Eigen::MatrixXd& c, bool standardized = false);
+// Which figures Lambdas gives: all, or only those in closed form (no split-half coefficients, so
+// no lambda4, and no GLB), which cost no more than an eigendecomposition on any number of items.
+enum class LambdaScope { kEvery, kClosedForms };
+
+// The figures of scope above. standardized only chooses the words of the notes (R instead of C).
+GuttmanLambdas Lambdas(const Eigen::MatrixXd& c, bool standardized = false,
+                       LambdaScope scope = LambdaScope::kEvery);
 
 // The figures one at a time, for the scale without an item and the bootstrap; empty where
 // Lambdas would leave them empty. note (when given) receives the reason.

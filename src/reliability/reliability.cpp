@@ -72,13 +72,20 @@ ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const Reliabili
             "項目が " + std::to_string(kMostItems) + " を超えるため、α係数のほかの信頼性係数は計算しません");
     return result;
   }
-  result.raw = Lambdas(c);
+  const bool fitted = k <= kMostItemsFitted;
+  if (!fitted) {
+    AddNote(result.notes,
+            "項目が " + std::to_string(kMostItemsFitted) +
+                " を超えるため、折半係数、GLB、ω と項目を削除したときの λ6、ω、GLB は計算しません");
+  }
+  const LambdaScope scope = fitted ? LambdaScope::kEvery : LambdaScope::kClosedForms;
+  result.raw = Lambdas(c, false, scope);
   for (const std::string& note : result.raw.notes)
     AddNote(result.notes, note);
 
   const std::optional<Eigen::MatrixXd> r = CorrelationMatrix(c);
   if (r) {
-    result.standardized = Lambdas(*r, true);
+    result.standardized = Lambdas(*r, true, scope);
     for (const std::string& note : result.standardized.notes)
       AddNote(result.notes, note);
     result.components = FirstComponent(*r);
@@ -86,8 +93,10 @@ ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const Reliabili
     AddNote(result.notes, "分散が 0 の項目があるため、標準化した係数と主成分は定義されません");
   }
 
-  result.omega = Omega(c, options.observations, options.level);
-  if (!result.omega.note.empty()) AddNote(result.notes, "ω: " + result.omega.note);
+  if (fitted) {
+    result.omega = Omega(c, options.observations, options.level);
+    if (!result.omega.note.empty()) AddNote(result.notes, "ω: " + result.omega.note);
+  }
   result.alphaInterval = DuhachekInterval(c, options.observations, options.level);
 
   if (result.components) {
@@ -97,7 +106,7 @@ ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const Reliabili
   }
   if (options.ifDeleted && k >= 3) {
     const bool fits = k <= kMostItemsIfDeleted;
-    if (!fits) {
+    if (!fits && fitted) {
       AddNote(result.notes, "項目が " + std::to_string(kMostItemsIfDeleted) +
                                 " を超えるため、項目を削除したときの ω と GLB は計算しません");
     }
@@ -105,7 +114,7 @@ ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const Reliabili
       const Eigen::MatrixXd rest = WithoutItem(c, j);
       ItemReliability& item = result.items[static_cast<std::size_t>(j)];
       item.lambda2IfDeleted = Lambda2(rest);
-      item.lambda6IfDeleted = Lambda6(rest);
+      if (fitted) item.lambda6IfDeleted = Lambda6(rest);
       if (fits) {
         const std::optional<OmegaStart> start = StartWithout(result.omega, static_cast<std::size_t>(j));
         item.omegaIfDeleted =
@@ -123,9 +132,12 @@ std::vector<double> BootstrapFigures(const Eigen::MatrixXd& c) {
   const std::optional<double> total = PositiveTotal(c);
   if (k < 2 || !total) return figures;
   figures[kBootstrapAlpha] = static_cast<double>(k) / static_cast<double>(k - 1) * (1.0 - c.trace() / *total);
-  figures[kBootstrapOmega] = OrNaN(FitOmega(c, 0, 0.95).total);
+  // The figures the scale's own analysis gives at this many items, and no others.
+  if (k > kMostItems) return figures;
   figures[kBootstrapLambda2] = OrNaN(Lambda2(c));
   figures[kBootstrapLambda6] = OrNaN(Lambda6(c));
+  if (k > kMostItemsFitted) return figures;
+  figures[kBootstrapOmega] = OrNaN(FitOmega(c, 0, 0.95).total);
   figures[kBootstrapGlb] = OrNaN(GreatestLowerBound(c).glb);
   return figures;
 }

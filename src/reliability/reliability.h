@@ -17,10 +17,16 @@
 // other items. Undefined figures are empty; the notes say why, once each.
 namespace alphacalc {
 
-// Beyond kMostItems items nothing but the notes is given; beyond kMostItemsIfDeleted the omega and
-// GLB of the scale without each item are left out (each is a fit or a semidefinite program of its
-// own). Both keep an analysis of a long questionnaire within seconds.
-constexpr int kMostItems = 200;
+// What a long questionnaire is spared, so that its analysis stays within seconds:
+//   - beyond kMostItemsIfDeleted items, the omega and GLB of the scale without each item (each is
+//     a fit or a semidefinite program of its own);
+//   - beyond kMostItemsFitted items, also the split-half coefficients (100,000 sampled splits of
+//     k^2 / 4 terms each), GLB and omega (a semidefinite program and a fit of 2k parameters, whose
+//     cost grows with k^3 and faster) and lambda6 without each item (k eigendecompositions); the
+//     figures in closed form, alpha's interval, the keys and the eigenvalues stay;
+//   - beyond kMostItems items, every figure but the notes (each eigendecomposition takes seconds).
+constexpr int kMostItems = 1000;
+constexpr int kMostItemsFitted = 200;
 constexpr int kMostItemsIfDeleted = 60;
 
 struct ReliabilityOptions {

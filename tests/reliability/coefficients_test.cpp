@@ -330,3 +330,78 @@ TEST(AnalyseReliabilityTest, AnItemWithoutVarianceLeavesTheStandardizedFiguresUn
 
 } // namespace
 } // namespace alphacalc
+
+namespace alphacalc {
+namespace {
+
+// k items of variance 1, every covariance rho: by hand, Vx = k + k(k - 1) rho, alpha = lambda2
+// = k^2 rho / Vx, and (C^-1)_ii = (1 - rho / (1 + (k - 1) rho)) / (1 - rho).
+struct EqualCovariances {
+  int k;
+  double rho = 0.3;
+  Eigen::MatrixXd Matrix() const {
+    return Eigen::MatrixXd::Constant(k, k, rho) + (1.0 - rho) * Eigen::MatrixXd::Identity(k, k);
+  }
+  double Total() const { return k + k * (k - 1.0) * rho; }
+  double Alpha() const { return k * k * rho / Total(); }
+  double Lambda6() const {
+    const double inverse = (1.0 - rho / (1.0 + (k - 1.0) * rho)) / (1.0 - rho);
+    return 1.0 - k / inverse / Total();
+  }
+};
+
+struct LongScaleCase {
+  int k;
+  bool fitted;        // split-half, GLB, omega and lambda6 without each item
+  bool fittedDeleted; // omega and GLB without each item
+};
+
+class LongScaleTest : public testing::TestWithParam<LongScaleCase> {};
+
+TEST_P(LongScaleTest, TheCostliestFiguresAreLeftOutWithANoteAndTheClosedFormsStay) {
+  const LongScaleCase& test = GetParam();
+  const EqualCovariances scale{test.k};
+  const ReliabilityAnalysis a = AnalyseReliability(scale.Matrix(), ReliabilityOptions{500, 0.95, true, 2});
+  for (const GuttmanLambdas* l : {&a.raw, &a.standardized}) {
+    ExpectClose(l->lambda3, scale.Alpha(), kClosedForm, "alpha");
+    ExpectClose(l->lambda2, scale.Alpha(), kClosedForm, "lambda2");
+    ExpectClose(l->lambda6, scale.Lambda6(), kClosedForm, "lambda6");
+    EXPECT_EQ(l->glb.has_value(), test.fitted);
+    EXPECT_EQ(l->lambda4.has_value(), test.fitted);
+  }
+  EXPECT_EQ(a.omega.total.has_value(), test.fitted);
+  EXPECT_TRUE(a.alphaInterval.lower && a.components);
+  const EqualCovariances rest{test.k - 1};
+  for (const ItemReliability& item : a.items) {
+    ExpectClose(item.lambda2IfDeleted, rest.Alpha(), kClosedForm, "lambda2 if deleted");
+    if (test.fitted) ExpectClose(item.lambda6IfDeleted, rest.Lambda6(), kClosedForm, "lambda6 if deleted");
+    EXPECT_EQ(item.lambda6IfDeleted.has_value(), test.fitted);
+    EXPECT_EQ(item.glbIfDeleted.has_value(), test.fittedDeleted);
+    EXPECT_EQ(item.omegaIfDeleted.has_value(), test.fittedDeleted);
+  }
+  // One note says what was left out, and none when nothing was.
+  EXPECT_EQ(a.notes.size(), test.fittedDeleted ? 0u : 1u);
+
+  const std::vector<double> figures = BootstrapFigures(scale.Matrix());
+  EXPECT_NEAR(figures[kBootstrapLambda2], scale.Alpha(), 1e-12);
+  EXPECT_EQ(std::isnan(figures[kBootstrapGlb]), !test.fitted);
+  EXPECT_EQ(std::isnan(figures[kBootstrapOmega]), !test.fitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LongScaleTest,
+                         testing::Values(LongScaleCase{kMostItemsIfDeleted, true, true},
+                                         LongScaleCase{kMostItemsIfDeleted + 1, true, false},
+                                         LongScaleCase{kMostItemsFitted + 1, false, false}));
+
+TEST(LongScaleTest, BeyondTheMostItemsOnlyANote) {
+  const EqualCovariances scale{kMostItems + 1};
+  const ReliabilityAnalysis a = AnalyseReliability(scale.Matrix(), ReliabilityOptions{500, 0.95, true, 2});
+  EXPECT_FALSE(a.raw.lambda1 || a.raw.lambda2 || a.standardized.lambda6 || a.alphaInterval.lower);
+  EXPECT_EQ(a.notes.size(), 1u);
+  const std::vector<double> figures = BootstrapFigures(scale.Matrix());
+  EXPECT_NEAR(figures[kBootstrapAlpha], scale.Alpha(), 1e-12);
+  EXPECT_TRUE(std::isnan(figures[kBootstrapLambda2]));
+}
+
+} // namespace
+} // namespace alphacalc
