@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <Eigen/Cholesky>
 #include <Eigen/Eigenvalues>
 
 #include "reliability/glb.h"
@@ -45,15 +46,18 @@ std::optional<double> Lambda2(const Eigen::MatrixXd& c) {
 std::optional<double> Lambda6(const Eigen::MatrixXd& c, std::string* note) {
   const std::optional<double> total = PositiveTotal(c);
   if (c.rows() < 2 || !total) return std::nullopt;
-  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(c);
+  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(c, Eigen::EigenvaluesOnly);
   const Eigen::VectorXd& values = eigen.eigenvalues();
-  if (eigen.info() != Eigen::Success || !(values(0) > kSingular * values(values.size() - 1))) {
+  const Eigen::LLT<Eigen::MatrixXd> cholesky(c);
+  if (eigen.info() != Eigen::Success || !(values(0) > kSingular * values(values.size() - 1)) ||
+      cholesky.info() != Eigen::Success) {
     if (note != nullptr) *note = "行列が特異 (または正定値でない) ため、λ6 は定義されません";
     return std::nullopt;
   }
-  // (C^-1)_ii from the eigenvectors: sum over m of v_im^2 / lambda_m.
-  const Eigen::VectorXd inverseDiagonal =
-      eigen.eigenvectors().array().square().matrix() * values.cwiseInverse();
+  // C = L L', so C^-1 = L^-T L^-1 and (C^-1)_ii is the squared length of column i of L^-1: a
+  // fraction of the work of the eigenvectors.
+  const Eigen::MatrixXd inverseL = cholesky.matrixL().solve(Eigen::MatrixXd::Identity(c.rows(), c.cols()));
+  const Eigen::VectorXd inverseDiagonal = inverseL.colwise().squaredNorm().transpose();
   return Finite(1.0 - inverseDiagonal.cwiseInverse().sum() / *total);
 }
 
