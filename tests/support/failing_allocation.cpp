@@ -36,7 +36,7 @@ void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
 
 } // namespace
 
-FailingAllocation::FailingAllocation(long nth) {
+FailingAllocation::FailingAllocation(long nth) : m_nth(nth) {
   g_failed.store(false);
   g_left.store(nth);
 }
@@ -47,6 +47,10 @@ FailingAllocation::~FailingAllocation() {
 
 bool FailingAllocation::Failed() const {
   return g_failed.load();
+}
+
+long FailingAllocation::Made() const {
+  return m_nth - g_left.load();
 }
 
 } // namespace alphacalc::testing_memory

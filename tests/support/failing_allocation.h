@@ -15,6 +15,11 @@ class FailingAllocation {
 
   // Whether the allocation that was to fail was made.
   bool Failed() const;
+  // How many allocations were made since it was made, while none has failed.
+  long Made() const;
+
+ private:
+  long m_nth;
 };
 
 } // namespace alphacalc::testing_memory

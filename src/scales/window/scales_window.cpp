@@ -211,20 +211,35 @@ void ScalesWindow::AddScoresToWorksheet() {
   const QChar separator = m_settings.decimalSeparator;
   // The current cell stays where the user had it, as it does for the button.
   const int currentCol = sheet.Col(), currentRow = sheet.Row();
-  for (std::size_t s = 0; s < m_analysis.scales.size(); ++s) {
-    // The add-variable button's edit, with the last variable current: a blank variable at the end.
-    sheet.SetSelection(sheet.ColCount() - 1, sheet.Row());
-    window.StringGrid1->AddCol(false);
-    const int col = sheet.ColCount() - 1;
-    window.StringGrid1->Model().WriteColumn(col, [&] {
-      sheet.SetCell(col, 1, m_analysis.scales[s].scale.name);
-      for (int i = 1; i <= m_analysis.Observations(); ++i) {
-        const OptionalReal score = m_analysis.Score(s, i);
-        if (score) sheet.SetCell(col, i + 1, ScoreText(*score, separator));
-      }
-    });
+  const int columns = sheet.ColCount();
+  const auto showCurrentCell = [&] {
+    window.StringGrid1->setCurrentIndex(window.StringGrid1->model()->index(currentRow - 1, currentCol - 1));
+  };
+  try {
+    for (std::size_t s = 0; s < m_analysis.scales.size(); ++s) {
+      // The add-variable button's edit, with the last variable current: a blank variable at the end.
+      sheet.SetSelection(sheet.ColCount() - 1, sheet.Row());
+      window.StringGrid1->AddCol(false);
+      const int col = sheet.ColCount() - 1;
+      window.StringGrid1->Model().WriteColumn(col, [&] {
+        sheet.SetCell(col, 1, m_analysis.scales[s].scale.name);
+        for (int i = 1; i <= m_analysis.Observations(); ++i) {
+          const OptionalReal score = m_analysis.Score(s, i);
+          if (score) sheet.SetCell(col, i + 1, ScoreText(*score, separator));
+        }
+      });
+    }
+  } catch (...) {
+    // All the scores or none (memory ran out): the columns added so far, a partly written one
+    // among them, go again by the delete-variable edit, last first.
+    while (sheet.ColCount() > columns) {
+      sheet.SetSelection(sheet.ColCount() - 1, sheet.Row());
+      window.StringGrid1->DelCol();
+    }
+    showCurrentCell();
+    throw;
   }
-  window.StringGrid1->setCurrentIndex(window.StringGrid1->model()->index(currentRow - 1, currentCol - 1));
+  showCurrentCell();
 }
 
 void ScalesWindow::SaveScores() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include "items/window/item_window.h"
 #include "scales/window/scale_definitions.h"
 #include "scales/window/scale_editor.h"
+#include "support/failing_allocation.h"
 #include "support/files.h"
 #include "support/responders.h"
 #include "support/worksheet_grid.h"
@@ -532,6 +534,65 @@ TEST_F(ScoresToWorksheetTest, AnObservationWithoutAScoreKeepsABlankCellAndAChang
   ASSERT_EQ(ErrorTexts().size(), 1u);
   EXPECT_TRUE(ErrorTexts()[0].contains("観測の数")) << ErrorTexts()[0].toStdString();
   EXPECT_EQ(testing_grid::Shown(Sheet()), before);
+}
+
+TEST_F(ScoresToWorksheetTest, MemoryRunningOutWhileTheScoresAreWrittenLeavesTheWorksheetAsItWas) {
+  // 2,000 observations whose means of three answers are mostly long texts (2.3333333333333335),
+  // each kept in an allocation of its own.
+  std::vector<QStringList> rows{{"A", "B", "C", "D"}};
+  for (int i = 0; i < 2000; ++i)
+    rows.push_back({QString::number(1 + i % 5), QString::number(1 + i / 5 % 5),
+                    QString::number(1 + i / 25 % 5), QString::number(1 + i / 125 % 5)});
+  Fill(rows);
+  Scales() = {{"abc", {{"A", false}, {"B", false}, {"C", false}}, {}},
+              {"abd", {{"A", false}, {"B", false}, {"D", true}}, {}}};
+  ScalesWindow* w = Analyse();
+  ASSERT_NE(w, nullptr);
+  Grid()->setCurrentIndex(Grid()->model()->index(2, 1));
+  const testing_grid::Grid before = testing_grid::Shown(Sheet());
+
+  // Armed as the second scale's column stands at the end, after the first scale's was written.
+  std::optional<testing_memory::FailingAllocation> failing;
+  long nth = 0;
+  int inserted = 0;
+  QObject::connect(&Grid()->Model(), &QAbstractItemModel::columnsInserted, [&] {
+    if (++inserted == 2) failing.emplace(nth);
+  });
+  const auto click = [&] {
+    inserted = 0;
+    m_user.messages.clear();
+    QTest::mouseClick(w->AddScoresButton, Qt::LeftButton);
+  };
+  // How many allocations the second column takes when none fails, most of them its scores'.
+  nth = 1L << 40;
+  click();
+  ASSERT_TRUE(failing.has_value());
+  const long made = failing->Made();
+  failing.reset();
+  ASSERT_EQ(Sheet().ColCount(), 7);
+  EXPECT_EQ(Sheet().Cell(6, 1), "abd");
+  EXPECT_GT(made, 1000);
+  for (int col = 6; col >= 5; --col) {
+    Sheet().SetSelection(col, 2);
+    Grid()->DelCol();
+  }
+  ASSERT_EQ(testing_grid::Shown(Sheet()), before);
+  Grid()->setCurrentIndex(Grid()->model()->index(2, 1));
+
+  // An allocation in the middle of the second column's scores fails (Qt itself is not written to
+  // survive a failed allocation, so none of its own is chosen): neither column stays.
+  for (const long middle : {made / 4, made / 2, 3 * made / 4}) {
+    nth = middle;
+    click();
+    ASSERT_TRUE(failing.has_value());
+    EXPECT_TRUE(failing->Failed()) << middle;
+    failing.reset();
+    ASSERT_EQ(ErrorTexts().size(), 1u) << middle;
+    ASSERT_EQ(Sheet().ColCount(), 5) << "allocation " << middle;
+    ASSERT_EQ(testing_grid::Shown(Sheet()), before) << "allocation " << middle;
+    EXPECT_EQ(Grid()->model()->columnCount(), 4) << middle;
+    EXPECT_EQ(Grid()->currentIndex(), Grid()->model()->index(2, 1)) << middle;
+  }
 }
 
 } // namespace
