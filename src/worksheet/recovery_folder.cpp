@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSet>
 #include <QUuid>
 
 #include "worksheet/recovery_file.h"
@@ -24,6 +25,28 @@ std::unique_ptr<QLockFile> TryLock(const QString& base, QLockFile::LockError& er
   if (lock->tryLock(0)) return lock;
   error = lock->error();
   return nullptr;
+}
+
+// What programs that ended without releasing their slot left beside the copies: the lock of a
+// slot that never got a copy, and the unfinished file of a copy being written (NAME.copy.XXXXXX,
+// QSaveFile's name where the file system has no unnamed files). Slots a running program holds
+// are left alone; the copies themselves stay to be offered.
+void RemoveLeftovers(const QDir& dir) {
+  const QString unfinished = QStringLiteral("*") + kCopySuffix + QStringLiteral(".??????");
+  QSet<QString> bases;
+  for (const QString& name : dir.entryList({QStringLiteral("*") + kLockSuffix}, QDir::Files | QDir::Hidden))
+    bases.insert(dir.filePath(name.chopped(kLockSuffix.size())));
+  for (const QString& name : dir.entryList({unfinished}, QDir::Files | QDir::Hidden))
+    bases.insert(dir.filePath(name.chopped(kCopySuffix.size() + 7)));
+  for (const QString& base : bases) {
+    QLockFile::LockError error = QLockFile::NoError;
+    // Released at the end of the turn, the lock file goes with it.
+    const std::unique_ptr<QLockFile> lock = TryLock(base, error);
+    if (!lock) continue;
+    const QString copy = QFileInfo(base + kCopySuffix).fileName();
+    for (const QString& name : dir.entryList({copy + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden))
+      QFile::remove(dir.filePath(name));
+  }
 }
 
 } // namespace
@@ -59,6 +82,7 @@ RecoverySlot RecoverySlot::Create(const QString& folder) {
 
 std::vector<RecoverySlot> RecoverySlot::Abandoned(const QString& folder) {
   std::vector<RecoverySlot> found;
+  if (QFileInfo(folder).isDir()) RemoveLeftovers(QDir(folder));
   const QFileInfoList copies =
       QDir(folder).entryInfoList({QStringLiteral("*") + kCopySuffix}, QDir::Files, QDir::Time);
   for (const QFileInfo& copy : copies) {

@@ -20,7 +20,8 @@ class RecoverySlot {
   // is written yet. RecoveryCopyFileError when the folder takes no new file.
   static RecoverySlot Create(const QString& folder);
   // The copies in folder that no running program keeps, newest first, each now locked by this
-  // program. Their locks go with the slots that are not kept.
+  // program. Their locks go with the slots that are not kept. What ended programs left beside
+  // them (the locks of slots without a copy, unfinished files of a copy) is removed first.
   static std::vector<RecoverySlot> Abandoned(const QString& folder);
 
   RecoverySlot(RecoverySlot&& other) noexcept;

@@ -100,6 +100,42 @@ TEST_F(RecoveryFolderTest, LockOfAProgramThatDiedIsTakenOver) {
   EXPECT_EQ(CopyPaths(RecoverySlot::Abandoned(Folder())), QStringList{copy});
 }
 
+TEST_F(RecoveryFolderTest, WhatProgramsThatDiedLeftBesideTheCopiesGoesAndTheCopiesStay) {
+  // Two programs die holding their slots, as after kill -9: one before it wrote any copy, one
+  // after a copy, each in the middle of writing the next (the unfinished file as QSaveFile names
+  // it where the file system has no unnamed files).
+  const auto die = [&](bool copied) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const RecoverySlot slot = RecoverySlot::Create(Folder());
+      if (copied) WriteRecoveryCopy(Worksheet(), slot.CopyPath());
+      QFile unfinished(slot.CopyPath() + QStringLiteral(".Ab12Cd"));
+      const bool written = unfinished.open(QIODevice::WriteOnly) && unfinished.write("RECOVERY", 8) == 8;
+      unfinished.close();
+      ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+  };
+  ASSERT_TRUE(die(false));
+  ASSERT_TRUE(die(true));
+  ASSERT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden).size(), 5);
+  // A running program's slot and its unfinished file stay.
+  const RecoverySlot running = RecoverySlot::Create(Folder());
+  const QString writing = running.CopyPath() + QStringLiteral(".Xy34Zw");
+  testing_files::Write(writing, "RECOVERY");
+
+  std::vector<RecoverySlot> taken = RecoverySlot::Abandoned(Folder());
+  ASSERT_EQ(taken.size(), 1u);
+  const QString copy = QFileInfo(taken.front().CopyPath()).fileName();
+  const QString lock = copy.chopped(QStringLiteral(".copy").size()) + QStringLiteral(".lock");
+  QStringList left{copy, lock, QFileInfo(running.CopyPath()).completeBaseName() + QStringLiteral(".lock"),
+                   QFileInfo(writing).fileName()};
+  left.sort();
+  EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
+}
+
 TEST_F(RecoveryFolderTest, CopySetAsideIsKeptAndNeverOfferedAgain) {
   {
     const RecoverySlot slot = RecoverySlot::Create(Folder());
