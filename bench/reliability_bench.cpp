@@ -1,4 +1,4 @@
-// The reliability coefficients at the sizes the issue of a long questionnaire names:
+// The reliability coefficients at the sizes a long questionnaire brings, with their targets:
 //   - every coefficient without the bootstrap on 1,000,000 x 20 (the item analysis of the survey
 //     of survey.h) against the calculation (alphacalc-cli raw's work: import, conversion,
 //     moments, the report) on the same file, interleaved rounds, ratio of medians (at most 1.10);

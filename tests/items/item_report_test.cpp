@@ -35,8 +35,8 @@ TEST(ItemReportTest, JsonKeepsTheKeysInTheirOrderAndEveryNumberReadsBackToTheSam
                                 .replace(QRegularExpression(R"(-?[0-9][0-9.eE+-]*)"), "#")
                                 .replace(QRegularExpression(R"("label": "[^"]*")"), R"("label": "L")")
                                 .toStdString();
-  // The item analysis's own members, then those of the reliability figures in the order of the
-  // description: coefficients, standardized_coefficients, alpha_ci_duhachek, keys, eigenvalues,
+  // The item analysis's own members, then those of the reliability figures in their agreed order:
+  // coefficients, standardized_coefficients, alpha_ci_duhachek, keys, eigenvalues,
   // notes (two items: omega needs three, so one note), and the items' new members after theirs.
   const std::string item =
       R"({"label": "L", "mean": #, "sd": #, "r": #, "r_drop": #, "alpha_if_deleted": null, )"
