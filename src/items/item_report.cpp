@@ -89,7 +89,6 @@ QStringList ReliabilityLines(const ItemAnalysis& a, QChar separator) {
   lines << QStringLiteral("α係数の ") + percent + QStringLiteral("% 信頼区間 (Duhachek) =") +
                Interval(r.alphaInterval.lower, r.alphaInterval.upper);
   if (a.bootstrap) {
-    static const char* const kNames[] = {"α係数", "ω", "λ2", "λ6", "GLB"};
     lines << QString() << QString()
           << QStringLiteral("ブートストラップ信頼区間 (%1 回, シード %2, %3%) ＝")
                  .arg(a.bootstrap->resamples)
@@ -97,7 +96,7 @@ QStringList ReliabilityLines(const ItemAnalysis& a, QChar separator) {
                  .arg(Percent(a.bootstrap->level, separator))
           << QString();
     for (std::size_t i = 0; i < a.bootstrap->lower.size(); ++i) {
-      lines << RightJustify(QString::fromUtf8(kNames[i]), kField) + QStringLiteral(" =") +
+      lines << RightJustify(QString::fromUtf8(kBootstrapFigureNames[i]), kField) + QStringLiteral(" =") +
                    Interval(a.bootstrap->lower[i], a.bootstrap->upper[i]);
     }
   }
@@ -245,7 +244,9 @@ QString SplitHalfJson(const SplitHalf& split) {
       .Add(QStringLiteral("min"), JsonDouble(split.min))
       .Add(QStringLiteral("mean"), JsonDouble(split.mean))
       .Add(QStringLiteral("splits"), static_cast<double>(split.splits))
-      .Add(QStringLiteral("exhaustive"), split.exhaustive)
+      // No split evaluated is neither every split nor a sample.
+      .Add(QStringLiteral("exhaustive"),
+           split.splits == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(split.exhaustive))
       .Text();
 }
 

@@ -21,11 +21,21 @@ std::optional<double> Finite(double value) {
   return value;
 }
 
-// For each j, the sum over i != j of c_ij^2.
-Eigen::VectorXd OffDiagonalSquares(const Eigen::MatrixXd& c) {
-  const Eigen::VectorXd columns = c.array().square().colwise().sum().transpose();
-  return columns - c.diagonal().cwiseAbs2();
-}
+// For each j, the sum over i != j of c_ij^2, of the matrix times `scale`: a power of two that
+// brings its largest element near 1, so that covariances near either end of the range of doubles
+// neither underflow nor overflow when squared, while every figure keeps each of its bits
+// (multiplying by a power of two is exact).
+struct OffDiagonalSquares {
+  explicit OffDiagonalSquares(const Eigen::MatrixXd& c) {
+    const double largest = c.cwiseAbs().maxCoeff();
+    if (largest > 0 && std::isfinite(largest)) scale = std::ldexp(1.0, -std::ilogb(largest));
+    const Eigen::MatrixXd scaled = c * scale;
+    columns = scaled.array().square().colwise().sum().transpose();
+    columns -= scaled.diagonal().cwiseAbs2();
+  }
+  double scale = 1.0;
+  Eigen::VectorXd columns;
+};
 
 } // namespace
 
@@ -40,7 +50,8 @@ std::optional<double> Lambda2(const Eigen::MatrixXd& c) {
   const std::optional<double> total = PositiveTotal(c);
   if (k < 2 || !total) return std::nullopt;
   const double lambda1 = 1.0 - c.trace() / *total;
-  return Finite(lambda1 + std::sqrt(k / (k - 1.0) * OffDiagonalSquares(c).sum()) / *total);
+  const OffDiagonalSquares squares(c);
+  return Finite(lambda1 + std::sqrt(k / (k - 1.0) * squares.columns.sum()) / squares.scale / *total);
 }
 
 std::optional<double> Lambda6(const Eigen::MatrixXd& c, std::string* note) {
@@ -79,7 +90,8 @@ GuttmanLambdas Lambdas(const Eigen::MatrixXd& c, bool standardized, LambdaScope 
   result.lambda1 = Finite(lambda1);
   result.lambda2 = Lambda2(c);
   result.lambda3 = Finite(items / (items - 1.0) * lambda1);
-  result.lambda5 = Finite(lambda1 + 2.0 * std::sqrt(OffDiagonalSquares(c).maxCoeff()) / *total);
+  const OffDiagonalSquares squares(c);
+  result.lambda5 = Finite(lambda1 + 2.0 * std::sqrt(squares.columns.maxCoeff()) / squares.scale / *total);
 
   std::string note;
   result.lambda6 = Lambda6(c, &note);

@@ -98,6 +98,8 @@ ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const Reliabili
     if (!result.omega.note.empty()) AddNote(result.notes, "ω: " + result.omega.note);
   }
   result.alphaInterval = DuhachekInterval(c, options.observations, options.level);
+  if (options.observations < 2 && k >= 2)
+    AddNote(result.notes, "観測数が分からないため、ω と α係数 (Duhachek) の信頼区間は求めません");
 
   if (result.components) {
     for (int j = 0; j < k; ++j)

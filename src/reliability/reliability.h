@@ -62,6 +62,8 @@ enum BootstrapFigure {
   kBootstrapGlb
 };
 constexpr int kBootstrapFigures = 5;
+// Their names in the reports.
+inline constexpr const char* kBootstrapFigureNames[kBootstrapFigures] = {"α係数", "ω", "λ2", "λ6", "GLB"};
 std::vector<double> BootstrapFigures(const Eigen::MatrixXd& c);
 
 // C without row and column j.

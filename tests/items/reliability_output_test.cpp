@@ -195,6 +195,10 @@ TEST_F(ReliabilityOutputTest, UndefinedFiguresHaveNotesAndReversingNeedsAnItemOf
   EXPECT_FALSE(zero["notes"].toArray().isEmpty());
   EXPECT_TRUE(zero["coefficients"]["lambda6"].isNull());
   EXPECT_TRUE(zero["coefficients"]["omega"]["total"].isNull());
+  // Standardizing needs every item's variance: no split is evaluated, neither all nor a sample.
+  EXPECT_EQ(zero["standardized_coefficients"]["split_half"]["splits"].toDouble(), 0.0);
+  EXPECT_TRUE(zero["standardized_coefficients"]["split_half"]["exhaustive"].isNull());
+  EXPECT_EQ(zero["coefficients"]["split_half"]["exhaustive"], QJsonValue(true));
 
   QString message;
   EXPECT_EQ(RunCli({"items", FixtureOf("items", "two_items.csv"), "out.json", "--reverse", "A,Z"},
@@ -272,6 +276,57 @@ TEST_F(ReliabilityOutputTest, BootstrapIntervalsAreTheSameBytesOnAnyNumberOfThre
     EXPECT_LT(bounds[0].toDouble(), value.toDouble()) << key;
     EXPECT_GT(bounds[1].toDouble(), value.toDouble()) << key;
   }
+}
+
+TEST_F(ReliabilityOutputTest, ResamplesThatLackAFigureAreLeftOutOfItsIntervalAndCountedInTheNotes) {
+  struct Case {
+    const char* name;
+    std::string csv;
+    bool intervals;   // omega's and lambda6's
+    int fewest, most; // resamples of 400 without them
+  };
+  // Item c answers 4 twice among 25 observations: a resample draws neither with probability
+  // (23/25)^25 = 0.124 (by hand), and then c has no variance, so omega and lambda6 are undefined:
+  // about 50 of 400, the bounds 4 standard deviations of the binomial either side. Four
+  // observations of three items give a nonsingular matrix only when all four are drawn,
+  // 4! / 4^4 = 0.094 of the resamples: too few for an interval (about 362 without them).
+  std::string rare = "a,b,c\n";
+  for (int i = 0; i < 25; ++i)
+    rare += std::to_string(1 + i % 5) + "," + std::to_string(1 + (i * 3 + i / 5) % 5) + "," +
+            (i == 3 || i == 17 ? "4" : "5") + "\n";
+  const Case cases[] = {{"rare", rare, true, 25, 75},
+                        {"four", "a,b,c\n1,2,3\n2,1,3\n3,3,1\n4,5,5\n", false, 330, 390}};
+  for (const Case& c : cases) {
+    testing_files::Write(QString::fromUtf8(c.name) + ".csv", c.csv);
+    const QJsonObject out = Items({QString::fromUtf8(c.name) + ".csv", "--bootstrap", "400", "--seed", "3"});
+    const QJsonObject intervals = out["bootstrap"]["intervals"].toObject();
+    EXPECT_EQ(intervals["alpha"].toArray().size(), 2) << c.name;
+    QStringList notes;
+    for (const QJsonValue& note : out["notes"].toArray())
+      notes << note.toString();
+    for (const char* figure : {"omega", "lambda6"}) {
+      EXPECT_EQ(intervals[figure][0].isDouble() && intervals[figure][1].isDouble(), c.intervals)
+          << c.name << " " << figure;
+      const QString name = QString::fromUtf8(figure == std::string("omega") ? "ω" : "λ6");
+      const QStringList mine = notes.filter("ブートストラップ: " + name + " は 400 回のうち ");
+      ASSERT_EQ(mine.size(), 1) << c.name << " " << notes.join('|').toStdString();
+      const int lacking = mine[0].section(QStringLiteral("400 回のうち "), 1).section(' ', 0, 0).toInt();
+      EXPECT_GE(lacking, c.fewest) << c.name << " " << mine[0].toStdString();
+      EXPECT_LE(lacking, c.most) << c.name << " " << mine[0].toStdString();
+      EXPECT_EQ(mine[0].endsWith("区間を求めません"), !c.intervals) << mine[0].toStdString();
+    }
+    // Alpha needs only a score with variance, which every resample of the 25 has.
+    if (c.intervals) {
+      EXPECT_TRUE(notes.filter("α係数 は").isEmpty()) << c.name;
+    }
+  }
+}
+
+TEST_F(ReliabilityOutputTest, AMatrixWithoutItsNumberOfObservationsSaysWhyItHasNoIntervals) {
+  const QJsonObject out = Items({FixtureOf("covariance", "items3.txt"), "--matrix"});
+  EXPECT_TRUE(out["alpha_ci_duhachek"]["lower"].isNull());
+  EXPECT_TRUE(out["notes"].toArray().contains(
+      QStringLiteral("観測数が分からないため、ω と α係数 (Duhachek) の信頼区間は求めません")));
 }
 
 } // namespace

@@ -127,6 +127,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, PsychFixtureTest,
                                          "zero_variance", "listwise", "well_conditioned", "singular",
                                          "items3_n10"));
 
+TEST(PsychFixtureTest, CovariancesNearTheEndsOfTheRangeOfDoublesGiveTheSameFigures) {
+  // Every figure is a ratio of sums of covariances: the same for the matrix in any unit, also
+  // where the squares of its elements would underflow (1e-300) or overflow (1e160) a double.
+  const Json fixture = ReadFixture("bfi_C_keyed");
+  const Eigen::MatrixXd c = reliability_fixtures::Matrix(fixture, "covariance");
+  for (const double unit : {1e-300, 1e160}) {
+    ExpectLambdas(Lambdas(c * unit), fixture.get_child("coefficients"), "unit " + std::to_string(unit));
+    const auto lambda2 = Numbers(fixture, "if_deleted.lambda2");
+    ExpectClose(Lambda2(WithoutItem(c * unit, 0)), lambda2[0], kClosedForm, "lambda2 without item 1");
+  }
+}
+
 TEST(PrincipalComponentsTest, TheConscientiousnessItemsKeyedTheOtherWayAreTheOnesSuggested) {
   const Json fixture = ReadFixture("bfi_C");
   const PrincipalComponents pc =
