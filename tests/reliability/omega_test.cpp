@@ -80,8 +80,9 @@ TEST_P(OmegaAgainstLavaan, OmegaIfDeletedOnOneAndTwoThreads) {
   Eigen::Index item = 0;
   for (const auto& [unused, heywood] : fixture.get_child("heywood_if_deleted")) {
     ASSERT_EQ(heywood.data() != "null", expected.at(static_cast<std::size_t>(item)).has_value()) << item;
-    if (heywood.data() != "null")
+    if (heywood.data() != "null") {
       EXPECT_EQ(FitOmega(WithoutItem(s, item), n, 0.95).heywood, heywood.get_value<bool>()) << item;
+    }
     ++item;
   }
   ASSERT_EQ(item, s.rows());
