@@ -244,4 +244,4 @@ vectors <- list(c(3.2, -1, 0.5, 7, 2.25, 2.25, 10, -4.5, 0.125, 6, 1e-3), c(42),
 quantiles <- lapply(vectors, function(v) list(values = I(v), probs = probs,
                                               quantiles = unname(quantile(v, probs, type = 7))))
 write(toJSON(list(source = "R quantile(x, probs, type = 7)", cases = quantiles), auto_unbox = TRUE,
-             digits = NA, na = "null", pretty = TRUE), file.path(out_dir, "bootstrap_quantile_type7.json"))
+             digits = NA, pretty = TRUE), file.path(out_dir, "bootstrap_quantile_type7.json"))
