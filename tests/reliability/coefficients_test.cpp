@@ -26,22 +26,14 @@ Json ReadFixture(const std::string& name) {
   return reliability_fixtures::ReadJson(std::string(ALPHACALC_TEST_DATA "/fixtures/") + name + ".json");
 }
 
-// A number, or null (which the JSON reader keeps as the text "null").
-std::optional<double> Number(const Json& json) {
-  if (json.data() == "null") return std::nullopt;
-  return reliability_fixtures::Number(json);
-}
+using reliability_fixtures::OptionalNumbers;
+
+// A number, or null.
 std::optional<double> Number(const Json& json, const std::string& key) {
-  return Number(json.get_child(key));
+  return reliability_fixtures::OptionalNumber(json.get_child(key));
 }
 bool IsNull(const Json& json, const std::string& key) {
   return json.get_child(key).data() == "null";
-}
-std::vector<std::optional<double>> Numbers(const Json& json, const std::string& key) {
-  std::vector<std::optional<double>> values;
-  for (const auto& entry : json.get_child(key))
-    values.push_back(Number(entry.second));
-  return values;
 }
 
 constexpr double kClosedForm = 1e-9;
@@ -88,8 +80,8 @@ TEST_P(PsychFixtureTest, CoefficientsAgreeWithPsych) {
   if (r) {
     ExpectLambdas(Lambdas(*r, true), fixture.get_child("standardized_coefficients"), "standardized");
     const PrincipalComponents pc = FirstComponent(*r);
-    const auto loadings = Numbers(fixture, "pc1_loadings");
-    const auto eigenvalues = Numbers(fixture, "eigenvalues");
+    const auto loadings = OptionalNumbers(fixture, "pc1_loadings");
+    const auto eigenvalues = OptionalNumbers(fixture, "eigenvalues");
     ASSERT_EQ(pc.loadings.size(), loadings.size());
     ASSERT_EQ(pc.eigenvalues.size(), eigenvalues.size());
     int aboveOne = 0;
@@ -108,9 +100,9 @@ TEST_P(PsychFixtureTest, CoefficientsAgreeWithPsych) {
   ExpectClose(interval.lower, Number(duhachek, "lower"), kClosedForm, "duhachek lower");
   ExpectClose(interval.upper, Number(duhachek, "upper"), kClosedForm, "duhachek upper");
 
-  const auto lambda2 = Numbers(fixture, "if_deleted.lambda2");
-  const auto lambda6 = Numbers(fixture, "if_deleted.lambda6");
-  const auto glb = Numbers(fixture, "if_deleted.glb");
+  const auto lambda2 = OptionalNumbers(fixture, "if_deleted.lambda2");
+  const auto lambda6 = OptionalNumbers(fixture, "if_deleted.lambda6");
+  const auto glb = OptionalNumbers(fixture, "if_deleted.glb");
   for (Eigen::Index j = 0; j < c.rows(); ++j) {
     const auto at = static_cast<std::size_t>(j);
     const Eigen::MatrixXd rest = WithoutItem(c, j);
@@ -304,9 +296,9 @@ TEST(AnalyseReliabilityTest, IfDeletedFiguresAreThoseOfTheSmallerScaleOnAnyNumbe
   options.threads = 2;
   const ReliabilityAnalysis two = AnalyseReliability(c, options);
   ASSERT_EQ(one.items.size(), 5u);
-  const auto lambda2 = Numbers(fixture, "if_deleted.lambda2");
-  const auto glb = Numbers(fixture, "if_deleted.glb");
-  const auto loadings = Numbers(fixture, "pc1_loadings");
+  const auto lambda2 = OptionalNumbers(fixture, "if_deleted.lambda2");
+  const auto glb = OptionalNumbers(fixture, "if_deleted.glb");
+  const auto loadings = OptionalNumbers(fixture, "pc1_loadings");
   for (std::size_t j = 0; j < 5; ++j) {
     ExpectClose(one.items[j].lambda2IfDeleted, lambda2[j], kClosedForm, "l2");
     ExpectClose(one.items[j].glbIfDeleted, glb[j], kSolver, "glb");

@@ -5,6 +5,7 @@
 
 #include <Eigen/Core>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,19 @@ inline std::vector<double> Numbers(const Json& json) {
 
 inline std::vector<double> Numbers(const Json& json, const std::string& key) {
   return Numbers(json.get_child(key));
+}
+
+// A number, or null (which the JSON reader keeps as the text "null").
+inline std::optional<double> OptionalNumber(const Json& json) {
+  if (json.data() == "null") return std::nullopt;
+  return Number(json);
+}
+
+inline std::vector<std::optional<double>> OptionalNumbers(const Json& json, const std::string& key) {
+  std::vector<std::optional<double>> values;
+  for (const auto& entry : json.get_child(key))
+    values.push_back(OptionalNumber(entry.second));
+  return values;
 }
 
 inline Eigen::MatrixXd Matrix(const Json& json, const std::string& key) {

@@ -1,4 +1,5 @@
 #include "reliability/omega.h"
+#include "reliability/reliability.h"
 
 #include "reliability/json_fixture.h"
 
@@ -64,6 +65,41 @@ TEST_P(OmegaAgainstLavaan, EstimatesAndIntervals) {
     EXPECT_EQ(atLevel.level, level);
     EXPECT_NEAR(*atLevel.lower, Number(interval, "lower"), kLavaan) << level;
     EXPECT_NEAR(*atLevel.upper, Number(interval, "upper"), kLavaan) << level;
+  }
+}
+
+// The item analysis's omega of the scale without each item: lavaan's fit of the other items, a
+// Heywood case among them bounded at zero, two items left undefined; on one thread and on two.
+TEST_P(OmegaAgainstLavaan, OmegaIfDeletedOnOneAndTwoThreads) {
+  const Json fixture = ReadJson(GetParam());
+  const Eigen::MatrixXd s = Matrix(fixture, "covariance");
+  const long long n = static_cast<long long>(Number(fixture, "observations"));
+  const std::vector<std::optional<double>> expected = OptionalNumbers(fixture, "omega_if_deleted");
+  ASSERT_EQ(expected.size(), static_cast<std::size_t>(s.rows()));
+  // Where lavaan's fit of the other items is a Heywood case, ours is too.
+  Eigen::Index item = 0;
+  for (const auto& [unused, heywood] : fixture.get_child("heywood_if_deleted")) {
+    ASSERT_EQ(heywood.data() != "null", expected.at(static_cast<std::size_t>(item)).has_value()) << item;
+    if (heywood.data() != "null") {
+      EXPECT_EQ(FitOmega(WithoutItem(s, item), n, 0.95).heywood, heywood.get_value<bool>()) << item;
+    }
+    ++item;
+  }
+  ASSERT_EQ(item, s.rows());
+
+  // The item analysis takes the covariance matrix with denominator N - 1.
+  const Eigen::MatrixXd c = s * (static_cast<double>(n) / static_cast<double>(n - 1));
+  for (const int threads : {1, 2}) {
+    const ReliabilityAnalysis analysis = AnalyseReliability(c, ReliabilityOptions{n, 0.95, true, threads});
+    ASSERT_EQ(analysis.items.size(), expected.size());
+    for (std::size_t j = 0; j < expected.size(); ++j) {
+      const std::optional<double>& omega = analysis.items[j].omegaIfDeleted;
+      ASSERT_EQ(omega.has_value(), expected[j].has_value()) << "item " << j << ", " << threads << " threads";
+      if (!expected[j]) continue;
+      EXPECT_LE(std::abs(*omega - *expected[j]), kLavaan * std::abs(*expected[j]))
+          << "item " << j << ", " << threads << " threads: " << *omega << " against lavaan's "
+          << *expected[j];
+    }
   }
 }
 

@@ -15,6 +15,14 @@
 # estimator run to convergence with lavaan's Gauss-Newton optimiser (optim.method = "GN",
 # optim.gn.tol.x = 1e-13); the script checks that it agrees with the default fit within 1e-5 and
 # that its gradient is zero.
+#
+# omega_if_deleted (every case): for each item, omega of the other items, fitted the same way to
+# the covariance matrix without that item's row and column. Where lavaan's free fit of those items
+# gives a residual variance below zero (a Heywood case, heywood_if_deleted true), the figure is
+# that of the fit with the residual variances bounded at zero: lavaan's bounds = "pos.var" (nlminb)
+# finds which variances rest at the bound, and the model with those fixed at 0 is fitted to
+# convergence as above. Two items left: null, the one-factor model of two items has more
+# parameters than moments (lavaan: df < 0).
 suppressMessages({
   library(lavaan)
   library(psych)
@@ -64,17 +72,76 @@ check_converged <- function(fit) {
   stopifnot(max(abs(lavInspect(fit, "optim.gradient"))) < 1e-9)
 }
 
+# lavaan's default fit, its warning (if any) kept rather than printed.
+default_cfa <- function(items, S, N, ...) {
+  warning_text <- NULL
+  fit <- withCallingHandlers(
+    cfa(model_syntax(items), sample.cov = S, sample.nobs = N, std.lv = TRUE,
+        sample.cov.rescale = FALSE, ...),
+    warning = function(w) {
+      warning_text <<- conditionMessage(w)
+      invokeRestart("muffleWarning")
+    })
+  list(fit = fit, warning = warning_text)
+}
+
+# The fit of a proper case run to convergence, checked against lavaan's default fit.
+converged_fit <- function(items, S, N) {
+  fit <- fit_cfa(items, S, N)
+  check_converged(fit)
+  e <- estimates(fit, items, 0.95)
+  d <- estimates(default_cfa(items, S, N)$fit, items, 0.95)
+  stopifnot(max(abs(c(e$loadings - d$loadings, e$residual_variances - d$residual_variances,
+                      e$omega - d$omega))) < 1e-5)
+  fit
+}
+
+# A Heywood case: lavaan's free fit (with its warning), the fit with the residual variances
+# bounded below by 0 (bounds = "pos.var", nlminb), in which those resting at the bound have a
+# positive gradient (the unconstrained optimum lies below zero), and the model with those fixed at
+# 0 fitted to convergence, which agrees with the bounded fit.
+heywood_fit <- function(items, S, N) {
+  free_default <- default_cfa(items, S, N)
+  free <- estimates(free_default$fit, items, 0.95)
+  stopifnot(any(free$residual_variances < 0), !is.null(free_default$warning))
+  bounded_fit <- default_cfa(items, S, N, bounds = "pos.var")$fit
+  bounded <- estimates(bounded_fit, items, 0.95)
+  at_zero <- items[bounded$residual_variances == 0]
+  stopifnot(length(at_zero) > 0,
+            lavInspect(bounded_fit, "optim.gradient")[paste0("t", match(at_zero, items))] > 0)
+  fixed_fit <- fit_cfa(items, S, N, fixed_zero = at_zero)
+  check_converged(fixed_fit)
+  fixed <- estimates(fixed_fit, items, 0.95)
+  stopifnot(max(abs(c(fixed$loadings - bounded$loadings,
+                      fixed$residual_variances - bounded$residual_variances))) < 1e-5)
+  list(free = free, warning = free_default$warning, bounded = bounded, fixed = fixed,
+       at_zero = at_zero)
+}
+
+# Omega of the items of S, and whether the fit is a Heywood case (see the top of the script).
+omega_of <- function(items, S, N) {
+  S <- S[items, items, drop = FALSE]
+  if (length(items) < 3) {
+    stopifnot(fitMeasures(default_cfa(items, S, N)$fit, "df") < 0)
+    return(list(omega = NA, heywood = NA))
+  }
+  if (all(estimates(default_cfa(items, S, N)$fit, items, 0.95)$residual_variances >= 0)) {
+    return(list(omega = estimates(converged_fit(items, S, N), items, 0.95)$omega, heywood = FALSE))
+  }
+  list(omega = heywood_fit(items, S, N)$fixed$omega, heywood = TRUE)
+}
+
+if_deleted <- function(items, S, N) {
+  rest <- lapply(seq_along(items), function(j) omega_of(items[-j], S, N))
+  list(omega_if_deleted = sapply(rest, `[[`, "omega"),
+       heywood_if_deleted = sapply(rest, `[[`, "heywood"))
+}
+
 write_case <- function(name, description, items, S, N, extra = list()) {
   S <- unname(as.matrix(S))
   dimnames(S) <- list(items, items)
-  fit <- fit_cfa(items, S, N)
-  check_converged(fit)
-  default_fit <- cfa(model_syntax(items), sample.cov = S, sample.nobs = N, std.lv = TRUE,
-                     sample.cov.rescale = FALSE)
+  fit <- converged_fit(items, S, N)
   e <- estimates(fit, items, 0.95)
-  d <- estimates(default_fit, items, 0.95)
-  stopifnot(max(abs(c(e$loadings - d$loadings, e$residual_variances - d$residual_variances,
-                      e$omega - d$omega))) < 1e-5)
   intervals <- lapply(levels, function(level) {
     x <- estimates(fit, items, level)
     list(level = level, lower = x$lower, upper = x$upper)
@@ -82,8 +149,8 @@ write_case <- function(name, description, items, S, N, extra = list()) {
   record <- c(list(case = name, description = description, items = items, observations = N,
                    covariance = S, heywood = FALSE, omega = e$omega, loadings = e$loadings,
                    residual_variances = e$residual_variances, omega_se = e$omega_se,
-                   intervals = intervals), extra)
-  write(toJSON(record, auto_unbox = TRUE, digits = NA, pretty = TRUE),
+                   intervals = intervals), if_deleted(items, S, N), extra)
+  write(toJSON(record, auto_unbox = TRUE, digits = NA, na = "null", pretty = TRUE),
         file.path(out_dir, paste0("omega_", name, ".json")))
 }
 
@@ -139,9 +206,8 @@ write_case("bfi_three_items", "bfi A2 A3 A4, listwise complete rows (k = 3, just
 
 # A Heywood case: a population with a loading above 1 on the correlation scale, disturbed so the
 # model does not fit exactly. lavaan's default fit gives V1 a negative residual variance and warns;
-# with the residual variances bounded below by 0 (bounds = "pos.var", nlminb) V1 rests at the
-# bound with a positive gradient (the unconstrained optimum lies below zero). The bounded
-# optimum is the model with V1's residual variance fixed at 0, fitted to convergence.
+# with the residual variances bounded below by 0 V1 rests at the bound. Without V2 or without V3
+# the three items left are Heywood cases of their own.
 l <- c(1.02, 0.75, 0.7, 0.65)
 R <- l %*% t(l)
 diag(R) <- 1
@@ -152,35 +218,25 @@ items <- paste0("V", 1:4)
 S <- diag(sds) %*% R %*% diag(sds)
 dimnames(S) <- list(items, items)
 N <- 300
-warning_text <- NULL
-free_fit <- withCallingHandlers(
-  cfa(model_syntax(items), sample.cov = S, sample.nobs = N, std.lv = TRUE, sample.cov.rescale = FALSE),
-  warning = function(w) {
-    warning_text <<- conditionMessage(w)
-    invokeRestart("muffleWarning")
-  })
-free <- estimates(free_fit, items, 0.95)
-stopifnot(free$residual_variances[1] < 0, !is.null(warning_text))
-bounded_fit <- cfa(model_syntax(items), sample.cov = S, sample.nobs = N, std.lv = TRUE,
-                   sample.cov.rescale = FALSE, bounds = "pos.var")
-bounded <- estimates(bounded_fit, items, 0.95)
-stopifnot(bounded$residual_variances[1] == 0, lavInspect(bounded_fit, "optim.gradient")[["t1"]] > 0)
-fixed_fit <- fit_cfa(items, S, N, fixed_zero = "V1")
-check_converged(fixed_fit)
-fixed <- estimates(fixed_fit, items, 0.95)
-stopifnot(max(abs(c(fixed$loadings - bounded$loadings,
-                    fixed$residual_variances - bounded$residual_variances))) < 1e-5)
+h <- heywood_fit(items, S, N)
+stopifnot(identical(h$at_zero, "V1"))
+free <- h$free
+bounded <- h$bounded
+fixed <- h$fixed
+deleted <- if_deleted(items, S, N)
 record <- list(case = "heywood", description = paste(
                  "V1 loads above 1 on the correlation scale; lavaan's free fit warns and gives V1 a",
                  "negative residual variance; the fit bounded at zero (bounds = \"pos.var\") keeps it at 0"),
                items = items, observations = N, covariance = unname(S), heywood = TRUE,
                omega = fixed$omega, loadings = fixed$loadings,
                residual_variances = fixed$residual_variances, intervals = list(),
-               lavaan_free_fit = list(warning = warning_text, omega = free$omega, loadings = free$loadings,
+               omega_if_deleted = deleted$omega_if_deleted,
+               heywood_if_deleted = deleted$heywood_if_deleted,
+               lavaan_free_fit = list(warning = h$warning, omega = free$omega, loadings = free$loadings,
                                       residual_variances = free$residual_variances),
                lavaan_bounded_nlminb = list(omega = bounded$omega, loadings = bounded$loadings,
                                             residual_variances = bounded$residual_variances))
-write(toJSON(record, auto_unbox = TRUE, digits = NA, pretty = TRUE), file.path(out_dir, "omega_heywood.json"))
+write(toJSON(record, auto_unbox = TRUE, digits = NA, na = "null", pretty = TRUE), file.path(out_dir, "omega_heywood.json"))
 
 # The percentile rule of the bootstrap: R's quantile(type = 7).
 probs <- c(0, 0.025, 0.05, 0.1, 0.25, 0.5, 0.75, 0.9, 0.95, 0.975, 1)
