@@ -126,7 +126,7 @@ TEST(PsychFixtureTest, CovariancesNearTheEndsOfTheRangeOfDoublesGiveTheSameFigur
   const Eigen::MatrixXd c = reliability_fixtures::Matrix(fixture, "covariance");
   for (const double unit : {1e-300, 1e160}) {
     ExpectLambdas(Lambdas(c * unit), fixture.get_child("coefficients"), "unit " + std::to_string(unit));
-    const auto lambda2 = Numbers(fixture, "if_deleted.lambda2");
+    const auto lambda2 = OptionalNumbers(fixture, "if_deleted.lambda2");
     ExpectClose(Lambda2(WithoutItem(c * unit, 0)), lambda2[0], kClosedForm, "lambda2 without item 1");
   }
 }
