@@ -106,16 +106,18 @@ void WriteReliabilitySheet(XlsxWorkbook& book, const ItemAnalysis& analysis, con
   for (const QString& note : NoteLines(analysis))
     book.WriteText(row++, 0, note);
 
-  // The eigenvalues and how many exceed 1.
+  // The eigenvalues and how many exceed 1 (the workbook is written row after row).
   ++row;
+  const auto& components = analysis.reliability.components;
   book.WriteText(row, 0, EigenvaluesTitle());
-  book.WriteText(row + 1, 0, EigenvalueCountTitle());
-  if (const auto& components = analysis.reliability.components) {
+  if (components) {
     for (std::size_t i = 0; i < components->eigenvalues.size(); ++i)
       book.WriteNumber(row, 1 + static_cast<int>(i), components->eigenvalues[i]);
-    book.WriteNumber(row + 1, 1, components->aboveOne);
   }
-  row += 3;
+  ++row;
+  book.WriteText(row, 0, EigenvalueCountTitle());
+  if (components) book.WriteNumber(row, 1, components->aboveOne);
+  row += 2;
 
   // Per item the one-factor model's figures, the share of empty cells and the share of each value
   // any item was counted with (a column per value, in increasing order).

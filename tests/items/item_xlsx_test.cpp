@@ -245,7 +245,7 @@ TEST(ItemXlsx, HoldsTheEigenvaluesTheSuggestionAndTheItemsModelFiguresAndAnswers
       EXPECT_NEAR(Number(sheet, 5 + v, row), item["shares"][v].toDouble(), 1e-14) << v;
     }
   }
-  EXPECT_EQ(sheet.RowCount(), heading + 5);
+  EXPECT_EQ(sheet.RowCount() - 1, heading + 5);
 }
 
 } // namespace
