@@ -50,9 +50,9 @@ QString FrequencyCell(const ItemStatistics& item, QChar decimalSeparator);
 // first principal component suggests reversing.
 QStringList NoteLines(const ItemAnalysis& analysis);
 
-// The eigenvalues of the correlation matrix: their title ("相関行列の固有値"). The number of
-// them above 1: its title, and the line the report
-// writes of it ("TITLE = N", "—" for N without eigenvalues).
+// The eigenvalues of the correlation matrix: their title ("相関行列の固有値"). How many of them
+// exceed 1: its title, and the line the report writes of it ("TITLE = N"; "—" for N where the
+// eigenvalues are undefined).
 QString EigenvaluesTitle();
 QString EigenvalueCountTitle();
 QString EigenvalueCountText(const ItemAnalysis& analysis);
