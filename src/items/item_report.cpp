@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include "items/item_tables.h"
 #include "textio/number_text.h"
 
 namespace alphacalc {
@@ -102,25 +103,21 @@ QStringList ReliabilityLines(const ItemAnalysis& a, QChar separator) {
   }
 
   lines << QString() << QString() << QStringLiteral("項目ごとの信頼性 ＝") << QString();
+  // The window's further item columns, the loading's title shortened, then the one-factor model's.
+  QStringList titles = QStringList{QStringLiteral("項目"), QStringLiteral("逆転")} + ExtraItemTitles();
+  titles.last() = QStringLiteral("第1主成分");
   QString heading;
-  for (const QString& title :
-       {QStringLiteral("項目"), QStringLiteral("逆転"), QStringLiteral("削除時ω"), QStringLiteral("削除時λ2"),
-        QStringLiteral("削除時λ6"), QStringLiteral("削除時GLB"), QStringLiteral("第1主成分"),
-        QStringLiteral("ω負荷量"), QStringLiteral("残差分散")})
+  for (const QString& title : titles + OmegaItemTitles())
     heading += RightJustify(title, kField);
   lines << heading;
   for (std::size_t j = 0; j < a.items.size(); ++j) {
     const ItemStatistics& item = a.items[j];
-    const auto omegaFigure = [&](const std::vector<double>& values) {
-      return j < values.size() ? OptionalReal(values[j]) : std::nullopt;
-    };
     QString line = RightJustify(item.label, kField) +
                    RightJustify(item.reversed ? QStringLiteral("逆転") : QString(), kField);
-    for (const std::optional<double>& figure : {item.omegaIfDeleted, item.lambda2IfDeleted,
-                                                item.lambda6IfDeleted, item.glbIfDeleted, item.pc1Loading})
+    for (const std::optional<double>& figure : ExtraItemFigures(item))
       line += FixedField(Real(figure), separator, kField);
-    line += FixedField(omegaFigure(r.omega.loadings), separator, kField);
-    line += FixedField(omegaFigure(r.omega.residualVariances), separator, kField);
+    for (const std::optional<double>& figure : OmegaItemFigures(a, j))
+      line += FixedField(Real(figure), separator, kField);
     lines << line;
   }
 
@@ -128,13 +125,13 @@ QStringList ReliabilityLines(const ItemAnalysis& a, QChar separator) {
   lines << (a.reversed.isEmpty() ? RightJustify(QStringLiteral("なし"), kField)
                                  : a.reversed.join(QStringLiteral(" ")));
 
-  lines << QString() << QString() << QStringLiteral("相関行列の固有値 ＝") << QString();
+  lines << QString() << QString() << EigenvaluesTitle() + QStringLiteral(" ＝") << QString();
   if (r.components) {
     QString values;
     for (double value : r.components->eigenvalues)
       values += FixedField(OptionalReal(value), separator, kField);
     lines << values;
-    lines << QStringLiteral("1 を超える固有値の数 = ") + QString::number(r.components->aboveOne);
+    lines << EigenvalueCountText(a);
   } else {
     lines << RightJustify(kUndefined, kField);
   }
@@ -146,12 +143,10 @@ QStringList ReliabilityLines(const ItemAnalysis& a, QChar separator) {
       continue;
     }
     QString line = RightJustify(item.label, kField);
-    for (const auto& [value, share] : item.frequencies->shares) {
-      line += QStringLiteral("  ") + FormatGeneral(value, separator) + QStringLiteral(": ") +
-              FormatFixed(share, separator);
-    }
+    for (const QString& share : FrequencyShareTexts(*item.frequencies, separator))
+      line += QStringLiteral("  ") + share;
     if (!item.frequencies->counted) line += QStringLiteral("  (値が 10 種類を超えます)");
-    line += QStringLiteral("  欠測: ") + FormatFixed(item.frequencies->missing, separator);
+    line += QStringLiteral("  ") + MissingShareText(*item.frequencies, separator);
     lines << line;
   }
 
@@ -483,13 +478,25 @@ void SaveItemAnalysis(const ItemAnalysis& analysis, const QString& path, ItemsFo
   out.CloseTextFile();
 }
 
+QString TsvField(const QString& text) {
+  QString field = text;
+  field.replace(QLatin1Char('\t'), QLatin1Char(' '))
+      .replace(QLatin1Char('\n'), QLatin1Char(' '))
+      .replace(QLatin1Char('\r'), QLatin1Char(' '));
+  return field;
+}
+
+QString TsvLine(const QStringList& fields) {
+  QStringList safe;
+  for (const QString& field : fields)
+    safe << TsvField(field);
+  return safe.join(QLatin1Char('\t')) + QLatin1Char('\n');
+}
+
 QString ItemTableTsv(const ItemAnalysis& analysis) {
-  QString tsv = ItemTableTitles().join(QLatin1Char('\t')) + QLatin1Char('\n');
-  for (const ItemStatistics& item : analysis.items) {
-    QString label = item.label;
-    label.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    tsv += (QStringList{label} + ItemFields(item)).join(QLatin1Char('\t')) + QLatin1Char('\n');
-  }
+  QString tsv = TsvLine(ItemTableTitles());
+  for (const ItemStatistics& item : analysis.items)
+    tsv += TsvLine(QStringList{item.label} + ItemFields(item));
   return tsv;
 }
 

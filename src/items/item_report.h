@@ -33,6 +33,11 @@ void WriteItemAnalysis(TextFile& out, const ItemAnalysis& analysis, ItemsFormat 
 void SaveItemAnalysis(const ItemAnalysis& analysis, const QString& path, ItemsFormat format,
                       const TextSettings& settings);
 
+// A field of a tab-separated line: its tabs and line ends (LF, CR) made blanks, so that it stays
+// one cell of its line. TsvLine joins such fields by tabs and ends the line by LF.
+QString TsvField(const QString& text);
+QString TsvLine(const QStringList& fields);
+
 // The item table for the clipboard: a heading line and one line per item, fields separated by
 // tabs, lines by LF.
 QString ItemTableTsv(const ItemAnalysis& analysis);

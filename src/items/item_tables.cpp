@@ -22,6 +22,59 @@ std::vector<std::optional<double>> ExtraItemFigures(const ItemStatistics& item) 
           item.pc1Loading};
 }
 
+QStringList OmegaItemTitles() {
+  return {QStringLiteral("ω負荷量"), QStringLiteral("残差分散")};
+}
+std::vector<std::optional<double>> OmegaItemFigures(const ItemAnalysis& a, std::size_t j) {
+  const OmegaFit& omega = a.reliability.omega;
+  const auto figure = [j](const std::vector<double>& values) {
+    return j < values.size() ? std::optional<double>(values[j]) : std::nullopt;
+  };
+  return {figure(omega.loadings), figure(omega.residualVariances)};
+}
+
+QStringList FrequencyShareTexts(const ResponseFrequencies& frequencies, QChar separator) {
+  QStringList texts;
+  for (const auto& [value, share] : frequencies.shares)
+    texts << FormatGeneral(value, separator) + QStringLiteral(": ") + FormatFixed(share, separator);
+  return texts;
+}
+QString MissingShareText(const ResponseFrequencies& frequencies, QChar separator) {
+  return QStringLiteral("欠測: ") + FormatFixed(frequencies.missing, separator);
+}
+QString FrequencyTitle() {
+  return QStringLiteral("回答の分布");
+}
+QString FrequencyCell(const ItemStatistics& item, QChar separator) {
+  if (!item.frequencies || !item.frequencies->counted) return QStringLiteral("—");
+  return (FrequencyShareTexts(*item.frequencies, separator) << MissingShareText(*item.frequencies, separator))
+      .join(QStringLiteral(", "));
+}
+
+QStringList NoteLines(const ItemAnalysis& a) {
+  QStringList notes;
+  for (const std::string& note : a.reliability.notes)
+    notes << QStringLiteral("注: ") + QString::fromStdString(note);
+  if (!a.reversed.isEmpty())
+    notes << QStringLiteral("逆転した項目: ") + a.reversed.join(QStringLiteral(", "));
+  if (!a.suggestedReverse.isEmpty())
+    notes << QStringLiteral("逆転の提案 (第1主成分への負荷量が負): ") +
+                 a.suggestedReverse.join(QStringLiteral(", "));
+  return notes;
+}
+
+QString EigenvaluesTitle() {
+  return QStringLiteral("相関行列の固有値");
+}
+QString EigenvalueCountTitle() {
+  return QStringLiteral("1 を超える固有値の数");
+}
+QString EigenvalueCountText(const ItemAnalysis& a) {
+  const auto& components = a.reliability.components;
+  return EigenvalueCountTitle() + QStringLiteral(" = ") +
+         (components ? QString::number(components->aboveOne) : QStringLiteral("—"));
+}
+
 std::vector<CoefficientRow> CoefficientRows(const ItemAnalysis& a) {
   const ReliabilityAnalysis& r = a.reliability;
   const GuttmanLambdas& raw = r.raw;

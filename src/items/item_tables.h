@@ -32,4 +32,29 @@ QStringList CoefficientTitles(const ItemAnalysis& analysis, QChar decimalSeparat
 QStringList ExtraItemTitles();
 std::vector<std::optional<double>> ExtraItemFigures(const ItemStatistics& item);
 
+// The one-factor model's figures of item j (0-based): its omega loading and its residual
+// variance, empty where the fit gave none.
+QStringList OmegaItemTitles();
+std::vector<std::optional<double>> OmegaItemFigures(const ItemAnalysis& analysis, std::size_t j);
+
+// An item's answers as the report writes them: "VALUE: SHARE" for each value counted (in
+// increasing order), and the share of empty cells "欠測: SHARE", the shares in the fixed rendering.
+QStringList FrequencyShareTexts(const ResponseFrequencies& frequencies, QChar decimalSeparator);
+QString MissingShareText(const ResponseFrequencies& frequencies, QChar decimalSeparator);
+// The answers in one cell: the shares then the empty cells, joined by ", "; "—" for an item of
+// more than ten distinct values or without answers (a matrix file).
+QString FrequencyTitle();
+QString FrequencyCell(const ItemStatistics& item, QChar decimalSeparator);
+
+// The lines the window shows under its coefficients: the notes, the items reversed and those the
+// first principal component suggests reversing.
+QStringList NoteLines(const ItemAnalysis& analysis);
+
+// The eigenvalues of the correlation matrix: their title ("相関行列の固有値"). How many of them
+// exceed 1: its title, and the line the report writes of it ("TITLE = N"; "—" for N where the
+// eigenvalues are undefined).
+QString EigenvaluesTitle();
+QString EigenvalueCountTitle();
+QString EigenvalueCountText(const ItemAnalysis& analysis);
+
 } // namespace alphacalc

@@ -1,7 +1,10 @@
 #include "items/item_xlsx.h"
 
+#include <algorithm>
+
 #include "items/item_report.h"
 #include "items/item_tables.h"
+#include "textio/number_text.h"
 #include "worksheet/xlsx_export.h"
 
 namespace alphacalc {
@@ -100,10 +103,55 @@ void WriteReliabilitySheet(XlsxWorkbook& book, const ItemAnalysis& analysis, con
     if (!coefficient.method.isEmpty()) book.WriteText(row, 5, coefficient.method);
   }
   row += 2;
-  for (const std::string& note : analysis.reliability.notes)
-    book.WriteText(row++, 0, QStringLiteral("注: ") + QString::fromStdString(note));
-  if (!analysis.reversed.isEmpty())
-    book.WriteText(row++, 0, QStringLiteral("逆転した項目: ") + analysis.reversed.join(QStringLiteral(", ")));
+  for (const QString& note : NoteLines(analysis))
+    book.WriteText(row++, 0, note);
+
+  // The eigenvalues and how many exceed 1 (the workbook is written row after row).
+  ++row;
+  const auto& components = analysis.reliability.components;
+  book.WriteText(row, 0, EigenvaluesTitle());
+  if (components) {
+    for (std::size_t i = 0; i < components->eigenvalues.size(); ++i)
+      book.WriteNumber(row, 1 + static_cast<int>(i), components->eigenvalues[i]);
+  }
+  ++row;
+  book.WriteText(row, 0, EigenvalueCountTitle());
+  if (components) book.WriteNumber(row, 1, components->aboveOne);
+  row += 2;
+
+  // Per item the one-factor model's figures, the share of empty cells and the share of each value
+  // any item was counted with (a column per value, in increasing order).
+  std::vector<double> values;
+  for (const ItemStatistics& item : analysis.items) {
+    if (!item.frequencies || !item.frequencies->counted) continue;
+    for (const auto& share : item.frequencies->shares)
+      values.push_back(share.first);
+  }
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  QStringList titles = QStringList{QStringLiteral("項目")} + OmegaItemTitles() << QStringLiteral("欠測");
+  for (double value : values)
+    titles << FrequencyTitle() + QStringLiteral(" ") + FormatGeneral(value, settings.decimalSeparator);
+  for (int column = 0; column < titles.size(); ++column)
+    book.WriteText(row, column, titles[column]);
+  for (std::size_t j = 0; j < analysis.items.size(); ++j) {
+    ++row;
+    const ItemStatistics& item = analysis.items[j];
+    book.WriteText(row, 0, item.label);
+    int column = 1;
+    for (const std::optional<double>& figure : OmegaItemFigures(analysis, j))
+      WriteDecimal(book, row, column++, figure);
+    if (!item.frequencies) continue;
+    book.WriteNumber(row, column++, item.frequencies->missing);
+    if (!item.frequencies->counted) continue;
+    // A value another item was given and this one never is a share of 0.
+    std::vector<double> shares(values.size(), 0.0);
+    for (const auto& [value, share] : item.frequencies->shares)
+      shares[static_cast<std::size_t>(std::lower_bound(values.begin(), values.end(), value) -
+                                      values.begin())] = share;
+    for (double share : shares)
+      book.WriteNumber(row, column++, share);
+  }
   book.SetColumnWidth(0, 0, 24);
   book.SetColumnWidth(1, 4, 14);
   book.SetColumnWidth(5, 5, 36);

@@ -176,5 +176,77 @@ TEST(ItemXlsx, HoldsTheReliabilityFiguresAsNumbers) {
   EXPECT_TRUE(named);
 }
 
+QJsonObject ReliabilityReference(const QString& name) {
+  QFile file(testing_files::FixtureOf(QStringLiteral("reliability"), name));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+  return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// Beside the coefficients, the eigenvalues with how many exceed 1, the items suggested for
+// reversing, and per item the one-factor model's figures and the answers: bfi's conscientiousness
+// items (listwise, C4 and C5 reversed) against psych (psych_fixtures.R: eigenvalues, shares) and
+// lavaan (omega_fixtures.R: loadings, residual variances) under tests/reliability/reference.
+TEST(ItemXlsx, HoldsTheEigenvaluesTheSuggestionAndTheItemsModelFiguresAndAnswers) {
+  QTemporaryDir dir;
+  const QString data = testing_files::FixtureOf(QStringLiteral("reliability"), QStringLiteral("bfi_C.csv"));
+  QString message;
+  ASSERT_EQ(RunCli({"items", data, dir.filePath("items.xlsx"), "--format", "xlsx", "--missing", "listwise",
+                    "--reverse", "auto"},
+                   kUtf8, &message),
+            0)
+      << message.toStdString();
+  const QJsonObject psych = ReliabilityReference(QStringLiteral("bfi_C_keyed.json"));
+  const QJsonObject lavaan = ReliabilityReference(QStringLiteral("omega_bfi_conscientiousness.json"));
+  const Worksheet sheet = ImportDataFile(dir.filePath("items.xlsx"), kUtf8, QStringLiteral("信頼性係数"));
+  const auto rowOf = [&](const QString& title) {
+    for (int r = 1; r <= sheet.RowCount(); ++r) {
+      if (sheet.Cell(1, r) == title) return r;
+    }
+    ADD_FAILURE() << title.toStdString();
+    return 1;
+  };
+  // The items reversed, then those suggested, after the notes.
+  const int reversed = rowOf(QStringLiteral("逆転した項目: C4, C5"));
+  EXPECT_EQ(sheet.Cell(1, reversed + 1), "逆転の提案 (第1主成分への負荷量が負): C4, C5");
+
+  const int eigenvalues = rowOf(QStringLiteral("相関行列の固有値"));
+  EXPECT_GT(eigenvalues, reversed + 1);
+  const QJsonArray expected = psych["eigenvalues"].toArray();
+  ASSERT_EQ(expected.size(), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(Number(sheet, 2 + i, eigenvalues), expected[i].toDouble(), 1e-9 * expected[i].toDouble());
+  }
+  EXPECT_EQ(sheet.Cell(7, eigenvalues), "");
+  // 2.42 only, by psych's values.
+  EXPECT_EQ(sheet.Cell(1, eigenvalues + 1), "1 を超える固有値の数");
+  EXPECT_EQ(Number(sheet, 2, eigenvalues + 1), 1);
+
+  const int heading = rowOf(QStringLiteral("項目"));
+  EXPECT_GT(heading, eigenvalues + 1);
+  const QStringList titles{"項目",         "ω負荷量",      "残差分散",     "欠測",         "回答の分布 1",
+                           "回答の分布 2", "回答の分布 3", "回答の分布 4", "回答の分布 5", "回答の分布 6"};
+  for (int c = 0; c < titles.size(); ++c)
+    EXPECT_EQ(sheet.Cell(c + 1, heading), titles[c]) << c;
+  EXPECT_EQ(sheet.Cell(titles.size() + 1, heading), "");
+  const QJsonArray answers = psych["frequencies"].toArray();
+  for (int j = 0; j < 5; ++j) {
+    SCOPED_TRACE(j);
+    const int row = heading + 1 + j;
+    EXPECT_EQ(sheet.Cell(1, row), lavaan["items"][j].toString());
+    const double loading = lavaan["loadings"][j].toDouble();
+    const double residual = lavaan["residual_variances"][j].toDouble();
+    EXPECT_NEAR(Number(sheet, 2, row), loading, 1e-6 * loading);
+    EXPECT_NEAR(Number(sheet, 3, row), residual, 1e-6 * residual);
+    // Shares are counts over counts: psych's to its 15 digits.
+    const QJsonObject item = answers[j].toObject();
+    EXPECT_NEAR(Number(sheet, 4, row), item["missing"].toDouble(), 1e-14);
+    for (int v = 0; v < 6; ++v) {
+      ASSERT_EQ(item["values"][v].toInt(), v + 1);
+      EXPECT_NEAR(Number(sheet, 5 + v, row), item["shares"][v].toDouble(), 1e-14) << v;
+    }
+  }
+  EXPECT_EQ(sheet.RowCount() - 1, heading + 5);
+}
+
 } // namespace
 } // namespace alphacalc

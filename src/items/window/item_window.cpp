@@ -144,9 +144,12 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   ChartChoice = new QComboBox(this);
   ChartChoice->addItems({QStringLiteral("削除時α係数"), QStringLiteral("削除時ω係数"),
                          QStringLiteral("第1主成分への負荷量"), QStringLiteral("固有値 (スクリープロット)")});
+  EigenvalueLabel = new QLabel(this);
+  EigenvalueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* itemButtons = new QHBoxLayout;
   itemButtons->addWidget(SuggestionButton);
   itemButtons->addStretch();
+  itemButtons->addWidget(EigenvalueLabel);
   itemButtons->addWidget(new QLabel(QStringLiteral("図:"), this));
   itemButtons->addWidget(ChartChoice);
 
@@ -214,6 +217,7 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
 
 void ItemAnalysisWindow::ShowAnalysis() {
   ScaleLabel->setText(ScaleText(m_analysis, m_settings.decimalSeparator));
+  EigenvalueLabel->setText(EigenvalueCountText(m_analysis));
   FillCoefficients();
   FillItems();
   SuggestionButton->setEnabled(m_analyser && !m_bootstrap && !m_analysis.suggestedReverse.isEmpty() &&
@@ -235,14 +239,7 @@ void ItemAnalysisWindow::FillCoefficients() {
                                  TableCell(row.method, false)});
   }
   CoefficientTable->resizeColumnsToContents();
-  QStringList notes;
-  for (const std::string& note : m_analysis.reliability.notes)
-    notes << QStringLiteral("注: ") + QString::fromStdString(note);
-  if (!m_analysis.reversed.isEmpty())
-    notes << QStringLiteral("逆転した項目: ") + m_analysis.reversed.join(QStringLiteral(", "));
-  if (!m_analysis.suggestedReverse.isEmpty())
-    notes << QStringLiteral("逆転の提案 (第1主成分への負荷量が負): ") +
-                 m_analysis.suggestedReverse.join(QStringLiteral(", "));
+  const QStringList notes = NoteLines(m_analysis);
   NotesLabel->setText(notes.join(QLatin1Char('\n')));
   NotesLabel->setVisible(!notes.isEmpty());
 }
@@ -250,14 +247,19 @@ void ItemAnalysisWindow::FillCoefficients() {
 void ItemAnalysisWindow::FillItems() {
   const QSignalBlocker quiet(ItemModel);
   ItemModel->clear();
-  ItemModel->setHorizontalHeaderLabels(ItemTableTitles() + ExtraItemTitles());
+  ItemModel->setHorizontalHeaderLabels(ItemTableTitles() + ExtraItemTitles() + OmegaItemTitles()
+                                       << FrequencyTitle());
   const QChar separator = m_settings.decimalSeparator;
-  for (const ItemStatistics& item : m_analysis.items) {
+  for (std::size_t j = 0; j < m_analysis.items.size(); ++j) {
+    const ItemStatistics& item = m_analysis.items[j];
     QList<QStandardItem*> row;
     for (const QString& text : ItemTableTexts(item, separator))
       row << TableCell(text, !row.isEmpty());
     for (const std::optional<double>& figure : ExtraItemFigures(item))
       row << TableCell(FixedOrDash(figure, separator), true);
+    for (const std::optional<double>& figure : OmegaItemFigures(m_analysis, j))
+      row << TableCell(FixedOrDash(figure, separator), true);
+    row << TableCell(FrequencyCell(item, separator), false);
     if (m_analysis.PossiblyReversed(item)) {
       for (QStandardItem* cell : row) {
         cell->setBackground(kReversedRow);
@@ -394,19 +396,42 @@ void ItemAnalysisWindow::FinishBootstrap(std::shared_ptr<ItemAnalysis> result, c
 
 void ItemAnalysisWindow::CopyTable() {
   QString text = ItemTableTsv(m_analysis);
-  text += QLatin1Char('\n') +
-          TsvLine(QStringList{QStringLiteral("項目")} + ExtraItemTitles() << QStringLiteral("逆転"));
-  for (const ItemStatistics& item : m_analysis.items) {
+  text += QLatin1Char('\n') + TsvLine(QStringList{QStringLiteral("項目")} + ExtraItemTitles()
+                                      << QStringLiteral("逆転") << OmegaItemTitles() << FrequencyTitle());
+  for (std::size_t j = 0; j < m_analysis.items.size(); ++j) {
+    const ItemStatistics& item = m_analysis.items[j];
     QStringList fields{item.label};
     for (const std::optional<double>& figure : ExtraItemFigures(item))
       fields << ShortestNumber(Real(figure));
     fields << (item.reversed ? QStringLiteral("逆転") : QString());
+    for (const std::optional<double>& figure : OmegaItemFigures(m_analysis, j))
+      fields << ShortestNumber(Real(figure));
+    fields << FrequencyCell(item, m_settings.decimalSeparator);
     text += TsvLine(fields);
   }
   text += QLatin1Char('\n') + TsvLine(CoefficientTitles(m_analysis, QLatin1Char('.')));
   for (const CoefficientRow& row : CoefficientRows(m_analysis))
     text += TsvLine({row.name, ShortestNumber(Real(row.raw)), ShortestNumber(Real(row.standardized)),
                      ShortestNumber(Real(row.lower)), ShortestNumber(Real(row.upper)), row.method});
+  // The scale figures, the eigenvalues with how many exceed 1, and the notes.
+  text += QLatin1Char('\n');
+  for (const XlsxFigure& figure : ItemXlsxFigures(m_analysis))
+    text += TsvLine({figure.title, ShortestNumber(figure.value)});
+  text += QLatin1Char('\n');
+  QStringList eigenvalues{EigenvaluesTitle()};
+  QStringList count{EigenvalueCountTitle()};
+  if (const auto& components = m_analysis.reliability.components) {
+    for (double value : components->eigenvalues)
+      eigenvalues << ShortestNumber(Real(value));
+    count << QString::number(components->aboveOne);
+  }
+  text += TsvLine(eigenvalues) + TsvLine(count);
+  const QStringList notes = NoteLines(m_analysis);
+  if (!notes.isEmpty()) {
+    text += QLatin1Char('\n');
+    for (const QString& note : notes)
+      text += TsvLine({note});
+  }
   QGuiApplication::clipboard()->setText(text);
 }
 

@@ -26,12 +26,13 @@ class ItemChart;
 // The window "項目分析": the scale figures; the table of the coefficients (Guttman's lambdas,
 // split-half, GLB, omega, each interval with its method, "—" and the notes where undefined); the
 // table of the items (rows of a negative loading on the first principal component marked), each
-// with a check box that reverses the item; and a dot chart of alpha or omega if each item is
-// deleted, the principal-component loadings or the scree of the eigenvalues, scrolled when its
-// labels need more room than the window has. Reversing an item, or the suggestion at once,
-// analyses the data again through the analyser the window was given (the GUI-free analysis with
-// the reversed items named). The tables can be copied (tab-separated, for a spreadsheet) and saved
-// as the text report or as CSV. Closing it destroys it; it never ends the program.
+// with a check box that reverses the item, its one-factor loading and residual variance and its
+// answers; how many eigenvalues of the correlation matrix exceed 1; and a dot chart of alpha or omega if each
+// item is deleted, the principal-component loadings or the scree of the eigenvalues, scrolled when its labels
+// need more room than the window has. Reversing an item, or the suggestion at once, analyses the data again
+// through the analyser the window was given (the GUI-free analysis with the reversed items named). The tables
+// can be copied (tab-separated, for a spreadsheet) and saved as the text report or as CSV. Closing it
+// destroys it; it never ends the program.
 class ItemAnalysisWindow : public QWidget {
   Q_OBJECT
  public:
@@ -54,6 +55,8 @@ class ItemAnalysisWindow : public QWidget {
   QTableView* ItemTable;
   QStandardItemModel* ItemModel;
   QPushButton* SuggestionButton;
+  // How many eigenvalues of the correlation matrix exceed 1, beside the chart's choice.
+  QLabel* EigenvalueLabel;
   QComboBox* ChartChoice;
   QScrollArea* ChartArea;
   ItemChart* Chart;
@@ -67,7 +70,10 @@ class ItemAnalysisWindow : public QWidget {
   QPushButton* CloseButton;
 
   // The tables to the clipboard, tab-separated: the item table as the report has it, then the
-  // items' further figures, then the coefficients, each block after an empty line.
+  // items' further figures (with the one-factor model's and the answers), then the coefficients,
+  // then the scale figures (a title and a number a line), then the eigenvalues and how many exceed
+  // 1, then the notes, each block after an empty line. Labels and notes keep to their cells (a
+  // tab or a line end in them is a blank).
   void CopyTable();
   // The save prompt, then the text report, or CSV for a name ending in ".csv".
   void SaveTable();

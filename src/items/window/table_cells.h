@@ -6,9 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "items/item_report.h"
 #include "textio/number_text.h"
 
-// What the analysis windows put in their tables and on the clipboard.
+// What the analysis windows put in their tables and on the clipboard (TsvLine, item_report.h, makes
+// their lines for a spreadsheet).
 namespace alphacalc {
 
 // A figure in fixed notation with the decimal separator given, or "—" where it is undefined.
@@ -25,11 +27,6 @@ inline QStandardItem* TableCell(const QString& text, bool number) {
   cell->setEditable(false);
   if (number) cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return cell;
-}
-
-// One line of tab-separated fields, as a spreadsheet takes it from the clipboard.
-inline QString TsvLine(const QStringList& fields) {
-  return fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
 }
 
 } // namespace alphacalc

@@ -7,6 +7,9 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -20,6 +23,7 @@
 
 #include "items/item_inputs.h"
 #include "items/item_report.h"
+#include "items/item_tables.h"
 #include "items/window/item_chart.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
@@ -27,6 +31,7 @@
 #include "support/worksheet_window.h"
 #include "textio/code_page.h"
 #include "textio/number_text.h"
+#include "worksheet/import.h"
 #include "worksheet/spreadsheet_import.h"
 #include "worksheet/window/frdrawdt.h"
 
@@ -539,6 +544,180 @@ TEST_F(ItemWindowTest, TheBootstrapCanBeCancelledAndTheWindowClosedWhileItRuns) 
   QTest::qWait(50);
   EXPECT_TRUE(m_window->isVisible());
   EXPECT_TRUE(m_user.messages.empty());
+}
+
+// The reference scripts' figures: tests/reliability/reference/omega_fixtures.R (lavaan) and
+// psych_fixtures.R (psych), both for bfi's conscientiousness items with C4 and C5 reversed.
+QJsonObject ReliabilityReference(const char* name) {
+  QFile file(testing_files::FixtureOf(QStringLiteral("reliability"), QString::fromUtf8(name)));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+  return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// A number as the window or the clipboard writes it, read back with the separator given.
+double Read(QString text, QChar separator = QLatin1Char('.')) {
+  bool ok = false;
+  const double value = text.replace(separator, QLatin1Char('.')).toDouble(&ok);
+  EXPECT_TRUE(ok) << text.toStdString();
+  return value;
+}
+
+// omega's figures agree with lavaan to 1e-6 relative; the window rounds them to 7 decimals.
+void ExpectAsLavaan(double shown, double lavaan, const std::string& what) {
+  EXPECT_NEAR(shown, lavaan, 1e-6 * std::abs(lavaan) + 5e-8) << what;
+}
+
+// bfi's conscientiousness items, listwise, the suggested items reversed, shown with a comma as the
+// decimal separator: the items' one-factor figures and answers, the eigenvalues above 1.
+class BfiWindowTest : public ItemWindowTest {
+ protected:
+  void SetUp() override {
+    ItemWindowTest::SetUp();
+    const Worksheet sheet =
+        ImportDataFile(testing_files::FixtureOf(QStringLiteral("reliability"), QStringLiteral("bfi_C.csv")),
+                       TextSettings{CodePage::Utf8(), QLatin1Char('.')});
+    ReliabilityRequest request;
+    request.reverse = ReverseItems::Auto;
+    m_shown = new ItemAnalysisWindow(
+        AnalyseWorksheet(sheet, MissingData::Listwise, 0.95L, m_settings, request), m_settings, m_window);
+    m_shown->show();
+  }
+  void TearDown() override {
+    delete m_shown.data();
+    ItemWindowTest::TearDown();
+  }
+  // The item table's column of this title.
+  int Column(const QString& title) const {
+    for (int column = 0; column < m_shown->ItemModel->columnCount(); ++column) {
+      if (m_shown->ItemModel->horizontalHeaderItem(column)->text() == title) return column;
+    }
+    ADD_FAILURE() << title.toStdString();
+    return 0;
+  }
+
+  const TextSettings m_settings{CodePage::Utf8(), QLatin1Char(',')};
+  QPointer<ItemAnalysisWindow> m_shown;
+  const QJsonObject m_lavaan = ReliabilityReference("omega_bfi_conscientiousness.json");
+  const QJsonObject m_psych = ReliabilityReference("bfi_C_keyed.json");
+};
+
+TEST_F(BfiWindowTest, TheItemTableShowsTheOmegaLoadingsResidualVariancesAndAnswers) {
+  ItemAnalysisWindow* w = m_shown;
+  ASSERT_EQ(w->Analysis().reversed, (QStringList{"C4", "C5"}));
+  // The new columns follow every column the table had.
+  const int first = static_cast<int>(ItemTableTitles().size() + ExtraItemTitles().size());
+  EXPECT_EQ(w->ItemModel->columnCount(), first + 3);
+  EXPECT_EQ(Column("ω負荷量"), first);
+  EXPECT_EQ(Column("残差分散"), first + 1);
+  EXPECT_EQ(Column("回答の分布"), first + 2);
+  const QJsonArray loadings = m_lavaan["loadings"].toArray();
+  const QJsonArray residuals = m_lavaan["residual_variances"].toArray();
+  const QJsonArray answers = m_psych["frequencies"].toArray();
+  ASSERT_EQ(w->ItemModel->rowCount(), 5);
+  for (int j = 0; j < 5; ++j) {
+    SCOPED_TRACE(j);
+    ExpectAsLavaan(Read(w->ItemModel->item(j, first)->text(), ','), loadings[j].toDouble(), "loading");
+    ExpectAsLavaan(Read(w->ItemModel->item(j, first + 1)->text(), ','), residuals[j].toDouble(), "residual");
+    // psych's shares of each value (after reversing) and of the empty cells over all 2,800 rows,
+    // in the report's rendering with the user's separator.
+    QStringList expected;
+    const QJsonObject item = answers[j].toObject();
+    for (int v = 0; v < item["values"].toArray().size(); ++v)
+      expected << QString::number(item["values"][v].toInt()) + ": " +
+                      FormatFixed(item["shares"][v].toDouble(), QLatin1Char(','));
+    expected << "欠測: " + FormatFixed(item["missing"].toDouble(), QLatin1Char(','));
+    EXPECT_EQ(w->ItemModel->item(j, first + 2)->text(), expected.join(", "));
+  }
+  // psych's eigenvalues of the correlation matrix: one above 1 (2.42, then 0.83).
+  int above = 0;
+  for (const QJsonValue value : m_psych["eigenvalues"].toArray())
+    above += value.toDouble() > 1 ? 1 : 0;
+  EXPECT_EQ(above, 1);
+  EXPECT_EQ(w->EigenvalueLabel->text(), "1 を超える固有値の数 = 1");
+}
+
+TEST_F(BfiWindowTest, TheCopyCarriesTheNewColumnsTheScaleFiguresTheEigenvaluesAndTheNotes) {
+  QTest::mouseClick(m_shown->CopyButton, Qt::LeftButton);
+  const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+  // The first line from line `from` on that starts so, split into its fields.
+  const auto line = [&](const QString& start, qsizetype from = 0) {
+    for (qsizetype i = from; i < lines.size(); ++i) {
+      if (lines[i].startsWith(start)) return lines[i].split('\t');
+    }
+    ADD_FAILURE() << start.toStdString() << " not copied";
+    return QStringList();
+  };
+  // The items' further figures: the columns they had, then the new ones.
+  const QStringList heading = line("項目\t削除時ω");
+  EXPECT_EQ(heading, (QStringList{"項目", "削除時ω", "削除時λ2", "削除時λ6", "削除時GLB", "第1主成分負荷",
+                                  "逆転", "ω負荷量", "残差分散", "回答の分布"}));
+  const QStringList c4 = line("C4\t", lines.indexOf(heading.join('\t')));
+  ASSERT_EQ(c4.size(), heading.size());
+  EXPECT_EQ(c4[6], "逆転");
+  ExpectAsLavaan(Read(c4[7]), m_lavaan["loadings"][3].toDouble(), "C4 loading");
+  ExpectAsLavaan(Read(c4[8]), m_lavaan["residual_variances"][3].toDouble(), "C4 residual");
+  EXPECT_EQ(c4[9], m_shown->ItemModel->item(3, m_shown->ItemModel->columnCount() - 1)->text());
+  // The scale figures: bfi's 2,800 rows, 93 with an empty cell among C1..C5 (psych counts 2,707
+  // complete ones), the level of the interval as the workbook titles it.
+  EXPECT_EQ(line("観測数\t"), (QStringList{"観測数", "2707"}));
+  EXPECT_EQ(line("除外した観測数\t"), (QStringList{"除外した観測数", "93"}));
+  for (const char* title : {"項目間相関の平均\t", "尺度得点の平均\t", "尺度得点の標準偏差\t",
+                            "α係数の 95% 信頼区間 (Feldt) 下限\t"})
+    EXPECT_EQ(line(QString::fromUtf8(title)).size(), 2) << title;
+  EXPECT_EQ(Read(line("クロンバックのα係数\t")[1]), static_cast<double>(m_shown->Analysis().alpha));
+  // psych's eigenvalues (1e-9 relative), then how many exceed 1.
+  const QStringList eigenvalues = line("相関行列の固有値\t");
+  const QJsonArray psych = m_psych["eigenvalues"].toArray();
+  ASSERT_EQ(eigenvalues.size(), 1 + psych.size());
+  for (int i = 0; i < psych.size(); ++i)
+    EXPECT_NEAR(Read(eigenvalues[i + 1]), psych[i].toDouble(), 1e-9 * psych[i].toDouble()) << i;
+  EXPECT_EQ(line("1 を超える固有値の数\t"), (QStringList{"1 を超える固有値の数", "1"}));
+  // The notes the window shows under the coefficients, each a line of its own.
+  EXPECT_TRUE(lines.contains("逆転した項目: C4, C5"));
+  EXPECT_TRUE(lines.contains("逆転の提案 (第1主成分への負荷量が負): C4, C5"));
+  for (const QString& note : m_shown->NotesLabel->text().split('\n'))
+    EXPECT_TRUE(lines.contains(note)) << note.toStdString();
+}
+
+TEST_F(ItemWindowTest, ManyValuesNoEigenvaluesAndLabelsWithTabsOrLineEndsStayInTheirCells) {
+  // "A\tB" holds a tab, "C\nD" a line end; A takes eleven values, E never varies (so the
+  // correlation matrix, and its eigenvalues, are undefined).
+  std::vector<std::vector<const char*>> rows{{"A\tB", "C\nD", "E"}};
+  const char* a[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+  const char* c[] = {"2", "1", "3", "5", "4", "6", "2", "3", "", "4", "5", "1"};
+  for (int i = 0; i < 12; ++i)
+    rows.push_back({a[i], c[i], "3"});
+  Fill(rows);
+  ReliabilityRequest request;
+  auto* w = new ItemAnalysisWindow(
+      AnalyseWorksheet(Sheet(), MissingData::Listwise, 0.95L, m_application.Settings(), request),
+      TextSettings{CodePage::Utf8(), QLatin1Char('.')}, m_window);
+  const int answers = w->ItemModel->columnCount() - 1;
+  EXPECT_EQ(w->ItemModel->horizontalHeaderItem(answers)->text(), "回答の分布");
+  // Twelve distinct values are more than ten: no shares. C's empty cell is 1 of 12 rows.
+  EXPECT_EQ(w->ItemModel->item(0, answers)->text(), "—");
+  EXPECT_EQ(w->ItemModel->item(1, answers)->text(),
+            "1: 0.1818182, 2: 0.1818182, 3: 0.1818182, 4: 0.1818182, 5: 0.1818182, 6: 0.0909091, "
+            "欠測: 0.0833333");
+  EXPECT_EQ(w->ItemModel->item(2, answers)->text(), "3: 1.0000000, 欠測: 0.0000000");
+  EXPECT_EQ(w->EigenvalueLabel->text(), "1 を超える固有値の数 = —");
+
+  QTest::mouseClick(w->CopyButton, Qt::LeftButton);
+  const QString copied = QGuiApplication::clipboard()->text();
+  // Every line of a block has as many fields as its heading; the labels' tab and line end are blanks.
+  const QStringList blocks = copied.split("\n\n");
+  ASSERT_GE(blocks.size(), 2);
+  for (int b = 0; b < 2; ++b) {
+    const QStringList lines = blocks[b].split('\n');
+    ASSERT_EQ(lines.size(), 4) << blocks[b].toStdString();
+    const qsizetype fields = lines[0].count('\t');
+    for (const QString& text : lines)
+      EXPECT_EQ(text.count('\t'), fields) << text.toStdString();
+    EXPECT_TRUE(lines[1].startsWith("A B\t")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("C D\t")) << lines[2].toStdString();
+  }
+  EXPECT_TRUE(copied.contains("\n相関行列の固有値\n1 を超える固有値の数\n")) << copied.toStdString();
+  delete w;
 }
 
 } // namespace
