@@ -57,9 +57,11 @@ QStringList NoteLines(const ItemAnalysis& a) {
     notes << QStringLiteral("注: ") + QString::fromStdString(note);
   if (!a.reversed.isEmpty())
     notes << QStringLiteral("逆転した項目: ") + a.reversed.join(QStringLiteral(", "));
+  // The suggestion comes from the items as given, so it stays after it was followed; it says so.
   if (!a.suggestedReverse.isEmpty())
-    notes << QStringLiteral("逆転の提案 (第1主成分への負荷量が負): ") +
-                 a.suggestedReverse.join(QStringLiteral(", "));
+    notes << QStringLiteral("逆転の提案 (元の項目の第1主成分への負荷量が負): ") +
+                 a.suggestedReverse.join(QStringLiteral(", ")) +
+                 (a.reversed == a.suggestedReverse ? QStringLiteral(" (適用済み)") : QString());
   return notes;
 }
 

@@ -207,7 +207,7 @@ TEST(ItemXlsx, HoldsTheEigenvaluesTheSuggestionAndTheItemsModelFiguresAndAnswers
   };
   // The items reversed, then those suggested, after the notes.
   const int reversed = rowOf(QStringLiteral("逆転した項目: C4, C5"));
-  EXPECT_EQ(sheet.Cell(1, reversed + 1), "逆転の提案 (第1主成分への負荷量が負): C4, C5");
+  EXPECT_EQ(sheet.Cell(1, reversed + 1), "逆転の提案 (元の項目の第1主成分への負荷量が負): C4, C5 (適用済み)");
 
   const int eigenvalues = rowOf(QStringLiteral("相関行列の固有値"));
   EXPECT_GT(eigenvalues, reversed + 1);

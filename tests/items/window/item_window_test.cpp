@@ -390,6 +390,8 @@ TEST_F(ItemWindowTest, ACheckBoxReversesItsItemAsTheReverseOptionDoesAndTheSugge
   w->ItemModel->setData(w->ItemModel->index(1, 0), Qt::Checked, Qt::CheckStateRole);
   sameAnalysis(w->Analysis(), Analysed(ReverseItems::Listed, {"Q2"}));
   EXPECT_EQ(w->ItemModel->item(1, 0)->checkState(), Qt::Checked);
+  EXPECT_TRUE(
+      w->NotesLabel->text().split('\n').contains("逆転の提案 (元の項目の第1主成分への負荷量が負): Q4"));
   EXPECT_NE(w->CoefficientModel->item(0, 1)->text(),
             Fixed(static_cast<double>(Analysed(ReverseItems::None).alpha)));
 
@@ -400,6 +402,8 @@ TEST_F(ItemWindowTest, ACheckBoxReversesItsItemAsTheReverseOptionDoesAndTheSugge
   for (int row = 0; row < 4; ++row)
     EXPECT_EQ(w->ItemModel->item(row, 0)->checkState(), row == 3 ? Qt::Checked : Qt::Unchecked) << row;
   EXPECT_FALSE(w->SuggestionButton->isEnabled());
+  EXPECT_TRUE(w->NotesLabel->text().split('\n').contains(
+      "逆転の提案 (元の項目の第1主成分への負荷量が負): Q4 (適用済み)"));
   // Reversed, no item loads negatively any more.
   for (const ItemStatistics& item : w->Analysis().items)
     EXPECT_FALSE(w->Analysis().PossiblyReversed(item)) << item.label.toStdString();
@@ -674,7 +678,7 @@ TEST_F(BfiWindowTest, TheCopyCarriesTheNewColumnsTheScaleFiguresTheEigenvaluesAn
   EXPECT_EQ(line("1 を超える固有値の数\t"), (QStringList{"1 を超える固有値の数", "1"}));
   // The notes the window shows under the coefficients, each a line of its own.
   EXPECT_TRUE(lines.contains("逆転した項目: C4, C5"));
-  EXPECT_TRUE(lines.contains("逆転の提案 (第1主成分への負荷量が負): C4, C5"));
+  EXPECT_TRUE(lines.contains("逆転の提案 (元の項目の第1主成分への負荷量が負): C4, C5 (適用済み)"));
   for (const QString& note : m_shown->NotesLabel->text().split('\n'))
     EXPECT_TRUE(lines.contains(note)) << note.toStdString();
 }
