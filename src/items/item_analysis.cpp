@@ -335,9 +335,14 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
     item.pc1Loading = figures.pc1Loading;
     if (j < input.answers.size()) {
       std::vector<std::pair<double, long long>> answers = input.answers[j];
-      if (item.reversed) {
-        for (auto& answer : answers)
-          answer.first = sum - answer.first;
+      if (item.reversed && input.range) {
+        // An answer outside the analysed values (a typing error in a row left out) is shown as
+        // typed: reflected, it would show a value nobody gave.
+        const double lowest = static_cast<double>(input.range->first);
+        const double highest = static_cast<double>(input.range->second);
+        for (auto& answer : answers) {
+          if (answer.first >= lowest && answer.first <= highest) answer.first = sum - answer.first;
+        }
       }
       item.frequencies = CountResponses(std::move(answers), j < input.empty.size() ? input.empty[j] : 0);
     }

@@ -226,6 +226,14 @@ TEST_F(ReliabilityOutputTest, ReversingScoresMaxPlusMinLessTheValueInEveryOutput
   EXPECT_GT(i4r["r_drop"].toDouble(), 0.9) << "keyed the same way as the others now";
   EXPECT_EQ(out["keys"]["reversed"].toArray(), QJsonArray{QStringLiteral("I4r")});
 
+  // A 9 typed in a row left out listwise lies outside the analysed values 1 to 5: it is counted
+  // as typed, not reflected to 6 - 9 = -3; a's 1 to 5 become 5 to 1 (by hand).
+  testing_files::Write("typo.csv", "a,b,c\n1,2,3\n2,3,3\n3,3,4\n4,5,4\n5,4,5\n9,,2\n");
+  const QJsonObject typo = Items({"typo.csv", "--missing", "listwise", "--reverse", "a"});
+  EXPECT_EQ(typo["item_statistics"][0]["frequencies"].toObject().keys(),
+            (QStringList{"1", "2", "3", "4", "5", "9", "missing"}));
+  EXPECT_EQ(typo["item_statistics"][0]["frequencies"]["9"].toDouble(), 1.0 / 6.0);
+
   QString message;
   ASSERT_EQ(RunCli({"items", FixtureOf("items", "reverse_keyed.csv"), "out.csv", "--reverse", "I4r",
                     "--format", "csv", "--encoding", "UTF-8"},

@@ -246,9 +246,12 @@ void ItemAnalysisWindow::FillCoefficients() {
 
 void ItemAnalysisWindow::FillItems() {
   const QSignalBlocker quiet(ItemModel);
-  ItemModel->clear();
-  ItemModel->setHorizontalHeaderLabels(ItemTableTitles() + ExtraItemTitles() + OmegaItemTitles()
-                                       << FrequencyTitle());
+  // The rows go, not the model's root item: a check box's change re-analyses, and so refills the
+  // table, while the model still tells the view of that change by an index under the root.
+  ItemModel->removeRows(0, ItemModel->rowCount());
+  const QStringList titles = ItemTableTitles() + ExtraItemTitles() + OmegaItemTitles() << FrequencyTitle();
+  ItemModel->setColumnCount(static_cast<int>(titles.size()));
+  ItemModel->setHorizontalHeaderLabels(titles);
   const QChar separator = m_settings.decimalSeparator;
   for (std::size_t j = 0; j < m_analysis.items.size(); ++j) {
     const ItemStatistics& item = m_analysis.items[j];
