@@ -369,23 +369,18 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
         // A figure that a resample lacks (a singular matrix, an item without variance in it) is
         // left out of that figure's percentiles, and the notes say in how many; undefined in most
         // resamples, it has no interval: the percentiles would describe the few unusual ones.
-        if (undefined == 0) {
+        const bool enough = 2 * interval.defined >= bootstrap.resamples;
+        if (enough) {
           bootstrap.lower[i] = interval.lower;
           bootstrap.upper[i] = interval.upper;
-          continue;
         }
-        const std::string name = kBootstrapFigureNames[i];
-        const std::string counts = std::to_string(bootstrap.resamples) + " 回のうち " +
-                                   std::to_string(undefined) + " 回で定義されないため、";
-        if (2 * interval.defined >= bootstrap.resamples) {
-          bootstrap.lower[i] = interval.lower;
-          bootstrap.upper[i] = interval.upper;
-          result.reliability.notes.push_back("ブートストラップ: " + name + " は " + counts + "定義された " +
-                                             std::to_string(interval.defined) + " 回から区間を求めました");
-        } else {
-          result.reliability.notes.push_back("ブートストラップ: " + name + " は " + counts +
-                                             "区間を求めません");
-        }
+        if (undefined == 0) continue;
+        result.reliability.notes.push_back(
+            "ブートストラップ: " + std::string(kBootstrapFigureNames[i]) + " は " +
+            std::to_string(bootstrap.resamples) + " 回のうち " + std::to_string(undefined) +
+            " 回で定義されないため、" +
+            (enough ? "定義された " + std::to_string(interval.defined) + " 回から区間を求めました"
+                    : std::string("区間を求めません")));
       }
     }
     result.bootstrap = std::move(bootstrap);

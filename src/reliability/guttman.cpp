@@ -29,9 +29,8 @@ struct OffDiagonalSquares {
   explicit OffDiagonalSquares(const Eigen::MatrixXd& c) {
     const double largest = c.cwiseAbs().maxCoeff();
     if (largest > 0 && std::isfinite(largest)) scale = std::ldexp(1.0, -std::ilogb(largest));
-    const Eigen::MatrixXd scaled = c * scale;
-    columns = scaled.array().square().colwise().sum().transpose();
-    columns -= scaled.diagonal().cwiseAbs2();
+    columns = (c.array() * scale).square().colwise().sum().transpose();
+    columns -= (c.diagonal() * scale).cwiseAbs2();
   }
   double scale = 1.0;
   Eigen::VectorXd columns;

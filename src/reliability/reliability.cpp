@@ -107,8 +107,8 @@ ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const Reliabili
           result.components->loadings[static_cast<std::size_t>(j)];
   }
   if (options.ifDeleted && k >= 3) {
-    const bool fits = k <= kMostItemsIfDeleted;
-    if (!fits && fitted) {
+    const bool fittedIfDeleted = k <= kMostItemsIfDeleted;
+    if (!fittedIfDeleted && fitted) {
       AddNote(result.notes, "項目が " + std::to_string(kMostItemsIfDeleted) +
                                 " を超えるため、項目を削除したときの ω と GLB は計算しません");
     }
@@ -117,7 +117,7 @@ ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const Reliabili
       ItemReliability& item = result.items[static_cast<std::size_t>(j)];
       item.lambda2IfDeleted = Lambda2(rest);
       if (fitted) item.lambda6IfDeleted = Lambda6(rest);
-      if (fits) {
+      if (fittedIfDeleted) {
         const std::optional<OmegaStart> start = StartWithout(result.omega, static_cast<std::size_t>(j));
         item.omegaIfDeleted =
             Omega(rest, options.observations, options.level, start ? &*start : nullptr).total;

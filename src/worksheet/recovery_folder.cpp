@@ -32,19 +32,21 @@ std::unique_ptr<QLockFile> TryLock(const QString& base, QLockFile::LockError& er
 // QSaveFile's name where the file system has no unnamed files). Slots a running program holds
 // are left alone; the copies themselves stay to be offered.
 void RemoveLeftovers(const QDir& dir) {
-  const QString unfinished = QStringLiteral("*") + kCopySuffix + QStringLiteral(".??????");
+  // QSaveFile's name of an unfinished file: the file's own name and ".XXXXXX".
+  const QString tail = QStringLiteral(".??????");
+  const QString unfinished = QStringLiteral("*") + kCopySuffix + tail;
   QSet<QString> bases;
   for (const QString& name : dir.entryList({QStringLiteral("*") + kLockSuffix}, QDir::Files | QDir::Hidden))
     bases.insert(dir.filePath(name.chopped(kLockSuffix.size())));
   for (const QString& name : dir.entryList({unfinished}, QDir::Files | QDir::Hidden))
-    bases.insert(dir.filePath(name.chopped(kCopySuffix.size() + 7)));
+    bases.insert(dir.filePath(name.chopped(kCopySuffix.size() + tail.size())));
   for (const QString& base : bases) {
     QLockFile::LockError error = QLockFile::NoError;
     // Released at the end of the turn, the lock file goes with it.
     const std::unique_ptr<QLockFile> lock = TryLock(base, error);
     if (!lock) continue;
     const QString copy = QFileInfo(base + kCopySuffix).fileName();
-    for (const QString& name : dir.entryList({copy + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden))
+    for (const QString& name : dir.entryList({copy + tail}, QDir::Files | QDir::Hidden))
       QFile::remove(dir.filePath(name));
   }
 }
