@@ -46,7 +46,26 @@ enum class ReverseItems {
   Positions,
 };
 
+// The answers' declared range ("回答の範囲", for example 1 to 5), min <= max.
+struct AnswerRange {
+  long double min = 0;
+  long double max = 0;
+};
+
+// An answer outside the declared range: the item (0-based, in the order analysed), the
+// observation (1-based, as the worksheet numbers it) and the value as given.
+struct OutOfRangeAnswer {
+  int item = 0;
+  int observation = 0;
+  long double value = 0;
+};
+
 struct ReliabilityRequest {
+  // Declared, the answers outside it are listed in ItemAnalysis::outOfRange (and, with
+  // outOfRangeAsMissing, treated as empty cells), and a reversed item scores (max + min) - x with
+  // the declared ends instead of the observed ones.
+  std::optional<AnswerRange> range;
+  bool outOfRangeAsMissing = false;
   ReverseItems reverse = ReverseItems::None;
   QStringList reverseLabels;
   std::vector<int> reverseItems;
@@ -107,6 +126,8 @@ struct ItemAnalysis {
   QStringList suggestedReverse;
   QStringList reversed;
   std::optional<BootstrapIntervals> bootstrap;
+  // The answers outside the declared range (ReliabilityRequest::range), in the order of the data.
+  std::vector<OutOfRangeAnswer> outOfRange;
 
   // Items whose loading on the first principal component of the items as analysed is negative:
   // possibly keyed the other way.
