@@ -313,6 +313,14 @@ void InstallScaleEntries() {
                     [](TFRdRawDt& window, const std::vector<int>&) { ScaleEditor::Open(window); }});
   AddGridMenuEntry({QStringLiteral("尺度ごとの分析"), QKeySequence(),
                     [](TFRdRawDt& window, const std::vector<int>&) { OpenScalesWindow(window); }});
+  // The definitions outlive the program's end with the worksheet, in its recovery copy.
+  AddRecoverySection(
+      {QString::fromLatin1(kScalesRecoverySection),
+       [](TFRdRawDt& window) {
+         const ScaleDefinitions* definitions = ScaleDefinitions::Find(window);
+         return definitions ? definitions->RecoveryBytes() : QByteArray();
+       },
+       [](TFRdRawDt& window, const QByteArray& bytes) { ScaleDefinitions::Of(window).Restore(bytes); }});
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "scales/window/scales_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,6 +32,7 @@
 #include "items/window/item_window.h"
 #include "scales/window/scale_definitions.h"
 #include "scales/window/scale_editor.h"
+#include "support/event_loops.h"
 #include "support/failing_allocation.h"
 #include "support/files.h"
 #include "support/responders.h"
@@ -593,6 +596,133 @@ TEST_F(ScoresToWorksheetTest, MemoryRunningOutWhileTheScoresAreWrittenLeavesTheW
     EXPECT_EQ(Grid()->model()->columnCount(), 4) << middle;
     EXPECT_EQ(Grid()->currentIndex(), Grid()->model()->index(2, 1)) << middle;
   }
+}
+
+// The definitions outlive the program's end with the worksheet, in its recovery copy, and come back
+// with it. Each Start is a program of its own over the same folder of copies.
+class ScalesRecoveryTest : public testing::Test {
+ protected:
+  void SetUp() override { SetRecoveryFolder(m_dir.filePath("recovery")); }
+  void TearDown() override {
+    End();
+    SetRecoveryFolder(QString());
+  }
+
+  void Start() {
+    m_application = std::make_unique<Application>();
+    auto* launcher = new TForm;
+    m_application->CreateForm(launcher);
+    launcher->Show();
+    m_window = new TFRdRawDt;
+    m_application->CreateForm(m_window);
+    FRdRawDt = m_window;
+    m_window->Show();
+    QApplication::setActiveWindow(m_window);
+  }
+  void End() {
+    m_window = nullptr;
+    m_application.reset();
+    testing_window::LetEventLoopsRunAgain();
+  }
+
+  QStringList Copies() const { return QDir(m_dir.filePath("recovery")).entryList({"*.copy"}, QDir::Files); }
+  std::size_t Questions() const {
+    return static_cast<std::size_t>(
+        std::count_if(m_user.messages.begin(), m_user.messages.end(),
+                      [](const auto& m) { return m.kind == MessageResponder::Kind::Question; }));
+  }
+  ScaleEditor* OpenEditor() { return ScaleEditor::Open(*m_window); }
+  const ScaleDefinitions& Definitions() const { return ScaleDefinitions::Of(*m_window); }
+
+  // Two scales made in the editor, with a reversed item, listwise and sums chosen.
+  void DefineScales() {
+    ScaleEditor* editor = OpenEditor();
+    editor->AddScale();
+    editor->AddItems({"A", "B"});
+    editor->ItemTable->item(1, 1)->setCheckState(Qt::Checked);
+    editor->AddScale();
+    editor->AddItems({"B", "C"});
+    editor->ScaleList->item(1)->setText(QStringLiteral("第二の尺度"));
+    editor->ListwiseBox->setChecked(true);
+    editor->TotalsBox->setChecked(true);
+    editor->close();
+  }
+  void ExpectScalesDefined() {
+    EXPECT_EQ(Lines(Definitions().scales), (QStringList{"尺度1: A -B", "第二の尺度: B C"}));
+    EXPECT_EQ(Definitions().missing, MissingData::Listwise);
+    EXPECT_EQ(Definitions().scoreKind, ScoreKind::Sum);
+    // The editor shows them.
+    ScaleEditor* editor = OpenEditor();
+    ASSERT_EQ(editor->ScaleList->count(), 2);
+    EXPECT_EQ(editor->ScaleList->item(1)->text(), "第二の尺度");
+    EXPECT_TRUE(editor->ListwiseBox->isChecked());
+    EXPECT_TRUE(editor->TotalsBox->isChecked());
+  }
+
+  QTemporaryDir m_dir;
+  ScriptedUser m_user;
+  std::unique_ptr<Application> m_application;
+  TFRdRawDt* m_window = nullptr;
+};
+
+TEST_F(ScalesRecoveryTest, DefinitionsComeBackAfterTheCalculationEndedTheProgram) {
+  Start();
+  m_window->StringGrid1->Replace([&] {
+    m_window->Sheet() =
+        testing_grid::DataSheet({"A", "B", "C"}, {{"1", "2", "3"}, {"2", "3", "3"}, {"3", "1", "2"}});
+  });
+  DefineScales();
+  m_user.WillAnswer(m_dir.filePath("report.txt"));
+  QTest::mouseClick(m_window->CalcButton, Qt::LeftButton);
+  ASSERT_TRUE(m_application->Terminated());
+  End();
+  ASSERT_EQ(Copies().size(), 1u);
+
+  Start();
+  EXPECT_EQ(Questions(), 1u);
+  EXPECT_EQ(m_window->Sheet().Cell(3, 4), "2");
+  ExpectScalesDefined();
+}
+
+// Scales defined over a worksheet that a file holds are content no file has: the copy keeps them
+// (with the worksheet) until a keys file holds them.
+TEST_F(ScalesRecoveryTest, DefinitionsAloneKeepTheCopyUntilAKeysFileHoldsThem) {
+  const QString csv = m_dir.filePath("data.csv");
+  testing_files::Write(csv, "A,B,C\n1,2,3\n2,3,3\n");
+  Start();
+  m_user.WillAnswer(csv);
+  QTest::mouseClick(m_window->RdCSVButton, Qt::LeftButton);
+  ASSERT_EQ(m_window->Sheet().Cell(3, 3), "3");
+  EXPECT_FALSE(m_window->Recovery()->HoldsContentNoFileHas());
+  DefineScales();
+  EXPECT_TRUE(m_window->Recovery()->HoldsContentNoFileHas());
+  // A CSV export puts the worksheet in a file, not the scales.
+  m_user.WillAnswer(m_dir.filePath("saved.csv"));
+  QTest::mouseClick(m_window->OutCSVButton, Qt::LeftButton);
+  EXPECT_TRUE(m_window->Recovery()->HoldsContentNoFileHas());
+  End();
+  ASSERT_EQ(Copies().size(), 1u);
+
+  Start();
+  EXPECT_EQ(Questions(), 1u);
+  EXPECT_EQ(m_window->Sheet().Cell(3, 3), "3");
+  ExpectScalesDefined();
+  m_user.WillAnswer(m_dir.filePath("saved.csv"));
+  QTest::mouseClick(m_window->OutCSVButton, Qt::LeftButton);
+  m_user.WillAnswer(m_dir.filePath("mine.keys"));
+  QTest::mouseClick(OpenEditor()->SaveButton, Qt::LeftButton);
+  EXPECT_FALSE(m_window->Recovery()->HoldsContentNoFileHas());
+  // A change after the save is in no file again.
+  OpenEditor()->ListwiseBox->setChecked(false);
+  EXPECT_TRUE(m_window->Recovery()->HoldsContentNoFileHas());
+  OpenEditor()->ListwiseBox->setChecked(true);
+  EXPECT_FALSE(m_window->Recovery()->HoldsContentNoFileHas());
+  End();
+  EXPECT_EQ(Copies(), QStringList());
+
+  Start();
+  EXPECT_EQ(Questions(), 1u); // none since the last start
+  EXPECT_TRUE(Definitions().scales.empty());
 }
 
 } // namespace
