@@ -24,8 +24,9 @@ void TFRdRawDt::InstallRecovery() {
   if (RecoveryFolder().isEmpty()) return;
   m_recovery = std::make_unique<RecoveryKeeper>(RecoveryFolder(), m_sheet, StringGrid1->Model());
   for (const RecoverySectionEntry& entry : Sections()) {
-    m_recovery->AddSection({entry.name, [this, save = entry.save] { return save(*this); },
-                            [this, restore = entry.restore](const QByteArray& bytes) { restore(*this, bytes); }});
+    m_recovery->AddSection(
+        {entry.name, [this, save = entry.save] { return save(*this); },
+         [this, restore = entry.restore](const QByteArray& bytes) { restore(*this, bytes); }});
   }
 }
 
