@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -147,6 +148,34 @@ class RecoveryWindowTest : public testing::Test {
     return false;
   }
 
+  // The question's box as drawn, kept as name under the build folder: every line of its text in
+  // sight, whole, on one line of its own, the label's area not blank, and the box within a
+  // laptop's screen.
+  static void ExpectDrawnWhole(QMessageBox& box, const QString& name) {
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    const QImage image = box.grab().toImage();
+    EXPECT_TRUE(image.save(QDir::current().filePath(name)));
+    const QStringList lines = box.text().split(u'\n');
+    const QRect text = label->contentsRect();
+    for (const QString& line : lines)
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(line), text.width()) << line.toStdString();
+    EXPECT_GE(text.height(), label->fontMetrics().lineSpacing() * lines.size());
+    // The text's pixels, darker than the box around them, on each line.
+    const QRect area(label->mapTo(&box, text.topLeft()) * image.devicePixelRatio(),
+                     text.size() * image.devicePixelRatio());
+    const int lineHeight = area.height() / static_cast<int>(lines.size());
+    for (int l = 0; l < lines.size(); ++l) {
+      int dark = 0;
+      for (int y = area.top() + l * lineHeight; y < area.top() + (l + 1) * lineHeight; ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+          dark += qGray(image.pixel(x, y)) < 128;
+      }
+      EXPECT_GT(dark, 50) << "line " << l;
+    }
+    EXPECT_LE(box.frameGeometry().width(), 1366);
+  }
+
   // Starts the program with its recovery question in a box of its own, as the user meets it: shown
   // modal, the box takes the focus from the grid's editor, and the user reads it for longer than
   // the delay of the copy before pressing button. Returns the questions' texts.
@@ -159,6 +188,7 @@ class RecoveryWindowTest : public testing::Test {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box) return;
       asked.push_back(box->text());
+      ExpectDrawnWhole(*box, "recovery_question.png");
       for (QAbstractButton* answer : box->buttons()) {
         if (answer->text() == button) answer->click();
       }
@@ -570,6 +600,7 @@ TEST_F(RecoveryWindowTest, SeveralCopiesAreOfferedInTurnEachSaidWhich) {
             kQuestion +
                 "\n復元用のコピー: 2024-05-02 10:00 保存、変数 3、データ 200 件（3 件のうち 2 件目）");
   EXPECT_EQ(testing_grid::Shown(Sheet()), testing_grid::Shown(large));
+  ExpectDrawnWhole(*MakeQuestionBox(Questions()[1].text), "recovery_question_of_several.png");
   // The copy declined and the copy of nothing are gone; the restored one is the window's.
   EXPECT_EQ(Copies(), (QStringList{"worksheet-large.copy", "worksheet-small.copy"}));
   EXPECT_EQ(Keeper().CopyPath(), Folder() + "/worksheet-large.copy");
