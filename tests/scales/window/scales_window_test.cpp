@@ -657,6 +657,9 @@ class ScalesRecoveryTest : public testing::Test {
     EXPECT_EQ(editor->ScaleList->item(1)->text(), "第二の尺度");
     EXPECT_TRUE(editor->ListwiseBox->isChecked());
     EXPECT_TRUE(editor->TotalsBox->isChecked());
+    ASSERT_EQ(editor->ItemTable->rowCount(), 2);
+    EXPECT_EQ(editor->ItemTable->item(1, 1)->checkState(), Qt::Checked);
+    EXPECT_TRUE(editor->grab().save(QDir::current().filePath("scale_editor_restored.png")));
   }
 
   QTemporaryDir m_dir;
