@@ -225,6 +225,7 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
 
   ScalesAnalysis result;
   result.scoreKind = scoreKind;
+  result.missing = missing;
   result.m_observations = N;
 
   // The items of all scales, each with the scale and place where it is converted first.
@@ -321,6 +322,7 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
       shared.AddTo(pairs[u * S + s], u, s);
   }
   result.reflection = std::isfinite(largest) ? largest + smallest : 0.0L;
+  if (std::isfinite(largest)) result.values = AnswerRange{smallest, largest};
 
   for (std::size_t s = 0; s < S; ++s) {
     ScaleResult scale;

@@ -61,6 +61,10 @@ struct ScalesAnalysis {
   // table[u][s]: item u (of itemLabels, as it is, not reversed) with the score of scale s, over the
   // observations with both.
   RealTable itemScaleCorrelations;
+  // What an empty cell did, and the smallest and largest of the items' values (none without a
+  // value).
+  MissingData missing = MissingData::Error;
+  std::optional<AnswerRange> values;
 
   // The observations of the worksheet, and the score of observation i (1-based) on scale s
   // (0-based); undefined when the observation is not complete for the scale.

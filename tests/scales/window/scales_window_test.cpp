@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -373,6 +375,24 @@ TEST_F(ScalesWindowTest, AScalesRowOpensItsItemAnalysis) {
       1e-9);
   EXPECT_TRUE(opened[0]->isVisible());
   EXPECT_EQ(opened[0]->windowTitle(), "項目分析 — conscientious");
+  // psych's score of the scale, the mean of its keyed items (4.268, SD 0.962), labelled so, as the
+  // scales' table has it.
+  const QJsonObject psych = Expected(QStringLiteral("bfi_complete.json"))["scales"].toArray()[1].toObject();
+  EXPECT_EQ(opened[0]->ScoreChoice->currentText(), "項目の平均");
+  EXPECT_TRUE(opened[0]->ScaleLabel->text().contains("尺度得点 (項目の平均) の平均 = " +
+                                                     QString::number(psych["score_mean"].toDouble(), 'f', 3)))
+      << opened[0]->ScaleLabel->text().toStdString();
+  EXPECT_TRUE(opened[0]->ScaleLabel->text().contains("尺度得点 (項目の平均) の標準偏差 = " +
+                                                     QString::number(psych["score_sd"].toDouble(), 'f', 3)));
+  EXPECT_NEAR(w->ScaleModel->item(1, 3)->text().toDouble(), psych["score_mean"].toDouble(), 5.1e-8);
+  // The suggestion (C4 and C5 of the items as given) is the keys', followed; the bootstrap runs on
+  // the scale's observations.
+  EXPECT_EQ(analysis.suggestedReverse, (QStringList{"C4", "C5"}));
+  EXPECT_FALSE(opened[0]->SuggestionButton->isEnabled());
+  EXPECT_EQ(opened[0]->SuggestionButton->toolTip(), "提案どおりに逆転してあります");
+  EXPECT_TRUE(opened[0]->BootstrapButton->isEnabled());
+  EXPECT_TRUE(opened[0]->SettingsBox->isEnabled());
+  EXPECT_EQ(opened[0]->ItemModel->item(3, 0)->checkState(), Qt::Checked);
 }
 
 TEST_F(ScalesWindowTest, ItemsThatAreNoLabelsAndCellsThatAreNoNumbersShowTheErrorBoxAndNoWindow) {
@@ -425,9 +445,13 @@ TEST_F(ScalesWindowTest, SavesTheReportAndTheScores) {
     EXPECT_EQ(cells.join(u','), lines[row - 1]) << "row " << row;
   }
 
+  // Every format the prompts write is in their lists.
+  EXPECT_EQ(m_user.prompts[0].filter, "CSV (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
   const QString report = Path(QStringLiteral("report.json"));
   m_user.WillAnswer(report);
   QTest::mouseClick(w->SaveButton, Qt::LeftButton);
+  EXPECT_EQ(m_user.prompts.back().filter,
+            "テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv|JSON (*.json)|*.json|Excel ブック (*.xlsx)|*.xlsx");
   const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(Content(report))).object();
   EXPECT_EQ(json["scales"].toArray().size(), 5);
   // The whole analysis as a workbook: the scales' sheet lists the five scales as the report does.
