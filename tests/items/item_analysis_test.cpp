@@ -195,6 +195,40 @@ INSTANTIATE_TEST_SUITE_P(
                       1e-12}),
     [](const testing::TestParamInfo<ReferenceCase>& info) { return std::string(info.param.name); });
 
+// An interval's limit beyond 0 to 1, the range of a reliability, stays as computed and is noted.
+// The limits: Feldt's from tests/items/reference/items_reference.py (the *.expected.json files),
+// Duhachek's from R psych (tests/reliability/fixtures/*.json).
+TEST(ItemAnalysisTest, IntervalLimitsBeyondZeroToOneAreNotedAndKept) {
+  const auto beyond = [](const ItemAnalysis& a) {
+    std::vector<std::string> notes;
+    for (const std::string& note : a.reliability.notes) {
+      if (note.find("信頼性係数の範囲 (0 ～ 1) の外") != std::string::npos) notes.push_back(note);
+    }
+    return notes;
+  };
+  const std::string tail = " は信頼性係数の範囲 (0 ～ 1) の外にあります (計算のまま示します)";
+  // The worked example (4 observations): Feldt's lower limit -4.18477, Duhachek's -1.29167 and 1.72025.
+  const ItemAnalysis worked =
+      AnalyseWorksheet(Imported("worked_example.csv"), MissingData::Error, 0.95L, kSettings);
+  EXPECT_EQ(beyond(worked),
+            (std::vector<std::string>{"α係数の信頼区間 (Feldt) の下限 -4.18477" + tail,
+                                      "α係数の信頼区間 (Duhachek) の下限 -1.29167 と上限 1.72025" + tail}));
+  ASSERT_TRUE(worked.ciLower);
+  EXPECT_NEAR(static_cast<double>(*worked.ciLower), -4.184770267251513, 1e-14);
+  ASSERT_TRUE(worked.reliability.alphaInterval.upper);
+  EXPECT_NEAR(*worked.reliability.alphaInterval.upper, 1.72024608916327, 1e-12);
+  // The matrix file with 10 observations: Feldt's lower limit -0.40088, Duhachek's upper 1.02557.
+  const ItemAnalysis matrix =
+      AnalyseCovarianceFile(FixtureOf("covariance", "items3.txt"), 10, 0.95L, kSettings);
+  const std::vector<std::string> noted = beyond(matrix);
+  ASSERT_GE(noted.size(), 2u);
+  EXPECT_EQ(noted[0], "α係数の信頼区間 (Feldt) の下限 -0.40088" + tail);
+  EXPECT_EQ(noted[1], "α係数の信頼区間 (Duhachek) の上限 1.02557" + tail);
+  // 300 observations: every interval inside (Feldt 0.83370 to 0.88202, Duhachek 0.83792 to 0.88037).
+  EXPECT_TRUE(beyond(AnalyseWorksheet(Imported("well_conditioned.csv"), MissingData::Error, 0.95L, kSettings))
+                  .empty());
+}
+
 TEST(ItemAnalysisTest, WorkedExampleByHandAndPrintedFTables) {
   const ItemAnalysis a =
       AnalyseWorksheet(Imported("worked_example.csv"), MissingData::Error, 0.95L, kSettings);
