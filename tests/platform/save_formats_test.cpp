@@ -19,7 +19,9 @@ TEST(SaveFormatsTest, TheNamesEndingPicksTheWriterAndEveryFormatIsInThePromptsLi
   ScriptedUser user;
   std::vector<QString> written;
   const auto writer = [&written](const char* format) {
-    return [&written, format](const QString& path) { written.push_back(QString::fromUtf8(format) + ":" + path); };
+    return [&written, format](const QString& path) {
+      written.push_back(QString::fromUtf8(format) + ":" + path);
+    };
   };
   const SaveFormats formats{{"テキスト", ".txt", writer("text")},
                             {"JSON", ".json", writer("json")},

@@ -276,6 +276,7 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   CoefficientTable = NewTable(CoefficientModel, this);
   CoefficientTable->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   CoefficientTable->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  CoefficientTable->horizontalHeader()->setStretchLastSection(true);
   NotesLabel = new QLabel;
   NotesLabel->setWordWrap(true);
   NotesLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -399,6 +400,11 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
 QString ItemAnalysisWindow::Shown(const std::optional<long double>& value) const {
   if (!value) return QStringLiteral("—");
   QString text = QString::fromStdString(RealField(*value, 0, DigitsBox->value()));
+  // A figure that rounds to zero shows no sign (-0.000 of a rounding error would read as a finding).
+  if (text.startsWith(QLatin1Char('-')) && std::all_of(text.begin() + 1, text.end(), [](QChar c) {
+        return c == QLatin1Char('0') || c == QLatin1Char('.');
+      }))
+    text.remove(0, 1);
   if (m_settings.decimalSeparator != QLatin1Char('.'))
     text.replace(QLatin1Char('.'), m_settings.decimalSeparator);
   return text;

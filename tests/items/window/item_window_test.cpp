@@ -90,10 +90,12 @@ class ItemWindowTest : public testing_window::WorksheetWindowFixture {
     const QList<ItemAnalysisWindow*> windows = AnalysisWindows();
     return windows.size() == 1 ? windows[0] : nullptr;
   }
-  // A figure as the window shows it: 3 decimals unless the setting says otherwise.
+  // A figure as the window shows it: 3 decimals unless the setting says otherwise, no sign on a
+  // figure that rounds to zero.
   QString Shown(const std::optional<double>& value, int decimals = 3) const {
     if (!value) return QStringLiteral("—");
     QString text = QString::fromStdString(RealField(static_cast<long double>(*value), 0, decimals));
+    if (text.startsWith('-') && text.count('0') == text.size() - 2) text.remove(0, 1);
     return text.replace(QLatin1Char('.'), m_application.Settings().decimalSeparator);
   }
   QString Interval(const std::optional<double>& lower, const std::optional<double>& upper) const {
@@ -636,6 +638,9 @@ TEST_F(ItemWindowTest, ThreeDecimalsShowUnlessSetAndTheCopyKeepsEveryDigit) {
   EXPECT_EQ(CoefficientRow(w, "α係数 (λ3)")[1], "0.214");
   EXPECT_EQ(w->ItemModel->item(0, 1)->text(), "3.500");
   EXPECT_EQ(w->ItemModel->item(0, 2)->text(), "1.291");
+  // lambda2 without Q2 is 0 by hand (Q1 and Q3: lambda1 = 1 - 2.5 / 1.5 = -2/3, the root of
+  // 2 (2 x 0.25) over 1.5 = 2/3); computed a rounding error below it, it shows without a sign.
+  EXPECT_EQ(w->ItemModel->item(1, static_cast<int>(ItemTableTitles().size()) + 1)->text(), "0.000");
   w->DigitsBox->setValue(5);
   EXPECT_EQ(CoefficientRow(w, "α係数 (λ3)")[1], "0.21429");
   EXPECT_EQ(w->ItemModel->item(0, 2)->text(), "1.29099");

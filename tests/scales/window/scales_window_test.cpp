@@ -32,6 +32,7 @@
 #include "items/window/item_window.h"
 #include "scales/window/scale_definitions.h"
 #include "scales/window/scale_editor.h"
+#include "support/drawn_window.h"
 #include "support/failing_allocation.h"
 #include "support/files.h"
 #include "support/responders.h"
@@ -393,6 +394,16 @@ TEST_F(ScalesWindowTest, AScalesRowOpensItsItemAnalysis) {
   EXPECT_TRUE(opened[0]->BootstrapButton->isEnabled());
   EXPECT_TRUE(opened[0]->SettingsBox->isEnabled());
   EXPECT_EQ(opened[0]->ItemModel->item(3, 0)->checkState(), Qt::Checked);
+  // As drawn: the scale's five items in sight under their headers.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(opened[0]));
+  const QImage drawn = testing_paint::Rendered(*opened[0], "scale_item_window");
+  EXPECT_EQ(opened[0]->ItemTable->horizontalHeader()->count(), opened[0]->ItemModel->columnCount());
+  EXPECT_EQ(testing_paint::RowsInSight(*opened[0]->ItemTable), 5);
+  EXPECT_GT(testing_paint::InkShare(drawn,
+                                    testing_paint::RectIn(*opened[0], *opened[0]->ItemTable->viewport()),
+                                    opened[0]->ItemTable->palette().color(QPalette::Base)),
+            0.02);
+  testing_paint::Rendered(*w, "scales_window");
 }
 
 TEST_F(ScalesWindowTest, ItemsThatAreNoLabelsAndCellsThatAreNoNumbersShowTheErrorBoxAndNoWindow) {
