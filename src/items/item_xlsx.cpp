@@ -83,6 +83,30 @@ void WriteItemAnalysisSheet(XlsxWorkbook& book, const ItemAnalysis& analysis) {
       WriteDecimal(book, row, column++, figure);
     if (item.reversed) book.WriteText(row, column, QStringLiteral("逆転"));
   }
+  // The declared range (its ends as numbers), then the answers outside it, under their titles.
+  if (analysis.range) {
+    const QStringList titles = AnswerRangeTitles();
+    row += 2;
+    book.WriteText(row, 0, titles[0]);
+    book.WriteNumber(row, 1, static_cast<double>(analysis.range->min));
+    book.WriteNumber(row, 2, static_cast<double>(analysis.range->max));
+    book.WriteText(++row, 0, titles[1]);
+    book.WriteText(row, 1, OutOfRangeTreatment(analysis));
+    book.WriteText(++row, 0, titles[2]);
+    book.WriteNumber(row, 1, static_cast<double>(analysis.outOfRangeCount));
+    if (const QString note = OutOfRangeListedNote(analysis); !note.isEmpty()) book.WriteText(row, 2, note);
+    row += 2;
+    const QStringList columns = OutOfRangeTitles();
+    for (int column = 0; column < columns.size(); ++column)
+      book.WriteText(row, column, columns[column]);
+    for (const OutOfRangeAnswer& answer : analysis.outOfRange) {
+      ++row;
+      const auto item = static_cast<std::size_t>(answer.item);
+      if (item < analysis.items.size()) book.WriteText(row, 0, analysis.items[item].label);
+      book.WriteNumber(row, 1, answer.observation);
+      book.WriteNumber(row, 2, static_cast<double>(answer.value));
+    }
+  }
   book.SetColumnWidth(0, 0, 36);
   book.SetColumnWidth(1, static_cast<int>(titles.size() + extra.size()) - 1, 14);
 }
