@@ -1,5 +1,7 @@
 #include "items/item_report.h"
 
+#include <cmath>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -502,7 +504,10 @@ QStringList ItemTableTexts(const ItemStatistics& item, QChar separator) {
 }
 
 QString ShortestNumber(const OptionalReal& value) {
-  return value ? JsonText(JsonNumber(value)) : QString();
+  // A value beyond a double's range (an answer typed as 1e400) has no such text: empty, as JSON
+  // writes it null.
+  if (!value || !std::isfinite(static_cast<double>(*value))) return QString();
+  return JsonText(JsonNumber(value));
 }
 
 QStringList ItemTableTitles() {

@@ -1,6 +1,7 @@
 #include "items/item_xlsx.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "items/item_report.h"
 #include "items/item_tables.h"
@@ -87,9 +88,14 @@ void WriteItemAnalysisSheet(XlsxWorkbook& book, const ItemAnalysis& analysis) {
   if (analysis.range) {
     const QStringList titles = AnswerRangeTitles();
     row += 2;
+    // A value beyond a double's range (an answer typed as 1e400) is an empty cell.
+    const auto value = [&](int at, int column, long double number) {
+      if (std::isfinite(static_cast<double>(number)))
+        book.WriteNumber(at, column, static_cast<double>(number));
+    };
     book.WriteText(row, 0, titles[0]);
-    book.WriteNumber(row, 1, static_cast<double>(analysis.range->min));
-    book.WriteNumber(row, 2, static_cast<double>(analysis.range->max));
+    value(row, 1, analysis.range->min);
+    value(row, 2, analysis.range->max);
     book.WriteText(++row, 0, titles[1]);
     book.WriteText(row, 1, OutOfRangeTreatment(analysis));
     book.WriteText(++row, 0, titles[2]);
@@ -104,7 +110,7 @@ void WriteItemAnalysisSheet(XlsxWorkbook& book, const ItemAnalysis& analysis) {
       const auto item = static_cast<std::size_t>(answer.item);
       if (item < analysis.items.size()) book.WriteText(row, 0, analysis.items[item].label);
       book.WriteNumber(row, 1, answer.observation);
-      book.WriteNumber(row, 2, static_cast<double>(answer.value));
+      value(row, 2, answer.value);
     }
   }
   book.SetColumnWidth(0, 0, 36);

@@ -217,6 +217,17 @@ TEST(ItemReportTest, AnswersOutsideBeyondTheFirstThousandAreCountedAndTheListSay
   EXPECT_TRUE(ItemAnalysisLines(a, ItemsFormat::Csv, kUtf8).contains("1,5,0,1500"));
 }
 
+TEST(ItemReportTest, AnAnswerBeyondADoublesRangeIsEmptyInCsvAndNullInJson) {
+  ItemAnalysis a = WithAnswersOutside(false);
+  a.outOfRange[0].value = 1e4000L;
+  EXPECT_TRUE(ItemAnalysisLines(a, ItemsFormat::Csv, kUtf8).contains("b,2,"));
+  EXPECT_TRUE(ItemAnalysisLines(a, ItemsFormat::Json, kUtf8)
+                  .join(QString())
+                  .contains(R"({"item": "b", "observation": 2, "value": null})"));
+  EXPECT_TRUE(ItemAnalysisLines(a, ItemsFormat::Text, kUtf8)
+                  .contains("              b              2         1E4000"));
+}
+
 TEST(ItemReportTest, UndefinedFiguresAreDashesInTheReportAndEmptyInTheClipboardTable) {
   const ItemAnalysis a = Analysed("two_items.csv");
   const QStringList lines = ItemAnalysisLines(a, ItemsFormat::Text, kUtf8);
