@@ -96,6 +96,30 @@ QStringList NoteLines(const ItemAnalysis& a) {
   return notes;
 }
 
+QStringList AnswerRangeTitles() {
+  return {QStringLiteral("回答の範囲"), QStringLiteral("範囲外の回答の扱い"),
+          QStringLiteral("範囲外の回答の数")};
+}
+
+QString OutOfRangeTreatment(const ItemAnalysis& a) {
+  return a.outOfRangeAsMissing ? QStringLiteral("欠測として扱う") : QStringLiteral("そのまま分析する");
+}
+
+QString OutOfRangeListedNote(const ItemAnalysis& a) {
+  if (a.outOfRangeCount <= static_cast<long long>(a.outOfRange.size())) return QString();
+  return QStringLiteral("最初の %1 件を示します").arg(a.outOfRange.size());
+}
+
+QStringList OutOfRangeTitles() {
+  return {QStringLiteral("項目"), QStringLiteral("観測番号"), QStringLiteral("値")};
+}
+
+QStringList OutOfRangeTexts(const ItemAnalysis& a, const OutOfRangeAnswer& answer, QChar separator) {
+  const auto item = static_cast<std::size_t>(answer.item);
+  return {item < a.items.size() ? a.items[item].label : QString(), QString::number(answer.observation),
+          FormatGeneral(answer.value, separator)};
+}
+
 QString EigenvaluesTitle() {
   return QStringLiteral("相関行列の固有値");
 }

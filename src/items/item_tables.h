@@ -84,4 +84,17 @@ QString EigenvaluesTitle();
 QString EigenvalueCountTitle();
 QString EigenvalueCountText(const ItemAnalysis& analysis);
 
+// The declared range of the answers ("回答の範囲"): the titles of its figures (the range, how an
+// answer outside it was taken, how many answers lay outside it), how an answer outside it was
+// taken ("欠測として扱う", "そのまま分析する"), and the note that only the first of them are
+// listed (empty when all are). The answers outside it: the column titles (item, observation,
+// value) and an answer's cells, its item's label, its observation and its value as typed (the
+// general rendering).
+QStringList AnswerRangeTitles();
+QString OutOfRangeTreatment(const ItemAnalysis& analysis);
+QString OutOfRangeListedNote(const ItemAnalysis& analysis);
+QStringList OutOfRangeTitles();
+QStringList OutOfRangeTexts(const ItemAnalysis& analysis, const OutOfRangeAnswer& answer,
+                            QChar decimalSeparator);
+
 } // namespace alphacalc

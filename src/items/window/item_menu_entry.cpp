@@ -46,9 +46,18 @@ ItemAnalysisWindow::Analyser WorksheetAnalyser(std::shared_ptr<const Worksheet> 
     const Worksheet& sheet = *data;
     if (sheet.RowCount() <= 2) throw std::runtime_error(kNoValue);
     ReliabilityRequest request = options.request;
-    if (!request.range && ends) request.range = ends;
+    // The ends reflect; taken from the data, they are no range the user declared, and no answer
+    // lies outside them.
+    const bool reflectOnly = !request.range && ends;
+    if (reflectOnly) request.range = ends;
     try {
-      return AnalyseWorksheetColumns(sheet, columns, options.missing, options.level, settings, request);
+      ItemAnalysis analysis =
+          AnalyseWorksheetColumns(sheet, columns, options.missing, options.level, settings, request);
+      if (reflectOnly) {
+        analysis.range.reset();
+        analysis.outOfRangeAsMissing = false;
+      }
+      return analysis;
     } catch (const DataError& error) {
       if (!Blank(sheet.Cell(error.variable(), error.observation() + 1))) throw;
       if (NoValue(sheet, columns)) throw std::runtime_error(kNoValue);

@@ -560,37 +560,36 @@ void ItemAnalysisWindow::FillAnswers() {
 }
 
 void ItemAnalysisWindow::FillOutOfRange() {
+  const QChar separator = m_settings.decimalSeparator;
   OutOfRangeModel->clear();
-  OutOfRangeModel->setHorizontalHeaderLabels(
-      {QStringLiteral("項目"), QStringLiteral("観測"), QStringLiteral("値")});
+  OutOfRangeModel->setHorizontalHeaderLabels(OutOfRangeTitles());
   for (const OutOfRangeAnswer& answer : m_analysis.outOfRange) {
-    const std::size_t item = static_cast<std::size_t>(answer.item);
+    const QStringList texts = OutOfRangeTexts(m_analysis, answer, separator);
     OutOfRangeModel->appendRow(
-        {TableCell(item < m_analysis.items.size() ? m_analysis.items[item].label : QString(), false),
-         TableCell(QString::number(answer.observation), true),
-         TableCell(FormatGeneral(answer.value, m_settings.decimalSeparator), true)});
+        {TableCell(texts[0], false), TableCell(texts[1], true), TableCell(texts[2], true)});
   }
   OutOfRangeTable->resizeColumnsToContents();
 
-  const std::optional<AnswerRange>& range = m_options.request.range;
+  const std::optional<AnswerRange>& range = m_analysis.range;
   if (!range) {
     OutOfRangeLabel->hide();
     return;
   }
-  const QString ends = FormatGeneral(range->min, m_settings.decimalSeparator) + QStringLiteral(" ～ ") +
-                       FormatGeneral(range->max, m_settings.decimalSeparator);
-  const std::size_t outside = m_analysis.outOfRange.size();
-  if (outside == 0) {
+  const QString ends =
+      FormatGeneral(range->min, separator) + QStringLiteral(" ～ ") + FormatGeneral(range->max, separator);
+  if (m_analysis.outOfRangeCount == 0) {
     OutOfRangeLabel->setText(QStringLiteral("回答の範囲 %1 の外の回答はありません").arg(ends));
     OutOfRangeLabel->setStyleSheet(QString());
   } else {
-    OutOfRangeLabel->setText(QStringLiteral("回答の範囲 %1 の外の回答が %2 件あります (%3)。"
-                                            "一覧は「範囲外の回答」のタブにあります")
-                                 .arg(ends)
-                                 .arg(outside)
-                                 .arg(m_options.request.outOfRangeAsMissing
-                                          ? QStringLiteral("欠測として扱いました")
-                                          : QStringLiteral("そのまま分析しました")));
+    const QString listed = OutOfRangeListedNote(m_analysis);
+    OutOfRangeLabel->setText(
+        QStringLiteral("回答の範囲 %1 の外の回答が %2 件あります (%3)。"
+                       "一覧は「範囲外の回答」のタブにあります%4")
+            .arg(ends)
+            .arg(m_analysis.outOfRangeCount)
+            .arg(m_analysis.outOfRangeAsMissing ? QStringLiteral("欠測として扱いました")
+                                                : QStringLiteral("そのまま分析しました"))
+            .arg(listed.isEmpty() ? QString() : QStringLiteral(" (") + listed + QLatin1Char(')')));
     OutOfRangeLabel->setStyleSheet(QStringLiteral("color: #a00000;"));
   }
   OutOfRangeLabel->show();
@@ -849,6 +848,16 @@ void ItemAnalysisWindow::CopyTable() {
     text += QLatin1Char('\n');
     for (const QString& note : notes)
       text += TsvLine({note});
+  }
+  // The declared range, then the answers outside it listed.
+  if (const std::optional<AnswerRange>& range = m_analysis.range) {
+    const QStringList titles = AnswerRangeTitles();
+    text += QLatin1Char('\n') + TsvLine({titles[0], ShortestNumber(range->min), ShortestNumber(range->max)}) +
+            TsvLine({titles[1], OutOfRangeTreatment(m_analysis)}) +
+            TsvLine({titles[2], QString::number(m_analysis.outOfRangeCount)});
+    text += TsvLine(OutOfRangeTitles());
+    for (const OutOfRangeAnswer& answer : m_analysis.outOfRange)
+      text += TsvLine(OutOfRangeTexts(m_analysis, answer, QLatin1Char('.')));
   }
   QGuiApplication::clipboard()->setText(text);
 }

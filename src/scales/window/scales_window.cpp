@@ -191,10 +191,13 @@ ItemAnalysisWindow* ScalesWindow::OpenItemAnalysis(int s) {
   // (psych's convention), so that the window's boxes and its suggestion speak of the items as
   // given, as anywhere else, and reversing there reflects as here.
   const ItemAnalysisWindow::Analyser analyser =
-      WorksheetAnalyser(m_data, m_columns[static_cast<std::size_t>(s)], m_settings, m_analysis.values);
+      WorksheetAnalyser(m_data, m_columns[static_cast<std::size_t>(s)], m_settings,
+                        m_analysis.range ? m_analysis.range : m_analysis.values);
   AnalysisOptions options;
   options.level = scale.analysis.level;
   options.missing = m_analysis.missing;
+  options.request.range = scale.analysis.range;
+  options.request.outOfRangeAsMissing = scale.analysis.outOfRangeAsMissing;
   options.request.reverse = ReverseItems::Positions;
   for (std::size_t j = 0; j < scale.scale.items.size(); ++j) {
     if (scale.scale.items[j].reversed) options.request.reverseItems.push_back(static_cast<int>(j));

@@ -743,7 +743,12 @@ TEST_F(ItemWindowTest, TheDeclaredRangeReachesTheAnalysisAndTheAnswersOutsideItA
   const auto analyser = [&](const AnalysisOptions& options) {
     asked.push_back(options);
     ItemAnalysis analysis = given;
-    if (options.request.range) analysis.outOfRange = {{1, 3, 9.0L}, {0, 4, 0.5L}};
+    if (options.request.range) {
+      analysis.range = options.request.range;
+      analysis.outOfRangeAsMissing = options.request.outOfRangeAsMissing;
+      analysis.outOfRange = {{1, 3, 9.0L}, {0, 4, 0.5L}};
+      analysis.outOfRangeCount = 2;
+    }
     return analysis;
   };
   auto* w = new ItemAnalysisWindow(given, m_application.Settings(), m_window, analyser);
@@ -768,7 +773,7 @@ TEST_F(ItemWindowTest, TheDeclaredRangeReachesTheAnalysisAndTheAnswersOutsideItA
                                         "(そのまま分析しました)。一覧は「範囲外の回答」のタブにあります");
   EXPECT_TRUE(w->Tabs->isTabVisible(3));
   EXPECT_EQ(w->Tabs->tabText(3), "範囲外の回答");
-  EXPECT_EQ(Titles(w->OutOfRangeModel), (QStringList{"項目", "観測", "値"}));
+  EXPECT_EQ(Titles(w->OutOfRangeModel), (QStringList{"項目", "観測番号", "値"}));
   ASSERT_EQ(w->OutOfRangeModel->rowCount(), 2);
   const auto row = [w](int r) {
     return QStringList{w->OutOfRangeModel->item(r, 0)->text(), w->OutOfRangeModel->item(r, 1)->text(),
@@ -798,6 +803,37 @@ TEST_F(ItemWindowTest, TheDeclaredRangeReachesTheAnalysisAndTheAnswersOutsideItA
   EXPECT_FALSE(w->OutOfRangeLabel->isVisible());
   EXPECT_FALSE(w->Tabs->isTabVisible(3));
   delete w;
+}
+
+TEST_F(ItemWindowTest, AnAnswerOutsideTheDeclaredRangeIsListedAndCanBeTakenAsEmpty) {
+  // The worked example with a 9 typed for Q2's 4 in observation 2.
+  Fill({{"Q1", "Q2", "Q3"}, {"2", "3", "4"}, {"4", "9", "5"}, {"3", "5", "6"}, {"5", "4", "3"}});
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  w->RangeMinBox->setValue(1);
+  w->RangeMaxBox->setValue(6);
+  w->RangeBox->setChecked(true);
+  Settle();
+  ASSERT_EQ(w->OutOfRangeModel->rowCount(), 1);
+  EXPECT_EQ(w->OutOfRangeModel->item(0, 0)->text(), "Q2");
+  EXPECT_EQ(w->OutOfRangeModel->item(0, 1)->text(), "2");
+  EXPECT_EQ(w->OutOfRangeModel->item(0, 2)->text(), "9");
+  EXPECT_TRUE(w->OutOfRangeLabel->text().startsWith(
+      "回答の範囲 1 ～ 6 の外の回答が 1 件あります (そのまま分析しました)"));
+  EXPECT_EQ(w->Analysis().observations, 4);
+  // As an empty cell, left out with its observation: the other three remain.
+  w->MissingChoice->setCurrentIndex(1);
+  w->OutOfRangeMissingBox->setChecked(true);
+  Settle();
+  EXPECT_TRUE(m_user.messages.empty());
+  EXPECT_EQ(w->Analysis().observations, 3);
+  EXPECT_EQ(w->Analysis().dropped, 1);
+  EXPECT_TRUE(w->OutOfRangeLabel->text().contains("(欠測として扱いました)"));
+  // The copy carries the range and the list.
+  QTest::mouseClick(w->CopyButton, Qt::LeftButton);
+  const QStringList copied = QGuiApplication::clipboard()->text().split('\n');
+  EXPECT_TRUE(copied.contains("回答の範囲\t1\t6"));
+  EXPECT_TRUE(copied.contains("Q2\t2\t9"));
 }
 
 // The window as drawn at its default size: headers with every column, the rows in sight, the

@@ -406,6 +406,34 @@ TEST_F(ScalesWindowTest, AScalesRowOpensItsItemAnalysis) {
   testing_paint::Rendered(*w, "scales_window");
 }
 
+TEST_F(ScalesWindowTest, AScalesItemWindowReversesOverEveryScalesValues) {
+  Import(QStringLiteral("mixed_range.csv"));
+  Scales() = {{"s1", {{"X1", false}, {"X2", true}, {"X3", false}}, {}},
+              {"s2", {{"Y1", false}, {"X4", true}}, {}}};
+  ScalesWindow* w = Analyse();
+  ASSERT_NE(w, nullptr);
+  ItemAnalysisWindow* items = w->OpenItemAnalysis(0);
+  ASSERT_NE(items, nullptr);
+  // psych's scoreItems (tests/scales/fixtures/mixed_range.json): X2 reversed as 7 - X2, 7 the
+  // largest plus the smallest value of every scale's items (s1's own are 1 to 5); s1's alpha and
+  // mean score 3.
+  const QJsonObject psych = Expected(QStringLiteral("mixed_range.json"));
+  EXPECT_EQ(psych["reflection"].toInt(), 7);
+  const QJsonObject s1 = psych["scales"].toArray()[0].toObject();
+  EXPECT_NEAR(static_cast<double>(items->Analysis().alpha), s1["alpha"].toDouble(), 1e-12);
+  ASSERT_TRUE(items->Analysis().scaleMean);
+  EXPECT_NEAR(static_cast<double>(*items->Analysis().scaleMean) / 3, s1["score_mean"].toDouble(), 1e-12);
+  EXPECT_TRUE(items->ScaleLabel->text().contains("尺度得点 (項目の平均) の平均 = 3.000"))
+      << items->ScaleLabel->text().toStdString();
+  // Reversing X3 there too reflects it over the same ends: its mean 7 less its mean as given.
+  const double given = static_cast<double>(*items->Analysis().items[2].mean);
+  items->ItemModel->setData(items->ItemModel->index(2, 0), Qt::Checked, Qt::CheckStateRole);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(items->Analysis().items[2].reversed);
+  EXPECT_NEAR(static_cast<double>(*items->Analysis().items[2].mean), 7 - given, 1e-12);
+  EXPECT_TRUE(ErrorTexts().empty());
+}
+
 TEST_F(ScalesWindowTest, ItemsThatAreNoLabelsAndCellsThatAreNoNumbersShowTheErrorBoxAndNoWindow) {
   const struct {
     const char* name;
