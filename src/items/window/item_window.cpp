@@ -79,6 +79,7 @@ ItemChartData ChartOf(const ItemAnalysis& analysis, ItemAnalysisWindow::ChartMod
     data.markedName = QStringLiteral("削除するとα係数が上がる項目");
     data.reference = static_cast<double>(analysis.alpha);
     data.referenceName = QStringLiteral("尺度のα係数");
+    data.referenceValueInLegend = true;
     for (const ItemStatistics& item : analysis.items)
       data.points.push_back(
           Point(item.label, Double(item.alphaIfDeleted), analysis.DeletionRaisesAlpha(item)));
@@ -90,6 +91,7 @@ ItemChartData ChartOf(const ItemAnalysis& analysis, ItemAnalysisWindow::ChartMod
     const std::optional<double> omega = analysis.reliability.omega.total;
     data.reference = omega;
     data.referenceName = QStringLiteral("尺度のω係数");
+    data.referenceValueInLegend = true;
     for (const ItemStatistics& item : analysis.items)
       data.points.push_back(Point(item.label, item.omegaIfDeleted,
                                   omega && item.omegaIfDeleted && *item.omegaIfDeleted > *omega));

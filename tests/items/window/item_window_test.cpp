@@ -158,6 +158,7 @@ TEST_F(ItemWindowTest, CtrlIOpensTheWindowWithTheTableMarkedRowsAndTheChart) {
   }
   ASSERT_TRUE(chart.reference);
   EXPECT_NEAR(*chart.reference, 3.0 / 14, 1e-15);
+  EXPECT_TRUE(chart.referenceValueInLegend);
   EXPECT_EQ(w->Chart->Ticks().values, (std::vector<double>{-1.5, -1, -0.5, 0, 0.5, 1}));
   EXPECT_FALSE(w->Chart->RowsDownTheSide());
 }
@@ -577,6 +578,9 @@ TEST_F(ItemWindowTest, TheChartShowsTheChosenStatistic) {
     omegas.push_back(item.omegaIfDeleted);
   EXPECT_EQ(values(), omegas);
   EXPECT_EQ(w->Chart->Data().reference, a.reliability.omega.total);
+  // The scale's figure is named with its value; the fixed lines below (zero, an eigenvalue of 1)
+  // by their names alone.
+  EXPECT_TRUE(w->Chart->Data().referenceValueInLegend);
 
   w->ChartChoice->setCurrentIndex(2);
   std::vector<std::optional<double>> loadings;
@@ -584,6 +588,7 @@ TEST_F(ItemWindowTest, TheChartShowsTheChosenStatistic) {
     loadings.push_back(item.pc1Loading);
   EXPECT_EQ(values(), loadings);
   EXPECT_EQ(w->Chart->Data().reference, 0.0);
+  EXPECT_FALSE(w->Chart->Data().referenceValueInLegend);
   for (std::size_t j = 0; j < 4; ++j)
     EXPECT_EQ(w->Chart->Data().points[j].marked, j == 3) << j;
 
@@ -597,6 +602,7 @@ TEST_F(ItemWindowTest, TheChartShowsTheChosenStatistic) {
   }
   EXPECT_TRUE(w->Chart->Data().connected);
   EXPECT_EQ(w->Chart->Data().reference, 1.0);
+  EXPECT_FALSE(w->Chart->Data().referenceValueInLegend);
 
   // The choice stays when the analysis changes.
   QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
