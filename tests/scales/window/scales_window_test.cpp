@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +34,7 @@
 #include "items/window/item_window.h"
 #include "scales/window/scale_definitions.h"
 #include "scales/window/scale_editor.h"
+#include "support/drawn_window.h"
 #include "support/event_loops.h"
 #include "support/failing_allocation.h"
 #include "support/files.h"
@@ -376,6 +379,62 @@ TEST_F(ScalesWindowTest, AScalesRowOpensItsItemAnalysis) {
       1e-9);
   EXPECT_TRUE(opened[0]->isVisible());
   EXPECT_EQ(opened[0]->windowTitle(), "項目分析 — conscientious");
+  // psych's score of the scale, the mean of its keyed items (4.268, SD 0.962), labelled so, as the
+  // scales' table has it.
+  const QJsonObject psych = Expected(QStringLiteral("bfi_complete.json"))["scales"].toArray()[1].toObject();
+  EXPECT_EQ(opened[0]->ScoreChoice->currentText(), "項目の平均");
+  EXPECT_TRUE(opened[0]->ScaleLabel->text().contains("尺度得点 (項目の平均) の平均 = " +
+                                                     QString::number(psych["score_mean"].toDouble(), 'f', 3)))
+      << opened[0]->ScaleLabel->text().toStdString();
+  EXPECT_TRUE(opened[0]->ScaleLabel->text().contains("尺度得点 (項目の平均) の標準偏差 = " +
+                                                     QString::number(psych["score_sd"].toDouble(), 'f', 3)));
+  EXPECT_NEAR(w->ScaleModel->item(1, 3)->text().toDouble(), psych["score_mean"].toDouble(), 5.1e-8);
+  // The suggestion (C4 and C5 of the items as given) is the keys', followed; the bootstrap runs on
+  // the scale's observations.
+  EXPECT_EQ(analysis.suggestedReverse, (QStringList{"C4", "C5"}));
+  EXPECT_FALSE(opened[0]->SuggestionButton->isEnabled());
+  EXPECT_EQ(opened[0]->SuggestionButton->toolTip(), "提案どおりに逆転してあります");
+  EXPECT_TRUE(opened[0]->BootstrapButton->isEnabled());
+  EXPECT_TRUE(opened[0]->SettingsBox->isEnabled());
+  EXPECT_EQ(opened[0]->ItemModel->item(3, 0)->checkState(), Qt::Checked);
+  // As drawn: the scale's five items in sight under their headers.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(opened[0]));
+  const QImage drawn = testing_paint::Rendered(*opened[0], "scale_item_window");
+  EXPECT_EQ(opened[0]->ItemTable->horizontalHeader()->count(), opened[0]->ItemModel->columnCount());
+  EXPECT_EQ(testing_paint::RowsInSight(*opened[0]->ItemTable), 5);
+  EXPECT_GT(testing_paint::InkShare(drawn,
+                                    testing_paint::RectIn(*opened[0], *opened[0]->ItemTable->viewport()),
+                                    opened[0]->ItemTable->palette().color(QPalette::Base)),
+            0.02);
+  testing_paint::Rendered(*w, "scales_window");
+}
+
+TEST_F(ScalesWindowTest, AScalesItemWindowReversesOverEveryScalesValues) {
+  Import(QStringLiteral("mixed_range.csv"));
+  Scales() = {{"s1", {{"X1", false}, {"X2", true}, {"X3", false}}, {}},
+              {"s2", {{"Y1", false}, {"X4", true}}, {}}};
+  ScalesWindow* w = Analyse();
+  ASSERT_NE(w, nullptr);
+  ItemAnalysisWindow* items = w->OpenItemAnalysis(0);
+  ASSERT_NE(items, nullptr);
+  // psych's scoreItems (tests/scales/fixtures/mixed_range.json): X2 reversed as 7 - X2, 7 the
+  // largest plus the smallest value of every scale's items (s1's own are 1 to 5); s1's alpha and
+  // mean score 3.
+  const QJsonObject psych = Expected(QStringLiteral("mixed_range.json"));
+  EXPECT_EQ(psych["reflection"].toInt(), 7);
+  const QJsonObject s1 = psych["scales"].toArray()[0].toObject();
+  EXPECT_NEAR(static_cast<double>(items->Analysis().alpha), s1["alpha"].toDouble(), 1e-12);
+  ASSERT_TRUE(items->Analysis().scaleMean);
+  EXPECT_NEAR(static_cast<double>(*items->Analysis().scaleMean) / 3, s1["score_mean"].toDouble(), 1e-12);
+  EXPECT_TRUE(items->ScaleLabel->text().contains("尺度得点 (項目の平均) の平均 = 3.000"))
+      << items->ScaleLabel->text().toStdString();
+  // Reversing X3 there too reflects it over the same ends: its mean 7 less its mean as given.
+  const double given = static_cast<double>(*items->Analysis().items[2].mean);
+  items->ItemModel->setData(items->ItemModel->index(2, 0), Qt::Checked, Qt::CheckStateRole);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(items->Analysis().items[2].reversed);
+  EXPECT_NEAR(static_cast<double>(*items->Analysis().items[2].mean), 7 - given, 1e-12);
+  EXPECT_TRUE(ErrorTexts().empty());
 }
 
 TEST_F(ScalesWindowTest, ItemsThatAreNoLabelsAndCellsThatAreNoNumbersShowTheErrorBoxAndNoWindow) {
@@ -428,9 +487,13 @@ TEST_F(ScalesWindowTest, SavesTheReportAndTheScores) {
     EXPECT_EQ(cells.join(u','), lines[row - 1]) << "row " << row;
   }
 
+  // Every format the prompts write is in their lists.
+  EXPECT_EQ(m_user.prompts[0].filter, "CSV (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
   const QString report = Path(QStringLiteral("report.json"));
   m_user.WillAnswer(report);
   QTest::mouseClick(w->SaveButton, Qt::LeftButton);
+  EXPECT_EQ(m_user.prompts.back().filter,
+            "テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv|JSON (*.json)|*.json|Excel ブック (*.xlsx)|*.xlsx");
   const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(Content(report))).object();
   EXPECT_EQ(json["scales"].toArray().size(), 5);
   // The whole analysis as a workbook: the scales' sheet lists the five scales as the report does.
