@@ -112,7 +112,8 @@ ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropp
                                  int threads = 0);
 
 // A covariance-matrix file, read as the covariance calculation reads it (labels "Var1", "Var2",
-// ...). No mean is defined; the interval needs observations.
+// ...). No mean is defined; the interval needs observations. A matrix holds no answers: the
+// request's range is not read.
 ItemAnalysis AnalyseCovarianceFile(const QString& path, std::optional<int> observations, long double level,
                                    const TextSettings& settings, const ReliabilityRequest& request = {});
 

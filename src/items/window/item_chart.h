@@ -39,7 +39,7 @@ struct ItemChartData {
   QString referenceName;
   // The reference's value follows its name in the legend when it is a figure of the data (the
   // scale's alpha: "尺度のα係数 0.942"); a fixed line (zero, an eigenvalue of 1) is named alone,
-  // its value being its name and a tick of the axis.
+  // its name saying its value.
   bool referenceValueInLegend = false;
   // The axes' titles: of the values (empty: the series' name) and of the points (empty: "項目", or
   // "成分" for a joined series, as a scree plot's points are the components in order).
@@ -53,7 +53,7 @@ struct ItemChartData {
 };
 
 // A dot chart painted by hand: a dot per point against a line at the reference, on an axis whose
-// round ticks span the values shown, each axis under its title. Labels are never shortened: few
+// round ticks span the values shown, each axis with its title. Labels are never shortened: few
 // points with short labels stand side by side under the plot; many points or a long label put one
 // row per point down the side, each with its value at the right. No point with a value gives the
 // message instead of the points. The chart asks for the room its labels need (minimumSizeHint), so
