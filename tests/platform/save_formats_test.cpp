@@ -45,7 +45,9 @@ TEST(SaveFormatsTest, TheNamesEndingPicksTheWriterAndEveryFormatIsInThePromptsLi
     user.WillAnswer(c.answer);
     EXPECT_EQ(SaveByEnding(prompt, "保存", formats, 0), c.answer.has_value());
     ASSERT_EQ(written.size(), c.written ? 1u : 0u);
-    if (c.written) EXPECT_EQ(written[0], QString::fromUtf8(c.written));
+    if (c.written) {
+      EXPECT_EQ(written[0], QString::fromUtf8(c.written));
+    }
     EXPECT_TRUE(user.prompts.back().save);
     EXPECT_EQ(user.prompts.back().title, "保存");
     EXPECT_EQ(user.prompts.back().filter, SaveFilter(formats));

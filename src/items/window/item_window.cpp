@@ -92,6 +92,10 @@ ItemChartData ChartOf(const ItemAnalysis& analysis, ItemAnalysisWindow::ChartMod
     data.reference = omega;
     data.referenceName = QStringLiteral("尺度のω係数");
     data.referenceValueInLegend = true;
+    if (analysis.k > kMostItemsIfDeleted)
+      data.noValuesText =
+          QStringLiteral("項目が %1 を超えるため、項目を削除したときのω係数は計算していません")
+              .arg(kMostItemsIfDeleted);
     for (const ItemStatistics& item : analysis.items)
       data.points.push_back(Point(item.label, item.omegaIfDeleted,
                                   omega && item.omegaIfDeleted && *item.omegaIfDeleted > *omega));

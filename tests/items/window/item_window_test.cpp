@@ -610,6 +610,34 @@ TEST_F(ItemWindowTest, TheChartShowsTheChosenStatistic) {
   EXPECT_TRUE(w->Chart->Data().connected);
 }
 
+TEST_F(ItemWindowTest, TheOmegaChartOfALongScaleSaysWhyItHasNoPoints) {
+  // 61 items (one more than the analysis fits the scale without each item for), 80 observations
+  // of a pattern with variance in every item.
+  const int k = 61;
+  Grid()->Replace([&] {
+    Sheet().SetColCount(k + 1);
+    Sheet().SetRowCount(80 + 2);
+    for (int c = 1; c <= k; ++c) {
+      Sheet().SetCell(c, 1, QStringLiteral("Q%1").arg(c));
+      for (int r = 1; r <= 80; ++r)
+        Sheet().SetCell(c, r + 1, QString::number(1 + (r * 7 + c * (r % 5 + 1)) % 5));
+    }
+  });
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  w->ChartChoice->setCurrentIndex(1);
+  const ItemChartData& chart = w->Chart->Data();
+  ASSERT_EQ(chart.points.size(), static_cast<std::size_t>(k));
+  for (const ChartPoint& point : chart.points)
+    EXPECT_FALSE(point.value) << point.label.toStdString();
+  EXPECT_EQ(chart.noValuesText, "項目が 60 を超えるため、項目を削除したときのω係数は計算していません");
+  // Alpha without each item is there at any length: its chart has points and no such words.
+  const QString why = chart.noValuesText;
+  w->ChartChoice->setCurrentIndex(0);
+  EXPECT_NE(w->Chart->Data().noValuesText, why);
+  EXPECT_TRUE(w->Chart->Data().points[0].value);
+}
+
 TEST_F(ItemWindowTest, TheSettingsAnalyseAgainAtOnce) {
   Grid()->Replace([&] {
     ImportCsvFile(Sheet(), testing_files::FixtureOf("items", "reverse_keyed.csv"), m_application.Settings());
