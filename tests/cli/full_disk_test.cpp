@@ -10,6 +10,8 @@
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/small_file_system.h"
+#include "worksheet/import.h"
+#include "worksheet/spreadsheet_import.h"
 
 namespace alphacalc {
 namespace {
@@ -66,6 +68,23 @@ class FullDiskTest : public testing::Test {
     return ending == nullptr ? QString() : folder + "/" + stem + ending;
   }
 
+  // What a file holds: a workbook's cells, sheet by sheet (its bytes carry the time it was made),
+  // any other file's bytes.
+  static std::string Held(const QString& path) {
+    if (!path.endsWith(".xlsx")) return Content(path);
+    std::string cells;
+    for (const QString& name : XlsxSheetNames(path)) {
+      const Worksheet sheet = ImportDataFile(path, TextSettings(), name);
+      cells += name.toStdString() + "\n";
+      for (int row = 1; row < sheet.RowCount(); ++row) {
+        for (int col = 1; col < sheet.ColCount(); ++col)
+          cells += "[" + sheet.Cell(col, row).toStdString() + "]";
+        cells += "\n";
+      }
+    }
+    return cells;
+  }
+
   // The files of the folder, hidden ones too.
   static QStringList Listing(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
@@ -102,9 +121,9 @@ TEST_F(FullDiskTest, LeavesTheEarlierFileAsItWasThenWritesItOnceThereIsRoom) {
 
     disk.Empty();
     EXPECT_EQ(Run(output, out, scores, &message), 0) << message.toStdString();
-    EXPECT_EQ(Content(out), Content(expectedOut));
+    EXPECT_EQ(Held(out), Held(expectedOut));
     if (!scores.isEmpty()) {
-      EXPECT_EQ(Content(scores), Content(expectedScores));
+      EXPECT_EQ(Held(scores), Held(expectedScores));
     }
     QFile::remove(out);
     if (!scores.isEmpty()) QFile::remove(scores);
