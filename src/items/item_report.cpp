@@ -544,7 +544,7 @@ void WriteItemAnalysis(TextFile& out, const ItemAnalysis& analysis, ItemsFormat 
 void SaveItemAnalysis(const ItemAnalysis& analysis, const QString& path, ItemsFormat format,
                       const TextSettings& settings) {
   TextFile out(ItemOutputCodePage(format, settings));
-  out.CreateForWriting(path);
+  out.CreateForWriting(path, TextFile::Replace::WhenComplete);
   WriteItemAnalysis(out, analysis, format, settings);
   out.CloseTextFile();
 }

@@ -29,7 +29,8 @@ CodePage ItemOutputCodePage(ItemsFormat format, const TextSettings& settings);
 void WriteItemAnalysis(TextFile& out, const ItemAnalysis& analysis, ItemsFormat format,
                        const TextSettings& settings);
 
-// Creates the file (an existing one is replaced) and writes the output into it.
+// Writes the output into the file; an existing file is replaced only by the complete output, so
+// that after any failure (a full disk) it is as it was. "-" is standard output.
 void SaveItemAnalysis(const ItemAnalysis& analysis, const QString& path, ItemsFormat format,
                       const TextSettings& settings);
 

@@ -350,6 +350,8 @@ void SaveOutputs(const ScalesAnalysis& analysis, const QString& path, const Code
   } else if (scores) {
     WriteScores(scoresFile, analysis);
   }
+  out.Complete();
+  if (scores) scoresFile.Complete();
   out.CloseTextFile();
   if (scores) scoresFile.CloseTextFile();
 }

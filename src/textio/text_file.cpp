@@ -143,6 +143,18 @@ void TextFile::CreateForWriting(std::unique_ptr<LineSink> sink) {
   m_mode = Mode::Writing;
 }
 
+void TextFile::Complete() {
+  RequireMode(Mode::Writing);
+  if (m_sink) return;
+  try {
+    Flush();
+    if (!m_temporary.isEmpty() && ::fsync(m_fd) != 0 && errno != EINVAL) RaiseForErrno(errno);
+  } catch (...) {
+    Discard();
+    throw;
+  }
+}
+
 void TextFile::CloseTextFile() {
   if (m_mode == Mode::Closed) throw InputOutputError(InputOutputError::FileNotOpen, m_path);
   std::exception_ptr failure;

@@ -96,6 +96,11 @@ class TextFile {
   void WriteReal(long double value, int width, int decimals);
   void EndLine();
 
+  // Writes out what is buffered and, for a file replaced when complete, brings the new one to disk,
+  // where CloseTextFile then only puts it in place: files that replace theirs together are each
+  // completed before any is closed, so that a full disk under one leaves every earlier file as it
+  // was. The handle stays open for writing; after a failure it is closed as by CloseTextFile.
+  void Complete();
   // Writes out what is buffered and closes; the handle is closed afterwards even when that fails.
   void CloseTextFile();
 

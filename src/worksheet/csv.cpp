@@ -146,11 +146,55 @@ void ImportCsvFile(Worksheet& sheet, const QString& path, const TextSettings& se
   in.CloseTextFile();
 }
 
+namespace {
+
+// The character that writes the byte 0x1A, at which the import ends the file: ASCII is itself in
+// every code page the files take, and no other character of theirs holds a byte below 0x40.
+constexpr char16_t kEndOfData = 0x1A;
+
+bool HoldsEndOfData(QStringView text) {
+  return std::find(text.utf16(), text.utf16() + text.size(), kEndOfData) != text.utf16() + text.size();
+}
+
+// The first cell of the label row or an observation row, in the file's order, that holds the
+// end-of-data character, as the message of the export that refuses it. Empty when there is none.
+QString EndOfDataCell(const Worksheet& sheet, int variables, int observations) {
+  CellBuffer buffer;
+  // The worksheet keeps its cells column by column: looked at in that order, then, for a column
+  // that holds the character, row by row for the first cell in the file's order.
+  int first = variables + 1;
+  for (int k = 1; k <= variables; ++k) {
+    for (int row = 1; row <= observations + 1; ++row) {
+      if (HoldsEndOfData(sheet.CellView(k, row, buffer))) {
+        first = k;
+        break;
+      }
+    }
+    if (first <= variables) break;
+  }
+  if (first > variables) return {};
+  for (int row = 1; row <= observations + 1; ++row) {
+    for (int k = 1; k <= variables; ++k) {
+      if (!HoldsEndOfData(sheet.CellView(k, row, buffer))) continue;
+      const QString cell = row == 1 ? QStringLiteral("第 %1 変数のラベル").arg(k)
+                                    : QStringLiteral("%1 番目 - 第 %2 変数").arg(row - 1).arg(k);
+      return cell +
+             QStringLiteral("に文字 0x1A (Ctrl+Z) があります: CSV ファイルはこの文字で終わってしまうため、"
+                            "保存しません");
+    }
+  }
+  return {};
+}
+
+} // namespace
+
 void ExportCsvFile(const Worksheet& sheet, const QString& path, const TextSettings& settings) {
-  TextFile out(settings.codePage);
-  out.CreateForWriting(path, TextFile::Replace::WhenComplete);
   const int variables = sheet.ColCount() - 1;
   const int observations = sheet.RowCount() - 2;
+  const QString refused = EndOfDataCell(sheet, variables, observations);
+  if (!refused.isEmpty()) throw std::runtime_error(refused.toStdString());
+  TextFile out(settings.codePage);
+  out.CreateForWriting(path, TextFile::Replace::WhenComplete);
   CellBuffer buffer;
   const auto writeRow = [&](int row) {
     for (int k = 1; k <= variables; ++k) {

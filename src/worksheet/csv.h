@@ -39,6 +39,8 @@ void SplitCsvLine(const QString& s, int n, std::vector<QStringView>& fields);
 void ImportCsvFile(Worksheet& sheet, const QString& path, const TextSettings& settings);
 
 // An existing file at path is replaced only by a complete export: after a failure it is as it was.
+// A cell holding the character U+001A, at which the import would end the file (a statistics file's
+// text can hold it), is refused before anything is written: the error names the first such cell.
 // Writes the labels (row 1) and each observation's values (rows 2 to RowCount - 1), columns 1 to
 // ColCount - 1 joined by single commas, each line ended by a line end. A worksheet without
 // variables gives an empty file; one without observations the label line alone.

@@ -24,8 +24,11 @@ class XlsxWorkbook {
 
   // Adds a sheet, which the writes that follow fill; rows and columns count from 0.
   void AddSheet(const QString& name);
+  // A number reads back as the same double.
   void WriteNumber(int row, int column, double value);
   void WriteText(int row, int column, QStringView text);
+  // An empty cell the sheet lists: it holds nothing, and the sheet reaches to it.
+  void WriteBlank(int row, int column);
   // Sets the widths of columns first to last in characters.
   void SetColumnWidth(int first, int last, double width);
 
@@ -49,9 +52,10 @@ void RequireXlsxRoom(int observations, int variables);
 
 // Writes the worksheet's labels (row 1) and observations (rows 2 to RowCount - 1) to one sheet:
 // the labels in its first row, each observation in a row below; a cell whose whole text is a
-// number (with the settings' decimal separator or ".") as that number, any other text as text,
-// an empty cell as none. A worksheet beyond the sheet's 1,048,576 rows or 16,384 columns is an
-// error, raised before anything is written.
+// number (with the settings' decimal separator or ".") within a double's range as that number, any
+// other text as text, an empty cell as none, but the last cell of the last row, which is listed
+// empty so that the sheet keeps the worksheet's rows and columns. A worksheet beyond the sheet's 1,048,576
+// rows or 16,384 columns is an error, raised before anything is written.
 void ExportXlsxFile(const Worksheet& sheet, const QString& path, const TextSettings& settings);
 
 } // namespace alphacalc

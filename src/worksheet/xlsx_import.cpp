@@ -320,6 +320,9 @@ class Workbook {
         column = at >= 0 ? at : column + 1;
         if (column >= kSheetColumns)
           m_package.Fail(QStringLiteral("セル %1 の列が正しくありません").arg(reference));
+        // A cell the sheet lists is in the table even when it holds nothing (an empty cell that
+        // keeps a workbook's rows and columns, an error value).
+        table.Extend(column + 1, row + 1);
         const QStringView type = attributes.value(QLatin1String("t"));
         const int style = attributes.value(QLatin1String("s")).toInt();
         value.clear();

@@ -66,14 +66,21 @@ TEST_F(CliConventionsTest, DashWritesEveryCommandsOutputToStandardOutput) {
   const struct {
     const char* command;
     QString input;
+    QStringList options = {};
   } cases[] = {
       {"cov", testing_files::FixtureOf("covariance", "items3.txt")},
       {"raw", testing_files::FixtureOf("worksheet", "text_calculation_example.txt")},
       {"list", testing_files::FixtureOf("worksheet", "text_calculation_example.txt")},
       {"csv", testing_files::FixtureOf("worksheet", "csv_calculation_example.csv")},
+      {"items", testing_files::FixtureOf("items", "worked_example.csv")},
+      {"items", testing_files::FixtureOf("items", "worked_example.csv"), {"--format", "json"}},
+      {"scales", testing_files::FixtureOf("scales", "mixed_range.csv"), {"--scale", "x: X1 -X2 X3"}},
+      {"scales",
+       testing_files::FixtureOf("scales", "mixed_range.csv"),
+       {"--scale", "x: X1 X2", "--format", "csv"}},
   };
   for (const auto& c : cases) {
-    const QStringList options{"--encoding", "CP932", "--decimal", "."};
+    const QStringList options = QStringList{"--encoding", "CP932", "--decimal", "."} + c.options;
     const Outcome toFile = Run(QStringList{c.command, c.input, "out.txt"} + options);
     ASSERT_EQ(toFile.status, 0) << c.command << toFile.err.toStdString();
     const std::string expected = testing_files::Content(m_dir.filePath("out.txt"));
@@ -85,6 +92,25 @@ TEST_F(CliConventionsTest, DashWritesEveryCommandsOutputToStandardOutput) {
     EXPECT_EQ(toStandardOutput.err, "") << c.command;
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("-"))) << c.command;
   }
+}
+
+// A statistics file's text holding the character 0x1A, at which the CSV import ends a file: the CSV
+// export names the cell on standard error and writes nothing, to a file or to standard output.
+TEST_F(CliConventionsTest, CsvExportOfACellHoldingControlZWritesNothing) {
+  const QString input = testing_files::FixtureOf("worksheet", "formats/control_z.sav");
+  for (const char* output : {"out.csv", "-"}) {
+    const Outcome refused = Run({"csv", input, output, "--encoding", "UTF-8"});
+    EXPECT_EQ(refused.status, 1) << output;
+    EXPECT_EQ(
+        QString::fromUtf8(refused.err),
+        "2 番目 - 第 2 変数に文字 0x1A (Ctrl+Z) があります: CSV ファイルはこの文字で終わってしまうため、"
+        "保存しません.\n")
+        << output;
+    EXPECT_EQ(refused.out, "") << output;
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("out.csv"))) << output;
+  }
+  // The other exports keep the text as it is.
+  EXPECT_EQ(Run({"xlsx", input, "out.xlsx"}).status, 0);
 }
 
 TEST_F(CliConventionsTest, FailuresAndUsageErrorsStayOnStandardError) {

@@ -1,6 +1,6 @@
-// Every file the program writes (both reports, the CSV export, the listing), written where it
-// cannot be: the error names the right code, nothing is left held open, and a later run writes
-// the same file.
+// Every file the program writes (both reports, the CSV export, the listing, the item analysis and
+// the scales), written where it cannot be: the error names the right code, nothing is left held
+// open, and a later run writes the same file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,9 +44,10 @@ QString ReadOnlyDirectory(const QString& scratch) {
 struct Command {
   const char* name;
   QString input;
-  // The CSV export and the listing replace a file only with a complete one; the reports are
+  // The outputs beyond the two reports replace a file only with a complete one; the reports are
   // written in place, so that the sections written before a fault are there to read.
   bool replacesWhenComplete;
+  QStringList options = {};
 };
 
 class WriteFailureTest : public testing::Test {
@@ -57,17 +58,21 @@ class WriteFailureTest : public testing::Test {
         {"raw", testing_files::FixtureOf("worksheet", "text_calculation_example.txt"), false},
         {"csv", testing_files::FixtureOf("worksheet", "text_calculation_example.txt"), true},
         {"list", testing_files::FixtureOf("worksheet", "text_calculation_example.txt"), true},
+        {"items", testing_files::FixtureOf("items", "worked_example.csv"), true},
+        {"items", testing_files::FixtureOf("items", "worked_example.csv"), true, {"--format", "json"}},
+        {"scales", testing_files::FixtureOf("scales", "mixed_range.csv"), true, {"--scale", "x: X1 -X2 X3"}},
     };
   }
 
   static int Run(const Command& command, const QString& output, QString* message) {
-    return RunCli({command.name, command.input, output, "--encoding", "CP932", "--decimal", "."},
+    return RunCli(QStringList{command.name, command.input, output, "--encoding", "CP932", "--decimal", "."} +
+                      command.options,
                   TextSettings(), message);
   }
 
   // What the command writes where it can.
   std::string Expected(const Command& command) {
-    const QString path = m_dir.filePath(QStringLiteral("expected-") + command.name);
+    const QString path = m_dir.filePath(QStringLiteral("expected-%1").arg(++m_expected));
     QString message;
     EXPECT_EQ(Run(command, path, &message), 0) << command.name << ": " << message.toStdString();
     return Content(path);
@@ -75,6 +80,7 @@ class WriteFailureTest : public testing::Test {
 
   QTemporaryDir m_dir;
   std::vector<Command> m_commands;
+  int m_expected = 0;
 };
 
 TEST_F(WriteFailureTest, FullDeviceGivesErrorTwentyEightEveryTime) {
@@ -127,6 +133,33 @@ TEST_F(WriteFailureTest, DiskFillingUpUnderANewFileLeavesNoFileOfAnExport) {
     EXPECT_EQ(left.size(), command.replacesWhenComplete ? 0 : 1) << command.name;
     QFile::remove(path);
   }
+}
+
+// The scales' report fits under the limit and the scores beside it do not: neither file changes,
+// since both are written out before either takes the place of the earlier one.
+TEST_F(WriteFailureTest, ScoresThatDoNotFitLeaveTheScalesReportAsItWas) {
+  const QString report = m_dir.filePath("report.txt");
+  const QString scores = m_dir.filePath("scores.csv");
+  const QStringList arguments{"scales",      testing_files::FixtureOf("scales", "bfi.csv"),
+                              report,        "--scale",
+                              "a: A1 A2 A3", "--missing",
+                              "listwise",    "--scores",
+                              scores,        "--encoding",
+                              "UTF-8"};
+  QString message;
+  ASSERT_EQ(RunCli(arguments, TextSettings(), &message), 0) << message.toStdString();
+  const std::size_t reportSize = Content(report).size();
+  ASSERT_LT(reportSize * 2, Content(scores).size());
+  const std::string earlier = "the user's earlier file\r\n";
+  testing_files::Write(report, earlier);
+  testing_files::Write(scores, earlier);
+  {
+    const FileSizeLimit limit(static_cast<rlim_t>(reportSize * 2));
+    EXPECT_EQ(RunCli(arguments, TextSettings(), &message), 1);
+  }
+  EXPECT_EQ(message, "I/O エラー (27)");
+  EXPECT_EQ(Content(report), earlier);
+  EXPECT_EQ(Content(scores), earlier);
 }
 
 TEST_F(WriteFailureTest, DeviceThatTakesEverythingIsWrittenInPlace) {

@@ -296,6 +296,47 @@ TEST_F(CsvFile, ExportThenImportRestoresEveryLabelAndValue) {
   }
 }
 
+// The import ends a file at a byte 0x1A: a worksheet with the character in a cell would read back
+// cut there without a word, so the export refuses it, naming the first such cell, and writes
+// nothing. The earlier file stays as it was.
+TEST_F(CsvFile, ExportRefusesACellHoldingTheEndOfDataCharacter) {
+  const QString z = QString(QChar(0x1A));
+  const struct {
+    Grid grid;
+    QString error;
+  } cases[] = {
+      {{{"", "変数 1", "変数 2"},
+        {" 変数ラベル", "a", "b"},
+        {"1番目", "1", "2"},
+        {"2番目", "3", "x" + z + "y"}},
+       "2 番目 - 第 2 変数に文字 0x1A (Ctrl+Z) があります: CSV "
+       "ファイルはこの文字で終わってしまうため、保存しません."},
+      // The first in the file's order, line by line.
+      {{{"", "変数 1", "変数 2"}, {" 変数ラベル", "a", "b"}, {"1番目", "1", "x" + z}, {"2番目", z, "2"}},
+       "1 番目 - 第 2 変数に文字 0x1A (Ctrl+Z) があります: CSV "
+       "ファイルはこの文字で終わってしまうため、保存しません."},
+      {{{"", "変数 1", "変数 2"}, {" 変数ラベル", "a" + z, "b"}, {"1番目", z, "2"}},
+       "第 1 変数のラベルに文字 0x1A (Ctrl+Z) があります: CSV "
+       "ファイルはこの文字で終わってしまうため、保存しません."},
+  };
+  for (const CodePage& page : {CodePage::Cp932(), CodePage::Utf8()}) {
+    for (const auto& c : cases) {
+      Write(Path("out.csv"), "old\r\n");
+      EXPECT_EQ(ErrorBoxTextOf([&] {
+                  ExportCsvFile(SheetOf(c.grid), Path("out.csv"), TextSettings{page, QLatin1Char('.')});
+                }),
+                c.error)
+          << page.Name();
+      EXPECT_EQ(Content(Path("out.csv")), "old\r\n");
+      EXPECT_EQ(ErrorBoxTextOf([&] {
+                  ExportCsvFile(SheetOf(c.grid), Path("new.csv"), TextSettings{page, QLatin1Char('.')});
+                }),
+                c.error);
+      EXPECT_FALSE(QFile::exists(Path("new.csv"))) << "nothing is written";
+    }
+  }
+}
+
 TEST_F(CsvFile, ExportOverAFileTheProgramIsReadingFails) {
   const QString path = Path("held.csv");
   Write(path, "old\r\n");

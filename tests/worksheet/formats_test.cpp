@@ -2,6 +2,7 @@
 // cell for cell and in the CSV export byte for byte. The fixtures and the CSV files beside them
 // come from tests/worksheet/reference/make_format_fixtures.sh (R haven, openxlsx, python openpyxl,
 // odfpy, ReadStat's writer); the CSV files are written by hand from the data the script writes.
+#include <charconv>
 #include <string>
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include "worksheet/csv.h"
 #include "worksheet/import.h"
 #include "worksheet/spreadsheet_import.h"
+#include "worksheet/spreadsheet_zip.h"
 #include "worksheet/table_import.h"
 #include "worksheet/xlsx_export.h"
 
@@ -220,6 +222,115 @@ TEST_F(XlsxExport, WritesNumbersAsNumbersWithTheDecimalSeparator) {
   for (int row = 1; row < 4; ++row) {
     for (int col = 1; col < 3; ++col)
       EXPECT_EQ(back.Cell(col, row), expected.Cell(col, row)) << col << "," << row;
+  }
+}
+
+// The cells of rows 1 on and columns 1 on (the labels and the values) of a worksheet, with its
+// counts: what an export and its import keep.
+std::string Values(const Worksheet& sheet) {
+  std::string text = std::to_string(sheet.ColCount()) + " x " + std::to_string(sheet.RowCount()) + "\n";
+  for (int row = 1; row < sheet.RowCount(); ++row) {
+    for (int col = 1; col < sheet.ColCount(); ++col)
+      text += "[" + sheet.Cell(col, row).toStdString() + "]";
+    text += "\n";
+  }
+  return text;
+}
+
+// Each text is the shortest that reads back to its double (as std::to_chars writes it), so an
+// exact number comes back as the same text. Those of 17 digits are beyond the 16 that a number's
+// value in the sheet's XML is usually written with.
+TEST_F(XlsxExport, EveryNumberComesBackAsTheSameDouble) {
+  const QStringList numbers{"2.3333333333333335",
+                            "0.30000000000000004",
+                            "0.1",
+                            "1.7976931348623157e+308",
+                            "-1.7976931348623157e+308",
+                            "2.2250738585072014e-308",
+                            "5e-324",
+                            "123456789012345680",
+                            "-0.000123456789012345678",
+                            "1e+22",
+                            "3",
+                            "-0"};
+  std::vector<QStringList> observations;
+  for (const QString& number : numbers)
+    observations.push_back({number, QStringLiteral("x")});
+  const Worksheet sheet = testing_grid::DataSheet({"n", "t"}, observations);
+  ExportXlsxFile(sheet, Path("out.xlsx"), kUtf8);
+  const Worksheet back = ImportDataFile(Path("out.xlsx"), kUtf8);
+  // "-0.000123456789012345678" has more digits than a double keeps: its double's shortest text, as
+  // Python's repr(float(...)) gives it too.
+  std::vector<QStringList> expected = observations;
+  expected[8][0] = QStringLiteral("-0.00012345678901234567");
+  EXPECT_EQ(Values(back), Values(testing_grid::DataSheet({"n", "t"}, expected)));
+  // The numbers went out as plain numbers, not as formulas or texts that Excel would show apart.
+  SpreadsheetPackage package(Path("out.xlsx"));
+  const QByteArray xml = package.Open(QStringLiteral("xl/worksheets/sheet1.xml"))->readAll();
+  EXPECT_FALSE(xml.contains("<f>")) << xml.toStdString();
+  EXPECT_TRUE(xml.contains("<v>2.3333333333333335</v>")) << xml.toStdString();
+  EXPECT_TRUE(xml.contains("<v>0.1</v>")) << xml.toStdString();
+}
+
+// Thousands of numbers of 17 digits: the sheet's XML is rewritten block by block, and a number cut
+// by the end of a block comes back whole. Each text is std::to_chars's shortest of its double.
+TEST_F(XlsxExport, NumbersAcrossTheBlocksOfALargeSheetComeBackTheSame) {
+  std::vector<QStringList> observations;
+  for (int i = 1; i <= 4000; ++i) {
+    QStringList row;
+    for (const double value : {i / 3.0, i * 0.1, 1.0 / (i + 6)}) {
+      char text[32];
+      row << QString::fromLatin1(text, std::to_chars(text, text + sizeof text, value).ptr - text);
+    }
+    observations.push_back(row);
+  }
+  const Worksheet sheet = testing_grid::DataSheet({"a", "b", "c"}, observations);
+  ExportXlsxFile(sheet, Path("out.xlsx"), kUtf8);
+  const Worksheet back = ImportDataFile(Path("out.xlsx"), kUtf8);
+  ASSERT_EQ(back.RowCount(), sheet.RowCount());
+  ASSERT_EQ(back.ColCount(), sheet.ColCount());
+  int differing = 0;
+  for (int row = 1; row < sheet.RowCount(); ++row) {
+    for (int col = 1; col < sheet.ColCount(); ++col) {
+      if (back.Cell(col, row) == sheet.Cell(col, row)) continue;
+      if (++differing <= 5)
+        ADD_FAILURE() << back.Cell(col, row).toStdString() << " for " << sheet.Cell(col, row).toStdString();
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// A number beyond a double's range, too large or too small, is written as the text it is: as a
+// number it would become infinite or 0.
+TEST_F(XlsxExport, NumbersBeyondADoublesRangeStayTexts) {
+  const Worksheet sheet = testing_grid::DataSheet({"a"}, {{"1e400"}, {"-1.8e308"}, {"1e-400"}, {"2.5"}});
+  ExportXlsxFile(sheet, Path("out.xlsx"), kUtf8);
+  EXPECT_EQ(Values(ImportDataFile(Path("out.xlsx"), kUtf8)), Values(sheet));
+  SpreadsheetPackage package(Path("out.xlsx"));
+  const QByteArray xml = package.Open(QStringLiteral("xl/worksheets/sheet1.xml"))->readAll();
+  EXPECT_TRUE(xml.contains("<t>1e-400</t>")) << xml.toStdString();
+  EXPECT_TRUE(xml.contains("<v>2.5</v>")) << xml.toStdString();
+}
+
+// Trailing observations and variables whose cells are all empty are part of the worksheet, as the
+// CSV export and import keep them.
+TEST_F(XlsxExport, KeepsTheWorksheetsRowsAndColumns) {
+  const struct {
+    const char* name;
+    Worksheet sheet;
+  } cases[] = {
+      {"two empty observations at the end",
+       testing_grid::DataSheet({"a", "b"}, {{"1", "2"}, {"", ""}, {"", ""}})},
+      {"an empty variable at the right", testing_grid::DataSheet({"a", ""}, {{"1", ""}, {"2", ""}})},
+      {"only empty observations", testing_grid::DataSheet({"a", "b", "c"}, {{"", "", ""}, {"", "", ""}})},
+      {"a full last cell", testing_grid::DataSheet({"a", "b"}, {{"", ""}, {"", "4"}})},
+  };
+  for (const auto& c : cases) {
+    ExportXlsxFile(c.sheet, Path("out.xlsx"), kUtf8);
+    ExportCsvFile(c.sheet, Path("out.csv"), kUtf8);
+    const Worksheet back = ImportDataFile(Path("out.xlsx"), kUtf8);
+    EXPECT_EQ(Values(back), Values(c.sheet)) << c.name;
+    EXPECT_EQ(Values(back), Values(ImportDataFile(Path("out.csv"), kUtf8))) << c.name << ": as the CSV file";
   }
 }
 

@@ -35,3 +35,8 @@ suppressWarnings(write_sas(ascii, "survey_ascii.sas7bdat"))
 # No observations; and one variable of an observation that is all missing.
 write_sav(survey[0, ], "no_observations.sav")
 write_dta(data.frame(x = NA_real_), "all_missing.dta")
+
+# A text holding the character 0x1A (Ctrl+Z), at which a CSV file would end: the CSV export
+# refuses the worksheet it gives.
+write_sav(data.frame(q1 = c(1, 2, 3), note = c("ok", "before\032after", "ok"), stringsAsFactors = FALSE),
+          "control_z.sav")

@@ -207,6 +207,23 @@ TEST_F(FilesWindowTest, ExportWritesTheGridsLabelsAndValues) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A cell holding the character 0x1A (as a statistics file's text can) would end the file for the
+// CSV import: the error box names the cell, and the earlier file stays as it was.
+TEST_F(FilesWindowTest, ExportOfACellHoldingControlZShowsTheErrorBoxAndWritesNothing) {
+  m_user.WillAnswer(Input("csv_worked_example.csv"));
+  Click(m_window->RdCSVButton);
+  Grid()->model()->setData(Grid()->model()->index(2, 1), QString("a") + QChar(0x1A) + "b");
+  const QString out = Path("out.csv");
+  Write(out, "an older file\r\n");
+  m_user.WillAnswer(out);
+  Click(m_window->OutCSVButton);
+  ASSERT_EQ(m_user.messages.size(), 1u);
+  EXPECT_EQ(m_user.messages[0].kind, MessageResponder::Kind::Error);
+  EXPECT_EQ(m_user.messages[0].text, "2 番目 - 第 2 変数に文字 0x1A (Ctrl+Z) があります: CSV "
+                                     "ファイルはこの文字で終わってしまうため、保存しません.");
+  EXPECT_EQ(Content(out), "an older file\r\n");
+}
+
 TEST_F(FilesWindowTest, ExportIntoAMissingFolderShowsTheErrorBox) {
   const QString out = Path("no-such-folder/out.csv");
   m_user.WillAnswer(out);
