@@ -25,14 +25,16 @@ void InstallDataFileEntries() {
 }
 
 // The format follows the name's ending, as on the command line. A file of several sheets asks
-// which; a cancel of either question changes nothing. The new formats replace the worksheet only
-// with a file read to its end; CSV and the text format behave as their buttons do.
+// which; a cancel of either question changes nothing. A CSV file is read as other programs write
+// it, its fields quoted by RFC 4180 (the CSV button keeps the plain fields). The new formats
+// replace the worksheet only with a file read to its end; the text format behaves as its button
+// does.
 void TFRdRawDt::OpenDataFile() {
   m_openDataFile.Title = QStringLiteral("入力ファイル");
   m_openDataFile.Filter = AllImportFormatsFilter() + QStringLiteral("|すべてのファイル (*)|*");
   if (!m_openDataFile.Execute()) return;
   const QString path = m_openDataFile.FileName;
-  const ImportFormat& format = ImportFormatOf(path);
+  const ImportFormat& format = ImportFormatOf(path, CsvQuoting::Rfc4180);
   QString sheetName;
   if (format.sheetNames != nullptr) {
     QStringList names;
@@ -49,6 +51,7 @@ void TFRdRawDt::OpenDataFile() {
   }
   WaitCursor wait;
   RecoveryKeeper::NotTyping importing(m_recovery.get());
+  m_dataFile.clear();
   StringGrid1->Replace([&] {
     if (sheetName.isEmpty()) {
       format.import(m_sheet, path, Application::Instance().Settings());
@@ -56,6 +59,8 @@ void TFRdRawDt::OpenDataFile() {
       format.importSheet(m_sheet, path, sheetName);
     }
   });
+  m_dataFile = path;
+  ShowTitle();
   // A completed import makes the worksheet's content the file's: its recovery copy goes.
   if (m_recovery) m_recovery->ContentInFile();
 }
@@ -73,6 +78,8 @@ void TFRdRawDt::SaveDataFile() {
   } else {
     ExportCsvFile(m_sheet, path, Application::Instance().Settings());
   }
+  m_dataFile = path;
+  ShowTitle();
   if (m_recovery) m_recovery->ContentInFile();
 }
 
