@@ -42,7 +42,8 @@ class Rfc4180Records {
     };
     // The next comma at or after from, or the line's end.
     const auto fieldEnd = [text, length](std::size_t from) {
-      while (from < length && text[from] != Char(',')) ++from;
+      while (from < length && text[from] != Char(','))
+        ++from;
       return from;
     };
     std::size_t p = 0;
@@ -71,7 +72,8 @@ class Rfc4180Records {
       }
       // Within the quotes: up to the next quote, which a second one makes a quote of the text.
       std::size_t quote = p;
-      while (quote < length && text[quote] != Char('"')) ++quote;
+      while (quote < length && text[quote] != Char('"'))
+        ++quote;
       m_field.append(view(p, quote));
       if (quote == length) return; // the field goes on over the line end
       if (quote + 1 < length && text[quote + 1] == Char('"')) {
