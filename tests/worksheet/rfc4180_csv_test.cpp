@@ -36,9 +36,9 @@ QString Fixture(const QString& name) {
 // The table of make_quoted_csv_fixtures.sh, as the worksheet holds it.
 std::string WrittenTable() {
   Worksheet sheet = DataSheet({"A1", "A2", "A3", "comment"}, {{"2", "4", "3", "yes, mostly"},
-                                                            {"5", "", "6", "said \"no\""},
-                                                            {"1", "2", "4", "two\nlines"},
-                                                            {"6", "5", "5", "はい"}});
+                                                              {"5", "", "6", "said \"no\""},
+                                                              {"1", "2", "4", "two\nlines"},
+                                                              {"6", "5", "5", "はい"}});
   for (int i = 1; i <= 4; ++i)
     sheet.SetImportedObservationTitle(i);
   return Describe(Shown(sheet));
@@ -112,21 +112,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"x,y\",\"say \"\"hi\"\"\"\n\"1,5\",\"\"\"\"\n",
                    {{"x,y", "say \"hi\""}, {"1,5", "\""}}},
         // A line end inside quotes is LF in the cell, CR LF or not; CR LF ends a record.
-        QuotedCase{"LineEndsInsideQuotes", "a,b\r\n\"1\r\n2\",\"\n\"\r\n3,4\r\n",
+        QuotedCase{"LineEndsInsideQuotes",
+                   "a,b\r\n\"1\r\n2\",\"\n\"\r\n3,4\r\n",
                    {{"a", "b"}, {"1\n2", "\n"}, {"3", "4"}}},
         // A field over a line of ASCII and a line of other characters (read from its bytes, and
         // decoded).
-        QuotedCase{"AQuotedFieldOverAsciiAndJapaneseLines", "x\n\"one\nはい, \"\"b\"\"\"\n",
+        QuotedCase{"AQuotedFieldOverAsciiAndJapaneseLines",
+                   "x\n\"one\nはい, \"\"b\"\"\"\n",
                    {{"x"}, {"one\nはい, \"b\""}}},
         QuotedCase{"AQuotedFieldOfTheLastLineWithoutALineEnd", "a\n\"x\"", {{"a"}, {"x"}}},
         // What RFC 4180 leaves open: a quote inside a field that begins without one is a
         // character; text after a closing quote follows the quoted text; a blank before a quote
         // makes the field plain.
-        QuotedCase{"QuotesNotAtTheStartOfAField", "a,b,c\n5\"x,\"ab\"cd, \"e\"\n",
+        QuotedCase{"QuotesNotAtTheStartOfAField",
+                   "a,b,c\n5\"x,\"ab\"cd, \"e\"\n",
                    {{"a", "b", "c"}, {"5\"x", "abcd", " \"e\""}}},
         // Rows as wide as the widest; an empty line is an observation of empty cells within the
         // table, and empty lines and fields after its last text are no part of it.
-        QuotedCase{"RaggedRowsAndEmptyLines", "a,b,c\n1\n\n2,3,,\n\n\n",
+        QuotedCase{"RaggedRowsAndEmptyLines",
+                   "a,b,c\n1\n\n2,3,,\n\n\n",
                    {{"a", "b", "c"}, {"1", "", ""}, {"", "", ""}, {"2", "3", ""}}},
         QuotedCase{"TheLabelsAlone", "\"a\",\"b\"\n", {{"a", "b"}, {"", ""}}},
         QuotedCase{"AnEmptyFile", "", {{""}, {""}}},
