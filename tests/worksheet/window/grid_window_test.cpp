@@ -18,6 +18,7 @@
 
 #include "platform/application.h"
 #include "support/drawn_text.h"
+#include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/responders.h"
 #include "support/worksheet_window.h"
@@ -631,6 +632,69 @@ TEST_F(WorksheetWindowTest, CtrlCCopiesTheColumnsSelectedAsTabSeparatedLines) {
   SetCurrent(4, 3);
   QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "6 7");
+}
+
+// The titles of the grid drawn when the window is rendered: variable titles along the top and
+// observation titles down the side.
+struct DrawnTitles {
+  int variables = 0;
+  int observations = 0;
+};
+
+DrawnTitles RenderedTitles(TFRdRawDt* window, const QString& png) {
+  testing_paint::TextRecordingStyle style;
+  TStringGrid* grid = window->StringGrid1;
+  const std::vector<QWidget*> drawers = {grid, grid->horizontalHeader(), grid->verticalHeader()};
+  for (QWidget* widget : drawers)
+    widget->setStyle(&style);
+  const QPixmap image = window->grab();
+  for (QWidget* widget : drawers)
+    widget->setStyle(nullptr);
+  image.save(png);
+  DrawnTitles titles;
+  for (const testing_paint::DrawnText& drawn : style.drawn) {
+    if (drawn.text.startsWith(QStringLiteral("変数 "))) ++titles.variables;
+    if (drawn.text.endsWith(QStringLiteral("番目"))) ++titles.observations;
+  }
+  return titles;
+}
+
+// The grid grows with the window, the buttons keeping to its right and bottom edges, and shows
+// more of a large worksheet; at the designed size everything is where it was designed.
+TEST_F(WorksheetWindowTest, TheGridGrowsWithTheWindowAndShowsMore) {
+  m_user.WillAnswer(testing_files::FixtureOf("scales", "bfi.csv"));
+  QTest::mouseClick(m_window->RdCSVButton, Qt::LeftButton);
+  ASSERT_TRUE(m_user.messages.empty());
+  EXPECT_EQ(m_window->windowTitle(), "変数値の設定 — bfi.csv (25 変数, 2800 観測)");
+  EXPECT_EQ(m_window->frameGeometry(), QRect(200, 107, 634, 481));
+  EXPECT_EQ(m_window->StringGrid1->geometry(), QRect(24, 8, 489, 401));
+  const DrawnTitles designed = RenderedTitles(m_window, "worksheet_window_bfi_designed.png");
+
+  const QSize growth(400, 250);
+  const QRect exitAt = m_window->ExitButton->geometry();
+  const QRect calcAt = m_window->CalcButton->geometry();
+  const QRect readAt = m_window->RdCSVButton->geometry();
+  m_window->resize(m_window->size() + growth);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m_window->StringGrid1->geometry(), QRect(24, 8, 489 + 400, 401 + 250));
+  EXPECT_EQ(m_window->ExitButton->geometry(), exitAt.translated(400, 0));
+  EXPECT_EQ(m_window->CalcButton->geometry(), calcAt.translated(400, 0));
+  EXPECT_EQ(m_window->RdCSVButton->geometry(), readAt.translated(0, 250));
+  const DrawnTitles enlarged = RenderedTitles(m_window, "worksheet_window_bfi_enlarged.png");
+  // As many more titles as the growth holds, a partly shown one either way.
+  const int width = Grid()->columnWidth(0);
+  EXPECT_GE(enlarged.variables - designed.variables, 400 / width - 1);
+  EXPECT_LE(enlarged.variables - designed.variables, 400 / width + 1);
+  EXPECT_GE(enlarged.observations - designed.observations, 250 / 24 - 1);
+  EXPECT_LE(enlarged.observations - designed.observations, 250 / 24 + 1);
+
+  // Smaller than designed, nothing moves or shrinks; back at the designed size, all is as designed.
+  m_window->resize(m_window->size() - growth - QSize(100, 100));
+  EXPECT_EQ(m_window->StringGrid1->geometry(), QRect(24, 8, 489, 401));
+  EXPECT_EQ(m_window->ExitButton->geometry(), exitAt);
+  m_window->resize(m_window->size() + QSize(100, 100));
+  EXPECT_EQ(m_window->StringGrid1->geometry(), QRect(24, 8, 489, 401));
+  EXPECT_EQ(m_window->RdCSVButton->geometry(), readAt);
 }
 
 } // namespace
