@@ -1,11 +1,13 @@
 #include "worksheet/rfc4180_csv.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <string>
 #include <string_view>
 
+#include <QFileInfo>
 #include <QLatin1StringView>
 #include <QStringView>
 
@@ -113,11 +115,27 @@ class Rfc4180Records {
 
 void ImportRfc4180CsvFile(Worksheet& sheet, const QString& path, const TextSettings& settings) {
   TextFile in(settings.codePage);
-  in.OpenForReading(path);
   ImportedTable table(sheet);
+  // A first pass counts the lines, each at most one record, and the commas of the first, so that
+  // room for the table is made at once where the file's size can back it.
+  in.OpenForReading(path);
+  std::string bytes;
+  in.ReadLineBytes(bytes);
+  const auto commas = std::count(bytes.begin(), bytes.end(), ',');
+  std::int64_t lines = 1;
+  while (!in.AtEndOfFile()) {
+    in.SkipLine();
+    ++lines;
+  }
+  in.CloseTextFile();
+  if (commas < ImportedTable::kMaxColumns && lines <= ImportedTable::kMaxRows) {
+    table.Reserve(static_cast<int>(commas) + 1, static_cast<int>(lines),
+                  static_cast<std::uint64_t>(QFileInfo(path).size()));
+  }
+
+  in.OpenForReading(path);
   Rfc4180Records records(table);
   CodePage codePage = settings.codePage;
-  std::string bytes;
   bool first = true;
   while (!in.AtEndOfFile()) {
     in.ReadLineBytes(bytes);
