@@ -545,7 +545,7 @@ TEST_F(WorksheetWindowTest, ExitHidesTheWindowAndTheProgramGoesOn) {
 QLineEdit* OpenEditorByClick(TStringGrid* grid, const QString& typed) {
   const QRect cell = grid->visualRect(grid->currentIndex());
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
   if (editor != nullptr) QTest::keyClicks(editor, typed);
   return editor;
 }
@@ -671,11 +671,16 @@ TEST_F(WorksheetWindowTest, TheGridGrowsWithTheWindowAndShowsMore) {
   const DrawnTitles designed = RenderedTitles(m_window, "worksheet_window_bfi_designed.png");
 
   const QSize growth(400, 250);
+  const QSize designedSize = m_window->size();
   const QRect exitAt = m_window->ExitButton->geometry();
   const QRect calcAt = m_window->CalcButton->geometry();
   const QRect readAt = m_window->RdCSVButton->geometry();
-  m_window->resize(m_window->size() + growth);
-  QCoreApplication::processEvents();
+  // A window system may take its time.
+  const auto resized = [this](const QSize& size) {
+    m_window->resize(size);
+    return QTest::qWaitFor([&] { return m_window->size() == size; });
+  };
+  ASSERT_TRUE(resized(designedSize + growth));
   EXPECT_EQ(m_window->StringGrid1->geometry(), QRect(24, 8, 489 + 400, 401 + 250));
   EXPECT_EQ(m_window->ExitButton->geometry(), exitAt.translated(400, 0));
   EXPECT_EQ(m_window->CalcButton->geometry(), calcAt.translated(400, 0));
@@ -689,10 +694,10 @@ TEST_F(WorksheetWindowTest, TheGridGrowsWithTheWindowAndShowsMore) {
   EXPECT_LE(enlarged.observations - designed.observations, 250 / 24 + 1);
 
   // Smaller than designed, nothing moves or shrinks; back at the designed size, all is as designed.
-  m_window->resize(m_window->size() - growth - QSize(100, 100));
+  ASSERT_TRUE(resized(designedSize - QSize(100, 100)));
   EXPECT_EQ(m_window->StringGrid1->geometry(), QRect(24, 8, 489, 401));
   EXPECT_EQ(m_window->ExitButton->geometry(), exitAt);
-  m_window->resize(m_window->size() + QSize(100, 100));
+  ASSERT_TRUE(resized(designedSize));
   EXPECT_EQ(m_window->StringGrid1->geometry(), QRect(24, 8, 489, 401));
   EXPECT_EQ(m_window->RdCSVButton->geometry(), readAt);
 }
