@@ -41,6 +41,8 @@ struct ItemsOptions {
   std::optional<int> observations;
   // --sheet, which every command that reads a data file takes: the sheet of a spreadsheet.
   QString sheet;
+  // --csv-quoting, which every command that reads a data file takes: how a CSV file's fields are read.
+  CsvQuoting csvQuoting = CsvQuoting::None;
   // --range and --out-of-range go into reliability; whether --out-of-range was given.
   ReliabilityRequest reliability;
   bool outOfRangeGiven = false;
@@ -146,7 +148,7 @@ QString OutputPath(const QString& argument) {
 // The worksheet's item analysis of the columns --columns names (all without it).
 ItemAnalysis AnalyseDataFile(const QString& input, const TextSettings& settings,
                              const ItemsOptions& options) {
-  const Worksheet sheet = ImportDataFile(input, settings, options.sheet);
+  const Worksheet sheet = ImportDataFile(input, settings, options.sheet, options.csvQuoting);
   if (options.columns.isEmpty())
     return AnalyseWorksheet(sheet, options.missing, options.level, settings, options.reliability);
   Scale chosen{QStringLiteral("--columns"), {}, QStringLiteral("--columns")};
@@ -177,10 +179,10 @@ void RunScales(const QString& input, const QString& output, const TextSettings& 
   const std::vector<Scale> scales = options.keys.isEmpty()
                                         ? ParseScaleDefinitions(options.scaleDefinitions)
                                         : ReadKeysFile(QFileInfo(options.keys).absoluteFilePath());
-  const ScalesAnalysis analysis =
-      AnalyseScales(ImportDataFile(input, settings, options.sheet), scales, options.missing,
-                    options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level, settings,
-                    options.reliability.range, options.reliability.outOfRangeAsMissing);
+  const ScalesAnalysis analysis = AnalyseScales(
+      ImportDataFile(input, settings, options.sheet, options.csvQuoting), scales, options.missing,
+      options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level, settings, options.reliability.range,
+      options.reliability.outOfRangeAsMissing);
   const QString scores = options.scores.isEmpty() ? QString() : OutputPath(options.scores);
   if (options.xlsx) {
     SaveScalesAnalysisXlsx(analysis, output, scores, settings);
@@ -212,14 +214,14 @@ const Command kCommands[] = {
      {"--threads"},
      [](const QString& input, const QString& output, const TextSettings& settings,
         const ItemsOptions& options) {
-       CalcFromRawData(ImportDataFile(input, settings, options.sheet), output, settings);
+       CalcFromRawData(ImportDataFile(input, settings, options.sheet, options.csvQuoting), output, settings);
      }},
     {"list",
      "list INPUT LISTING   data file → worksheet → data listing",
      {"--threads"},
      [](const QString& input, const QString& output, const TextSettings& settings,
         const ItemsOptions& options) {
-       const Worksheet sheet = ImportDataFile(input, settings, options.sheet);
+       const Worksheet sheet = ImportDataFile(input, settings, options.sheet, options.csvQuoting);
        TextFile listing(settings.codePage);
        listing.CreateForWriting(output, TextFile::Replace::WhenComplete);
        WriteDataListing(listing, sheet);
@@ -230,14 +232,14 @@ const Command kCommands[] = {
      {"--threads"},
      [](const QString& input, const QString& output, const TextSettings& settings,
         const ItemsOptions& options) {
-       ExportCsvFile(ImportDataFile(input, settings, options.sheet), output, settings);
+       ExportCsvFile(ImportDataFile(input, settings, options.sheet, options.csvQuoting), output, settings);
      }},
     {"xlsx",
      "xlsx INPUT XLSXFILE  data file → worksheet → Excel workbook (.xlsx)",
      {"--threads"},
      [](const QString& input, const QString& output, const TextSettings& settings,
         const ItemsOptions& options) {
-       ExportXlsxFile(ImportDataFile(input, settings, options.sheet), output, settings);
+       ExportXlsxFile(ImportDataFile(input, settings, options.sheet, options.csvQuoting), output, settings);
      }},
     {"items",
      "items INPUT OUTPUT   data file (or with --matrix a covariance-matrix file) → item analysis",
@@ -262,6 +264,10 @@ QString Usage() {
       "  --encoding NAME   code page of every file read and written (default: from the locale)\n"
       "  --decimal CHAR    decimal separator of the worksheet renderings (default: from the locale)\n"
       "  --sheet NAME      the sheet of an .xlsx or .ods data file (default: the first)\n"
+      "  --csv-quoting none|rfc4180\n"
+      "                    the fields of a .csv data file: plain texts between commas (default), or\n"
+      "                    quoted as other programs write them (RFC 4180; a UTF-8 byte-order mark\n"
+      "                    makes the file UTF-8); every command that reads a data file\n"
       "  --threads N       threads of the parallel parts, N >= 1 (default: the machine's cores); every\n"
       "                    command but cov\n"
       "  -h, --help        print this usage on standard output and exit\n"
@@ -301,6 +307,7 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
   ItemsOptions items;
   QStringList positional;
   QStringList analysisOptions;
+  bool csvQuotingGiven = false;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
     static const QStringList kItemsOptions{
@@ -333,6 +340,18 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
         return 2;
       }
       items.sheet = arguments[++i];
+    } else if (argument == QLatin1String("--csv-quoting")) {
+      const QString value = i + 1 < arguments.size() ? arguments[i + 1] : QString();
+      if (value == QLatin1String("none")) {
+        items.csvQuoting = CsvQuoting::None;
+      } else if (value == QLatin1String("rfc4180")) {
+        items.csvQuoting = CsvQuoting::Rfc4180;
+      } else {
+        *message = QStringLiteral("%1 needs one of its values\n").arg(argument) + Usage();
+        return 2;
+      }
+      csvQuotingGiven = true;
+      ++i;
     } else if (argument == QLatin1String("--encoding") || argument == QLatin1String("--decimal")) {
       if (i + 1 >= arguments.size()) {
         *message = QStringLiteral("%1 needs a value\n").arg(argument) + Usage();
@@ -366,8 +385,12 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
     if (!positional.isEmpty() && positional[0] == QLatin1String(candidate.name)) command = &candidate;
   }
   if (command == nullptr || positional.size() != 3 ||
-      (!items.sheet.isEmpty() && positional[0] == QLatin1String("cov"))) {
+      ((!items.sheet.isEmpty() || csvQuotingGiven) && positional[0] == QLatin1String("cov"))) {
     *message = Usage();
+    return 2;
+  }
+  if (csvQuotingGiven && items.matrix) {
+    *message = QStringLiteral("--csv-quoting needs a data file, not --matrix\n") + Usage();
     return 2;
   }
   for (const QString& option : analysisOptions) {

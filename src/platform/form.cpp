@@ -33,6 +33,11 @@ void TForm::SetOuterGeometry(int left, int top, int width, int height) {
   resize(width - frame.width(), height - frame.height());
 }
 
+QSize TForm::DesignedClientSize() const {
+  if (!m_outerSize.isValid()) return size();
+  return m_outerSize - (frameGeometry().size() - geometry().size());
+}
+
 void TForm::FormActivate(QObject*) {}
 
 bool TForm::event(QEvent* event) {

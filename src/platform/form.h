@@ -21,6 +21,9 @@ class TForm : public QWidget {
 
   // Places the window's frame at (left, top) with the outer size width × height.
   void SetOuterGeometry(int left, int top, int width, int height);
+  // The size inside the frame of the window at the outer size SetOuterGeometry gave (the frame as
+  // the window has it now); the window's size when none was given.
+  QSize DesignedClientSize() const;
 
  protected:
   // Runs each time the user activates the window; the closing of the program's own prompts and

@@ -10,6 +10,7 @@
 #include "worksheet/column_store.h"
 #include "worksheet/csv.h"
 #include "worksheet/readstat_import.h"
+#include "worksheet/rfc4180_csv.h"
 #include "worksheet/spreadsheet_import.h"
 #include "worksheet/text_import.h"
 
@@ -17,7 +18,11 @@ namespace alphacalc {
 
 namespace {
 
+// A format that reads a CSV quoting other than none stands before the one that reads none, and is
+// taken only when its quoting is asked for.
 const ImportFormat kFormats[] = {
+    {"csv_rfc4180", ".csv", "CSV files (*.csv)|*.csv", ImportRfc4180CsvFile, nullptr, nullptr,
+     CsvQuoting::Rfc4180},
     {"csv", ".csv", "CSV files (*.csv)|*.csv", ImportCsvFile},
     {"sav", ".sav", "SPSS データ (*.sav)|*.sav", ImportSavFile},
     {"zsav", ".zsav", "SPSS 圧縮データ (*.zsav)|*.zsav", ImportSavFile},
@@ -44,17 +49,19 @@ const ImportFormat& ImportFormatNamed(const char* name) {
   throw std::invalid_argument(std::string("no import format ") + name);
 }
 
-const ImportFormat& ImportFormatOf(const QString& path) {
+const ImportFormat& ImportFormatOf(const QString& path, CsvQuoting quoting) {
   for (const ImportFormat& format : kFormats) {
+    if (format.quoting != CsvQuoting::None && format.quoting != quoting) continue;
     if (path.endsWith(QLatin1String(format.ending), Qt::CaseInsensitive)) return format;
   }
   return kFormats[std::size(kFormats) - 1];
 }
 
-Worksheet ImportDataFile(const QString& path, const TextSettings& settings, const QString& sheetName) {
+Worksheet ImportDataFile(const QString& path, const TextSettings& settings, const QString& sheetName,
+                         CsvQuoting quoting) {
   Worksheet sheet;
   sheet.Initialise();
-  const ImportFormat& format = ImportFormatOf(path);
+  const ImportFormat& format = ImportFormatOf(path, quoting);
   if (sheetName.isEmpty()) {
     format.import(sheet, path, settings);
   } else if (format.importSheet != nullptr) {
@@ -73,7 +80,8 @@ QString AllImportFormatsFilter() {
   QStringList patterns;
   QStringList filters;
   for (const ImportFormat& format : kFormats) {
-    if (*format.ending == '\0') continue;
+    // The files of a quoting are those of the CSV format that reads none.
+    if (*format.ending == '\0' || format.quoting != CsvQuoting::None) continue;
     patterns << QStringLiteral("*") + QLatin1String(format.ending);
     filters << QString::fromUtf8(format.promptFilter);
   }

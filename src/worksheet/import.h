@@ -15,11 +15,17 @@
 // The formats a data file is imported from, and what their imports share.
 namespace alphacalc {
 
+// How the fields of a CSV file are read: as the worksheet's CSV button reads them, plain texts
+// between commas with every quote character kept (None), or as other programs write them, quoted
+// by RFC 4180 (Rfc4180).
+enum class CsvQuoting { None, Rfc4180 };
+
 // One import format: its name ("text", "csv"; the fuzz target of its import is NAME_import), the
 // name ending that marks its files (in any case; empty: any file no other format claims), the
 // filter of the window's open prompt ("description|pattern", empty: all files), and the import.
 // A format of several sheets (a spreadsheet) also tells their names and imports a named one; the
-// import imports the first.
+// import imports the first. A CSV format tells the quoting it reads; a format other than CSV reads
+// none.
 struct ImportFormat {
   const char* name;
   const char* ending;
@@ -27,6 +33,7 @@ struct ImportFormat {
   void (*import)(Worksheet& sheet, const QString& path, const TextSettings& settings);
   QStringList (*sheetNames)(const QString& path) = nullptr;
   void (*importSheet)(Worksheet& sheet, const QString& path, const QString& sheetName) = nullptr;
+  CsvQuoting quoting = CsvQuoting::None;
 };
 
 // Every format, the one that claims any other file last.
@@ -35,17 +42,19 @@ std::span<const ImportFormat> ImportFormats();
 // The format of a name in the table; throws std::invalid_argument for any other name.
 const ImportFormat& ImportFormatNamed(const char* name);
 
-// The format whose ending path has, else the one that claims any file.
-const ImportFormat& ImportFormatOf(const QString& path);
+// The format whose ending path has, else the one that claims any file; of the CSV formats, the
+// one that reads quoting.
+const ImportFormat& ImportFormatOf(const QString& path, CsvQuoting quoting = CsvQuoting::None);
 
 // The worksheet a data file gives, as the worksheet window holds it after importing the file at
 // its first display: the working shape, then the import of the file's format (of the sheet named
-// sheetName, when not empty; a format without sheets then raises std::runtime_error). Failures
-// are raised as the imports raise them.
-Worksheet ImportDataFile(const QString& path, const TextSettings& settings, const QString& sheetName = {});
+// sheetName, when not empty; a format without sheets then raises std::runtime_error), a CSV file
+// read with quoting. Failures are raised as the imports raise them.
+Worksheet ImportDataFile(const QString& path, const TextSettings& settings, const QString& sheetName = {},
+                         CsvQuoting quoting = CsvQuoting::None);
 
 // The filter of a prompt that opens any data file: every format's files first, then each format
-// with an ending of its own.
+// with an ending of its own (CSV once).
 QString AllImportFormatsFilter();
 
 // The first stage of both imports: n variables (a count of 0 or below leaves the single column a

@@ -123,6 +123,48 @@ TEST_F(CliDataTest, UsageErrorsOfTheDataCommands) {
   }
 }
 
+// R's write.csv quotes every label: read as the CSV button reads, the labels keep their quotes.
+// With --csv-quoting rfc4180 every command that reads a data file gives what the same table
+// written without quotes gives.
+TEST_F(CliDataTest, CsvQuotingRfc4180ReadsOtherProgramsCsvInEveryCommandThatReadsADataFile) {
+  Write("quoted.csv", "\"A1\",\"A2\"\n1,2\n3,\"4\"\n5,7\n");
+  Write("plain.csv", "A1,A2\n1,2\n3,4\n5,7\n");
+  QString message;
+  EXPECT_EQ(Run({"items", "quoted.csv", "out", "--columns", "A1"}, &message), 1);
+  EXPECT_EQ(message, "--columns: 項目 \"A1\" はデータの変数ラベルにありません.");
+  const QStringList commands[] = {{"raw"},
+                                  {"list"},
+                                  {"csv"},
+                                  {"xlsx"},
+                                  {"items", "--columns", "A2,A1"},
+                                  {"scales", "--scale", "s: A1 -A2"}};
+  for (const QStringList& command : commands) {
+    const QStringList options = command.mid(1);
+    ASSERT_EQ(Run(QStringList{command[0], "plain.csv", "plain.out"} + options, &message), 0)
+        << message.toStdString();
+    ASSERT_EQ(Run(QStringList{command[0], "quoted.csv", "quoted.out", "--csv-quoting", "rfc4180"} + options,
+                  &message),
+              0)
+        << command[0].toStdString() << " " << message.toStdString();
+    EXPECT_EQ(Content("quoted.out"), Content("plain.out")) << command[0].toStdString();
+    // none is the CSV button's reading, the default.
+    ASSERT_EQ(
+        Run(QStringList{command[0], "plain.csv", "none.out", "--csv-quoting", "none"} + options, &message),
+        0);
+    EXPECT_EQ(Content("none.out"), Content("plain.out")) << command[0].toStdString();
+  }
+  // Not for the covariance matrix, nor a value it does not know.
+  for (const QStringList& arguments :
+       {QStringList{"cov", "plain.csv", "out", "--csv-quoting", "rfc4180"},
+        QStringList{"items", "plain.csv", "out", "--matrix", "--csv-quoting", "rfc4180"},
+        QStringList{"raw", "plain.csv", "out", "--csv-quoting", "excel"},
+        QStringList{"raw", "plain.csv", "out", "--csv-quoting"}}) {
+    EXPECT_EQ(Run(arguments, &message), 2) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(message.contains("usage: alphacalc-cli")) << message.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists("out"));
+}
+
 TEST_F(CliDataTest, ImportDataFileChoosesTheImportByTheNamesEnding) {
   QFile::copy("csv_worked_example.csv", "mixed.Csv");
   QFile::copy("csv_worked_example.csv", "not_csv.csv.txt");

@@ -8,16 +8,23 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/application.h"
 #include "platform/form.h"
+#include "support/files.h"
 #include "support/qt_printers.h"
 
 namespace alphacalc {
@@ -48,6 +55,25 @@ class PromptTest : public testing::Test {
     });
     EXPECT_FALSE(prompt.Execute());
     EXPECT_TRUE(seen);
+  }
+
+  // Shows prompt; act works in it as soon as it is on the screen. A prompt that act leaves open
+  // is cancelled and counted in stillOpen. Returns what Execute returns.
+  static bool Answer(TFileDialog& prompt, const std::function<void(QFileDialog*)>& act, int& stillOpen) {
+    QTimer::singleShot(0, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog && dialog->isVisible()) {
+          act(dialog);
+          QApplication::processEvents();
+          if (dialog->isVisible()) {
+            ++stillOpen;
+            dialog->reject();
+          }
+        }
+      }
+    });
+    return prompt.Execute();
   }
 
   Application m_application;
@@ -141,6 +167,55 @@ TEST_F(PromptTest, EnterPressesTheFocusedButtonOutsideQtsDialogs) {
   QTest::keyClick(other, Qt::Key_Return);
   EXPECT_EQ(defaults, 1);
   EXPECT_EQ(others, 0);
+}
+
+// A full path typed into the name field is the file chosen: the accept button is enabled and Enter
+// accepts it, also when the list still holds the folder in sight selected, as Qt leaves it when
+// the name field loses the keyboard for a moment while the path is typed (under a window manager,
+// to the completion list as it shows).
+TEST_F(PromptTest, APathTypedIntoTheNameFieldIsTheFileChosen) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("data"));
+  const QString typed = dir.filePath("data/bfi.csv");
+  testing_files::Write(typed, "A1\n1\n");
+  TForm* window = NewWindow({100, 100, 400, 300});
+  for (const bool save : {false, true}) {
+    for (const bool folderLeftSelected : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << (save ? "save" : "open") << (folderLeftSelected ? ", folder selected" : ""));
+      TOpenDialog open(window);
+      TSaveDialog saveAs(window);
+      TFileDialog& prompt = save ? static_cast<TFileDialog&>(saveAs) : open;
+      // The prompt opens in the folder of the name chosen last.
+      prompt.FileName = dir.filePath("earlier.csv");
+      int stillOpen = 0;
+      bool enabled = false;
+      const bool accepted = Answer(
+          prompt,
+          [&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            auto* list = dialog->findChild<QListView*>("listView");
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_TRUE(name && list && buttons);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, typed);
+            if (folderLeftSelected) {
+              auto* files = qobject_cast<QFileSystemModel*>(list->model());
+              ASSERT_NE(files, nullptr);
+              list->selectionModel()->select(files->index(dir.path()),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            }
+            enabled = buttons->button(save ? QDialogButtonBox::Save : QDialogButtonBox::Open)->isEnabled();
+            QTest::keyClick(name, Qt::Key_Return);
+          },
+          stillOpen);
+      EXPECT_TRUE(enabled);
+      EXPECT_EQ(stillOpen, 0);
+      EXPECT_TRUE(accepted);
+      EXPECT_EQ(prompt.FileName, typed);
+    }
+  }
 }
 
 } // namespace

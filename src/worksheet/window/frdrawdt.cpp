@@ -1,5 +1,8 @@
 #include "worksheet/window/frdrawdt.h"
 
+#include <algorithm>
+
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -11,10 +14,16 @@
 
 namespace alphacalc {
 
+namespace {
+
+const char16_t* const kCaption = u"変数値の設定";
+
+} // namespace
+
 TFRdRawDt* FRdRawDt = nullptr;
 
 TFRdRawDt::TFRdRawDt(QWidget* parent) : TForm(parent) {
-  setWindowTitle(QStringLiteral("変数値の設定"));
+  setWindowTitle(QString::fromUtf16(kCaption));
   setFont(FontOf(kPGothic, 12));
   SetOuterGeometry(200, 107, 634, 481);
 
@@ -35,6 +44,15 @@ TFRdRawDt::TFRdRawDt(QWidget* parent) : TForm(parent) {
                       AddColButton, DelColButton, RdTxtButton, RdCSVButton,  OutCSVButton};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i)
     setTabOrder(order[i], order[i + 1]);
+  for (QWidget* widget : order)
+    m_designed.push_back({widget, widget->geometry()});
+  // The title follows the grid's size.
+  WorksheetModel& model = StringGrid1->Model();
+  for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
+                            &QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved}) {
+    connect(&model, signal, this, [this] { ShowTitle(); });
+  }
+  connect(&model, &QAbstractItemModel::modelReset, this, [this] { ShowTitle(); });
 
   const auto onClick = [this](QPushButton* button, void (TFRdRawDt::*handler)(QObject*)) {
     connect(button, &QPushButton::clicked, this,
@@ -72,6 +90,37 @@ bool TFRdRawDt::eventFilter(QObject* watched, QEvent* event) {
         [&] { AddColButtonMouseDown(AddColButton, mouse->button(), mouse->modifiers(), at.x(), at.y()); });
   }
   return TForm::eventFilter(watched, event);
+}
+
+void TFRdRawDt::resizeEvent(QResizeEvent* event) {
+  TForm::resizeEvent(event);
+  if (m_designed.empty()) return;
+  // The growth over the designed size: the window as laid out (the outer size less the frame the
+  // window manager gives it), never below it.
+  const QSize growth = (size() - DesignedClientSize()).expandedTo(QSize(0, 0));
+  const QRect grid = m_designed.front().designed;
+  for (const Placed& placed : m_designed) {
+    QRect at = placed.designed;
+    if (placed.widget == StringGrid1) {
+      at.setSize(at.size() + growth);
+    } else if (at.left() >= grid.right()) {
+      at.translate(growth.width(), 0);
+    } else if (at.top() >= grid.bottom()) {
+      at.translate(0, growth.height());
+    }
+    placed.widget->setGeometry(at);
+  }
+}
+
+void TFRdRawDt::ShowTitle() {
+  if (m_dataFile.isEmpty()) {
+    setWindowTitle(QString::fromUtf16(kCaption));
+    return;
+  }
+  setWindowTitle(QStringLiteral("%1 — %2 (%3 変数, %4 観測)")
+                     .arg(QString::fromUtf16(kCaption), QFileInfo(m_dataFile).fileName())
+                     .arg(std::max(0, m_sheet.ColCount() - 1))
+                     .arg(std::max(0, m_sheet.RowCount() - 2)));
 }
 
 void TFRdRawDt::FormActivate(QObject*) {

@@ -108,9 +108,25 @@ class TFRdRawDt : public TForm {
  protected:
   void FormActivate(QObject* Sender) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The grid grows with the window beyond its designed size, the buttons beside and below it
+  // keeping their places at its right and bottom edges.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The caption "変数値の設定", followed, while the worksheet's content came from a file or was saved
+  // in one, by the file's name and the numbers of variables and observations.
+  void ShowTitle();
+
   Worksheet m_sheet;
+  // The file the worksheet's content was read from or saved in last; empty when none, or when an
+  // import failed part-way.
+  QString m_dataFile;
+  // The designed place of each component, which a larger window moves or stretches.
+  struct Placed {
+    QWidget* widget;
+    QRect designed;
+  };
+  std::vector<Placed> m_designed;
   std::unique_ptr<RecoveryKeeper> m_recovery;
   void InstallGridMenu();
   // The keeper of the recovery copy, with the sections added (frdrawdt_recovery.cpp).

@@ -17,27 +17,33 @@ namespace {
 // Asks for the file with the format's filter, then imports it into sheet as the grid's one bulk
 // replacement. The prompt opens with the name last chosen in it. A failure still completes the
 // replacement, so that the grid shows what the import left before the error box tells the failure.
-// An import that completes makes the worksheet's content the file's: its recovery copy goes.
+// An import that completes makes the worksheet's content the file's: its recovery copy goes, and
+// dataFile, which an import that starts empties, names the file.
 void ImportWithPrompt(TOpenDialog& prompt, TStringGrid* grid, Worksheet& sheet, const ImportFormat& format,
-                      RecoveryKeeper* recovery) {
+                      RecoveryKeeper* recovery, QString& dataFile) {
   prompt.Title = QStringLiteral("入力ファイル");
   prompt.Filter = QString::fromUtf8(format.promptFilter);
   if (!prompt.Execute()) return;
   const QString path = prompt.FileName;
   WaitCursor wait;
   RecoveryKeeper::NotTyping importing(recovery);
+  dataFile.clear();
   grid->Replace([&] { format.import(sheet, path, Application::Instance().Settings()); });
+  dataFile = path;
   if (recovery) recovery->ContentInFile();
 }
 
 } // namespace
 
 void TFRdRawDt::RdTxtButtonClick(QObject*) {
-  ImportWithPrompt(OpenDialog1, StringGrid1, m_sheet, ImportFormatNamed("text"), m_recovery.get());
+  ImportWithPrompt(OpenDialog1, StringGrid1, m_sheet, ImportFormatNamed("text"), m_recovery.get(),
+                   m_dataFile);
+  ShowTitle();
 }
 
 void TFRdRawDt::RdCSVButtonClick(QObject*) {
-  ImportWithPrompt(OpenDialog1, StringGrid1, m_sheet, ImportFormatNamed("csv"), m_recovery.get());
+  ImportWithPrompt(OpenDialog1, StringGrid1, m_sheet, ImportFormatNamed("csv"), m_recovery.get(), m_dataFile);
+  ShowTitle();
 }
 
 void TFRdRawDt::OutCSVButtonClick(QObject*) {
@@ -47,6 +53,8 @@ void TFRdRawDt::OutCSVButtonClick(QObject*) {
   if (!SaveDialog1.Execute()) return;
   WaitCursor wait;
   ExportCsvFile(m_sheet, SaveDialog1.FileName, Application::Instance().Settings());
+  m_dataFile = SaveDialog1.FileName;
+  ShowTitle();
   if (m_recovery) m_recovery->ContentInFile();
 }
 

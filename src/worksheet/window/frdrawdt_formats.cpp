@@ -26,14 +26,16 @@ void InstallDataFileEntries() {
 }
 
 // The format follows the name's ending, as on the command line. A file of several sheets asks
-// which; a cancel of either question changes nothing. The new formats replace the worksheet only
-// with a file read to its end; CSV and the text format behave as their buttons do.
+// which; a cancel of either question changes nothing. A CSV file is read as other programs write
+// it, its fields quoted by RFC 4180 (the CSV button keeps the plain fields). The new formats
+// replace the worksheet only with a file read to its end; the text format behaves as its button
+// does.
 void TFRdRawDt::OpenDataFile() {
   m_openDataFile.Title = QStringLiteral("入力ファイル");
   m_openDataFile.Filter = AllImportFormatsFilter() + QStringLiteral("|すべてのファイル (*)|*");
   if (!m_openDataFile.Execute()) return;
   const QString path = m_openDataFile.FileName;
-  const ImportFormat& format = ImportFormatOf(path);
+  const ImportFormat& format = ImportFormatOf(path, CsvQuoting::Rfc4180);
   QString sheetName;
   if (format.sheetNames != nullptr) {
     QStringList names;
@@ -50,6 +52,7 @@ void TFRdRawDt::OpenDataFile() {
   }
   WaitCursor wait;
   RecoveryKeeper::NotTyping importing(m_recovery.get());
+  m_dataFile.clear();
   StringGrid1->Replace([&] {
     if (sheetName.isEmpty()) {
       format.import(m_sheet, path, Application::Instance().Settings());
@@ -57,6 +60,8 @@ void TFRdRawDt::OpenDataFile() {
       format.importSheet(m_sheet, path, sheetName);
     }
   });
+  m_dataFile = path;
+  ShowTitle();
   // A completed import makes the worksheet's content the file's: its recovery copy goes.
   if (m_recovery) m_recovery->ContentInFile();
 }
@@ -72,6 +77,8 @@ void TFRdRawDt::SaveDataFile() {
        [&](const QString& path) { ExportCsvFile(m_sheet, path, settings); }},
   };
   if (!SaveByEnding(m_saveDataFile, QStringLiteral("ファイル名"), formats, 1)) return;
+  m_dataFile = m_saveDataFile.FileName;
+  ShowTitle();
   if (m_recovery) m_recovery->ContentInFile();
 }
 

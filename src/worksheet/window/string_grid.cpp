@@ -1,23 +1,71 @@
 #include "worksheet/window/string_grid.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 #include "platform/messages.h"
 #include "worksheet/paste.h"
 
 namespace alphacalc {
 
+namespace {
+
+// A text that a spreadsheet puts on the clipboard for a block of cells rather than for the text
+// of one: cells separated by tabs, rows by line ends.
+bool IsBlockOfCells(const QString& text) {
+  return text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r');
+}
+
+// The delegate of the grid's cells: the editor's Ctrl+V of a block of cells goes to the grid.
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  explicit GridDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+ protected:
+  bool eventFilter(QObject* editor, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
+        IsBlockOfCells(QGuiApplication::clipboard()->text())) {
+      event->accept();
+      m_grid->PasteClipboard();
+      return true;
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
+  }
+
+ private:
+  TStringGrid* m_grid;
+};
+
+// Merges the intervals [first, last] into an ordered list of disjoint ones.
+std::vector<std::pair<int, int>> Merged(std::vector<std::pair<int, int>> spans) {
+  std::sort(spans.begin(), spans.end());
+  std::vector<std::pair<int, int>> merged;
+  for (const auto& span : spans) {
+    if (!merged.empty() && span.first <= merged.back().second + 1) {
+      merged.back().second = std::max(merged.back().second, span.second);
+    } else {
+      merged.push_back(span);
+    }
+  }
+  return merged;
+}
+
+} // namespace
+
 TStringGrid::TStringGrid(Worksheet& sheet, QWidget* parent)
     : QTableView(parent), m_sheet(sheet), m_model(sheet) {
   setHorizontalHeader(NewTitleHeader(Qt::Horizontal, this));
   setVerticalHeader(NewTitleHeader(Qt::Vertical, this));
   setModel(&m_model);
+  setItemDelegate(new GridDelegate(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setTabKeyNavigation(false);
@@ -198,18 +246,71 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
   // Spreadsheets put a block of cells on the clipboard as tab-separated lines.
   if (m_editing && event->matches(QKeySequence::Paste)) {
     event->accept();
-    const QString text = QGuiApplication::clipboard()->text();
-    Guarded([&] {
-      if (!text.isEmpty()) Replace([&] { PasteTabSeparated(m_sheet, text); });
-    });
+    PasteClipboard();
     return;
   }
   if (event->matches(QKeySequence::Copy)) {
     event->accept();
-    QGuiApplication::clipboard()->setText(m_sheet.Cell(m_sheet.Col(), m_sheet.Row()));
+    CopySelection();
     return;
   }
   QTableView::keyPressEvent(event);
+}
+
+void TStringGrid::PasteClipboard() {
+  const QString text = QGuiApplication::clipboard()->text();
+  // The block takes the place of what was being typed: the editor closes without writing its cell.
+  if (QWidget* editor = indexWidget(currentIndex()); editor != nullptr && state() == EditingState)
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  Guarded([&] {
+    if (!text.isEmpty()) Replace([&] { PasteTabSeparated(m_sheet, text); });
+  });
+}
+
+QString TStringGrid::SelectionText() const {
+  const QItemSelection selection = selectionModel()->selection();
+  std::vector<std::pair<int, int>> rowSpans;
+  std::vector<std::pair<int, int>> columnSpans;
+  bool sameRows = true;
+  for (const QItemSelectionRange& range : selection) {
+    rowSpans.emplace_back(range.top(), range.bottom());
+    columnSpans.emplace_back(range.left(), range.right());
+    sameRows =
+        sameRows && range.top() == selection.front().top() && range.bottom() == selection.front().bottom();
+  }
+  const std::vector<std::pair<int, int>> rows = Merged(rowSpans);
+  const std::vector<std::pair<int, int>> columns = Merged(columnSpans);
+  const bool oneCell = rows.empty() || (rows.size() == 1 && rows[0].first == rows[0].second &&
+                                        columns.size() == 1 && columns[0].first == columns[0].second);
+  if (oneCell) return m_sheet.Cell(m_sheet.Col(), m_sheet.Row());
+
+  QString text;
+  CellBuffer buffer;
+  for (const auto& [top, bottom] : rows) {
+    for (int row = top; row <= bottom; ++row) {
+      bool first = true;
+      for (const auto& [left, right] : columns) {
+        for (int column = left; column <= right; ++column) {
+          if (!first) text += u'\t';
+          first = false;
+          // Whole columns side by side are selected in every row; otherwise a cell outside the
+          // selection stays empty in its place of the block.
+          if (!sameRows && !selectionModel()->isSelected(m_model.index(row, column))) continue;
+          const qsizetype from = text.size();
+          text += m_sheet.CellView(column + 1, row + 1, buffer);
+          for (qsizetype i = from; i < text.size(); ++i) {
+            if (text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r') text[i] = u' ';
+          }
+        }
+      }
+      text += u'\n';
+    }
+  }
+  return text;
+}
+
+void TStringGrid::CopySelection() {
+  QGuiApplication::clipboard()->setText(SelectionText());
 }
 
 } // namespace alphacalc

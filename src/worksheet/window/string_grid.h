@@ -19,6 +19,10 @@ namespace alphacalc {
 // (and moves the current cell into it), Ctrl+click adds or removes one, Shift+click or a drag
 // along the titles selects the columns from the last one clicked. A click on a cell, a key that
 // moves the current cell and every edit go back to the single current cell.
+//
+// Ctrl+V pastes the clipboard's text as a block of cells at the current cell (PasteTabSeparated),
+// also with the editor open on it when the text holds a tab or a line end, as a spreadsheet's
+// block does; the text of one cell goes into the editor as typed. Ctrl+C copies the selection.
 class TStringGrid : public QTableView {
   Q_OBJECT
  public:
@@ -36,6 +40,17 @@ class TStringGrid : public QTableView {
   // The worksheet columns (1 = the first variable) selected whole by their titles, in order; empty
   // when the selection is the current cell alone.
   std::vector<int> SelectedWholeColumns() const;
+
+  // The selection as a spreadsheet takes it from the clipboard: the current cell alone as its
+  // text; several cells (whole columns: the label row and every observation) as one line a row,
+  // each ended by LF, the cells of a row in the grid's order separated by tabs, a tab or line end
+  // within a cell's text a blank (so that the block keeps its shape).
+  QString SelectionText() const;
+  // Puts SelectionText on the clipboard.
+  void CopySelection();
+  // Pastes the clipboard's text as a block at the current cell, closing the editor unsaved when it
+  // is open; an error is shown in the error box.
+  void PasteClipboard();
 
   // Every column, the title column included, is this wide.
   void SetDefaultColWidth(int width);

@@ -170,5 +170,55 @@ TEST_F(FormatsWindowTest, TheEntriesAreInTheGridsMenuWithTheirKeys) {
   EXPECT_EQ(Entry(QStringLiteral("データファイルに保存..."))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
 }
 
+// The caption as designed until the content comes from a file; then the file's name and the
+// numbers of variables and observations, which follow the grid's edits; a save names the file
+// saved; an import that fails leaves the caption alone, as no file holds the content.
+TEST_F(FormatsWindowTest, TheTitleNamesTheFileWithTheNumbersOfVariablesAndObservations) {
+  EXPECT_EQ(m_window->windowTitle(), "変数値の設定");
+  m_user.WillAnswer(Fixture("survey_ascii.csv"));
+  Open();
+  EXPECT_EQ(m_window->windowTitle(), "変数値の設定 — survey_ascii.csv (4 変数, 4 観測)");
+  QTest::mouseClick(m_window->AddRowButton, Qt::LeftButton);
+  EXPECT_EQ(m_window->windowTitle(), "変数値の設定 — survey_ascii.csv (4 変数, 5 観測)");
+  QTest::mousePress(m_window->AddColButton, Qt::LeftButton);
+  EXPECT_EQ(m_window->windowTitle(), "変数値の設定 — survey_ascii.csv (5 変数, 5 観測)");
+  m_user.WillAnswer(m_dir.filePath("saved.xlsx"));
+  Save();
+  EXPECT_EQ(m_window->windowTitle(), "変数値の設定 — saved.xlsx (5 変数, 5 観測)");
+  // The described buttons' imports and export name their files too.
+  m_user.WillAnswer(testing_files::FixtureOf("worksheet", "csv_worked_example.csv"));
+  QTest::mouseClick(m_window->RdCSVButton, Qt::LeftButton);
+  EXPECT_EQ(m_window->windowTitle(), "変数値の設定 — csv_worked_example.csv (3 変数, 3 観測)");
+  m_user.WillAnswer(m_dir.filePath("out.csv"));
+  QTest::mouseClick(m_window->OutCSVButton, Qt::LeftButton);
+  EXPECT_EQ(m_window->windowTitle(), "変数値の設定 — out.csv (3 変数, 3 観測)");
+  m_user.WillAnswer(Fixture("truncated_survey.sav"));
+  Open();
+  EXPECT_EQ(m_user.messages.size(), 1u);
+  EXPECT_EQ(m_window->windowTitle(), "変数値の設定");
+  m_user.WillAnswer(testing_files::FixtureOf("worksheet", "csv_label_line_fewer_commas.csv"));
+  QTest::mouseClick(m_window->RdCSVButton, Qt::LeftButton);
+  EXPECT_EQ(m_user.messages.size(), 2u);
+  EXPECT_EQ(m_window->windowTitle(), "変数値の設定");
+}
+
+// The data-file entry reads other programs' CSV: R's write.csv quotes every label.
+TEST_F(FormatsWindowTest, OpensACsvFileOfQuotedFieldsAsItsProgramWroteIt) {
+  m_user.WillAnswer(Fixture("quoted_excel.csv"));
+  Open();
+  EXPECT_TRUE(m_user.messages.empty());
+  EXPECT_EQ(Sheet().ColCount(), 5);
+  EXPECT_EQ(Sheet().RowCount(), 6);
+  EXPECT_EQ(Sheet().Cell(1, 1), "A1");
+  EXPECT_EQ(Sheet().Cell(4, 2), "yes, mostly");
+  EXPECT_EQ(Sheet().Cell(4, 4), "two\nlines");
+  // The CSV button reads the file as it always did, every comma a separator.
+  m_user.WillAnswer(Fixture("quoted_excel.csv"));
+  QTest::mouseClick(m_window->RdCSVButton, Qt::LeftButton);
+  ASSERT_EQ(m_user.messages.size(), 1u);
+  EXPECT_TRUE(m_user.messages[0].text.startsWith("CSV format error...Data string = "))
+      << m_user.messages[0].text.toStdString();
+}
+
 } // namespace
 } // namespace alphacalc

@@ -18,6 +18,7 @@
 
 #include "platform/application.h"
 #include "support/drawn_text.h"
+#include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/responders.h"
 #include "support/worksheet_window.h"
@@ -538,6 +539,167 @@ TEST_F(WorksheetWindowTest, ExitHidesTheWindowAndTheProgramGoesOn) {
   EXPECT_FALSE(m_application.Terminated());
   m_window->close();
   EXPECT_FALSE(m_application.Terminated());
+}
+
+// What a click on the current cell leaves: the editor open on it, with text typed into it.
+QLineEdit* OpenEditorByClick(TStringGrid* grid, const QString& typed) {
+  const QRect cell = grid->visualRect(grid->currentIndex());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+  if (editor != nullptr) QTest::keyClicks(editor, typed);
+  return editor;
+}
+
+TEST_F(WorksheetWindowTest, CtrlVInTheEditorOfTheCurrentCellPastesABlockAsABlock) {
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  Grid()->Replace([&] { Sheet().SetCell(1, 1, "label"); });
+  SetCurrent(1, 1);
+  QLineEdit* editor = OpenEditorByClick(Grid(), "typed");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(Grid()->EditorMode());
+  // Copied from a spreadsheet: two rows of three cells.
+  QGuiApplication::clipboard()->setText("q1\tq2\tq3\n1\t2\t3\n");
+  QSignalSpy resets(Grid()->model(), &QAbstractItemModel::modelReset);
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(resets.count(), 1);
+  EXPECT_FALSE(Grid()->EditorMode());
+  ASSERT_EQ(Sheet().ColCount(), 4);
+  ASSERT_EQ(Sheet().RowCount(), 3);
+  // The block takes the place of what was typed; the editor wrote nothing when it closed.
+  const char* const expected[2][3] = {{"q1", "q2", "q3"}, {"1", "2", "3"}};
+  for (int row = 1; row <= 2; ++row) {
+    for (int col = 1; col <= 3; ++col)
+      EXPECT_EQ(Sheet().Cell(col, row), expected[row - 1][col - 1]) << col << "," << row;
+  }
+  EXPECT_EQ(Grid()->model()->index(0, 2).data().toString(), "q3");
+  EXPECT_EQ(Grid()->currentIndex(), Grid()->model()->index(0, 0));
+
+  // The text of one cell goes into the editor where the cursor stands, as typed.
+  SetCurrent(2, 2);
+  editor = OpenEditorByClick(Grid(), "a");
+  ASSERT_NE(editor, nullptr);
+  QGuiApplication::clipboard()->setText("bc");
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(Grid()->EditorMode());
+  EXPECT_EQ(editor->text(), "abc");
+  EXPECT_EQ(Sheet().Cell(2, 2), "2");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Sheet().Cell(2, 2), "abc");
+}
+
+TEST_F(WorksheetWindowTest, CtrlCCopiesTheColumnsSelectedAsTabSeparatedLines) {
+  Grid()->Replace([&] {
+    Sheet().SetColCount(5);
+    Sheet().SetRowCount(4);
+    const char* const cells[3][4] = {{"a", "b", "c", "d"}, {"1", "2", "3", "4"}, {"5", "6\t7", "", "8\n9"}};
+    for (int row = 1; row <= 3; ++row) {
+      for (int col = 1; col <= 4; ++col)
+        Sheet().SetCell(col, row, cells[row - 1][col - 1]);
+    }
+  });
+  const struct {
+    const char* name;
+    std::vector<int> titles; // clicked in turn, the later ones with Ctrl
+    const char* copied;
+  } cases[] = {
+      // The label row and every observation, a line each; a tab or line end in a cell a blank.
+      {"one column", {2}, "b\n2\n6 7\n"},
+      {"columns side by side", {1, 3}, "a\tc\n1\t3\n5\t\n"},
+      {"in the grid's order", {4, 2}, "b\td\n2\t4\n6 7\t8 9\n"},
+  };
+  for (const auto& c : cases) {
+    SetCurrent(1, 1);
+    for (std::size_t i = 0; i < c.titles.size(); ++i)
+      ClickTitle(Grid(), c.titles[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied) << c.name;
+  }
+  // Pasted at the current cell, the columns come back as they were copied.
+  ClickTitle(Grid(), 1);
+  ClickTitle(Grid(), 2, Qt::ControlModifier);
+  QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
+  SetCurrent(3, 1);
+  QTest::keyClick(Grid(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Sheet().Cell(3, 1), "a");
+  EXPECT_EQ(Sheet().Cell(4, 2), "2");
+  EXPECT_EQ(Sheet().Cell(4, 3), "6 7");
+  EXPECT_EQ(Sheet().ColCount(), 5);
+  EXPECT_EQ(Sheet().RowCount(), 4);
+  // The current cell alone is copied as its text.
+  SetCurrent(4, 3);
+  QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "6 7");
+}
+
+// The titles of the grid drawn when the window is rendered: variable titles along the top and
+// observation titles down the side.
+struct DrawnTitles {
+  int variables = 0;
+  int observations = 0;
+};
+
+DrawnTitles RenderedTitles(TFRdRawDt* window, const QString& png) {
+  testing_paint::TextRecordingStyle style;
+  TStringGrid* grid = window->StringGrid1;
+  const std::vector<QWidget*> drawers = {grid, grid->horizontalHeader(), grid->verticalHeader()};
+  for (QWidget* widget : drawers)
+    widget->setStyle(&style);
+  const QPixmap image = window->grab();
+  for (QWidget* widget : drawers)
+    widget->setStyle(nullptr);
+  image.save(png);
+  DrawnTitles titles;
+  for (const testing_paint::DrawnText& drawn : style.drawn) {
+    if (drawn.text.startsWith(QStringLiteral("変数 "))) ++titles.variables;
+    if (drawn.text.endsWith(QStringLiteral("番目"))) ++titles.observations;
+  }
+  return titles;
+}
+
+// The grid grows with the window, the buttons keeping to its right and bottom edges, and shows
+// more of a large worksheet; at the designed size everything is where it was designed.
+TEST_F(WorksheetWindowTest, TheGridGrowsWithTheWindowAndShowsMore) {
+  m_user.WillAnswer(testing_files::FixtureOf("scales", "bfi.csv"));
+  QTest::mouseClick(m_window->RdCSVButton, Qt::LeftButton);
+  ASSERT_TRUE(m_user.messages.empty());
+  EXPECT_EQ(m_window->windowTitle(), "変数値の設定 — bfi.csv (25 変数, 2800 観測)");
+  EXPECT_EQ(m_window->frameGeometry(), QRect(200, 107, 634, 481));
+  EXPECT_EQ(m_window->StringGrid1->geometry(), QRect(24, 8, 489, 401));
+  const DrawnTitles designed = RenderedTitles(m_window, "worksheet_window_bfi_designed.png");
+
+  const QSize growth(400, 250);
+  const QSize designedSize = m_window->size();
+  const QRect exitAt = m_window->ExitButton->geometry();
+  const QRect calcAt = m_window->CalcButton->geometry();
+  const QRect readAt = m_window->RdCSVButton->geometry();
+  // A window system may take its time.
+  const auto resized = [this](const QSize& size) {
+    m_window->resize(size);
+    return QTest::qWaitFor([&] { return m_window->size() == size; });
+  };
+  ASSERT_TRUE(resized(designedSize + growth));
+  EXPECT_EQ(m_window->StringGrid1->geometry(), QRect(24, 8, 489 + 400, 401 + 250));
+  EXPECT_EQ(m_window->ExitButton->geometry(), exitAt.translated(400, 0));
+  EXPECT_EQ(m_window->CalcButton->geometry(), calcAt.translated(400, 0));
+  EXPECT_EQ(m_window->RdCSVButton->geometry(), readAt.translated(0, 250));
+  const DrawnTitles enlarged = RenderedTitles(m_window, "worksheet_window_bfi_enlarged.png");
+  // As many more titles as the growth holds, a partly shown one either way.
+  const int width = Grid()->columnWidth(0);
+  EXPECT_GE(enlarged.variables - designed.variables, 400 / width - 1);
+  EXPECT_LE(enlarged.variables - designed.variables, 400 / width + 1);
+  EXPECT_GE(enlarged.observations - designed.observations, 250 / 24 - 1);
+  EXPECT_LE(enlarged.observations - designed.observations, 250 / 24 + 1);
+
+  // Smaller than designed, nothing moves or shrinks; back at the designed size, all is as designed.
+  ASSERT_TRUE(resized(designedSize - QSize(100, 100)));
+  EXPECT_EQ(m_window->StringGrid1->geometry(), QRect(24, 8, 489, 401));
+  EXPECT_EQ(m_window->ExitButton->geometry(), exitAt);
+  ASSERT_TRUE(resized(designedSize));
+  EXPECT_EQ(m_window->StringGrid1->geometry(), QRect(24, 8, 489, 401));
+  EXPECT_EQ(m_window->RdCSVButton->geometry(), readAt);
 }
 
 } // namespace
