@@ -103,8 +103,9 @@ class DrawnRecordStylePlugin : public QStylePlugin {
   Q_PLUGIN_METADATA(IID QStyleFactoryInterface_iid FILE "drawn_record_style.json")
  public:
   QStyle* create(const QString& key) override {
-    return key.compare(QLatin1String("alphacalc-drawn-record"), Qt::CaseInsensitive) == 0 ? new DrawnRecordStyle
-                                                                                          : nullptr;
+    return key.compare(QLatin1String("alphacalc-drawn-record"), Qt::CaseInsensitive) == 0
+               ? new DrawnRecordStyle
+               : nullptr;
   }
 };
 

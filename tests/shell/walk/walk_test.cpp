@@ -17,9 +17,13 @@
 // The test skips where Xvfb, openbox, xdotool or import is missing; scripts/install-deps installs
 // them. It runs the program with QT_QPA_PLATFORM=xcb, whatever the test's own environment says.
 #include <cmath>
+#include <csignal>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
+
+#include <sys/prctl.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -43,6 +47,14 @@ namespace alphacalc {
 namespace {
 
 constexpr int kWaitMs = 20000;
+
+const QString kLauncher = QStringLiteral("Form1");
+const QString kWorksheet = QStringLiteral("変数値の設定");
+const QString kItemWindow = QStringLiteral("項目分析");
+const QString kExit = QStringLiteral("終\u3000了");
+const QString kWorksheetButton = QStringLiteral("計算（変数値）");
+const QString kRecoveryQuestion =
+    QStringLiteral("前回終了時に保存されていない入力があります。復元しますか？");
 
 // One text the program drew, as drawn_record_style.cpp writes it.
 struct Drawn {
@@ -107,6 +119,11 @@ void ExpectShown(const QString& shown, double expected, const std::string& what)
       << what << ": shown " << shown.toStdString();
 }
 
+// A process the test starts ends with the test, even when the test is killed (a timeout).
+void EndWithTheTest(QProcess& process) {
+  process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
 class WalkTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -118,7 +135,8 @@ class WalkTest : public testing::Test {
     ASSERT_TRUE(m_dir.isValid());
     for (const char* folder : {"home", "config", "data", "cache", "runtime", "files"})
       ASSERT_TRUE(QDir(m_dir.path()).mkpath(QString::fromLatin1(folder)));
-    QFile::setPermissions(Path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(Path("runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ASSERT_TRUE(QFile::copy(testing_files::Fixture("bfi.sav"), Path("files/bfi.sav")));
     StartX();
   }
@@ -141,39 +159,28 @@ class WalkTest : public testing::Test {
 
   QString Path(const QString& name) const { return m_dir.filePath(name); }
 
-  // Xvfb on the first free display, then openbox, which runs its start-up command once it manages
-  // the screen.
+  // Xvfb on a display it finds free itself and tells on its standard output once it accepts
+  // clients, then openbox, which runs its start-up command once it manages the screen.
   void StartX() {
-    for (int display = 90; display < 190 && m_display.isEmpty(); ++display) {
-      const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
-      if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)) || QFile::exists(socket)) continue;
-      m_xvfb.setProcessChannelMode(QProcess::MergedChannels);
-      m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"),
-                                            QStringLiteral("0"), QStringLiteral("1366x768x24"),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-      if (!m_xvfb.waitForStarted(5000)) continue;
-      m_display = QStringLiteral(":%1").arg(display);
-      QElapsedTimer waited;
-      waited.start();
-      while (!Xdo({QStringLiteral("getdisplaygeometry")}, false)) {
-        if (m_xvfb.state() == QProcess::NotRunning || waited.elapsed() > 10000) {
-          // Another server took the display meanwhile.
-          m_xvfb.kill();
-          m_xvfb.waitForFinished();
-          m_display.clear();
-          break;
-        }
-        QThread::msleep(50);
-      }
-    }
-    ASSERT_FALSE(m_display.isEmpty()) << "no X server started: " << m_xvfb.readAll().toStdString();
+    EndWithTheTest(m_xvfb);
+    m_xvfb.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_xvfb.canReadLine() && waited.elapsed() < kWaitMs && m_xvfb.state() != QProcess::NotRunning)
+      m_xvfb.waitForReadyRead(100);
+    const QString display = QString::fromLatin1(m_xvfb.readLine()).trimmed();
+    ASSERT_FALSE(display.isEmpty()) << "no X server started: " << m_xvfb.readAllStandardError().toStdString();
+    m_display = QLatin1Char(':') + display;
     const QString ready = Path("openbox-ready");
     m_openbox.setProcessEnvironment(Environment());
     m_openbox.setProcessChannelMode(QProcess::MergedChannels);
+    EndWithTheTest(m_openbox);
     m_openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
                                                 QStringLiteral("touch ") + ready});
-    QElapsedTimer waited;
-    waited.start();
+    waited.restart();
     while (!QFile::exists(ready) && waited.elapsed() < kWaitMs)
       QThread::msleep(50);
     ASSERT_TRUE(QFile::exists(ready)) << "openbox did not start: " << m_openbox.readAll().toStdString();
@@ -221,9 +228,23 @@ class WalkTest : public testing::Test {
     environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("alphacalc-drawn-record"));
     environment.insert(QStringLiteral("ALPHACALC_DRAWN_TEXTS"), Path("drawn.tsv"));
     environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    // Built with AddressSanitizer, the program keeps its checks but two that X's libraries fail
+    // on their own: strict_string_checks (libxkbcommon-x11 hands strndup a buffer with no end
+    // mark, which is allowed) and the leak check (what xcb, fontconfig and D-Bus keep to the end).
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS"))) {
+      QStringList options =
+          environment.value(QStringLiteral("ASAN_OPTIONS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+      options.removeIf([](const QString& option) {
+        return option.startsWith(QLatin1String("strict_string_checks=")) ||
+               option.startsWith(QLatin1String("detect_leaks="));
+      });
+      options << QStringLiteral("strict_string_checks=0") << QStringLiteral("detect_leaks=0");
+      environment.insert(QStringLiteral("ASAN_OPTIONS"), options.join(QLatin1Char(':')));
+    }
     m_program.setProcessEnvironment(environment);
     m_program.setWorkingDirectory(Path("files"));
     m_program.setProcessChannelMode(QProcess::MergedChannels);
+    EndWithTheTest(m_program);
     m_program.start(QStringLiteral(ALPHACALC_PROGRAM), QStringList());
     ASSERT_TRUE(m_program.waitForStarted(10000));
   }
@@ -320,6 +341,85 @@ class WalkTest : public testing::Test {
     return QDir(Path("data/alphacalc/recovery")).entryList({QStringLiteral("*.copy")}, QDir::Files);
   }
 
+  // The item table of the window "項目分析" drawn since mark, read as a person reads it: the
+  // header's titles and the rows in sight, then, where rows are left below, the table scrolled by
+  // the mouse wheel; the two figures of each item against expectedItems, in the grid's order.
+  void ReadItemTable(const QString& windowId, std::size_t mark, const QJsonArray& expectedItems) {
+    QStringList labels;
+    for (const QJsonValue& item : expectedItems)
+      labels << item["label"].toString();
+    const auto itemLabel = [&](const Drawn& d) {
+      return d.window == kItemWindow && d.kind.startsWith("cell") && d.view != "-" && labels.contains(d.text);
+    };
+    const std::optional<Drawn> anyLabel = WaitFor(itemLabel, mark, 3000);
+    // Settled: what the window draws when it is first shown.
+    Settle();
+    QImage sight = Screenshot(QStringLiteral("item_window"), windowId);
+    Screenshot(QStringLiteral("screen_item_window"));
+    ASSERT_TRUE(anyLabel) << "the item table of 項目分析 drew no rows: no item label was drawn";
+    const QString view = anyLabel->view;
+    const auto title = [&](const QString& text) {
+      const std::vector<Drawn> drawn = DrawnSince(mark, [&](const Drawn& d) {
+        return d.view == view && d.widget == "QHeaderView" && d.text == text;
+      });
+      return drawn.empty() ? std::nullopt : std::optional<Drawn>(drawn.back());
+    };
+    const std::optional<Drawn> alphaTitle = title(QStringLiteral("削除時α係数"));
+    const std::optional<Drawn> rDropTitle = title(QStringLiteral("修正済み r"));
+    ASSERT_TRUE(alphaTitle) << "the item table's header shows no 削除時α係数";
+    ASSERT_TRUE(rDropTitle) << "the item table's header shows no 修正済み r";
+    for (const Drawn* header : {&*alphaTitle, &*rDropTitle}) {
+      EXPECT_GT(testing_window::DarkPixels(sight, header->rect), 5)
+          << header->text.toStdString() << " is not on the screen";
+    }
+    std::map<QString, std::pair<QString, QString>> rows; // label: the two figures as shown
+    std::size_t sightFrom = mark;
+    for (int sights = 0; sights < 4 && rows.size() < static_cast<std::size_t>(expectedItems.size());
+         ++sights) {
+      // The rows of this sight, the last drawing of each, top to bottom; no other variable's row.
+      std::map<int, Drawn> inSight;
+      for (const Drawn& d : DrawnSince(
+               sightFrom, [&](const Drawn& d) { return d.view == view && d.kind.startsWith("cell"); })) {
+        if (d.rect.left() == anyLabel->rect.left()) inSight[d.rect.top()] = d;
+      }
+      EXPECT_FALSE(inSight.empty()) << "the item table shows no row";
+      qsizetype previous = -1;
+      for (const auto& [top, row] : inSight) {
+        ASSERT_TRUE(itemLabel(row)) << "a row not of the five items: " << row.text.toStdString();
+        EXPECT_GT(labels.indexOf(row.text), previous) << "the rows are not in the grid's order";
+        previous = labels.indexOf(row.text);
+        if (rows.count(row.text) != 0) continue;
+        EXPECT_GT(testing_window::DarkPixels(sight, row.rect), 5)
+            << row.text.toStdString() << " is not on the screen";
+        const auto under = [&](const Drawn& titleDrawn) {
+          const QPoint at(titleDrawn.rect.center().x(), row.rect.center().y());
+          const std::vector<Drawn> drawn = DrawnSince(sightFrom, [&](const Drawn& d) {
+            return d.view == view && d.kind.startsWith("cell") && d.rect.contains(at);
+          });
+          return drawn.empty() ? QString() : drawn.back().text;
+        };
+        rows[row.text] = {under(*alphaTitle), under(*rDropTitle)};
+      }
+      if (sights == 0) std::cout << "The item table shows " << inSight.size() << " rows at first sight\n";
+      if (rows.size() == static_cast<std::size_t>(expectedItems.size())) break;
+      sightFrom = m_drawn.Mark();
+      const Drawn& last = inSight.rbegin()->second;
+      Xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), last.windowId,
+           QString::number(last.rect.center().x()), QString::number(last.rect.center().y()),
+           QStringLiteral("click"), QStringLiteral("5")});
+      Settle();
+      sight = Screenshot(QStringLiteral("item_window_scrolled"), windowId);
+    }
+    for (const QJsonValue& value : expectedItems) {
+      const QJsonObject item = value.toObject();
+      const QString itemName = item["label"].toString();
+      ASSERT_EQ(rows.count(itemName), 1u) << itemName.toStdString() << " is never drawn in the item table";
+      ExpectShown(rows[itemName].first, item["alpha_if_deleted"].toDouble(),
+                  itemName.toStdString() + " 削除時α係数");
+      ExpectShown(rows[itemName].second, item["r_drop"].toDouble(), itemName.toStdString() + " 修正済み r");
+    }
+  }
+
   QTemporaryDir m_dir;
   QString m_display;
   QProcess m_xvfb;
@@ -328,13 +428,6 @@ class WalkTest : public testing::Test {
   QString m_output;
   DrawnTexts m_drawn{m_dir.filePath(QStringLiteral("drawn.tsv"))};
 };
-
-const QString kLauncher = QStringLiteral("Form1");
-const QString kWorksheet = QStringLiteral("変数値の設定");
-const QString kItemWindow = QStringLiteral("項目分析");
-const QString kExit = QStringLiteral("終\u3000了");
-const QString kWorksheetButton = QStringLiteral("計算（変数値）");
-const QString kRecoveryQuestion = QStringLiteral("前回終了時に保存されていない入力があります。復元しますか？");
 
 TEST_F(WalkTest, ANewUserImportsAnalysesFiveItemsSavesEndsAndStartsAgain) {
   QElapsedTimer walk;
@@ -346,8 +439,8 @@ TEST_F(WalkTest, ANewUserImportsAnalysesFiveItemsSavesEndsAndStartsAgain) {
   ASSERT_EQ(expectedItems.size(), 5);
 
   // The launcher, then its worksheet button.
-  StartProgram();
   std::size_t mark = m_drawn.Mark();
+  StartProgram();
   const std::optional<Drawn> rawButton = WaitFor(InWindow(kLauncher, kWorksheetButton, "QPushButton"), mark);
   ASSERT_TRUE(rawButton) << "the launcher showed no " << kWorksheetButton.toStdString();
   const std::optional<Drawn> exitButton = WaitFor(InWindow(kLauncher, kExit, "QPushButton"), mark);
@@ -366,11 +459,13 @@ TEST_F(WalkTest, ANewUserImportsAnalysesFiveItemsSavesEndsAndStartsAgain) {
   ASSERT_TRUE(firstRow && secondTitle);
   mark = m_drawn.Mark();
   const QPoint cell(secondTitle->rect.center().x(), firstRow->rect.center().y());
-  Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), firstRow->windowId, QStringLiteral("mousemove"),
-       QStringLiteral("--window"), firstRow->windowId, QString::number(cell.x()), QString::number(cell.y()),
-       QStringLiteral("click"), QStringLiteral("3")});
+  Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), firstRow->windowId,
+       QStringLiteral("mousemove"), QStringLiteral("--window"), firstRow->windowId, QString::number(cell.x()),
+       QString::number(cell.y()), QStringLiteral("click"), QStringLiteral("3")});
   const std::optional<Drawn> openEntry = WaitFor(
-      [](const Drawn& d) { return d.kind == "menu" && d.text.startsWith(QStringLiteral("データファイルを開く...")); },
+      [](const Drawn& d) {
+        return d.kind == "menu" && d.text.startsWith(QStringLiteral("データファイルを開く..."));
+      },
       mark);
   ASSERT_TRUE(openEntry) << "the grid's context menu showed no データファイルを開く...";
   mark = m_drawn.Mark();
@@ -378,16 +473,52 @@ TEST_F(WalkTest, ANewUserImportsAnalysesFiveItemsSavesEndsAndStartsAgain) {
   const std::optional<Drawn> prompt =
       WaitFor([](const Drawn& d) { return d.window == QStringLiteral("入力ファイル"); }, mark);
   ASSERT_TRUE(prompt) << "no file prompt";
-  QThread::msleep(300);
+  Settle();
   mark = m_drawn.Mark();
   AnswerPrompt(*prompt, Path("files/bfi.sav"));
   const std::optional<Drawn> firstLabel = WaitFor(
-      [](const Drawn& d) { return d.window == kWorksheet && d.kind.startsWith("cell") && d.text == "A1"; }, mark);
+      [](const Drawn& d) { return d.window == kWorksheet && d.kind.startsWith("cell") && d.text == "A1"; },
+      mark);
   ASSERT_TRUE(firstLabel) << "the file typed into the prompt was not imported";
   Settle();
+  // The cells in sight are the file's, as R wrote them as CSV: each cell's row and column by the
+  // titles drawn beside it (" 変数ラベル" row 0, " N番目" row N, "変数 K" column K).
+  {
+    const QStringList csvLines = QString::fromUtf8(testing_files::Content(testing_files::Fixture("bfi.csv")))
+                                     .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const std::vector<Drawn> titles =
+        DrawnSince(mark, [](const Drawn& d) { return d.window == kWorksheet && d.widget == "QHeaderView"; });
+    const QRegularExpression columnTitle(QStringLiteral("^変数 (\\d+)$"));
+    const QRegularExpression rowTitle(QStringLiteral("^ ?(\\d+)番目$"));
+    int checked = 0;
+    for (const Drawn& cell : DrawnSince(
+             mark, [&](const Drawn& d) { return d.view == firstLabel->view && d.kind.startsWith("cell"); })) {
+      int row = -1;
+      int column = -1;
+      for (const Drawn& title : titles) {
+        const QRegularExpressionMatch isColumn = columnTitle.match(title.text);
+        const QRegularExpressionMatch isRow = rowTitle.match(title.text);
+        const QPoint centre = title.rect.center();
+        if (isColumn.hasMatch() && centre.x() >= cell.rect.left() && centre.x() <= cell.rect.right())
+          column = isColumn.captured(1).toInt();
+        if (centre.y() >= cell.rect.top() && centre.y() <= cell.rect.bottom()) {
+          if (title.text == QStringLiteral(" 変数ラベル")) row = 0;
+          if (isRow.hasMatch()) row = isRow.captured(1).toInt();
+        }
+      }
+      ASSERT_TRUE(row >= 0 && row < csvLines.size() && column >= 1)
+          << "a cell beside no title: " << cell.text.toStdString();
+      const QStringList fields = csvLines[row].split(QLatin1Char(','));
+      ASSERT_LE(column, fields.size());
+      EXPECT_EQ(cell.text, fields[column - 1]) << "row " << row << ", column " << column;
+      ++checked;
+    }
+    EXPECT_GE(checked, 4 * 10) << "too few cells in sight";
+  }
 
   // Five columns by their titles: a click on the first, the grid scrolled, Shift+click on the fifth.
-  const std::optional<Drawn> firstTitle = WaitFor(InWindow(kWorksheet, QStringLiteral("変数 1"), "QHeaderView"), mark);
+  const std::optional<Drawn> firstTitle =
+      WaitFor(InWindow(kWorksheet, QStringLiteral("変数 1"), "QHeaderView"), mark);
   ASSERT_TRUE(firstTitle);
   Click(*firstTitle);
   std::optional<Drawn> fifthTitle;
@@ -399,7 +530,8 @@ TEST_F(WalkTest, ANewUserImportsAnalysesFiveItemsSavesEndsAndStartsAgain) {
     // Drawn whole, left of the grid's vertical scroll bar.
     fifthTitle = WaitFor(
         [&](const Drawn& d) {
-          return InWindow(kWorksheet, QStringLiteral("変数 5"), "QHeaderView")(d) && d.rect.right() < 24 + 489 - 20;
+          return InWindow(kWorksheet, QStringLiteral("変数 5"), "QHeaderView")(d) &&
+                 d.rect.right() < 24 + 489 - 20;
         },
         mark, 1500);
   }
@@ -409,70 +541,12 @@ TEST_F(WalkTest, ANewUserImportsAnalysesFiveItemsSavesEndsAndStartsAgain) {
 
   // Ctrl+I: the item analysis of the five items.
   mark = m_drawn.Mark();
-  Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), firstLabel->windowId, QStringLiteral("key"),
-       QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+i")});
-  const std::optional<Drawn> saveButton = WaitFor(InWindow(kItemWindow, QStringLiteral("保存..."), "QPushButton"), mark);
+  Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), firstLabel->windowId,
+       QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+i")});
+  const std::optional<Drawn> saveButton =
+      WaitFor(InWindow(kItemWindow, QStringLiteral("保存..."), "QPushButton"), mark);
   ASSERT_TRUE(saveButton) << "Ctrl+I opened no 項目分析";
-  // The item table: the view whose cells hold the five labels.
-  const auto itemLabel = [&](const Drawn& d) {
-    return d.window == kItemWindow && d.kind.startsWith("cell") && d.view != "-" &&
-           QRegularExpression(QStringLiteral("^A[1-5]$")).match(d.text).hasMatch();
-  };
-  const std::optional<Drawn> anyLabel = WaitFor(itemLabel, mark, 3000);
-  // Settled: what the window draws when it is first shown.
-  Settle();
-  const QImage itemWindow = Screenshot(QStringLiteral("item_window"), saveButton->windowId);
-  Screenshot(QStringLiteral("screen_item_window"));
-  EXPECT_TRUE(anyLabel) << "the item table of 項目分析 drew no rows: no item label was drawn";
-  if (anyLabel) {
-    const QString view = anyLabel->view;
-    std::vector<Drawn> labels;
-    for (const QJsonValue& item : expectedItems) {
-      const QString label = item["label"].toString();
-      const std::vector<Drawn> drawn = DrawnSince(mark, [&](const Drawn& d) {
-        return d.view == view && d.kind.startsWith("cell") && d.text == label;
-      });
-      ASSERT_FALSE(drawn.empty()) << label.toStdString() << " is not drawn in the item table";
-      labels.push_back(drawn.back());
-    }
-    // Five rows in sight, one below the other, each label on the screen.
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-      EXPECT_GT(testing_window::DarkPixels(itemWindow, labels[i].rect), 5) << labels[i].text.toStdString() << " is not on the screen";
-      if (i > 0) {
-        EXPECT_GT(labels[i].rect.top(), labels[i - 1].rect.top()) << labels[i].text.toStdString();
-      }
-    }
-    // No other variable's row: the table is the five columns selected.
-    for (const Drawn& d : DrawnSince(mark, [&](const Drawn& d) { return d.view == view && d.kind.startsWith("cell"); }))
-      EXPECT_FALSE(d.rect.left() == labels[0].rect.left() && !itemLabel(d)) << d.text.toStdString();
-    // The header's titles, and the figures under two of them.
-    const auto title = [&](const QString& text) {
-      const std::vector<Drawn> drawn =
-          DrawnSince(mark, [&](const Drawn& d) { return d.view == view && d.widget == "QHeaderView" && d.text == text; });
-      return drawn.empty() ? std::nullopt : std::optional<Drawn>(drawn.back());
-    };
-    const std::optional<Drawn> alphaTitle = title(QStringLiteral("削除時α係数"));
-    const std::optional<Drawn> rDropTitle = title(QStringLiteral("修正済み r"));
-    ASSERT_TRUE(alphaTitle) << "the item table's header shows no 削除時α係数";
-    ASSERT_TRUE(rDropTitle) << "the item table's header shows no 修正済み r";
-    for (const Drawn* header : {&*alphaTitle, &*rDropTitle})
-      EXPECT_GT(testing_window::DarkPixels(itemWindow, header->rect), 5) << header->text.toStdString() << " is not on the screen";
-    const auto cellUnder = [&](const Drawn& titleDrawn, const Drawn& labelDrawn) {
-      const QPoint at(titleDrawn.rect.center().x(), labelDrawn.rect.center().y());
-      const std::vector<Drawn> drawn = DrawnSince(mark, [&](const Drawn& d) {
-        return d.view == view && d.kind.startsWith("cell") && d.rect.contains(at);
-      });
-      return drawn.empty() ? QString() : drawn.back().text;
-    };
-    for (qsizetype i = 0; i < expectedItems.size(); ++i) {
-      const QJsonObject item = expectedItems[i].toObject();
-      const std::string label = item["label"].toString().toStdString();
-      ExpectShown(cellUnder(*alphaTitle, labels[static_cast<std::size_t>(i)]), item["alpha_if_deleted"].toDouble(),
-                  label + " 削除時α係数");
-      ExpectShown(cellUnder(*rDropTitle, labels[static_cast<std::size_t>(i)]), item["r_drop"].toDouble(),
-                  label + " 修正済み r");
-    }
-  }
+  ReadItemTable(saveButton->windowId, mark, expectedItems);
 
   // 保存...: the text report, by a name typed into the save prompt.
   mark = m_drawn.Mark();
@@ -480,7 +554,7 @@ TEST_F(WalkTest, ANewUserImportsAnalysesFiveItemsSavesEndsAndStartsAgain) {
   const std::optional<Drawn> savePrompt =
       WaitFor([](const Drawn& d) { return d.window == QStringLiteral("項目分析の保存"); }, mark);
   ASSERT_TRUE(savePrompt) << "保存... showed no prompt";
-  QThread::msleep(300);
+  Settle();
   const QString report = Path("files/agreeableness.txt");
   AnswerPrompt(*savePrompt, report);
   QElapsedTimer saving;
@@ -488,7 +562,8 @@ TEST_F(WalkTest, ANewUserImportsAnalysesFiveItemsSavesEndsAndStartsAgain) {
   while (!QFile::exists(report) && saving.elapsed() < kWaitMs)
     QThread::msleep(50);
   ASSERT_TRUE(QFile::exists(report)) << "the name typed into the save prompt was not saved";
-  QThread::msleep(300);
+  // Written to its end once the windows the prompt covered are drawn again and stay so.
+  Settle();
   const QStringList lines = QString::fromUtf8(testing_files::Content(report)).split(QLatin1Char('\n'));
   ASSERT_FALSE(lines.isEmpty());
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("項目分析 ＝"))) << lines[0].toStdString();
@@ -502,12 +577,12 @@ TEST_F(WalkTest, ANewUserImportsAnalysesFiveItemsSavesEndsAndStartsAgain) {
 
   // The end: the worksheet's content is the imported file's, nothing typed, so no copy stays.
   End(*exitButton);
-  EXPECT_TRUE(RecoveryCopies().isEmpty()) << "a recovery copy stayed after a clean end: "
-                                          << RecoveryCopies().join(' ').toStdString();
+  EXPECT_TRUE(RecoveryCopies().isEmpty())
+      << "a recovery copy stayed after a clean end: " << RecoveryCopies().join(' ').toStdString();
 
   // Started again, the worksheet window opens with nothing to ask.
-  StartProgram();
   mark = m_drawn.Mark();
+  StartProgram();
   const std::optional<Drawn> rawAgain = WaitFor(InWindow(kLauncher, kWorksheetButton, "QPushButton"), mark);
   ASSERT_TRUE(rawAgain);
   const std::optional<Drawn> exitAgain = WaitFor(InWindow(kLauncher, kExit, "QPushButton"), mark);
@@ -515,11 +590,13 @@ TEST_F(WalkTest, ANewUserImportsAnalysesFiveItemsSavesEndsAndStartsAgain) {
   Click(*rawAgain);
   ASSERT_TRUE(WaitFor(InWindow(kWorksheet, QStringLiteral(" 変数ラベル")), mark)) << "no worksheet window";
   const std::optional<Drawn> question = WaitFor(
-      [](const Drawn& d) { return d.window == QStringLiteral("alphacalc") && d.text == kRecoveryQuestion; }, mark, 1500);
+      [](const Drawn& d) { return d.window == QStringLiteral("alphacalc") && d.text == kRecoveryQuestion; },
+      mark, 1500);
   EXPECT_FALSE(question) << "after a clean end the next start asks again whether to restore the input";
   Screenshot(QStringLiteral("started_again"));
   if (question) {
-    const std::optional<Drawn> no = WaitFor(InWindow(QStringLiteral("alphacalc"), QStringLiteral("いいえ")), mark);
+    const std::optional<Drawn> no =
+        WaitFor(InWindow(QStringLiteral("alphacalc"), QStringLiteral("いいえ")), mark);
     if (no) Click(*no);
   }
   End(*exitAgain);
