@@ -1,5 +1,7 @@
 #include "shell/form1.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -9,7 +11,9 @@
 
 #include "covariance/frdcov.h"
 #include "platform/application.h"
+#include "support/drawn_text.h"
 #include "support/qt_printers.h"
+#include "support/screenshots.h"
 #include "worksheet/window/frdrawdt.h"
 
 namespace alphacalc {
@@ -41,6 +45,26 @@ TEST_F(LauncherTest, LaidOutAsDesigned) {
   EXPECT_EQ(Form1->GORawButton->nextInFocusChain(), Form1->ExitButton);
   QApplication::setActiveWindow(Form1);
   EXPECT_EQ(QApplication::focusWidget(), Form1->GOCorButton);
+}
+
+// As drawn: each caption whole on its button, and on the screen.
+TEST_F(LauncherTest, EachCaptionIsDrawnWholeOnItsButton) {
+  testing_paint::TextRecordingStyle style;
+  const std::vector<QPushButton*> buttons = {Form1->GOCorButton, Form1->GORawButton, Form1->ExitButton};
+  for (QPushButton* button : buttons)
+    button->setStyle(&style);
+  const QImage image = testing_window::KeepScreenshot(*Form1, "launcher");
+  for (QPushButton* button : buttons) {
+    const auto drawn =
+        std::find_if(style.drawn.begin(), style.drawn.end(),
+                     [&](const testing_paint::DrawnText& d) { return d.text == button->text(); });
+    ASSERT_NE(drawn, style.drawn.end()) << button->text().toStdString() << " is not drawn";
+    EXPECT_LE(drawn->width, drawn->rect.width()) << button->text().toStdString() << " does not fit";
+    // Some of the caption's pixels are dark on the light button.
+    EXPECT_GT(testing_window::DarkPixels(image, drawn->rect.translated(button->pos())), 20)
+        << button->text().toStdString() << " is not on the picture";
+    button->setStyle(nullptr);
+  }
 }
 
 TEST_F(LauncherTest, EveryPressOpensAnotherWorkWindow) {

@@ -6,16 +6,15 @@
 #include <QTableView>
 #include <QWidget>
 
+#include "support/screenshots.h"
+
 // What a window shows, as drawn: its image (kept under the build folder for a person to look at),
 // how much of an area is more than its background, and how many rows of a table are in sight.
 namespace alphacalc::testing_paint {
 
-// The widget as grab() draws it, saved as renders/NAME.png in the build folder.
+// The widget as grab() draws it, kept as screenshots/NAME.png in the build folder.
 inline QImage Rendered(QWidget& widget, const QString& name) {
-  const QImage image = widget.grab().toImage();
-  QDir().mkpath(QStringLiteral(ALPHACALC_RENDERS));
-  image.save(QStringLiteral(ALPHACALC_RENDERS "/") + name + QStringLiteral(".png"));
-  return image;
+  return testing_window::KeepScreenshot(widget, name);
 }
 
 // The share of the pixels in rect (of image) whose colour differs clearly from background: text,

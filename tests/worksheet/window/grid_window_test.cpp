@@ -21,6 +21,7 @@
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/responders.h"
+#include "support/screenshots.h"
 #include "support/worksheet_window.h"
 
 namespace alphacalc {
@@ -110,6 +111,32 @@ TEST_F(WorksheetWindowTest, FirstDisplayShowsTheWorkingShapeWithTheEditorOnTheFi
   EXPECT_EQ(Grid()->rowHeight(0), 24);
   EXPECT_EQ(Grid()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
   EXPECT_EQ(Grid()->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+}
+
+// As drawn: the four titles of the first display in the grid, each caption whole on its button.
+TEST_F(WorksheetWindowTest, FirstDisplayIsDrawnWithItsTitlesAndEveryCaptionWhole) {
+  testing_paint::TextRecordingStyle style;
+  const QList<QWidget*> widgets = m_window->findChildren<QWidget*>();
+  for (QWidget* widget : widgets)
+    widget->setStyle(&style);
+  const QImage image = testing_window::KeepScreenshot(*m_window, "worksheet");
+  for (QWidget* widget : widgets)
+    widget->setStyle(nullptr);
+  const auto drawn = [&](const QString& text) -> const testing_paint::DrawnText* {
+    for (const testing_paint::DrawnText& d : style.drawn) {
+      if (d.text == text) return &d;
+    }
+    return nullptr;
+  };
+  for (const QString title : {"変数 1", "変数 2", " 変数ラベル", "1番目"})
+    EXPECT_NE(drawn(title), nullptr) << title.toStdString() << " is not drawn";
+  for (QPushButton* button : m_window->findChildren<QPushButton*>()) {
+    const testing_paint::DrawnText* caption = drawn(button->text());
+    ASSERT_NE(caption, nullptr) << button->text().toStdString() << " is not drawn";
+    EXPECT_LE(caption->width, caption->rect.width()) << button->text().toStdString() << " does not fit";
+    EXPECT_GT(testing_window::DarkPixels(image, caption->rect.translated(button->pos())), 20)
+        << button->text().toStdString() << " is not on the picture";
+  }
 }
 
 TEST_F(WorksheetWindowTest, FixedRowAndColumnAreNeitherSelectableNorEditableCellsAreBoth) {
