@@ -179,10 +179,10 @@ void RunScales(const QString& input, const QString& output, const TextSettings& 
   const std::vector<Scale> scales = options.keys.isEmpty()
                                         ? ParseScaleDefinitions(options.scaleDefinitions)
                                         : ReadKeysFile(QFileInfo(options.keys).absoluteFilePath());
-  const ScalesAnalysis analysis = AnalyseScales(
-      ImportDataFile(input, settings, options.sheet, options.csvQuoting), scales, options.missing,
-      options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level, settings, options.reliability.range,
-      options.reliability.outOfRangeAsMissing);
+  const ScalesAnalysis analysis =
+      AnalyseScales(ImportDataFile(input, settings, options.sheet, options.csvQuoting), scales,
+                    options.missing, options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level,
+                    settings, options.reliability.range, options.reliability.outOfRangeAsMissing);
   const QString scores = options.scores.isEmpty() ? QString() : OutputPath(options.scores);
   if (options.xlsx) {
     SaveScalesAnalysisXlsx(analysis, output, scores, settings);

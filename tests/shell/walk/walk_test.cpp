@@ -101,9 +101,14 @@ class DrawnTexts {
 
 using DrawnTest = std::function<bool(const Drawn&)>;
 
+// The window of that title, or the worksheet window whose title names a file after the caption.
+bool IsWindow(const QString& shown, const QString& title) {
+  return shown == title || shown.startsWith(title + QStringLiteral(" — "));
+}
+
 DrawnTest InWindow(const QString& title, const QString& text, const QString& widget = QString()) {
   return [=](const Drawn& d) {
-    return d.window == title && d.text == text && (widget.isEmpty() || d.widget == widget);
+    return IsWindow(d.window, title) && d.text == text && (widget.isEmpty() || d.widget == widget);
   };
 }
 
@@ -477,17 +482,21 @@ TEST_F(WalkTest, ANewUserImportsAnalysesFiveItemsSavesEndsAndStartsAgain) {
   mark = m_drawn.Mark();
   AnswerPrompt(*prompt, Path("files/bfi.sav"));
   const std::optional<Drawn> firstLabel = WaitFor(
-      [](const Drawn& d) { return d.window == kWorksheet && d.kind.startsWith("cell") && d.text == "A1"; },
+      [](const Drawn& d) {
+        return IsWindow(d.window, kWorksheet) && d.kind.startsWith("cell") && d.text == "A1";
+      },
       mark);
   ASSERT_TRUE(firstLabel) << "the file typed into the prompt was not imported";
+  // The title names the file with its 28 variables and 2,436 observations (bfi.csv's columns and rows).
+  EXPECT_EQ(firstLabel->window, QStringLiteral("変数値の設定 — bfi.sav (28 変数, 2436 観測)"));
   Settle();
   // The cells in sight are the file's, as R wrote them as CSV: each cell's row and column by the
   // titles drawn beside it (" 変数ラベル" row 0, " N番目" row N, "変数 K" column K).
   {
     const QStringList csvLines = QString::fromUtf8(testing_files::Content(testing_files::Fixture("bfi.csv")))
                                      .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    const std::vector<Drawn> titles =
-        DrawnSince(mark, [](const Drawn& d) { return d.window == kWorksheet && d.widget == "QHeaderView"; });
+    const std::vector<Drawn> titles = DrawnSince(
+        mark, [](const Drawn& d) { return IsWindow(d.window, kWorksheet) && d.widget == "QHeaderView"; });
     const QRegularExpression columnTitle(QStringLiteral("^変数 (\\d+)$"));
     const QRegularExpression rowTitle(QStringLiteral("^ ?(\\d+)番目$"));
     int checked = 0;
