@@ -1,6 +1,7 @@
 // The item analysis with the reliability library's requests: a CSV file imported into a
 // worksheet, analysed with the suggested items reversed and a small bootstrap, both ways of
-// treating an empty cell, and every output written.
+// treating an empty cell, and with a declared range whose outside answers are empty cells; every
+// output written.
 
 #include "base/thread_count.h"
 #include "fuzz_support.h"
@@ -44,6 +45,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const DataError&) {
     } catch (const ArithmeticFault&) {
     }
+  }
+  // A declared range, the answers outside it taken as empty cells: each listed is outside.
+  ReliabilityRequest ranged;
+  ranged.range = AnswerRange{1, 5};
+  ranged.outOfRangeAsMissing = true;
+  try {
+    const ItemAnalysis a = AnalyseWorksheet(sheet, MissingData::Listwise, 0.95L, settings, ranged);
+    fuzz::CheckItemAnalysis(a, observations);
+    fuzz::Require(a.range && a.outOfRangeCount >= static_cast<long long>(a.outOfRange.size()),
+                  "answers outside the range miscounted");
+    for (const OutOfRangeAnswer& answer : a.outOfRange)
+      fuzz::Require(answer.value < 1 || answer.value > 5, "an answer inside the range listed as outside");
+  } catch (const DataError&) {
+  } catch (const ArithmeticFault&) {
   }
   return 0;
 }

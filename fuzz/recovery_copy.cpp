@@ -1,7 +1,7 @@
 // The recovery copy of a worksheet, read as it is (nearly always refused by its checksum) and once
 // more with its checksum made right, so that the reading of the head and the cells past the
-// checksum is explored too. A copy read back is written again, and that copy must read back as
-// the same bytes.
+// checksum is explored too. A copy read back is written again, with its sections, and that copy
+// must read back as the same bytes.
 
 #include <zlib.h>
 
@@ -14,8 +14,13 @@ namespace {
 
 void Read(QByteArrayView bytes) {
   try {
-    const QByteArray again = EncodeRecoveryCopy(DecodeRecoveryCopy(bytes));
-    fuzz::Require(EncodeRecoveryCopy(DecodeRecoveryCopy(again)) == again, "a copy that does not read back");
+    RecoverySections sections;
+    const Worksheet sheet = DecodeRecoveryCopy(bytes, &sections);
+    const QByteArray again = EncodeRecoveryCopy(sheet, sections);
+    RecoverySections sectionsAgain;
+    const Worksheet sheetAgain = DecodeRecoveryCopy(again, &sectionsAgain);
+    fuzz::Require(sectionsAgain == sections && EncodeRecoveryCopy(sheetAgain, sectionsAgain) == again,
+                  "a copy that does not read back");
   } catch (const DamagedRecoveryCopy&) {
   }
 }

@@ -18,6 +18,7 @@
 #include "scales/scale_report.h"
 #include "textio/code_page.h"
 #include "textio/errors.h"
+#include "textio/number_parsing.h"
 #include "textio/text_file.h"
 #include "worksheet/calculation.h"
 #include "worksheet/csv.h"
@@ -42,7 +43,9 @@ struct ItemsOptions {
   QString sheet;
   // --csv-quoting, which every command that reads a data file takes: how a CSV file's fields are read.
   CsvQuoting csvQuoting = CsvQuoting::None;
+  // --range and --out-of-range go into reliability; whether --out-of-range was given.
   ReliabilityRequest reliability;
+  bool outOfRangeGiven = false;
   bool seedGiven = false;
   // items: the labels of the columns analysed (all when empty).
   QStringList columns;
@@ -93,6 +96,25 @@ bool ReadItemsOption(const QString& option, const QString& value, ItemsOptions& 
       items.reliability.reverseLabels = value.split(QLatin1Char(','));
       ok = !value.isEmpty();
     }
+  } else if (option == QLatin1String("--range")) {
+    // MIN,MAX with "." as the decimal point, read as the worksheet's numbers are (extended reals),
+    // so that an answer typed as either end is inside.
+    const QStringList ends = value.split(QLatin1Char(','));
+    std::optional<long double> min, max;
+    if (ends.size() == 2) {
+      min = ParseRealToken(ends[0].trimmed().toStdString());
+      max = ParseRealToken(ends[1].trimmed().toStdString());
+    }
+    ok = min && max && *min <= *max;
+    if (ok) items.reliability.range = AnswerRange{*min, *max};
+  } else if (option == QLatin1String("--out-of-range")) {
+    items.outOfRangeGiven = true;
+    if (value == QLatin1String("keep"))
+      items.reliability.outOfRangeAsMissing = false;
+    else if (value == QLatin1String("missing"))
+      items.reliability.outOfRangeAsMissing = true;
+    else
+      ok = false;
   } else if (option == QLatin1String("--bootstrap")) {
     items.reliability.bootstrap = value.toInt(&ok);
     ok = ok && items.reliability.bootstrap >= 1;
@@ -157,9 +179,10 @@ void RunScales(const QString& input, const QString& output, const TextSettings& 
   const std::vector<Scale> scales = options.keys.isEmpty()
                                         ? ParseScaleDefinitions(options.scaleDefinitions)
                                         : ReadKeysFile(QFileInfo(options.keys).absoluteFilePath());
-  const ScalesAnalysis analysis = AnalyseScales(
-      ImportDataFile(input, settings, options.sheet, options.csvQuoting), scales, options.missing,
-      options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level, settings);
+  const ScalesAnalysis analysis =
+      AnalyseScales(ImportDataFile(input, settings, options.sheet, options.csvQuoting), scales,
+                    options.missing, options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level,
+                    settings, options.reliability.range, options.reliability.outOfRangeAsMissing);
   const QString scores = options.scores.isEmpty() ? QString() : OutputPath(options.scores);
   if (options.xlsx) {
     SaveScalesAnalysisXlsx(analysis, output, scores, settings);
@@ -221,11 +244,12 @@ const Command kCommands[] = {
     {"items",
      "items INPUT OUTPUT   data file (or with --matrix a covariance-matrix file) → item analysis",
      {"--format", "--missing", "--level", "--matrix", "--observations", "--columns", "--reverse",
-      "--bootstrap", "--seed", "--threads"},
+      "--bootstrap", "--seed", "--threads", "--range", "--out-of-range"},
      RunItems},
     {"scales",
      "scales INPUT OUTPUT  data file and scoring keys (--keys or --scale) → analysis of each scale",
-     {"--format", "--missing", "--level", "--keys", "--scale", "--scores", "--totals", "--threads"},
+     {"--format", "--missing", "--level", "--keys", "--scale", "--scores", "--totals", "--threads", "--range",
+      "--out-of-range"},
      RunScales},
 };
 
@@ -261,7 +285,13 @@ QString Usage() {
       "  --bootstrap B --seed S     percentile intervals of alpha, omega, lambda2, lambda6 and GLB over B\n"
       "                             resamples of the observations (data files only), drawn from seed S\n"
       "  --columns LABEL,LABEL,...  analyse only the columns of these variable labels, in this order\n"
-      "options of scales (and --format, --missing, --level, --threads as for items):\n"
+      "  --range MIN,MAX            the answers' declared range (\".\" as decimal point, MIN <= MAX): the\n"
+      "                             answers outside it are listed, and reversing takes (MAX + MIN) - x\n"
+      "  --out-of-range keep|missing\n"
+      "                             an answer outside --range is analysed as it is (default), or is taken\n"
+      "                             as an empty cell (see --missing)\n"
+      "options of scales (and --format, --missing, --level, --threads, --range, --out-of-range as for\n"
+      "items):\n"
       "  --keys FILE                the scales, one a line in UTF-8: NAME: ITEM ITEM -ITEM ...\n"
       "                             (-ITEM reversed; a label with blanks in double quotes; # comments)\n"
       "  --scale \"NAME: ITEM ...\"   one scale, instead of --keys; may be repeated\n"
@@ -281,10 +311,11 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
     static const QStringList kItemsOptions{
-        QStringLiteral("--format"),       QStringLiteral("--missing"), QStringLiteral("--level"),
-        QStringLiteral("--observations"), QStringLiteral("--reverse"), QStringLiteral("--bootstrap"),
-        QStringLiteral("--seed"),         QStringLiteral("--threads"), QStringLiteral("--columns"),
-        QStringLiteral("--keys"),         QStringLiteral("--scale"),   QStringLiteral("--scores")};
+        QStringLiteral("--format"),       QStringLiteral("--missing"),     QStringLiteral("--level"),
+        QStringLiteral("--observations"), QStringLiteral("--reverse"),     QStringLiteral("--bootstrap"),
+        QStringLiteral("--seed"),         QStringLiteral("--threads"),     QStringLiteral("--columns"),
+        QStringLiteral("--keys"),         QStringLiteral("--scale"),       QStringLiteral("--scores"),
+        QStringLiteral("--range"),        QStringLiteral("--out-of-range")};
     if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
       *message = Usage();
       return 0;
@@ -374,6 +405,14 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
   }
   if (items.matrix && !items.columns.isEmpty()) {
     *message = QStringLiteral("--columns needs a data file, not --matrix\n") + Usage();
+    return 2;
+  }
+  if (items.matrix && items.reliability.range) {
+    *message = QStringLiteral("--range needs a data file, not --matrix\n") + Usage();
+    return 2;
+  }
+  if (items.outOfRangeGiven && !items.reliability.range) {
+    *message = QStringLiteral("--out-of-range goes with --range\n") + Usage();
     return 2;
   }
   // The bootstrap draws from its seed: the one given, so that a run can be repeated to the byte.

@@ -13,6 +13,7 @@
 #include "reliability/bootstrap.h"
 #include "reliability/keys.h"
 #include "stats/statistics.h"
+#include "textio/number_fields.h"
 
 namespace alphacalc {
 
@@ -295,6 +296,30 @@ ItemAnalysisInput Reversed(const ItemAnalysisInput& input, const std::vector<boo
   return flipped;
 }
 
+// A reliability lies between 0 and 1; an asymptotic interval can reach beyond (few observations,
+// an alpha near an end). Each such limit stays as computed, and a note says it lies outside.
+void NoteLimitsBeyondRange(ItemAnalysis& result) {
+  const auto field = [](double value) { return RealField(static_cast<long double>(value), 0, 5); };
+  const auto note = [&](const std::string& interval, const std::optional<double>& lower,
+                        const std::optional<double>& upper) {
+    const bool low = lower && *lower < 0;
+    const bool high = upper && *upper > 1;
+    if (!low && !high) return;
+    const std::string limits = low && high ? "下限 " + field(*lower) + " と上限 " + field(*upper)
+                               : low       ? "下限 " + field(*lower)
+                                           : "上限 " + field(*upper);
+    result.reliability.notes.push_back(interval + "の" + limits +
+                                       " は信頼性係数の範囲 (0 ～ 1) の外にあります (計算のまま示します)");
+  };
+  const auto real = [](const OptionalReal& value) {
+    return value ? std::optional<double>(static_cast<double>(*value)) : std::nullopt;
+  };
+  const ReliabilityAnalysis& r = result.reliability;
+  note("α係数の信頼区間 (Feldt) ", real(result.ciLower), real(result.ciUpper));
+  note("α係数の信頼区間 (Duhachek) ", r.alphaInterval.lower, r.alphaInterval.upper);
+  note("ωの信頼区間 (デルタ法) ", r.omega.lower, r.omega.upper);
+}
+
 } // namespace
 
 ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
@@ -321,6 +346,7 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
   options.level = static_cast<double>(input.level);
   options.threads = ThreadCount();
   result.reliability = AnalyseReliability(c, options);
+  NoteLimitsBeyondRange(result);
 
   const double sum = input.range ? static_cast<double>(input.range->first + input.range->second) : 0.0;
   for (std::size_t j = 0; j < result.items.size(); ++j) {

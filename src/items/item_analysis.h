@@ -60,10 +60,15 @@ struct OutOfRangeAnswer {
   long double value = 0;
 };
 
+// The answers outside the range listed at most: beyond them they are counted only (a range
+// declared wrongly would otherwise list every answer of the data).
+constexpr int kMostListedOutOfRange = 1000;
+
 struct ReliabilityRequest {
   // Declared, the answers outside it are listed in ItemAnalysis::outOfRange (and, with
   // outOfRangeAsMissing, treated as empty cells), and a reversed item scores (max + min) - x with
-  // the declared ends instead of the observed ones.
+  // the declared ends instead of the observed ones. Read by the analyses of a worksheet
+  // (item_inputs.h), which check the answers; AnalyseItems takes the ends from its input's range.
   std::optional<AnswerRange> range;
   bool outOfRangeAsMissing = false;
   ReverseItems reverse = ReverseItems::None;
@@ -126,8 +131,13 @@ struct ItemAnalysis {
   QStringList suggestedReverse;
   QStringList reversed;
   std::optional<BootstrapIntervals> bootstrap;
-  // The answers outside the declared range (ReliabilityRequest::range), in the order of the data.
+  // The range declared (ReliabilityRequest::range) and whether an answer outside it was taken as
+  // an empty cell; the answers outside it, in the order of the data (observation by observation,
+  // the items in order), the first kMostListedOutOfRange of outOfRangeCount.
+  std::optional<AnswerRange> range;
+  bool outOfRangeAsMissing = false;
   std::vector<OutOfRangeAnswer> outOfRange;
+  long long outOfRangeCount = 0;
 
   // Items whose loading on the first principal component of the items as analysed is negative:
   // possibly keyed the other way.
@@ -154,7 +164,8 @@ struct ItemAnalysisInput {
   bool populationCovariances = false;
   long double level = 0.95L;
   ReliabilityRequest request;
-  // The smallest and largest analysed value (raw data), for reversing.
+  // The ends a reversed item is reflected between: the smallest and largest analysed value (raw
+  // data), or the declared range.
   std::optional<std::pair<long double, long double>> range;
   // Each item's answers as (value, count) and its empty cells (raw data).
   std::vector<std::vector<std::pair<double, long long>>> answers;

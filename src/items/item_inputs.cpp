@@ -27,11 +27,21 @@ void AnswerCounts::AddLeftOut(const Worksheet& sheet, int i, const TextSettings&
     const bool blank = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
     if (blank) {
       ++m_empty[Count(j - 1)];
-    } else {
-      ++m_left[Count(j - 1)]
-              [static_cast<double>(CellToNumber(text, settings.decimalSeparator, settings.codePage))];
+      continue;
     }
+    const long double value = CellToNumber(text, settings.decimalSeparator, settings.codePage);
+    if (m_emptyOutside && (value < m_emptyOutside->min || value > m_emptyOutside->max))
+      ++m_empty[Count(j - 1)];
+    else
+      ++m_left[Count(j - 1)][static_cast<double>(value)];
   }
+}
+
+void OutOfRangeAnswers::MoveInto(ItemAnalysis& result, const AnswerRange& range, bool asMissing) {
+  result.range = range;
+  result.outOfRangeAsMissing = asMissing;
+  result.outOfRange = std::move(listed);
+  result.outOfRangeCount = count;
 }
 
 void AnswerCounts::AddAnalysed(const ObservationMatrix& x, int used) {
@@ -109,10 +119,14 @@ ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropp
   if (answers != nullptr) {
     input.answers = answers->Answers();
     input.empty = answers->Empty();
+    const auto inside = [&](double value) {
+      return !reversal.declared || (value >= reversal.declared->min && value <= reversal.declared->max);
+    };
     for (int j = 1; j <= k && static_cast<std::size_t>(j - 1) < input.answers.size(); ++j) {
       if (!reversed(j)) continue;
-      for (auto& answer : input.answers[static_cast<std::size_t>(j - 1)])
-        answer.first = static_cast<double>(reversal.reflection) - answer.first;
+      for (auto& answer : input.answers[static_cast<std::size_t>(j - 1)]) {
+        if (inside(answer.first)) answer.first = static_cast<double>(reversal.reflection) - answer.first;
+      }
     }
   }
   ItemAnalysis result = AnalyseItems(input);
@@ -154,9 +168,20 @@ ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<i
   ObservationMatrix x(N, k);
   ObservationCells cells(settings, x, columns, missing == MissingData::Listwise);
   AnswerCounts counts(columns);
+  const std::optional<AnswerRange>& range = request.range;
+  if (range) {
+    cells.DeclareRange(range->min, range->max, request.outOfRangeAsMissing);
+    if (request.outOfRangeAsMissing) counts.CountOutsideAsEmpty(*range);
+  }
+  OutOfRangeAnswers outside;
   int used = 0;
   for (int i = 1; i <= N; ++i) {
-    if (!cells.Convert(sheet, i)) {
+    const bool complete = cells.Convert(sheet, i);
+    for (int j = 0; range && j < k; ++j) {
+      if (cells.Outside(static_cast<std::size_t>(j)))
+        outside.Add(j, i, cells.Value(static_cast<std::size_t>(j)));
+    }
+    if (!complete) {
       counts.AddLeftOut(sheet, i, settings);
       continue;
     }
@@ -172,7 +197,7 @@ ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<i
   ComputeCovariances(x, means, used, k, input.covariances);
   input.means = std::move(means);
   counts.AddAnalysed(x, used);
-  input.range = counts.Range();
+  input.range = range ? std::optional(std::make_pair(range->min, range->max)) : counts.Range();
   input.answers = counts.Answers();
   input.empty = counts.Empty();
   if (request.bootstrap > 0) {
@@ -183,7 +208,9 @@ ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<i
     }
     input.data = std::move(data);
   }
-  return AnalyseItems(input);
+  ItemAnalysis result = AnalyseItems(input);
+  if (range) outside.MoveInto(result, *range, request.outOfRangeAsMissing);
+  return result;
 }
 
 ItemAnalysis AnalyseCovarianceFile(const QString& path, std::optional<int> observations, long double level,

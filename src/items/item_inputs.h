@@ -29,7 +29,10 @@ enum class MissingData {
 
 // The worksheet's items: labels from row 1, values converted as the calculation converts them,
 // observation by observation; missing decides what an empty cell does. The means and covariances
-// are those of ComputeMeans and ComputeCovariances over the observations used.
+// are those of ComputeMeans and ComputeCovariances over the observations used. With a range in
+// the request, the answers outside it are listed in the result and, with outOfRangeAsMissing, are
+// empty cells to missing (listwise: their observations are left out; else the DataError of the
+// cell); a reversed item is then reflected between the declared ends.
 ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long double level,
                               const TextSettings& settings, const ReliabilityRequest& request = {});
 // The same for the variables of the given columns (1 = the first variable), in that order.
@@ -45,6 +48,22 @@ struct ItemReversal {
   // Per item, in the analysis's order; empty: none reversed.
   std::vector<bool> reversed;
   long double reflection = 0;
+  // The declared range the reflection comes from, if any: an answer outside it is counted as
+  // typed, not reflected (it would show a value nobody gave).
+  std::optional<AnswerRange> declared;
+};
+
+// The answers outside a declared range as a result lists them (ItemAnalysis's outOfRange and
+// outOfRangeCount): added in the order of the data, the first kMostListedOutOfRange kept.
+struct OutOfRangeAnswers {
+  std::vector<OutOfRangeAnswer> listed;
+  long long count = 0;
+
+  void Add(int item, int observation, long double value) {
+    if (count++ < kMostListedOutOfRange) listed.push_back({item, observation, value});
+  }
+  // Gives the result the range, the answers and what was done with them.
+  void MoveInto(ItemAnalysis& result, const AnswerRange& range, bool asMissing);
 };
 
 // Each item's answers and empty cells, as the analysis counts them (ItemAnalysisInput's answers and
@@ -56,6 +75,9 @@ class AnswerCounts {
   // The items of the given columns (1 = the first variable), in that order.
   explicit AnswerCounts(std::vector<int> columns);
 
+  // An answer outside the range counts as an empty cell (the analysis takes it as one). Before
+  // the first AddLeftOut.
+  void CountOutsideAsEmpty(const AnswerRange& range) { m_emptyOutside = range; }
   // Observation i, left out of the analysis: its answers and empty cells.
   void AddLeftOut(const Worksheet& sheet, int i, const TextSettings& settings);
   // The `used` observations of x, whose variables are the items; once, after every AddLeftOut.
@@ -75,6 +97,7 @@ class AnswerCounts {
   std::vector<long long> m_empty;
   std::vector<std::vector<std::pair<double, long long>>> m_answers;
   std::optional<std::pair<long double, long double>> m_range;
+  std::optional<AnswerRange> m_emptyOutside;
 };
 
 // The analysis of observations already converted: x holds `used` complete observations of its
@@ -89,7 +112,8 @@ ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropp
                                  int threads = 0);
 
 // A covariance-matrix file, read as the covariance calculation reads it (labels "Var1", "Var2",
-// ...). No mean is defined; the interval needs observations.
+// ...). No mean is defined; the interval needs observations. A matrix holds no answers: the
+// request's range is not read.
 ItemAnalysis AnalyseCovarianceFile(const QString& path, std::optional<int> observations, long double level,
                                    const TextSettings& settings, const ReliabilityRequest& request = {});
 

@@ -1,5 +1,7 @@
 #include "items/item_report.h"
 
+#include <cmath>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -158,9 +160,39 @@ QStringList ReliabilityLines(const ItemAnalysis& a, QChar separator) {
   return lines;
 }
 
+// The declared range and the answers outside it, before the figures: each answer's item, its
+// observation and its value as typed.
+QStringList AnswerRangeLines(const ItemAnalysis& a, QChar separator) {
+  if (!a.range) return {};
+  const QStringList titles = AnswerRangeTitles();
+  QStringList lines;
+  lines << titles[0] + QStringLiteral(" = ") + FormatGeneral(a.range->min, separator) +
+               QStringLiteral(" ～ ") + FormatGeneral(a.range->max, separator);
+  lines << titles[1] + QStringLiteral(" = ") + OutOfRangeTreatment(a);
+  lines << titles[2] + QStringLiteral(" =") + RightJustify(QString::number(a.outOfRangeCount), kAlphaWidth);
+  if (a.outOfRangeCount > 0) {
+    if (const QString note = OutOfRangeListedNote(a); !note.isEmpty())
+      lines << QStringLiteral("(") + note + ")";
+    lines << QString();
+    QString heading;
+    for (const QString& title : OutOfRangeTitles())
+      heading += RightJustify(title, kField);
+    lines << heading;
+    for (const OutOfRangeAnswer& answer : a.outOfRange) {
+      QString line;
+      for (const QString& text : OutOfRangeTexts(a, answer, separator))
+        line += RightJustify(text, kField);
+      lines << line;
+    }
+  }
+  lines << QString();
+  return lines;
+}
+
 QStringList ReportLines(const ItemAnalysis& a, QChar separator) {
   QStringList lines;
   lines << QStringLiteral("項目分析 ＝") << QString();
+  lines << AnswerRangeLines(a, separator);
   const QList<ScaleFigure> figures = ScaleFigures(a, separator);
   for (qsizetype i = 0; i < figures.size(); ++i) {
     // The counts, then the alpha figures, then the total score's.
@@ -326,6 +358,26 @@ void AddReliabilityJson(OrderedObject& json, const ItemAnalysis& a) {
   }
 }
 
+// The declared range, whether an answer outside it was taken as an empty cell, how many answers
+// lay outside it and those listed; nothing without a range.
+void AddAnswerRangeJson(OrderedObject& json, const ItemAnalysis& a) {
+  if (!a.range) return;
+  QStringList listed;
+  for (const OutOfRangeAnswer& answer : a.outOfRange) {
+    const auto item = static_cast<std::size_t>(answer.item);
+    listed << OrderedObject()
+                  .Add(QStringLiteral("item"), item < a.items.size() ? a.items[item].label : QString())
+                  .Add(QStringLiteral("observation"), answer.observation)
+                  .Add(QStringLiteral("value"), JsonNumber(answer.value))
+                  .Text();
+  }
+  json.Add(QStringLiteral("range"), QJsonArray{JsonNumber(a.range->min), JsonNumber(a.range->max)})
+      .Add(QStringLiteral("out_of_range_as_missing"), a.outOfRangeAsMissing)
+      .Add(QStringLiteral("out_of_range_count"), static_cast<double>(a.outOfRangeCount))
+      .AddText(QStringLiteral("out_of_range"),
+               QLatin1Char('[') + listed.join(QStringLiteral(", ")) + QLatin1Char(']'));
+}
+
 QString Json(const ItemAnalysis& a) {
   QStringList items;
   for (const ItemStatistics& item : a.items) {
@@ -354,8 +406,9 @@ QString Json(const ItemAnalysis& a) {
   OrderedObject json;
   json.Add(QStringLiteral("items"), a.k)
       .Add(QStringLiteral("observations"), a.observations ? QJsonValue(*a.observations) : QJsonValue())
-      .Add(QStringLiteral("dropped"), a.dropped)
-      .Add(QStringLiteral("alpha"), JsonNumber(a.alpha))
+      .Add(QStringLiteral("dropped"), a.dropped);
+  AddAnswerRangeJson(json, a);
+  json.Add(QStringLiteral("alpha"), JsonNumber(a.alpha))
       .Add(QStringLiteral("standardized_alpha"), JsonNumber(a.standardizedAlpha))
       .Add(QStringLiteral("mean_inter_item_r"), JsonNumber(a.meanInterItemR))
       .Add(QStringLiteral("scale_mean"), JsonNumber(a.scaleMean))
@@ -405,6 +458,21 @@ QStringList CsvLines(const ItemAnalysis& a) {
                                   item.reversed ? QStringLiteral("1") : QStringLiteral("0")};
     lines << (QStringList{CsvField(item.label)} + ItemFields(item) + reliability).join(QLatin1Char(','));
   }
+  // The declared range and the answers outside it, each table after a blank line.
+  if (a.range) {
+    lines << QString() << QStringLiteral("range_min,range_max,out_of_range_as_missing,out_of_range_count")
+          << QStringList{ShortestNumber(a.range->min), ShortestNumber(a.range->max),
+                         a.outOfRangeAsMissing ? QStringLiteral("1") : QStringLiteral("0"),
+                         QString::number(a.outOfRangeCount)}
+                 .join(QLatin1Char(','));
+    lines << QString() << QStringLiteral("item,observation,value");
+    for (const OutOfRangeAnswer& answer : a.outOfRange) {
+      const auto item = static_cast<std::size_t>(answer.item);
+      lines << QStringList{CsvField(item < a.items.size() ? a.items[item].label : QString()),
+                           QString::number(answer.observation), ShortestNumber(answer.value)}
+                   .join(QLatin1Char(','));
+    }
+  }
   return lines;
 }
 
@@ -436,7 +504,10 @@ QStringList ItemTableTexts(const ItemStatistics& item, QChar separator) {
 }
 
 QString ShortestNumber(const OptionalReal& value) {
-  return value ? JsonText(JsonNumber(value)) : QString();
+  // A value beyond a double's range (an answer typed as 1e400) has no such text: empty, as JSON
+  // writes it null.
+  if (!value || !std::isfinite(static_cast<double>(*value))) return QString();
+  return JsonText(JsonNumber(value));
 }
 
 QStringList ItemTableTitles() {

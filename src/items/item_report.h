@@ -77,7 +77,8 @@ class OrderedObject {
 };
 QString CsvField(const QString& text);
 
-// A figure as the shortest text that reads back to the same double ("" when undefined).
+// A figure as the shortest text that reads back to the same double ("" when undefined or beyond
+// a double's range).
 QString ShortestNumber(const OptionalReal& value);
 
 } // namespace alphacalc

@@ -1,6 +1,7 @@
 #include "items/item_xlsx.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "items/item_report.h"
 #include "items/item_tables.h"
@@ -82,6 +83,35 @@ void WriteItemAnalysisSheet(XlsxWorkbook& book, const ItemAnalysis& analysis) {
     for (const std::optional<double>& figure : ExtraItemFigures(item))
       WriteDecimal(book, row, column++, figure);
     if (item.reversed) book.WriteText(row, column, QStringLiteral("逆転"));
+  }
+  // The declared range (its ends as numbers), then the answers outside it, under their titles.
+  if (analysis.range) {
+    const QStringList titles = AnswerRangeTitles();
+    row += 2;
+    // A value beyond a double's range (an answer typed as 1e400) is an empty cell.
+    const auto value = [&](int at, int column, long double number) {
+      if (std::isfinite(static_cast<double>(number)))
+        book.WriteNumber(at, column, static_cast<double>(number));
+    };
+    book.WriteText(row, 0, titles[0]);
+    value(row, 1, analysis.range->min);
+    value(row, 2, analysis.range->max);
+    book.WriteText(++row, 0, titles[1]);
+    book.WriteText(row, 1, OutOfRangeTreatment(analysis));
+    book.WriteText(++row, 0, titles[2]);
+    book.WriteNumber(row, 1, static_cast<double>(analysis.outOfRangeCount));
+    if (const QString note = OutOfRangeListedNote(analysis); !note.isEmpty()) book.WriteText(row, 2, note);
+    row += 2;
+    const QStringList columns = OutOfRangeTitles();
+    for (int column = 0; column < columns.size(); ++column)
+      book.WriteText(row, column, columns[column]);
+    for (const OutOfRangeAnswer& answer : analysis.outOfRange) {
+      ++row;
+      const auto item = static_cast<std::size_t>(answer.item);
+      if (item < analysis.items.size()) book.WriteText(row, 0, analysis.items[item].label);
+      book.WriteNumber(row, 1, answer.observation);
+      value(row, 2, answer.value);
+    }
   }
   book.SetColumnWidth(0, 0, 36);
   book.SetColumnWidth(1, static_cast<int>(titles.size() + extra.size()) - 1, 14);

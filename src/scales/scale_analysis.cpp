@@ -218,14 +218,16 @@ QStringList VariableLabels(const Worksheet& sheet) {
 
 ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& scales, MissingData missing,
                              ScoreKind scoreKind, long double level, const TextSettings& settings,
-                             int threads) {
+                             const std::optional<AnswerRange>& range, bool outOfRangeAsMissing, int threads) {
   const std::vector<std::vector<int>> columns = ResolveColumns(scales, VariableLabels(sheet));
   const std::size_t S = scales.size();
   const int N = std::max(sheet.RowCount() - 2, 0);
 
   ScalesAnalysis result;
   result.scoreKind = scoreKind;
+  result.missing = missing;
   result.m_observations = N;
+  result.range = range;
 
   // The items of all scales, each with the scale and place where it is converted first.
   std::vector<Home> homes;
@@ -248,11 +250,16 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
   std::vector<std::unique_ptr<ObservationMatrix>> matrices;
   std::vector<std::unique_ptr<ObservationCells>> converters;
   std::vector<AnswerCounts> answers;
+  std::vector<OutOfRangeAnswers> outside(S);
   for (std::size_t s = 0; s < S; ++s) {
     answers.emplace_back(columns[s]);
     matrices.push_back(std::make_unique<ObservationMatrix>(N, static_cast<int>(columns[s].size())));
     converters.push_back(std::make_unique<ObservationCells>(settings, *matrices[s], columns[s],
                                                             missing == MissingData::Listwise));
+    if (range) {
+      converters[s]->DeclareRange(range->min, range->max, outOfRangeAsMissing);
+      if (outOfRangeAsMissing) answers[s].CountOutsideAsEmpty(*range);
+    }
   }
   std::vector<int> used(S, 0);
   // The signed sums of the keyed items (reversed items subtracted) until max and min are known.
@@ -273,6 +280,7 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
       complete[s] = c.Convert(sheet, i);
       long double sum = +0.0L;
       for (std::size_t p = 0; p < columns[s].size(); ++p) {
+        if (c.Outside(p)) outside[s].Add(static_cast<int>(p), i, c.Value(p));
         if (c.Skipped(p)) continue;
         const long double v = c.Value(p);
         largest = std::max(largest, v);
@@ -320,7 +328,11 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
     for (std::size_t s = 0; s < S; ++s)
       shared.AddTo(pairs[u * S + s], u, s);
   }
-  result.reflection = std::isfinite(largest) ? largest + smallest : 0.0L;
+  if (range)
+    result.reflection = range->min + range->max;
+  else
+    result.reflection = std::isfinite(largest) ? largest + smallest : 0.0L;
+  if (std::isfinite(largest)) result.values = AnswerRange{smallest, largest};
 
   for (std::size_t s = 0; s < S; ++s) {
     ScaleResult scale;
@@ -328,6 +340,7 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
     std::vector<QString> labels;
     ItemReversal reversal;
     reversal.reflection = result.reflection;
+    reversal.declared = range;
     long double reversed = 0;
     for (const ScaleItem& item : scales[s].items) {
       labels.push_back(item.label);
@@ -338,6 +351,7 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
     scale.analysis = AnalyseObservations(*matrices[s], used[s], N - used[s], std::move(labels), level,
                                          reversal, &answers[s], threads);
     matrices[s].reset();
+    if (range) outside[s].MoveInto(scale.analysis, *range, outOfRangeAsMissing);
 
     // The scores: the signed sum plus the reflection once for each reversed item, as a sum or
     // divided by the number of items.

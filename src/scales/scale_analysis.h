@@ -51,8 +51,9 @@ struct ScalesAnalysis {
   // The items of all scales, each once, in the order they first appear in the scales.
   std::vector<QString> itemLabels;
   ScoreKind scoreKind = ScoreKind::Mean;
-  // max + min of the items' values.
+  // max + min of the items' values, or of the declared range.
   long double reflection = 0;
+  std::optional<AnswerRange> range;
   // Correlations of the scores, over the observations scored on both scales: table[s][t].
   RealTable scaleCorrelations;
   // The same divided by the root of the product of both scales' alphas; each scale's alpha on the
@@ -61,6 +62,10 @@ struct ScalesAnalysis {
   // table[u][s]: item u (of itemLabels, as it is, not reversed) with the score of scale s, over the
   // observations with both.
   RealTable itemScaleCorrelations;
+  // What an empty cell did, and the smallest and largest of the items' values (none without a
+  // value).
+  MissingData missing = MissingData::Error;
+  std::optional<AnswerRange> values;
 
   // The observations of the worksheet, and the score of observation i (1-based) on scale s
   // (0-based); undefined when the observation is not complete for the scale.
@@ -73,12 +78,16 @@ struct ScalesAnalysis {
 };
 
 // The analysis of the scales over the worksheet's observations. The scales' items must be labels
-// of the worksheet (else KeysError); level is the level of each alpha's interval. The parallel
-// parts (means and covariances, the scales without an item) run on `threads` threads, 0: as many
-// as the thread setting (base/thread_count.h) says; the results are the same for any number.
+// of the worksheet (else KeysError); level is the level of each alpha's interval. A declared range
+// of the answers is checked as the item analysis of a worksheet checks it (item_inputs.h): each
+// scale's analysis lists the answers of its items outside it, with outOfRangeAsMissing these are
+// empty cells, and the reflection is the declared max + min. The parallel parts (means and
+// covariances, the scales without an item) run on `threads` threads, 0: as many as the thread
+// setting (base/thread_count.h) says; the results are the same for any number.
 ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& scales, MissingData missing,
                              ScoreKind scoreKind, long double level, const TextSettings& settings,
-                             int threads = 0);
+                             const std::optional<AnswerRange>& range = std::nullopt,
+                             bool outOfRangeAsMissing = false, int threads = 0);
 
 // The labels of the worksheet's variables (row 1, columns 1 to ColCount - 1).
 QStringList VariableLabels(const Worksheet& sheet);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "items/item_tables.h"
 #include "items/item_xlsx.h"
 #include "textio/number_text.h"
 #include "worksheet/xlsx_export.h"
@@ -82,6 +83,10 @@ QStringList ReportLines(const ScalesAnalysis& a, const TextSettings& settings) {
                (a.scoreKind == ScoreKind::Mean ? QStringLiteral("項目の平均") : QStringLiteral("項目の合計"))
         << QStringLiteral("逆転項目 = (最大値 + 最小値) − 値、最大値 + 最小値 = ") +
                FormatGeneral(a.reflection, separator);
+  // The declared range gives the reflection; each scale's item analysis lists the answers outside it.
+  if (a.range)
+    lines << AnswerRangeTitles().front() + QStringLiteral(" = ") + FormatGeneral(a.range->min, separator) +
+                 QStringLiteral(" ～ ") + FormatGeneral(a.range->max, separator);
 
   lines << QString() << QString() << QStringLiteral("尺度 ＝") << QString();
   QString heading;

@@ -40,7 +40,7 @@ void RequireRoomForCalculation(int N, int k) {
 
 ObservationCells::ObservationCells(const TextSettings& settings, ObservationMatrix& x, int k, bool skipBlanks)
     : m_x(x), m_numbers(settings), m_skipBlanks(skipBlanks), m_keys(static_cast<std::size_t>(std::max(k, 0))),
-      m_values(m_keys.size()), m_codes(m_keys.size()), m_skipped(m_keys.size()) {}
+      m_values(m_keys.size()), m_codes(m_keys.size()), m_skipped(m_keys.size()), m_outside(m_keys.size()) {}
 
 ObservationCells::ObservationCells(const TextSettings& settings, ObservationMatrix& x,
                                    std::vector<int> columns, bool skipBlanks)
@@ -51,7 +51,15 @@ ObservationCells::ObservationCells(const TextSettings& settings, ObservationMatr
     m_contiguous = m_contiguous && m_columns[j] == m_columns[j - 1] + 1;
 }
 
-// What cell (j, i + 1) gives: blank, or its number and the number's code.
+void ObservationCells::DeclareRange(long double min, long double max, bool asBlank) {
+  m_ranged = true;
+  m_min = min;
+  m_max = max;
+  m_outsideAsBlank = asBlank;
+}
+
+// What cell (j, i + 1) gives: blank, or its number, whether it is outside the declared range and
+// the number's code (none for a number that is skipped).
 ObservationCells::Kept ObservationCells::Make(const Worksheet& sheet, int i, int j) {
   CellBuffer buffer;
   const QStringView text = sheet.CellView(j, i + 1, buffer);
@@ -63,6 +71,11 @@ ObservationCells::Kept ObservationCells::Make(const Worksheet& sheet, int i, int
   } catch (const ConversionError&) {
     // The user is told which cell, in the program's own words, with the text as it stands.
     throw DataError(i, j, sheet.Cell(j, i + 1));
+  }
+  kept.outside = m_ranged && (kept.value < m_min || kept.value > m_max);
+  if (kept.outside && m_outsideAsBlank) {
+    if (!m_skipBlanks) throw DataError(i, j, sheet.Cell(j, i + 1));
+    return kept;
   }
   kept.code = m_x.Intern(kept.value);
   return kept;
@@ -83,12 +96,13 @@ bool ObservationCells::Convert(const Worksheet& sheet, int i) {
     const auto make = [&] { return Make(sheet, i, column); };
     Kept other;
     const Kept& kept = key != 0 ? m_kept.Get(key, make) : (other = make());
-    m_skipped[j] = kept.blank && m_skipBlanks;
+    m_skipped[j] = (kept.blank || (kept.outside && m_outsideAsBlank)) && m_skipBlanks;
+    m_outside[j] = kept.outside;
+    m_values[j] = kept.value;
     if (m_skipped[j]) {
       complete = false;
       continue;
     }
-    m_values[j] = kept.value;
     m_codes[j] = kept.code;
   }
   return complete;

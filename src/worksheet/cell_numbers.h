@@ -62,28 +62,40 @@ class ObservationCells {
   ObservationCells(const TextSettings& settings, ObservationMatrix& x, std::vector<int> columns,
                    bool skipBlanks);
 
+  // The answers' declared range: a number below min or above max is outside (Outside), and with
+  // asBlank it is handled as a blank cell is: skipped when blanks are, else the DataError of its
+  // cell (as a blank cell's conversion raises). Declared before the first Convert.
+  void DeclareRange(long double min, long double max, bool asBlank);
+
   // Converts the cells of observation i (row i + 1) of the variables, each with CellNumbers; false
   // when one was a blank that is skipped (the others are converted all the same). The first cell
   // that is no number raises DataError(i, its column, its text).
   bool Convert(const Worksheet& sheet, int i);
   // Appends the observation converted last to the matrix.
   void Append();
-  // The observation converted last: the number of variable j (0-based) and whether its cell was a
-  // blank that was skipped (whose number is then unspecified).
+  // The observation converted last: the number of variable j (0-based), whether its cell was a
+  // blank that was skipped (whose number is then unspecified) or skipped as outside the declared
+  // range (its number given), and whether its number is outside that range.
   long double Value(std::size_t j) const { return m_values[j]; }
   bool Skipped(std::size_t j) const { return m_skipped[j] != 0; }
+  bool Outside(std::size_t j) const { return m_outside[j] != 0; }
 
  private:
   struct Kept {
     long double value = 0.0L;
     std::uint32_t code = 0;
     bool blank = false;
+    bool outside = false;
   };
   Kept Make(const Worksheet& sheet, int i, int j);
 
   ObservationMatrix& m_x;
   CellNumbers m_numbers;
   bool m_skipBlanks;
+  bool m_ranged = false;
+  long double m_min = 0;
+  long double m_max = 0;
+  bool m_outsideAsBlank = false;
   // The columns of the variables; empty when they are 1 to k. Columns side by side have their
   // keys read together.
   std::vector<int> m_columns;
@@ -92,6 +104,7 @@ class ObservationCells {
   std::vector<long double> m_values;
   std::vector<std::uint32_t> m_codes;
   std::vector<char> m_skipped;
+  std::vector<char> m_outside;
   RecentCache<std::uint64_t, Kept, 8> m_kept;
 };
 

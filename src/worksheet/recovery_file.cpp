@@ -18,7 +18,9 @@ static_assert(std::endian::native == std::endian::little, "the copy's UTF-16 uni
 namespace {
 
 constexpr std::string_view kMagic = "alphacalc worksheet recovery copy\n";
-constexpr std::uint32_t kVersion = 1;
+// Version 1 had no sections.
+constexpr std::uint32_t kVersionWithoutSections = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr std::size_t kHeaderSize = kMagic.size() + 5 * 4;
 constexpr std::size_t kChecksumSize = 4;
 constexpr std::uint64_t kNeverWritten = 0;
@@ -123,8 +125,21 @@ QByteArray EncodeRecoveryColumn(const Worksheet& sheet, int col) {
   return cells;
 }
 
-RecoveryCopyParts EncodeRecoveryParts(const Worksheet& sheet) {
-  RecoveryCopyParts parts{EncodeRecoveryHead(sheet), {}};
+QByteArray EncodeRecoverySections(const RecoverySections& sections) {
+  QByteArray bytes;
+  AppendVarint(bytes, sections.size());
+  for (const RecoverySection& section : sections) {
+    const QByteArray name = section.name.toUtf8();
+    AppendVarint(bytes, static_cast<std::uint64_t>(name.size()));
+    bytes += name;
+    AppendVarint(bytes, static_cast<std::uint64_t>(section.bytes.size()));
+    bytes += section.bytes;
+  }
+  return bytes;
+}
+
+RecoveryCopyParts EncodeRecoveryParts(const Worksheet& sheet, const RecoverySections& sections) {
+  RecoveryCopyParts parts{EncodeRecoveryHead(sheet), {}, EncodeRecoverySections(sections)};
   for (int col = 0; col < sheet.ColCount(); ++col)
     parts.columns.push_back(EncodeRecoveryColumn(sheet, col));
   return parts;
@@ -137,21 +152,22 @@ std::uint32_t ChecksumOf(const RecoveryCopyParts& parts) {
       Crc32(Crc32(0, nullptr, 0), parts.head.constData(), static_cast<std::size_t>(parts.head.size()));
   for (const QByteArray& column : parts.columns)
     crc = Crc32(crc, column.constData(), static_cast<std::size_t>(column.size()));
-  return crc;
+  return Crc32(crc, parts.sections.constData(), static_cast<std::size_t>(parts.sections.size()));
 }
 
 } // namespace
 
-QByteArray EncodeRecoveryCopy(const Worksheet& sheet) {
-  const RecoveryCopyParts parts = EncodeRecoveryParts(sheet);
+QByteArray EncodeRecoveryCopy(const Worksheet& sheet, const RecoverySections& sections) {
+  const RecoveryCopyParts parts = EncodeRecoveryParts(sheet, sections);
   QByteArray bytes = parts.head;
   for (const QByteArray& column : parts.columns)
     bytes += column;
+  bytes += parts.sections;
   AppendU32(bytes, ChecksumOf(parts));
   return bytes;
 }
 
-Worksheet DecodeRecoveryCopy(QByteArrayView bytes) {
+Worksheet DecodeRecoveryCopy(QByteArrayView bytes, RecoverySections* sections) {
   const auto size = static_cast<std::size_t>(bytes.size());
   if (size < kHeaderSize + kChecksumSize) throw DamagedRecoveryCopy("shorter than a copy's head");
   if (std::string_view(bytes.data(), kMagic.size()) != kMagic) throw DamagedRecoveryCopy("no recovery copy");
@@ -161,7 +177,9 @@ Worksheet DecodeRecoveryCopy(QByteArrayView bytes) {
     throw DamagedRecoveryCopy("the checksum does not match");
 
   Reader reader(bytes.data() + kMagic.size(), body - kMagic.size());
-  if (reader.U32() != kVersion) throw DamagedRecoveryCopy("a version of the copy this program does not know");
+  const std::uint32_t version = reader.U32();
+  if (version != kVersion && version != kVersionWithoutSections)
+    throw DamagedRecoveryCopy("a version of the copy this program does not know");
   const int colCount = reader.Count();
   const int rowCount = reader.Count();
   const int col = reader.Count();
@@ -205,7 +223,30 @@ Worksheet DecodeRecoveryCopy(QByteArrayView bytes) {
       }
     }
   }
+  RecoverySections found;
+  if (version == kVersion) {
+    const std::uint64_t count = reader.Varint();
+    // Each section takes two bytes at least.
+    if (count > reader.Remaining() / 2) throw DamagedRecoveryCopy("more sections than the copy holds");
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const std::uint64_t nameLength = reader.Varint();
+      const char* name = reader.Take(nameLength);
+      RecoverySection section;
+      section.name = QString::fromUtf8(name, static_cast<qsizetype>(nameLength));
+      if (section.name.isEmpty() ||
+          section.name.toUtf8() != QByteArrayView(name, static_cast<qsizetype>(nameLength)))
+        throw DamagedRecoveryCopy("a section without a name of UTF-8 text");
+      if (std::any_of(found.begin(), found.end(),
+                      [&](const RecoverySection& other) { return other.name == section.name; }))
+        throw DamagedRecoveryCopy("a section given twice");
+      const std::uint64_t length = reader.Varint();
+      const char* content = reader.Take(length);
+      section.bytes = QByteArray(content, static_cast<qsizetype>(length));
+      found.push_back(std::move(section));
+    }
+  }
   if (!reader.AtEnd()) throw DamagedRecoveryCopy("bytes after the last cell");
+  if (sections) *sections = std::move(found);
   return sheet;
 }
 
@@ -218,23 +259,40 @@ void WriteRecoveryCopy(const RecoveryCopyParts& parts, const QString& path) {
   bool written = file.write(parts.head) == parts.head.size();
   for (const QByteArray& column : parts.columns)
     written = written && file.write(column) == column.size();
+  written = written && file.write(parts.sections) == parts.sections.size();
   written = written && file.write(checksum) == checksum.size();
   if (!written || !file.commit())
     throw RecoveryCopyFileError(path + QStringLiteral(": ") + file.errorString());
 }
 
-void WriteRecoveryCopy(const Worksheet& sheet, const QString& path) {
-  WriteRecoveryCopy(EncodeRecoveryParts(sheet), path);
+void WriteRecoveryCopy(const Worksheet& sheet, const QString& path, const RecoverySections& sections) {
+  WriteRecoveryCopy(EncodeRecoveryParts(sheet, sections), path);
 }
 
-Worksheet ReadRecoveryCopy(const QString& path) {
+bool HoldsNothing(const Worksheet& sheet) {
+  static const Worksheet firstShape = [] {
+    Worksheet shape;
+    shape.Initialise();
+    return shape;
+  }();
+  if (sheet.ColCount() != firstShape.ColCount() || sheet.RowCount() != firstShape.RowCount()) return false;
+  // A cell never written and one written empty read alike.
+  for (int col = 0; col < sheet.ColCount(); ++col) {
+    for (int row = 0; row < sheet.RowCount(); ++row) {
+      if (sheet.Cell(col, row) != firstShape.Cell(col, row)) return false;
+    }
+  }
+  return true;
+}
+
+Worksheet ReadRecoveryCopy(const QString& path, RecoverySections* sections) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw RecoveryCopyFileError(path + QStringLiteral(": ") + file.errorString());
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError)
     throw RecoveryCopyFileError(path + QStringLiteral(": ") + file.errorString());
-  return DecodeRecoveryCopy(bytes);
+  return DecodeRecoveryCopy(bytes, sections);
 }
 
 } // namespace alphacalc

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -195,6 +196,40 @@ INSTANTIATE_TEST_SUITE_P(
                       1e-12}),
     [](const testing::TestParamInfo<ReferenceCase>& info) { return std::string(info.param.name); });
 
+// An interval's limit beyond 0 to 1, the range of a reliability, stays as computed and is noted.
+// The limits: Feldt's from tests/items/reference/items_reference.py (the *.expected.json files),
+// Duhachek's from R psych (tests/reliability/fixtures/*.json).
+TEST(ItemAnalysisTest, IntervalLimitsBeyondZeroToOneAreNotedAndKept) {
+  const auto beyond = [](const ItemAnalysis& a) {
+    std::vector<std::string> notes;
+    for (const std::string& note : a.reliability.notes) {
+      if (note.find("信頼性係数の範囲 (0 ～ 1) の外") != std::string::npos) notes.push_back(note);
+    }
+    return notes;
+  };
+  const std::string tail = " は信頼性係数の範囲 (0 ～ 1) の外にあります (計算のまま示します)";
+  // The worked example (4 observations): Feldt's lower limit -4.18477, Duhachek's -1.29167 and 1.72025.
+  const ItemAnalysis worked =
+      AnalyseWorksheet(Imported("worked_example.csv"), MissingData::Error, 0.95L, kSettings);
+  EXPECT_EQ(beyond(worked),
+            (std::vector<std::string>{"α係数の信頼区間 (Feldt) の下限 -4.18477" + tail,
+                                      "α係数の信頼区間 (Duhachek) の下限 -1.29167 と上限 1.72025" + tail}));
+  ASSERT_TRUE(worked.ciLower);
+  EXPECT_NEAR(static_cast<double>(*worked.ciLower), -4.184770267251513, 1e-14);
+  ASSERT_TRUE(worked.reliability.alphaInterval.upper);
+  EXPECT_NEAR(*worked.reliability.alphaInterval.upper, 1.72024608916327, 1e-12);
+  // The matrix file with 10 observations: Feldt's lower limit -0.40088, Duhachek's upper 1.02557.
+  const ItemAnalysis matrix =
+      AnalyseCovarianceFile(FixtureOf("covariance", "items3.txt"), 10, 0.95L, kSettings);
+  const std::vector<std::string> noted = beyond(matrix);
+  ASSERT_GE(noted.size(), 2u);
+  EXPECT_EQ(noted[0], "α係数の信頼区間 (Feldt) の下限 -0.40088" + tail);
+  EXPECT_EQ(noted[1], "α係数の信頼区間 (Duhachek) の上限 1.02557" + tail);
+  // 300 observations: every interval inside (Feldt 0.83370 to 0.88202, Duhachek 0.83792 to 0.88037).
+  EXPECT_TRUE(beyond(AnalyseWorksheet(Imported("well_conditioned.csv"), MissingData::Error, 0.95L, kSettings))
+                  .empty());
+}
+
 TEST(ItemAnalysisTest, WorkedExampleByHandAndPrintedFTables) {
   const ItemAnalysis a =
       AnalyseWorksheet(Imported("worked_example.csv"), MissingData::Error, 0.95L, kSettings);
@@ -360,6 +395,141 @@ TEST(ItemAnalysisTest, DegenerateMatricesGiveUndefinedFiguresNeverNonFiniteOnes)
   EXPECT_FALSE(a.items[0].alphaIfDeleted.has_value());
   EXPECT_FALSE(a.items[0].rDrop.has_value());
   EXPECT_FALSE(a.ciLower.has_value()) << "no N, no interval";
+}
+
+// Three items answered 1 to 5 with two answers outside: b's 7 (observation 2), c's 0 (observation
+// 4), and c's 9 in observation 6, which listwise deletion leaves out for its empty b.
+Worksheet OutOfRangeSheet() {
+  return SheetOf({{"a", "b", "c"},
+                  {"1", "2", "3"},
+                  {"2", "7", "3"},
+                  {"3", "3", "4"},
+                  {"4", "5", "0"},
+                  {"5", "4", "5"},
+                  {"2", "", "9"}});
+}
+
+ReliabilityRequest InRange(long double min, long double max, bool asMissing) {
+  ReliabilityRequest request;
+  request.range = AnswerRange{min, max};
+  request.outOfRangeAsMissing = asMissing;
+  return request;
+}
+
+TEST(DeclaredRangeTest, ListsTheAnswersOutsideInTheOrderOfTheDataTheEndsInside) {
+  for (const bool asMissing : {false, true}) {
+    SCOPED_TRACE(asMissing);
+    const ItemAnalysis a = AnalyseWorksheet(OutOfRangeSheet(), MissingData::Listwise, 0.95L, kSettings,
+                                            InRange(1, 5, asMissing));
+    ASSERT_TRUE(a.range.has_value());
+    EXPECT_EQ(a.range->min, 1);
+    EXPECT_EQ(a.range->max, 5);
+    EXPECT_EQ(a.outOfRangeAsMissing, asMissing);
+    // By hand: the 1s and 5s are inside; the observation left out is checked too.
+    const std::vector<std::tuple<int, int, long double>> expected{{1, 2, 7}, {2, 4, 0}, {2, 6, 9}};
+    ASSERT_EQ(a.outOfRange.size(), expected.size());
+    EXPECT_EQ(a.outOfRangeCount, 3);
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+      EXPECT_EQ(a.outOfRange[n].item, std::get<0>(expected[n])) << n;
+      EXPECT_EQ(a.outOfRange[n].observation, std::get<1>(expected[n])) << n;
+      EXPECT_EQ(a.outOfRange[n].value, std::get<2>(expected[n])) << n;
+    }
+  }
+  // Kept as they are, only the empty cell's observation is left out.
+  const ItemAnalysis kept =
+      AnalyseWorksheet(OutOfRangeSheet(), MissingData::Listwise, 0.95L, kSettings, InRange(1, 5, false));
+  EXPECT_EQ(kept.observations, 5);
+  EXPECT_EQ(kept.dropped, 1);
+  EXPECT_DOUBLE_EQ(static_cast<double>(*kept.items[1].mean), 21.0 / 5);
+  const ItemAnalysis none = AnalyseWorksheet(OutOfRangeSheet(), MissingData::Listwise, 0.95L, kSettings);
+  EXPECT_FALSE(none.range.has_value());
+  EXPECT_TRUE(none.outOfRange.empty());
+}
+
+TEST(DeclaredRangeTest, AsMissingAnAnswerOutsideIsAnEmptyCell) {
+  const ItemAnalysis a =
+      AnalyseWorksheet(OutOfRangeSheet(), MissingData::Listwise, 0.95L, kSettings, InRange(1, 5, true));
+  // Observations 2, 4 and 6 left out: a = 1 3 5, b = 2 3 4, c = 3 4 5 (by hand).
+  EXPECT_EQ(a.observations, 3);
+  EXPECT_EQ(a.dropped, 3);
+  EXPECT_EQ(*a.items[0].mean, 3);
+  EXPECT_EQ(*a.items[1].mean, 3);
+  EXPECT_EQ(*a.items[2].mean, 4);
+  // The same analysis as with those cells empty: every figure and the answers' counts.
+  Worksheet emptied = OutOfRangeSheet();
+  emptied.SetCell(2, 3, QString());
+  emptied.SetCell(3, 5, QString());
+  emptied.SetCell(3, 7, QString());
+  const ItemAnalysis e = AnalyseWorksheet(emptied, MissingData::Listwise, 0.95L, kSettings);
+  EXPECT_EQ(a.alpha, e.alpha);
+  EXPECT_EQ(a.ciLower, e.ciLower);
+  for (std::size_t j = 0; j < 3; ++j) {
+    EXPECT_EQ(a.items[j].sd, e.items[j].sd) << j;
+    EXPECT_EQ(a.items[j].rDrop, e.items[j].rDrop) << j;
+    ASSERT_TRUE(a.items[j].frequencies && e.items[j].frequencies);
+    EXPECT_EQ(a.items[j].frequencies->shares, e.items[j].frequencies->shares) << j;
+    EXPECT_EQ(a.items[j].frequencies->missing, e.items[j].frequencies->missing) << j;
+  }
+  // c: empty where it held 0 and 9, two of six (by hand).
+  EXPECT_DOUBLE_EQ(a.items[2].frequencies->missing, 2.0 / 6);
+
+  // Without listwise deletion it is the data error an empty cell is, at the first one: observation
+  // 2, variable 2, with the cell's text.
+  try {
+    AnalyseWorksheet(OutOfRangeSheet(), MissingData::Error, 0.95L, kSettings, InRange(1, 5, true));
+    ADD_FAILURE() << "no data error";
+  } catch (const DataError& error) {
+    EXPECT_EQ(error.observation(), 2);
+    EXPECT_EQ(error.variable(), 2);
+    EXPECT_EQ(QString::fromUtf8(error.what()), DataError::MessageFor(2, 2, QStringLiteral("7")));
+  }
+}
+
+TEST(DeclaredRangeTest, ReversalReflectsBetweenTheDeclaredEnds) {
+  // reverse_keyed.csv's I4r answers 1 2 4 3 2 5 3 4 (mean 3), all values 1 to 5. Declared 0 to
+  // 10, I4r becomes 10 - x: mean 7, answers 9 8 6 7 8 5 7 6 (by hand); the observed ends would
+  // give 6 - x.
+  ReliabilityRequest request = InRange(0, 10, false);
+  request.reverse = ReverseItems::Listed;
+  request.reverseLabels = QStringList{"I4r"};
+  const ItemAnalysis a =
+      AnalyseWorksheet(Imported("reverse_keyed.csv"), MissingData::Error, 0.95L, kSettings, request);
+  const ItemStatistics& i4r = a.items[3];
+  EXPECT_TRUE(i4r.reversed);
+  EXPECT_EQ(*i4r.mean, 7);
+  ASSERT_TRUE(i4r.frequencies.has_value());
+  const std::vector<std::pair<double, double>> shares{
+      {5, 0.125}, {6, 0.25}, {7, 0.25}, {8, 0.25}, {9, 0.125}};
+  EXPECT_EQ(i4r.frequencies->shares, shares);
+  EXPECT_TRUE(a.outOfRange.empty());
+
+  // An answer outside the declared range, analysed as it is, is reflected in the figures but
+  // counted as typed: b's 2 7 3 5 4 become 4 -1 3 1 2 (mean 9 / 5), its 7 shown as 7 (by hand).
+  request = InRange(1, 5, false);
+  request.reverse = ReverseItems::Listed;
+  request.reverseLabels = QStringList{"b"};
+  const ItemAnalysis b =
+      AnalyseWorksheet(OutOfRangeSheet(), MissingData::Listwise, 0.95L, kSettings, request);
+  EXPECT_DOUBLE_EQ(static_cast<double>(*b.items[1].mean), 9.0 / 5);
+  std::vector<double> values;
+  for (const auto& share : b.items[1].frequencies->shares)
+    values.push_back(share.first);
+  EXPECT_EQ(values, (std::vector<double>{1, 2, 3, 4, 7}));
+}
+
+TEST(DeclaredRangeTest, ListsTheFirstThousandAndCountsAll) {
+  // 600 observations of two items, every answer 6 to 9 outside 1 to 5: 1,200 outside.
+  std::vector<std::vector<QString>> rows{{"a", "b"}};
+  for (int i = 0; i < 600; ++i)
+    rows.push_back({QString::number(6 + i % 4), QString::number(6 + (i / 2) % 4)});
+  const ItemAnalysis a =
+      AnalyseWorksheet(SheetOf(rows), MissingData::Error, 0.95L, kSettings, InRange(1, 5, false));
+  EXPECT_EQ(a.outOfRangeCount, 1200);
+  ASSERT_EQ(a.outOfRange.size(), static_cast<std::size_t>(kMostListedOutOfRange));
+  // The thousandth: observation 500's b (two a line), answer 6 + (499 / 2) % 4 = 7.
+  EXPECT_EQ(a.outOfRange.back().observation, 500);
+  EXPECT_EQ(a.outOfRange.back().item, 1);
+  EXPECT_EQ(a.outOfRange.back().value, 7);
 }
 
 TEST(ItemAnalysisTest, IntervalNeedsTwoObservationsAndALevelInsideZeroToOne) {

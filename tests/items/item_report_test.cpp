@@ -148,6 +148,86 @@ TEST(ItemReportTest, TextReportGivesTheScaleFiguresTheItemTableAndTheFlags) {
                          QStringLiteral("             Q3      0,4444444"), QString()}));
 }
 
+// Three items answered 1 to 5 but for b's 7 (observation 2), c's 0 (observation 4) and c's 9.5 in
+// observation 6, which listwise deletion leaves out; analysed with the range 1 to 5 declared.
+ItemAnalysis WithAnswersOutside(bool asMissing, QChar separator = QLatin1Char('.')) {
+  Worksheet sheet;
+  sheet.Initialise();
+  sheet.SetColCount(4);
+  sheet.SetRowCount(9);
+  const char* const rows[][3] = {{"a", "b", "c"}, {"1", "2", "3"}, {"2", "7", "3"},  {"3", "3", "4"},
+                                 {"4", "5", "0"}, {"5", "4", "5"}, {"2", "", "9.5"}, {"1", "1", "2"}};
+  for (int r = 0; r < 8; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      QString text = QString::fromUtf8(rows[r][c]);
+      sheet.SetCell(c + 1, r + 1, text.replace(QLatin1Char('.'), separator));
+    }
+  }
+  ReliabilityRequest request;
+  request.range = AnswerRange{1, 5};
+  request.outOfRangeAsMissing = asMissing;
+  return AnalyseWorksheet(sheet, MissingData::Listwise, 0.95L, TextSettings{CodePage::Utf8(), separator},
+                          request);
+}
+
+TEST(ItemReportTest, EveryOutputGivesTheDeclaredRangeAndTheAnswersOutsideBeforeTheFigures) {
+  // The report: the range first, then each answer outside (item, observation, value as typed, in
+  // the user's decimal separator), right-justified in the table's 15 columns.
+  const QChar comma = QLatin1Char(',');
+  const QStringList text = ItemAnalysisLines(WithAnswersOutside(false, comma), ItemsFormat::Text,
+                                             TextSettings{CodePage::Utf8(), comma});
+  EXPECT_EQ(
+      text.mid(0, 13),
+      (QStringList{
+          "項目分析 ＝", "", "回答の範囲 = 1 ～ 5", "範囲外の回答の扱い = そのまま分析する",
+          "範囲外の回答の数 =        3", "", "             項目           観測番号              値",
+          "              b              2              7", "              c              4              0",
+          "              c              6            9,5", "", "項目数 =        3", "観測数 =        6"}));
+  const QStringList missing = ItemAnalysisLines(WithAnswersOutside(true), ItemsFormat::Text, kUtf8);
+  EXPECT_EQ(missing[3], "範囲外の回答の扱い = 欠測として扱う");
+  EXPECT_TRUE(missing.contains("観測数 =        4")) << "observations 2, 4 and 6 left out";
+
+  const QStringList csv = ItemAnalysisLines(WithAnswersOutside(true), ItemsFormat::Csv, kUtf8);
+  ASSERT_EQ(csv.size(), 1 + 3 + 8);
+  EXPECT_EQ(csv.mid(4), (QStringList{"", "range_min,range_max,out_of_range_as_missing,out_of_range_count",
+                                     "1,5,1,3", "", "item,observation,value", "b,2,7", "c,4,0", "c,6,9.5"}));
+
+  const QString json = ItemAnalysisLines(WithAnswersOutside(false), ItemsFormat::Json, kUtf8).join(QString());
+  EXPECT_TRUE(json.startsWith(
+      R"({"items": 3, "observations": 6, "dropped": 1, "range": [1,5], "out_of_range_as_missing": false, )"
+      R"("out_of_range_count": 3, "out_of_range": [{"item": "b", "observation": 2, "value": 7}, )"
+      R"({"item": "c", "observation": 4, "value": 0}, {"item": "c", "observation": 6, "value": 9.5}], )"
+      R"("alpha": )"))
+      << json.left(400).toStdString();
+
+  // Without a range, no output says anything of one.
+  const ItemAnalysis none = Analysed("worked_example.csv");
+  for (const ItemsFormat format : {ItemsFormat::Text, ItemsFormat::Csv, ItemsFormat::Json}) {
+    const QString all = ItemAnalysisLines(none, format, kUtf8).join(QLatin1Char('\n'));
+    for (const char* word : {"回答の範囲", "範囲外", "\"range\"", "range_min", "out_of_range"})
+      EXPECT_FALSE(all.contains(QString::fromUtf8(word))) << word;
+  }
+}
+
+TEST(ItemReportTest, AnswersOutsideBeyondTheFirstThousandAreCountedAndTheListSaysSo) {
+  ItemAnalysis a = WithAnswersOutside(false);
+  a.outOfRangeCount = 1500;
+  const QStringList text = ItemAnalysisLines(a, ItemsFormat::Text, kUtf8);
+  EXPECT_EQ(text.mid(4, 2), (QStringList{"範囲外の回答の数 =     1500", "(最初の 3 件を示します)"}));
+  EXPECT_TRUE(ItemAnalysisLines(a, ItemsFormat::Csv, kUtf8).contains("1,5,0,1500"));
+}
+
+TEST(ItemReportTest, AnAnswerBeyondADoublesRangeIsEmptyInCsvAndNullInJson) {
+  ItemAnalysis a = WithAnswersOutside(false);
+  a.outOfRange[0].value = 1e4000L;
+  EXPECT_TRUE(ItemAnalysisLines(a, ItemsFormat::Csv, kUtf8).contains("b,2,"));
+  EXPECT_TRUE(ItemAnalysisLines(a, ItemsFormat::Json, kUtf8)
+                  .join(QString())
+                  .contains(R"({"item": "b", "observation": 2, "value": null})"));
+  EXPECT_TRUE(ItemAnalysisLines(a, ItemsFormat::Text, kUtf8)
+                  .contains("              b              2         1E4000"));
+}
+
 TEST(ItemReportTest, UndefinedFiguresAreDashesInTheReportAndEmptyInTheClipboardTable) {
   const ItemAnalysis a = Analysed("two_items.csv");
   const QStringList lines = ItemAnalysisLines(a, ItemsFormat::Text, kUtf8);

@@ -248,5 +248,38 @@ TEST(ItemXlsx, HoldsTheEigenvaluesTheSuggestionAndTheItemsModelFiguresAndAnswers
   EXPECT_EQ(sheet.RowCount() - 1, heading + 5);
 }
 
+// A declared range under the item table: its ends as numbers, what was done with an answer outside
+// it, how many there were, then each (the worked example's Q1 2 in observation 1 and Q3 6 in
+// observation 3 lie outside 2.5 to 5, by hand).
+TEST(ItemXlsx, HoldsTheDeclaredRangeAndTheAnswersOutsideIt) {
+  QTemporaryDir dir;
+  const QString output = dir.filePath("items.xlsx");
+  QString message;
+  ASSERT_EQ(RunCli({"items", testing_files::Fixture("worked_example.csv"), output, "--format", "xlsx",
+                    "--range", "2.5,5"},
+                   kUtf8, &message),
+            0)
+      << message.toStdString();
+  const Worksheet sheet = ImportDataFile(output, kUtf8);
+  // The ten figures, an empty row, the titles, three items, an empty row.
+  const int range = 1 + 10 + 1 + 1 + 3 + 1;
+  EXPECT_EQ(sheet.Cell(1, range - 2), "Q3");
+  EXPECT_EQ(sheet.Cell(1, range), "回答の範囲");
+  EXPECT_EQ(Number(sheet, 2, range), 2.5);
+  EXPECT_EQ(Number(sheet, 3, range), 5);
+  EXPECT_EQ(sheet.Cell(1, range + 1), "範囲外の回答の扱い");
+  EXPECT_EQ(sheet.Cell(2, range + 1), "そのまま分析する");
+  EXPECT_EQ(sheet.Cell(1, range + 2), "範囲外の回答の数");
+  EXPECT_EQ(Number(sheet, 2, range + 2), 2);
+  EXPECT_EQ(sheet.Cell(1, range + 4), "項目");
+  EXPECT_EQ(sheet.Cell(2, range + 4), "観測番号");
+  EXPECT_EQ(sheet.Cell(3, range + 4), "値");
+  EXPECT_EQ((QStringList{sheet.Cell(1, range + 5), sheet.Cell(2, range + 5), sheet.Cell(3, range + 5)}),
+            (QStringList{"Q1", "1", "2"}));
+  EXPECT_EQ((QStringList{sheet.Cell(1, range + 6), sheet.Cell(2, range + 6), sheet.Cell(3, range + 6)}),
+            (QStringList{"Q3", "3", "6"}));
+  EXPECT_EQ(sheet.RowCount() - 1, range + 6);
+}
+
 } // namespace
 } // namespace alphacalc

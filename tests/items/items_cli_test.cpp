@@ -74,6 +74,20 @@ TEST_F(ItemsCliTest, FailuresAndUsageErrorsAsTheOtherCommands) {
       {{"items", "worked_example.csv", "out.txt", "--level", "95"}, 2, "--level needs one of its values"},
       {{"items", "items3.txt", "out.txt", "--matrix", "--observations", "0"}, 2, "--observations needs"},
       {{"raw", "worked_example.csv", "out.txt", "--matrix"}, 2, "usage: "},
+      // The declared range: two numbers, the first not above the second, for a data file.
+      {{"items", "worked_example.csv", "out.txt", "--range", "5,1"}, 2, "--range needs one of its values"},
+      {{"items", "worked_example.csv", "out.txt", "--range", "5"}, 2, "--range needs one of its values"},
+      {{"items", "worked_example.csv", "out.txt", "--range", "1,x"}, 2, "--range needs one of its values"},
+      {{"items", "worked_example.csv", "out.txt", "--range", "1,2,3"}, 2, "--range needs one of its values"},
+      {{"items", "worked_example.csv", "out.txt", "--range", ",5"}, 2, "--range needs one of its values"},
+      {{"items", "worked_example.csv", "out.txt", "--out-of-range", "missing"},
+       2,
+       "--out-of-range goes with"},
+      {{"items", "worked_example.csv", "out.txt", "--range", "1,5", "--out-of-range", "drop"},
+       2,
+       "--out-of-range needs one of its values"},
+      {{"items", "items3.txt", "out.txt", "--matrix", "--range", "1,5"}, 2, "--range needs a data file"},
+      {{"raw", "worked_example.csv", "out.txt", "--range", "1,5"}, 2, "usage: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -81,6 +95,42 @@ TEST_F(ItemsCliTest, FailuresAndUsageErrorsAsTheOtherCommands) {
     EXPECT_EQ(Run(c.arguments, &message), c.status);
     EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.message))) << message.toStdString();
   }
+}
+
+TEST_F(ItemsCliTest, RangeListsTheAnswersOutsideAndTakesThemAsMissingOnRequest) {
+  // The worked example's answers lie between 2 and 6 (by hand: Q3's 6 in observation 3, Q1's 2 in
+  // observation 1).
+  const auto json = [](const QStringList& options) {
+    QString message;
+    EXPECT_EQ(
+        Run(QStringList{"items", "worked_example.csv", "out.json", "--format", "json"} + options, &message),
+        0)
+        << message.toStdString();
+    return QString::fromStdString(Content("out.json"));
+  };
+  EXPECT_TRUE(json({"--range", "2,6"})
+                  .contains(R"("range": [2,6], "out_of_range_as_missing": false, )"
+                            R"("out_of_range_count": 0, "out_of_range": [])"));
+  EXPECT_TRUE(json({"--range", "2.5, 5"})
+                  .contains(R"("out_of_range_count": 2, "out_of_range": [{"item": "Q1", "observation": 1, )"
+                            R"("value": 2}, {"item": "Q3", "observation": 3, "value": 6}])"));
+  const QString missing = json({"--range", "2.5,5", "--out-of-range", "missing", "--missing", "listwise"});
+  EXPECT_TRUE(missing.startsWith(R"({"items": 3, "observations": 2, "dropped": 2, )"))
+      << missing.toStdString();
+  // Without listwise deletion it is the data error of the first such cell, as for an empty one.
+  QString message;
+  EXPECT_EQ(Run({"items", "worked_example.csv", "out.json", "--range", "2.5,5", "--out-of-range", "missing"},
+                &message),
+            1);
+  EXPECT_EQ(message, QStringLiteral("データ・エラー ===> 1 番目 - 第 1 変数  ===> 2"));
+
+  // The ends are read as the cells are (extended reals): 0.1 typed is at the end 0.1, not below
+  // the double nearest to it.
+  testing_files::Write("tenths.csv", "a,b\n0.1,0.9\n0.3,0.2\n0.9,0.1\n");
+  QString out;
+  ASSERT_EQ(Run({"items", "tenths.csv", "out.json", "--format", "json", "--range", "0.1,0.9"}, &out), 0);
+  EXPECT_NE(Content("out.json").find(R"("out_of_range_count": 0,)"), std::string::npos)
+      << Content("out.json");
 }
 
 TEST_F(ItemsCliTest, DashWritesToStandardOutput) {

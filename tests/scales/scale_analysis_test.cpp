@@ -236,5 +236,95 @@ TEST(ScaleAnalysisTest, AnEmptyCellIsTheCalculationsDataErrorUnlessListwise) {
       2709);
 }
 
+Worksheet SheetOf(const std::vector<std::vector<QString>>& rows) {
+  Worksheet sheet;
+  sheet.Initialise();
+  sheet.SetColCount(static_cast<int>(rows[0].size()) + 1);
+  sheet.SetRowCount(static_cast<int>(rows.size()) + 1);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < rows[r].size(); ++c)
+      sheet.SetCell(static_cast<int>(c) + 1, static_cast<int>(r) + 1, rows[r][c]);
+  }
+  return sheet;
+}
+
+// Answers 1 to 5 but b's 7 in observation 2 and c's 0 in observation 4; b is empty in observation 6.
+Worksheet OutOfRangeSheet() {
+  return SheetOf({{"a", "b", "c", "d"},
+                  {"1", "2", "3", "4"},
+                  {"2", "7", "3", "3"},
+                  {"3", "3", "4", "2"},
+                  {"4", "5", "0", "1"},
+                  {"5", "4", "5", "2"},
+                  {"2", "", "2", "5"},
+                  {"1", "2", "2", "4"}});
+}
+
+TEST(ScaleAnalysisTest, ADeclaredRangeIsCheckedPerScaleAndGivesTheReflection) {
+  const std::vector<Scale> scales = ParseKeys("x: a b -d\ny: b c\n");
+  const AnswerRange range{1, 5};
+  const ScalesAnalysis kept = AnalyseScales(OutOfRangeSheet(), scales, MissingData::Listwise, ScoreKind::Mean,
+                                            0.95L, kSettings, range);
+  // The declared 1 + 5, not the observed 0 + 7.
+  EXPECT_EQ(kept.reflection, 6);
+  ASSERT_TRUE(kept.range.has_value());
+  // Each scale lists its own items' answers, by their place in the scale.
+  const ItemAnalysis& x = kept.scales[0].analysis;
+  const ItemAnalysis& y = kept.scales[1].analysis;
+  ASSERT_EQ(x.outOfRange.size(), 1u);
+  EXPECT_EQ(x.outOfRange[0].item, 1);
+  EXPECT_EQ(x.outOfRange[0].observation, 2);
+  EXPECT_EQ(x.outOfRange[0].value, 7);
+  ASSERT_EQ(y.outOfRange.size(), 2u);
+  EXPECT_EQ(y.outOfRange[0].item, 0);
+  EXPECT_EQ(y.outOfRange[1].item, 1);
+  EXPECT_EQ(y.outOfRange[1].observation, 4);
+  EXPECT_EQ(y.outOfRange[1].value, 0);
+  EXPECT_FALSE(x.outOfRangeAsMissing);
+  // Kept, the answers outside are scored: x of observation 1 is (1 + 2 + (6 - 4)) / 3 and of
+  // observation 2 (2 + 7 + (6 - 3)) / 3 (by hand).
+  EXPECT_DOUBLE_EQ(static_cast<double>(*kept.Score(0, 1)), 5.0 / 3);
+  EXPECT_DOUBLE_EQ(static_cast<double>(*kept.Score(0, 2)), 4.0);
+  EXPECT_EQ(kept.scales[0].scored, 6);
+
+  // As missing, they are empty cells: every figure as with those cells emptied.
+  const ScalesAnalysis missing = AnalyseScales(OutOfRangeSheet(), scales, MissingData::Listwise,
+                                               ScoreKind::Mean, 0.95L, kSettings, range, true);
+  Worksheet emptied = OutOfRangeSheet();
+  emptied.SetCell(2, 3, QString());
+  emptied.SetCell(3, 5, QString());
+  const ScalesAnalysis e =
+      AnalyseScales(emptied, scales, MissingData::Listwise, ScoreKind::Mean, 0.95L, kSettings, range);
+  EXPECT_EQ(missing.scales[0].scored, 5);
+  EXPECT_EQ(missing.scales[1].scored, 4);
+  EXPECT_TRUE(missing.scales[1].analysis.outOfRangeAsMissing);
+  EXPECT_EQ(missing.scales[1].analysis.outOfRange.size(), 2u);
+  for (std::size_t s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(missing.scales[s].scored, e.scales[s].scored);
+    EXPECT_EQ(missing.scales[s].scoreMean, e.scales[s].scoreMean);
+    EXPECT_EQ(missing.scales[s].analysis.alpha, e.scales[s].analysis.alpha);
+    for (int i = 1; i <= 7; ++i)
+      EXPECT_EQ(missing.Score(s, i), e.Score(s, i)) << i;
+    for (std::size_t j = 0; j < missing.scales[s].analysis.items.size(); ++j) {
+      EXPECT_EQ(missing.scales[s].analysis.items[j].frequencies->shares,
+                e.scales[s].analysis.items[j].frequencies->shares);
+      EXPECT_EQ(missing.scales[s].analysis.items[j].frequencies->missing,
+                e.scales[s].analysis.items[j].frequencies->missing);
+    }
+  }
+  EXPECT_EQ(missing.itemScaleCorrelations, e.itemScaleCorrelations);
+  EXPECT_EQ(missing.scaleCorrelations, e.scaleCorrelations);
+  // Without listwise deletion, the data error of b's cell in observation 2.
+  try {
+    AnalyseScales(OutOfRangeSheet(), scales, MissingData::Error, ScoreKind::Mean, 0.95L, kSettings, range,
+                  true);
+    ADD_FAILURE() << "no data error";
+  } catch (const DataError& error) {
+    EXPECT_EQ(error.observation(), 2);
+    EXPECT_EQ(error.variable(), 2);
+  }
+}
+
 } // namespace
 } // namespace alphacalc

@@ -275,6 +275,8 @@ TEST_F(ScalesCliTest, RefusesBadDefinitionsAndUsageWritingNothing) {
       {{"--keys", "bfi.keys", "--scale", "a: A1 A2"}, 2, "scales takes either --keys or --scale"},
       {{"--keys", "bfi.keys", "--matrix"}, 2, "usage: "},
       {{"--keys", "bfi.keys", "--format", "xml"}, 2, "--format needs one of its values"},
+      {{"--keys", "bfi.keys", "--range", "6,1"}, 2, "--range needs one of its values"},
+      {{"--keys", "bfi.keys", "--out-of-range", "missing"}, 2, "--out-of-range goes with --range"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -286,6 +288,48 @@ TEST_F(ScalesCliTest, RefusesBadDefinitionsAndUsageWritingNothing) {
     EXPECT_FALSE(QFile::exists("out.txt"));
     EXPECT_FALSE(QFile::exists("scores.csv"));
   }
+}
+
+// A declared range: the report says it beside the reflection it gives, and each scale's item
+// analysis lists its items' answers outside it, in every format.
+TEST_F(ScalesCliTest, EachScaleListsItsAnswersOutsideTheDeclaredRange) {
+  testing_files::Write("typed.csv", "a,b,c,d\n1,2,3,4\n2,7,3,3\n3,3,4,2\n4,5,0,1\n5,4,5,2\n1,2,2,4\n");
+  const QStringList keys{"--scale", "x: a b -d", "--scale", "y: b c", "--range", "1,5"};
+  QString message;
+  ASSERT_EQ(Run(QStringList{"scales", "typed.csv", "out.txt"} + keys, &message), 0) << message.toStdString();
+  const QStringList report = QString::fromStdString(Content("out.txt")).split("\r\n");
+  // 1 + 5, where the answers' own ends would give 0 + 7.
+  EXPECT_EQ(report.mid(5, 2),
+            (QStringList{"逆転項目 = (最大値 + 最小値) − 値、最大値 + 最小値 = 6", "回答の範囲 = 1 ～ 5"}));
+  const qsizetype x = report.indexOf("尺度 ＝ x: a b -d");
+  const qsizetype y = report.indexOf("尺度 ＝ y: b c");
+  ASSERT_TRUE(x > 0 && y > x);
+  // Each item analysis opens with its title, a blank line, the range and what was done with the
+  // answers outside it, then their count.
+  EXPECT_EQ(report.mid(x + 2, 10).indexOf("範囲外の回答の数 =        1"), 4);
+  EXPECT_EQ(report.mid(y + 2, 10).indexOf("範囲外の回答の数 =        2"), 4);
+  EXPECT_TRUE(report.mid(y + 2, 12).contains("              c              4              0"));
+
+  ASSERT_EQ(Run(QStringList{"scales", "typed.csv", "out.json", "--format", "json", "--out-of-range",
+                            "missing", "--missing", "listwise"} +
+                    keys,
+                &message),
+            0)
+      << message.toStdString();
+  const QJsonArray scales = Json("out.json")["scales"].toArray();
+  // x loses observation 2 (b's 7), y also observation 4 (c's 0).
+  EXPECT_EQ(scales[0]["observations"].toInt(), 5);
+  EXPECT_EQ(scales[1]["observations"].toInt(), 4);
+  EXPECT_EQ(scales[1]["out_of_range"].toArray().size(), 2);
+  EXPECT_EQ(scales[1]["out_of_range"][1].toObject(),
+            (QJsonObject{{"item", "c"}, {"observation", 4}, {"value", 0}}));
+  EXPECT_TRUE(scales[0]["out_of_range_as_missing"].toBool());
+
+  ASSERT_EQ(Run(QStringList{"scales", "typed.csv", "out.csv", "--format", "csv"} + keys, &message), 0)
+      << message.toStdString();
+  const QStringList csv = QString::fromStdString(Content("out.csv")).split("\r\n");
+  EXPECT_EQ(csv.count("item,observation,value"), 2);
+  EXPECT_EQ(csv.count("b,2,7"), 2) << "b is an item of both scales";
 }
 
 TEST_F(ScalesCliTest, ItemsTakesTheColumnsNamedAndOnlyThem) {

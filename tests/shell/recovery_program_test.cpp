@@ -53,22 +53,38 @@ class RecoveryProgramTest : public testing::Test {
   QString Folder() const { return m_dir.filePath("data/alphacalc/recovery"); }
   QStringList Copies() const { return QDir(Folder()).entryList({"*.copy"}, QDir::Files); }
 
-  // Starts the program with cells typed into its worksheet window.
-  QProcess& StartDriver(const std::vector<TypedCell>& cells) {
+  // Starts the program with cells typed into its worksheet window; a recovery question is answered
+  // in its box with answer (none: no question is expected), and counted in m_asked.
+  QProcess& StartDriver(const std::vector<TypedCell>& cells, const QString& answer = QString()) {
     auto driver = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", m_dir.filePath("data"));
     driver->setProcessEnvironment(environment);
     QStringList arguments;
+    if (!answer.isEmpty()) arguments << "--answer" << answer;
     for (const TypedCell& cell : cells)
       arguments << QString::number(cell.col) << QString::number(cell.row) << cell.text;
     driver->start(RECOVERY_DRIVER, arguments);
     QDeadlineTimer deadline(30000);
-    while (!driver->canReadLine() && driver->waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+    m_asked = 0;
+    for (;;) {
+      while (!driver->canReadLine() && driver->waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+      }
+      const QByteArray line = driver->readLine();
+      if (line != "question\n") {
+        EXPECT_EQ(line, "typed\n");
+        break;
+      }
+      ++m_asked;
     }
-    EXPECT_EQ(driver->readLine(), "typed\n");
     m_drivers.push_back(std::move(driver));
     return *m_drivers.back();
+  }
+
+  static void EndBy(QProcess& driver, int signal) {
+    ::kill(static_cast<pid_t>(driver.processId()), signal);
+    ASSERT_TRUE(driver.waitForFinished(30000));
+    EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);
   }
 
   // Waits until count copies in the folder hold all of cells.
@@ -139,6 +155,7 @@ class RecoveryProgramTest : public testing::Test {
 
   QTemporaryDir m_dir;
   std::vector<std::unique_ptr<QProcess>> m_drivers;
+  int m_asked = 0;
 };
 
 TEST_F(RecoveryProgramTest, TerminatingSignalsEndTheProgramTheUsualWayAndTheCopyIsWritten) {
@@ -188,6 +205,41 @@ TEST_F(RecoveryProgramTest, TwoProgramsKeepTheirOwnCopiesAndARunningProgramsCopy
   next = StartAgain(second);
   EXPECT_EQ(next.questions, 1u);
   EXPECT_EQ(next.cells, Texts(second));
+}
+
+// The user's way through the question, each start a program of its own: nothing typed and the
+// end by a signal (the grid's editor open all the while) leave no copy; a cell typed does; at the
+// next start the question, answered No in its box after a while (the box takes the editor's
+// focus), removes it, and that program's end leaves none either: the start after it asks nothing.
+TEST_F(RecoveryProgramTest, AQuestionAnsweredNoIsNotAskedAgain) {
+  EndBy(StartDriver({}), SIGTERM);
+  EXPECT_EQ(Copies(), QStringList());
+
+  EndBy(StartDriver({{1, 2, "7"}}), SIGTERM);
+  ASSERT_EQ(Copies().size(), 1u);
+
+  QProcess& answered = StartDriver({}, "いいえ");
+  EXPECT_EQ(m_asked, 1);
+  EndBy(answered, SIGTERM);
+  EXPECT_EQ(Copies(), QStringList());
+
+  EXPECT_EQ(StartAgain({}).questions, 0u);
+}
+
+// Yes restores the copy, which stays the program's only one until its content is in a file.
+TEST_F(RecoveryProgramTest, AQuestionAnsweredYesLeavesOneCopyOfWhatWasRestored) {
+  const std::vector<TypedCell> seven = {{1, 2, "7"}};
+  EndBy(StartDriver(seven), SIGTERM);
+  ASSERT_EQ(Copies().size(), 1u);
+
+  QProcess& answered = StartDriver({}, "はい");
+  EXPECT_EQ(m_asked, 1);
+  EndBy(answered, SIGTERM);
+  EXPECT_EQ(Copies().size(), 1u);
+
+  const NextStart next = StartAgain(seven);
+  EXPECT_EQ(next.questions, 1u);
+  EXPECT_EQ(next.cells, Texts(seven));
 }
 
 } // namespace

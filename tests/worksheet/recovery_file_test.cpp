@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,17 @@ QByteArray Head(std::uint32_t version, std::uint32_t cols, std::uint32_t rows) {
   for (std::uint32_t value : {version, cols, rows, 1u, 1u})
     AppendU32(body, value);
   return body;
+}
+
+// An unsigned LEB128 number: a cell's header, a count or a length.
+QByteArray Varint(std::uint64_t value) {
+  QByteArray bytes;
+  do {
+    const auto low = static_cast<char>(value & 0x7F);
+    value >>= 7;
+    bytes.append(static_cast<char>(value != 0 ? (low | 0x80) : low));
+  } while (value != 0);
+  return bytes;
 }
 
 // Every cell of the grid with whether it was ever written, and the grid's size and current cell.
@@ -122,6 +134,76 @@ TEST(RecoveryCopy, KeepsEveryCellOfTheGridExactly) {
   }
 }
 
+// What layers above the worksheet keep beside it: any name, any bytes, an empty section too.
+RecoverySections SomeSections() {
+  return {{"scales", R"({"scales":[{"name":"尺度1","items":[]}]})"},
+          {"定義", QByteArray("\0\xff\x80\n", 4)},
+          {"empty", QByteArray()}};
+}
+
+TEST(RecoveryCopy, KeepsItsSectionsAsGivenBesideTheGrid) {
+  for (const RoundTripCase& c : RoundTripCases()) {
+    RecoverySections sections{{"stale", "x"}};
+    EXPECT_EQ(ExactOf(DecodeRecoveryCopy(EncodeRecoveryCopy(c.sheet, SomeSections()), &sections)),
+              ExactOf(c.sheet))
+        << c.name;
+    EXPECT_EQ(sections, SomeSections()) << c.name;
+    // A copy without sections reads as one.
+    DecodeRecoveryCopy(EncodeRecoveryCopy(c.sheet), &sections);
+    EXPECT_TRUE(sections.empty()) << c.name;
+  }
+}
+
+// The first version, as the earlier program wrote it, still reads, without sections: laid out by
+// hand, two columns of three rows, column 1 holding "Q1" and "7" below its title never written.
+TEST(RecoveryCopy, ACopyOfTheFirstVersionStillReads) {
+  const QByteArray neverWritten = Varint(0);
+  const QByteArray copy = Sealed(Head(1, 2, 3) + neverWritten + neverWritten + neverWritten + neverWritten +
+                                 Varint(2 << 2 | 1) + "Q1" + Varint(1 << 2 | 1) + "7");
+  RecoverySections sections{{"stale", "x"}};
+  const Worksheet sheet = DecodeRecoveryCopy(copy, &sections);
+  EXPECT_EQ(testing_grid::Shown(sheet), (Grid{{"", ""}, {"", "Q1"}, {"", "7"}}));
+  EXPECT_TRUE(sections.empty());
+}
+
+TEST(RecoveryCopy, AWorksheetHoldsNothingOnlyInItsFirstShapeWithEveryCellEmpty) {
+  const auto firstShape = [] {
+    Worksheet sheet;
+    sheet.Initialise();
+    return sheet;
+  };
+  const struct {
+    const char* name;
+    std::function<void(Worksheet&)> change;
+    bool nothing;
+  } cases[] = {
+      {"first shape", [](Worksheet&) {}, true},
+      {"a label written empty", [](Worksheet& s) { s.SetCell(1, 1, QStringLiteral("")); }, true},
+      {"the current cell moved", [](Worksheet& s) { s.SetSelection(2, 2); }, true},
+      {"a label typed", [](Worksheet& s) { s.SetCell(1, 1, QStringLiteral("Q1")); }, false},
+      {"a value typed", [](Worksheet& s) { s.SetCell(2, 2, QStringLiteral("7")); }, false},
+      {"a blank typed", [](Worksheet& s) { s.SetCell(2, 2, QStringLiteral(" ")); }, false},
+      {"an observation added", [](Worksheet& s) { s.AddRow(); }, false},
+      {"a variable added", [](Worksheet& s) { s.AddCol(false); }, false},
+      {"an observation added and typed, then deleted",
+       [](Worksheet& s) {
+         s.SetSelection(1, 2);
+         s.AddRow();
+         s.SetCell(1, 3, QStringLiteral("7"));
+         s.SetSelection(1, 3);
+         s.DelRow();
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    Worksheet sheet = firstShape();
+    c.change(sheet);
+    EXPECT_EQ(HoldsNothing(sheet), c.nothing) << c.name;
+  }
+  // The defaults of a worksheet never shown are no first shape.
+  EXPECT_FALSE(HoldsNothing(Worksheet()));
+}
+
 TEST(RecoveryCopy, ChecksumIsTheStandardCrc32OfEverythingBeforeIt) {
   const QByteArray bytes = EncodeRecoveryCopy(RoundTripCases()[0].sheet);
   ASSERT_GT(bytes.size(), 4);
@@ -144,8 +226,10 @@ TEST_F(RecoveryCopyFileTest, WrittenFileReadsBackAndReplacesTheEarlierCopyWhole)
   const QString path = Path("sheet.copy");
   const std::vector<RoundTripCase> cases = RoundTripCases();
   WriteRecoveryCopy(cases[1].sheet, path);
-  WriteRecoveryCopy(cases[0].sheet, path);
-  EXPECT_EQ(ExactOf(ReadRecoveryCopy(path)), ExactOf(cases[0].sheet));
+  WriteRecoveryCopy(cases[0].sheet, path, SomeSections());
+  RecoverySections sections;
+  EXPECT_EQ(ExactOf(ReadRecoveryCopy(path, &sections)), ExactOf(cases[0].sheet));
+  EXPECT_EQ(sections, SomeSections());
   EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sheet.copy"});
 }
 
@@ -166,7 +250,7 @@ long long PeakVirtualBytes() {
 }
 
 TEST(DamagedRecoveryCopy, EveryCutAndEveryFlippedBitIsRefused) {
-  const QByteArray bytes = EncodeRecoveryCopy(RoundTripCases()[1].sheet);
+  const QByteArray bytes = EncodeRecoveryCopy(RoundTripCases()[1].sheet, SomeSections());
   for (qsizetype size = 0; size < bytes.size(); ++size)
     EXPECT_THROW(DecodeRecoveryCopy(bytes.left(size)), DamagedRecoveryCopy) << "cut at " << size;
   for (qsizetype at = 0; at < bytes.size(); ++at) {
@@ -180,22 +264,30 @@ TEST(DamagedRecoveryCopy, EveryCutAndEveryFlippedBitIsRefused) {
 }
 
 TEST(DamagedRecoveryCopy, CopiesWithAValidChecksumButNoValidContentAreRefusedWithoutAllocating) {
-  const auto cell = [](std::uint64_t header) {
-    QByteArray bytes;
-    do {
-      const auto low = static_cast<char>(header & 0x7F);
-      header >>= 7;
-      bytes.append(static_cast<char>(header != 0 ? (low | 0x80) : low));
-    } while (header != 0);
-    return bytes;
-  };
+  const auto cell = Varint;
   const QByteArray twoEmptyCells = cell(0) + cell(0);
+  // A section of version 2: its name's length and name, its length and bytes.
+  const auto section = [](const QByteArray& name, const QByteArray& bytes) {
+    return Varint(static_cast<std::uint64_t>(name.size())) + name +
+           Varint(static_cast<std::uint64_t>(bytes.size())) + bytes;
+  };
   const struct {
     const char* name;
     QByteArray copy;
   } cases[] = {
       {"wrong magic line", Sealed(Head(1, 1, 2) + twoEmptyCells, "alphacalc worksheet recovery copz\n")},
-      {"unknown version", Sealed(Head(2, 1, 2) + twoEmptyCells)},
+      {"unknown version", Sealed(Head(3, 1, 2) + twoEmptyCells + Varint(0))},
+      {"version 2 without its sections", Sealed(Head(2, 1, 2) + twoEmptyCells)},
+      {"absurd section count", Sealed(Head(2, 1, 2) + twoEmptyCells + Varint(std::uint64_t{1} << 62))},
+      {"fewer sections than counted", Sealed(Head(2, 1, 2) + twoEmptyCells + Varint(2) + section("a", "x"))},
+      {"section without a name", Sealed(Head(2, 1, 2) + twoEmptyCells + Varint(1) + section("", "x"))},
+      {"section name no UTF-8", Sealed(Head(2, 1, 2) + twoEmptyCells + Varint(1) + section("\xff", "x"))},
+      {"section given twice",
+       Sealed(Head(2, 1, 2) + twoEmptyCells + Varint(2) + section("a", "x") + section("a", "y"))},
+      {"absurd section length",
+       Sealed(Head(2, 1, 2) + twoEmptyCells + Varint(1) + Varint(1) + "a" + Varint(std::uint64_t{1} << 60))},
+      {"bytes after the last section",
+       Sealed(Head(2, 1, 2) + twoEmptyCells + Varint(1) + section("a", "x") + "z")},
       {"absurd counts", Sealed(Head(1, 0x7FFFFFFF, 0x7FFFFFFF) + twoEmptyCells)},
       {"absurd row count", Sealed(Head(1, 1, 0x7FFFFFFF) + twoEmptyCells)},
       {"negative count", Sealed(Head(1, 0xFFFFFFFF, 2) + twoEmptyCells)},
@@ -208,8 +300,15 @@ TEST(DamagedRecoveryCopy, CopiesWithAValidChecksumButNoValidContentAreRefusedWit
       {"fewer cells than the grid", Sealed(Head(1, 2, 2) + twoEmptyCells + cell(0))},
       {"bytes after the last cell", Sealed(Head(1, 1, 2) + twoEmptyCells + cell(0))},
   };
-  // The same head with two cells is a copy: the cases differ from it in one thing each.
+  // The same head with two cells is a copy, of either version: the cases differ from one of them in
+  // one thing each.
   EXPECT_EQ(DecodeRecoveryCopy(Sealed(Head(1, 1, 2) + twoEmptyCells)).RowCount(), 2);
+  RecoverySections sections;
+  EXPECT_EQ(
+      DecodeRecoveryCopy(Sealed(Head(2, 1, 2) + twoEmptyCells + Varint(1) + section("a", "x")), &sections)
+          .RowCount(),
+      2);
+  EXPECT_EQ(sections, (RecoverySections{{"a", "x"}}));
   const long long peak = PeakVirtualBytes();
   for (const auto& c : cases)
     EXPECT_THROW(DecodeRecoveryCopy(c.copy), DamagedRecoveryCopy) << c.name;

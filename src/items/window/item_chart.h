@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include <QString>
 #include <QWidget>
+
+class QPainter;
+class QPointF;
 
 namespace alphacalc {
 
@@ -33,16 +37,28 @@ struct ItemChartData {
   std::vector<ChartPoint> points;
   std::optional<double> reference; // the line at the scale's value
   QString referenceName;
+  // The reference's value follows its name in the legend when it is a figure of the data (the
+  // scale's alpha: "尺度のα係数 0.942"); a fixed line (zero, an eigenvalue of 1) is named alone,
+  // its name saying its value.
+  bool referenceValueInLegend = false;
+  // The axes' titles: of the values (empty: the series' name) and of the points (empty: "項目", or
+  // "成分" for a joined series, as a scree plot's points are the components in order).
+  QString valueTitle;
+  QString pointTitle;
+  // Shown in the plot's place when no point has a value (empty: "表示できる値がありません"); the
+  // axis then spans the reference alone, closely.
+  QString noValuesText;
   bool connected = false; // the dots joined in order, as a scree plot joins them
   QChar decimalSeparator = QLatin1Char('.');
 };
 
 // A dot chart painted by hand: a dot per point against a line at the reference, on an axis whose
-// round ticks span the values shown. Labels are never shortened: few points with short labels
-// stand side by side under the plot; many points or a long label put one row per point down the
-// side, each with its value at the right. The chart asks for the room its labels need
-// (minimumSizeHint), so that a scroll area around it scrolls rather than squeezing. Every text is
-// drawn through the style's drawItemText.
+// round ticks span the values shown, each axis with its title. Labels are never shortened: few
+// points with short labels stand side by side under the plot; many points or a long label put one
+// row per point down the side, each with its value at the right. No point with a value gives the
+// message instead of the points. The chart asks for the room its labels need (minimumSizeHint), so
+// that a scroll area around it scrolls rather than squeezing. Every text is drawn through the
+// style's drawItemText.
 class ItemChart : public QWidget {
   Q_OBJECT
  public:
@@ -52,7 +68,7 @@ class ItemChart : public QWidget {
   const ItemChartData& Data() const { return m_data; }
   // Points down the side, one row each (else side by side under the plot).
   bool RowsDownTheSide() const;
-  // The ticks of the value axis drawn now.
+  // The ticks of the value axis drawn now (none when nothing has a value).
   AxisTicks Ticks() const;
 
   QSize minimumSizeHint() const override;
@@ -64,9 +80,26 @@ class ItemChart : public QWidget {
 
  private:
   struct Layout;
+  struct Canvas;
   Layout Measure() const;
+  // The parts of Measure: the value axis (its ticks, their labels, the axes' titles), the title
+  // and the legend, then the plot as the message, as rows down the side or side by side, each
+  // giving the chart's minimum size.
+  void MeasureAxis(Layout& layout) const;
+  void MeasureHeader(Layout& layout) const;
+  QSize PlaceMessage(Layout& layout) const;
+  QSize PlaceRows(Layout& layout, int widestLabel) const;
+  QSize PlaceColumns(Layout& layout, int widestLabel) const;
   // The value with the decimals given and the user's decimal separator.
   QString Number(double value, int decimals) const;
+
+  void PaintHeader(Canvas& canvas) const;
+  void PaintRows(Canvas& canvas) const;
+  void PaintColumns(Canvas& canvas) const;
+  void PaintNoValues(Canvas& canvas) const;
+  // The joining line, broken at undefined points, then each defined point's dot over it, at
+  // centre(i, value).
+  void PaintSeries(Canvas& canvas, const std::function<QPointF(int, double)>& centre) const;
 
   ItemChartData m_data;
 };

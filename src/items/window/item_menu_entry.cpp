@@ -1,4 +1,6 @@
-// The item analysis in the worksheet window: the grid's context menu and Ctrl+I.
+// The item analysis in the worksheet window: the grid's context menu and Ctrl+I, and the analyser
+// of a worksheet's columns that the windows "項目分析" analyse again with.
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -9,6 +11,7 @@
 #include "platform/application.h"
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
+#include "stats/arithmetic_fault.h"
 #include "worksheet/calculation.h"
 #include "worksheet/window/frdrawdt.h"
 
@@ -16,25 +19,88 @@ namespace alphacalc {
 
 namespace {
 
+bool Blank(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
+}
+
+// No value in any of the columns: nothing to analyse, whatever the handling of empty cells.
+bool NoValue(const Worksheet& sheet, const std::vector<int>& columns) {
+  for (int i = 2; i < sheet.RowCount(); ++i) {
+    for (const int j : columns) {
+      if (!Blank(sheet.Cell(j, i))) return false;
+    }
+  }
+  return true;
+}
+
+const char* const kNoValue = "分析する値がありません。ワークシートに値を入力するか、"
+                             "データファイルを開いてください";
+
+} // namespace
+
+ItemAnalysisWindow::Analyser WorksheetAnalyser(std::shared_ptr<const Worksheet> data,
+                                               std::vector<int> columns, TextSettings settings,
+                                               std::optional<AnswerRange> ends) {
+  return [data = std::move(data), columns = std::move(columns), settings = std::move(settings),
+          ends](const AnalysisOptions& options) {
+    const Worksheet& sheet = *data;
+    if (sheet.RowCount() <= 2) throw std::runtime_error(kNoValue);
+    ReliabilityRequest request = options.request;
+    // The ends reflect; taken from the data, they are no range the user declared, and no answer
+    // lies outside them.
+    const bool reflectOnly = !request.range && ends;
+    if (reflectOnly) request.range = ends;
+    try {
+      ItemAnalysis analysis =
+          AnalyseWorksheetColumns(sheet, columns, options.missing, options.level, settings, request);
+      if (reflectOnly) {
+        analysis.range.reset();
+        analysis.outOfRangeAsMissing = false;
+      }
+      return analysis;
+    } catch (const DataError& error) {
+      if (!Blank(sheet.Cell(error.variable(), error.observation() + 1))) throw;
+      if (NoValue(sheet, columns)) throw std::runtime_error(kNoValue);
+      throw EmptyCellError(QStringLiteral("観測 %1 の変数「%2」(第 %3 変数) のセルが空です")
+                               .arg(error.observation())
+                               .arg(sheet.Cell(error.variable(), 1))
+                               .arg(error.variable())
+                               .toStdString());
+    } catch (const ArithmeticFault&) {
+      // Blank cells only, left out as empty: no observation remains.
+      if (NoValue(sheet, columns)) throw std::runtime_error(kNoValue);
+      throw;
+    }
+  };
+}
+
+namespace {
+
 // The worksheet as the calculation takes it: a cell that is no number is told in a message, as the
-// calculation tells it, and no window opens.
+// calculation tells it, and no window opens. An empty cell is named, with the question whether to
+// leave out the observations that have one.
 void AnalyseInWindow(TFRdRawDt& window, const std::vector<int>& columns) {
   const TextSettings& settings = Application::Instance().Settings();
+  // The data as analysed now: analysing again later analyses these, whatever the grid becomes.
+  const ItemAnalysisWindow::Analyser analyser =
+      WorksheetAnalyser(std::make_shared<const Worksheet>(window.Sheet()), columns, settings);
+  AnalysisOptions options;
   ItemAnalysis analysis;
-  std::shared_ptr<const Worksheet> data;
   try {
     WaitCursor wait;
-    analysis = AnalyseWorksheetColumns(window.Sheet(), columns, MissingData::Error, 0.95L, settings);
-    // The data as analysed now: reversing items later analyses these, whatever the grid becomes.
-    data = std::make_shared<const Worksheet>(window.Sheet());
+    analysis = analyser(options);
+  } catch (const EmptyCellError& error) {
+    if (!AskYesNo(QString::fromStdString(error.what()) +
+                  QStringLiteral("。\n空のセルがある観測を除いて (リストワイズ削除) 分析しますか?")))
+      return;
+    options.missing = MissingData::Listwise;
+    WaitCursor wait;
+    analysis = analyser(options);
   } catch (const DataError& error) {
     ShowMessage(QString::fromUtf8(error.what()));
     return;
   }
-  const auto analyser = [data, columns, settings](const ReliabilityRequest& request) {
-    return AnalyseWorksheetColumns(*data, columns, MissingData::Error, 0.95L, settings, request);
-  };
-  auto* analysisWindow = new ItemAnalysisWindow(std::move(analysis), settings, &window, analyser);
+  auto* analysisWindow = new ItemAnalysisWindow(std::move(analysis), settings, &window, analyser, options);
   analysisWindow->show();
 }
 
@@ -46,6 +112,8 @@ void InstallItemAnalysisEntry() {
   installed = true;
   AddGridMenuEntry({QStringLiteral("項目分析..."), QKeySequence(Qt::CTRL | Qt::Key_I),
                     [](TFRdRawDt& window, const std::vector<int>&) {
+                      // Without observations there is nothing to select, nor to analyse.
+                      if (window.Sheet().RowCount() <= 2) throw std::runtime_error(kNoValue);
                       // The columns selected whole, in the grid's order; with none, every variable.
                       std::vector<int> columns = window.StringGrid1->SelectedWholeColumns();
                       if (columns.size() == 1)

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <utility>
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,9 +20,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSignalBlocker>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
@@ -39,12 +47,11 @@ namespace {
 // Rows of items that are possibly keyed the other way.
 const QColor kReversedRow(255, 215, 215);
 
-QString ScaleText(const ItemAnalysis& analysis, QChar separator) {
-  QStringList lines;
-  for (const ScaleFigure& figure : ScaleFigures(analysis, separator))
-    lines << figure.title + QStringLiteral(" = ") + figure.field.trimmed();
-  return lines.join(QLatin1Char('\n'));
-}
+// What the window shows by default: few decimals, enough to read.
+constexpr int kDecimalsShown = 3;
+
+// The tabs below the coefficients.
+enum Tab { kItemsTab, kAnswersTab, kChartTab, kOutOfRangeTab };
 
 ChartPoint Point(const QString& label, const std::optional<double>& value, bool marked) {
   return {label, value, marked};
@@ -72,6 +79,7 @@ ItemChartData ChartOf(const ItemAnalysis& analysis, ItemAnalysisWindow::ChartMod
     data.markedName = QStringLiteral("削除するとα係数が上がる項目");
     data.reference = static_cast<double>(analysis.alpha);
     data.referenceName = QStringLiteral("尺度のα係数");
+    data.referenceValueInLegend = true;
     for (const ItemStatistics& item : analysis.items)
       data.points.push_back(
           Point(item.label, Double(item.alphaIfDeleted), analysis.DeletionRaisesAlpha(item)));
@@ -83,6 +91,7 @@ ItemChartData ChartOf(const ItemAnalysis& analysis, ItemAnalysisWindow::ChartMod
     const std::optional<double> omega = analysis.reliability.omega.total;
     data.reference = omega;
     data.referenceName = QStringLiteral("尺度のω係数");
+    data.referenceValueInLegend = true;
     for (const ItemStatistics& item : analysis.items)
       data.points.push_back(Point(item.label, item.omegaIfDeleted,
                                   omega && item.omegaIfDeleted && *item.omegaIfDeleted > *omega));
@@ -113,73 +122,225 @@ ItemChartData ChartOf(const ItemAnalysis& analysis, ItemAnalysisWindow::ChartMod
   return data;
 }
 
+// A table the user reads: rows as high as their text needs, no row numbers.
+QTableView* NewTable(QStandardItemModel* model, QWidget* parent) {
+  auto* table = new QTableView(parent);
+  table->setModel(model);
+  table->verticalHeader()->hide();
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  return table;
+}
+
+// The text of a tooltip that says why a control is off.
+const QString kNoData = QStringLiteral("この窓にはデータの写しがないため、分析し直せません");
+const QString kBootstrapRunning = QStringLiteral("ブートストラップの実行中は使えません");
+
+// The scale score's two figures as the window shows them: the items' sum, or their mean.
+QString ScoreTitle(bool mean, bool sd) {
+  return QStringLiteral("尺度得点 (%1) の%2")
+      .arg(mean ? QStringLiteral("項目の平均") : QStringLiteral("項目の合計"),
+           sd ? QStringLiteral("標準偏差") : QStringLiteral("平均"));
+}
+OptionalReal ScoreFigure(const ItemAnalysis& analysis, bool mean, const OptionalReal& sum) {
+  if (!sum || !mean) return sum;
+  if (analysis.k < 1) return std::nullopt;
+  return *sum / static_cast<long double>(analysis.k);
+}
+
 } // namespace
 
+const std::vector<MissingDataChoice>& MissingDataChoices() {
+  static const std::vector<MissingDataChoice> choices{
+      {MissingData::Error, QStringLiteral("空のセルがあれば分析しない"),
+       QStringLiteral("空のセルは、数値でない値と同じく誤りとして知らせます")},
+      {MissingData::Listwise, QStringLiteral("リストワイズ削除"),
+       QStringLiteral("空のセルがある観測を除いて分析します")},
+  };
+  return choices;
+}
+
 ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings settings, QWidget* parent,
-                                       Analyser analyser)
+                                       Analyser analyser, AnalysisOptions options)
     : QWidget(parent, Qt::Window), m_analysis(std::move(analysis)), m_settings(std::move(settings)),
-      m_analyser(std::move(analyser)) {
+      m_analyser(std::move(analyser)), m_options(std::move(options)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("項目分析"));
-  resize(900, 760);
+  m_options.level = m_analysis.level;
+  m_options.request.bootstrap = 0;
+  m_options.request.progress = {};
 
+  // The settings on the left.
+  SettingsBox = new QGroupBox(QStringLiteral("分析の設定"), this);
+  LevelBox = new QDoubleSpinBox(SettingsBox);
+  LevelBox->setRange(50.0, 99.9);
+  LevelBox->setDecimals(1);
+  LevelBox->setSingleStep(1.0);
+  LevelBox->setSuffix(QStringLiteral(" %"));
+  LevelBox->setKeyboardTracking(false);
+  LevelBox->setToolTip(QStringLiteral("信頼区間の水準 (Feldt, Duhachek, デルタ法, ブートストラップ)"));
+  MissingChoice = new QComboBox(SettingsBox);
+  for (const MissingDataChoice& choice : MissingDataChoices()) {
+    MissingChoice->addItem(choice.name);
+    MissingChoice->setItemData(MissingChoice->count() - 1, choice.description, Qt::ToolTipRole);
+  }
+  RangeBox = new QCheckBox(QStringLiteral("回答の範囲"), SettingsBox);
+  RangeBox->setToolTip(QStringLiteral("範囲の外の回答を一覧にします。逆転は (最大 + 最小) − 値 の最大と最小に"
+                                      "この範囲の両端を使います"));
+  RangeMinBox = new QDoubleSpinBox(SettingsBox);
+  RangeMaxBox = new QDoubleSpinBox(SettingsBox);
+  for (QDoubleSpinBox* end : {RangeMinBox, RangeMaxBox}) {
+    end->setRange(-1e9, 1e9);
+    end->setDecimals(2);
+    end->setKeyboardTracking(false);
+  }
+  OutOfRangeMissingBox = new QCheckBox(QStringLiteral("範囲外の回答を欠測とする"), SettingsBox);
+  auto* rangeEnds = new QHBoxLayout;
+  rangeEnds->addWidget(RangeMinBox, 1);
+  rangeEnds->addWidget(new QLabel(QStringLiteral("～"), SettingsBox));
+  rangeEnds->addWidget(RangeMaxBox, 1);
+  auto* settingsForm = new QFormLayout(SettingsBox);
+  settingsForm->addRow(QStringLiteral("信頼区間:"), LevelBox);
+  settingsForm->addRow(QStringLiteral("欠測値:"), MissingChoice);
+  settingsForm->addRow(RangeBox);
+  settingsForm->addRow(rangeEnds);
+  settingsForm->addRow(OutOfRangeMissingBox);
+
+  auto* viewBox = new QGroupBox(QStringLiteral("表示"), this);
+  DigitsBox = new QSpinBox(viewBox);
+  DigitsBox->setRange(1, 10);
+  DigitsBox->setValue(kDecimalsShown);
+  DigitsBox->setToolTip(QStringLiteral("表に示す小数の桁数 (コピーと保存はすべての桁)"));
+  ScoreChoice = new QComboBox(viewBox);
+  ScoreChoice->addItems({QStringLiteral("項目の合計"), QStringLiteral("項目の平均")});
+  ScoreChoice->setToolTip(QStringLiteral("尺度得点の平均と標準偏差を、項目の合計と平均のどちらで示すか"));
+  ShowCoefficientsBox = new QCheckBox(QStringLiteral("信頼性係数"), viewBox);
+  ShowNotesBox = new QCheckBox(QStringLiteral("注"), viewBox);
+  ShowItemsBox = new QCheckBox(QStringLiteral("項目"), viewBox);
+  ShowAnswersBox = new QCheckBox(QStringLiteral("回答の分布"), viewBox);
+  ShowChartBox = new QCheckBox(QStringLiteral("図"), viewBox);
+  auto* viewForm = new QFormLayout(viewBox);
+  viewForm->addRow(QStringLiteral("小数の桁数:"), DigitsBox);
+  viewForm->addRow(QStringLiteral("尺度得点:"), ScoreChoice);
+  auto* parts = new QGridLayout;
+  const QList<QCheckBox*> partBoxes{ShowCoefficientsBox, ShowNotesBox, ShowItemsBox, ShowAnswersBox,
+                                    ShowChartBox};
+  for (qsizetype i = 0; i < partBoxes.size(); ++i) {
+    partBoxes[i]->setChecked(true);
+    parts->addWidget(partBoxes[i], static_cast<int>(i / 2), static_cast<int>(i % 2));
+  }
+  viewForm->addRow(parts);
+
+  auto* bootstrapBox = new QGroupBox(QStringLiteral("ブートストラップ"), this);
+  ResamplesBox = new QSpinBox(bootstrapBox);
+  ResamplesBox->setRange(10, 1000000);
+  ResamplesBox->setValue(1000);
+  SeedBox = new QSpinBox(bootstrapBox);
+  SeedBox->setRange(0, 2147483647);
+  SeedBox->setValue(1);
+  BootstrapButton = new QPushButton(QStringLiteral("ブートストラップ"), bootstrapBox);
+  BootstrapProgress = new QProgressBar(bootstrapBox);
+  BootstrapProgress->setRange(0, 1);
+  BootstrapProgress->setValue(0);
+  CancelButton = new QPushButton(QStringLiteral("中止"), bootstrapBox);
+  CancelButton->setEnabled(false);
+  auto* bootstrapButtons = new QHBoxLayout;
+  bootstrapButtons->addWidget(BootstrapButton, 1);
+  bootstrapButtons->addWidget(CancelButton);
+  auto* bootstrapForm = new QFormLayout(bootstrapBox);
+  bootstrapForm->addRow(QStringLiteral("リサンプル数:"), ResamplesBox);
+  bootstrapForm->addRow(QStringLiteral("乱数の種:"), SeedBox);
+  bootstrapForm->addRow(bootstrapButtons);
+  bootstrapForm->addRow(BootstrapProgress);
+
+  auto* panel = new QWidget;
+  auto* panelLayout = new QVBoxLayout(panel);
+  panelLayout->setContentsMargins(0, 0, 0, 0);
+  panelLayout->addWidget(SettingsBox);
+  panelLayout->addWidget(viewBox);
+  panelLayout->addWidget(bootstrapBox);
+  panelLayout->addStretch();
+  auto* panelArea = new QScrollArea(this);
+  panelArea->setWidget(panel);
+  panelArea->setWidgetResizable(true);
+  panelArea->setFrameShape(QFrame::NoFrame);
+  panelArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  panelArea->setFixedWidth(panel->sizeHint().width() + panelArea->verticalScrollBar()->sizeHint().width());
+
+  // The analysis on the right: the scale figures, the coefficients with the notes, the tabs.
   ScaleLabel = new QLabel(this);
   ScaleLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  OutOfRangeLabel = new QLabel(this);
+  OutOfRangeLabel->setWordWrap(true);
+  OutOfRangeLabel->hide();
 
   CoefficientModel = new QStandardItemModel(this);
-  CoefficientTable = new QTableView(this);
-  CoefficientTable->setModel(CoefficientModel);
-  CoefficientTable->verticalHeader()->hide();
-  NotesLabel = new QLabel(this);
+  CoefficientTable = NewTable(CoefficientModel, this);
+  CoefficientTable->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  CoefficientTable->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  CoefficientTable->horizontalHeader()->setStretchLastSection(true);
+  NotesLabel = new QLabel;
   NotesLabel->setWordWrap(true);
+  NotesLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   NotesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  NotesArea = new QScrollArea(this);
+  NotesArea->setWidget(NotesLabel);
+  NotesArea->setWidgetResizable(true);
+  NotesArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  NotesArea->setMinimumWidth(200);
+  auto* coefficients = new QWidget;
+  auto* coefficientsLayout = new QHBoxLayout(coefficients);
+  coefficientsLayout->setContentsMargins(0, 0, 0, 0);
+  coefficientsLayout->addWidget(CoefficientTable);
+  coefficientsLayout->addWidget(NotesArea, 1);
 
   ItemModel = new QStandardItemModel(this);
-  ItemTable = new QTableView(this);
-  ItemTable->setModel(ItemModel);
-  ItemTable->verticalHeader()->hide();
-
+  ItemTable = NewTable(ItemModel, this);
   SuggestionButton = new QPushButton(QStringLiteral("逆転の提案を適用"), this);
-  SuggestionButton->setToolTip(QStringLiteral("第1主成分への負荷量が負の項目を逆転します"));
-  ChartChoice = new QComboBox(this);
-  ChartChoice->addItems({QStringLiteral("削除時α係数"), QStringLiteral("削除時ω係数"),
-                         QStringLiteral("第1主成分への負荷量"), QStringLiteral("固有値 (スクリープロット)")});
   EigenvalueLabel = new QLabel(this);
   EigenvalueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* itemsPage = new QWidget;
+  auto* itemsLayout = new QVBoxLayout(itemsPage);
   auto* itemButtons = new QHBoxLayout;
   itemButtons->addWidget(SuggestionButton);
   itemButtons->addStretch();
   itemButtons->addWidget(EigenvalueLabel);
-  itemButtons->addWidget(new QLabel(QStringLiteral("図:"), this));
-  itemButtons->addWidget(ChartChoice);
+  itemsLayout->addWidget(ItemTable, 1);
+  itemsLayout->addLayout(itemButtons);
 
+  AnswerModel = new QStandardItemModel(this);
+  AnswerTable = NewTable(AnswerModel, this);
+  OutOfRangeModel = new QStandardItemModel(this);
+  OutOfRangeTable = NewTable(OutOfRangeModel, this);
+
+  ChartChoice = new QComboBox(this);
+  ChartChoice->addItems({QStringLiteral("削除時α係数"), QStringLiteral("削除時ω係数"),
+                         QStringLiteral("第1主成分への負荷量"), QStringLiteral("固有値 (スクリープロット)")});
   Chart = new ItemChart;
   ChartArea = new QScrollArea(this);
   ChartArea->setWidgetResizable(true);
   ChartArea->setWidget(Chart);
-  ChartArea->setMinimumHeight(240);
+  auto* chartPage = new QWidget;
+  auto* chartLayout = new QVBoxLayout(chartPage);
+  auto* chartChoice = new QHBoxLayout;
+  chartChoice->addWidget(new QLabel(QStringLiteral("図:"), chartPage));
+  chartChoice->addWidget(ChartChoice);
+  chartChoice->addStretch();
+  chartLayout->addLayout(chartChoice);
+  chartLayout->addWidget(ChartArea, 1);
 
-  ResamplesBox = new QSpinBox(this);
-  ResamplesBox->setRange(10, 1000000);
-  ResamplesBox->setValue(1000);
-  SeedBox = new QSpinBox(this);
-  SeedBox->setRange(0, 2147483647);
-  SeedBox->setValue(1);
-  BootstrapButton = new QPushButton(QStringLiteral("ブートストラップ"), this);
-  BootstrapButton->setToolTip(QStringLiteral("α, ω, λ2, λ6, GLB のパーセンタイル区間を求めます"));
-  BootstrapProgress = new QProgressBar(this);
-  BootstrapProgress->setRange(0, 1);
-  BootstrapProgress->setValue(0);
-  CancelButton = new QPushButton(QStringLiteral("中止"), this);
-  CancelButton->setEnabled(false);
-  auto* bootstrapRow = new QHBoxLayout;
-  bootstrapRow->addWidget(new QLabel(QStringLiteral("リサンプル数:"), this));
-  bootstrapRow->addWidget(ResamplesBox);
-  bootstrapRow->addWidget(new QLabel(QStringLiteral("乱数の種:"), this));
-  bootstrapRow->addWidget(SeedBox);
-  bootstrapRow->addWidget(BootstrapButton);
-  bootstrapRow->addWidget(BootstrapProgress, 1);
-  bootstrapRow->addWidget(CancelButton);
+  Tabs = new QTabWidget(this);
+  Tabs->insertTab(kItemsTab, itemsPage, QStringLiteral("項目"));
+  Tabs->insertTab(kAnswersTab, AnswerTable, QStringLiteral("回答の分布"));
+  Tabs->insertTab(kChartTab, chartPage, QStringLiteral("図"));
+  Tabs->insertTab(kOutOfRangeTab, OutOfRangeTable, QStringLiteral("範囲外の回答"));
+
+  Splitter = new QSplitter(Qt::Vertical, this);
+  Splitter->addWidget(coefficients);
+  Splitter->addWidget(Tabs);
+  Splitter->setStretchFactor(0, 0);
+  Splitter->setStretchFactor(1, 1);
+  Splitter->setChildrenCollapsible(false);
 
   CopyButton = new QPushButton(QStringLiteral("表をコピー"), this);
   SaveButton = new QPushButton(QStringLiteral("保存..."), this);
@@ -190,21 +351,44 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   buttons->addWidget(SaveButton);
   buttons->addWidget(CloseButton);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(ScaleLabel);
-  layout->addWidget(CoefficientTable, 1);
-  layout->addWidget(NotesLabel);
-  layout->addLayout(bootstrapRow);
-  layout->addWidget(ItemTable, 1);
-  layout->addLayout(itemButtons);
-  layout->addWidget(ChartArea, 1);
-  layout->addLayout(buttons);
+  auto* analysisLayout = new QVBoxLayout;
+  analysisLayout->addWidget(ScaleLabel);
+  analysisLayout->addWidget(OutOfRangeLabel);
+  analysisLayout->addWidget(Splitter, 1);
+  analysisLayout->addLayout(buttons);
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(panelArea);
+  layout->addLayout(analysisLayout, 1);
 
+  // The declared range starts at the answers given, when any were counted.
+  const std::vector<double> values = AnsweredValues(m_analysis);
+  RangeMinBox->setValue(values.empty() ? 1.0 : values.front());
+  RangeMaxBox->setValue(values.empty() ? 5.0 : values.back());
   ShowAnalysis();
+  // Sized for a laptop's screen (1366 x 768 with a title bar and a panel): every coefficient in
+  // sight, the tabs below them.
+  resize(1240, 680);
 
   connect(ItemModel, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
-    if (item->column() == 0) Guarded([this] { ReverseChecked(); });
+    if (item->column() == 0 && item->isCheckable()) AnalyseLater();
   });
+  connect(LevelBox, &QDoubleSpinBox::valueChanged, this, [this] { AnalyseLater(); });
+  connect(MissingChoice, &QComboBox::currentIndexChanged, this, [this] { AnalyseLater(); });
+  connect(RangeBox, &QCheckBox::toggled, this, [this] { AnalyseLater(); });
+  for (QDoubleSpinBox* end : {RangeMinBox, RangeMaxBox}) {
+    connect(end, &QDoubleSpinBox::valueChanged, this, [this] {
+      if (RangeBox->isChecked()) AnalyseLater();
+    });
+  }
+  connect(OutOfRangeMissingBox, &QCheckBox::toggled, this, [this] {
+    if (RangeBox->isChecked()) AnalyseLater();
+  });
+  connect(DigitsBox, &QSpinBox::valueChanged, this, [this] {
+    if (!m_filling) ShowAnalysis();
+  });
+  connect(ScoreChoice, &QComboBox::currentIndexChanged, this, [this] { FillScale(); });
+  for (QCheckBox* part : partBoxes)
+    connect(part, &QCheckBox::toggled, this, [this] { ShowParts(); });
   connect(SuggestionButton, &QPushButton::clicked, this, [this] { Guarded([this] { ApplySuggestion(); }); });
   connect(ChartChoice, &QComboBox::currentIndexChanged, this,
           [this](int index) { ShowChart(static_cast<ChartMode>(index)); });
@@ -215,87 +399,298 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
+QString ItemAnalysisWindow::Shown(const std::optional<long double>& value) const {
+  if (!value) return QStringLiteral("—");
+  QString text = QString::fromStdString(RealField(*value, 0, DigitsBox->value()));
+  // A figure that rounds to zero shows no sign (-0.000 of a rounding error would read as a finding).
+  if (text.startsWith(QLatin1Char('-')) && std::all_of(text.begin() + 1, text.end(), [](QChar c) {
+        return c == QLatin1Char('0') || c == QLatin1Char('.');
+      }))
+    text.remove(0, 1);
+  if (m_settings.decimalSeparator != QLatin1Char('.'))
+    text.replace(QLatin1Char('.'), m_settings.decimalSeparator);
+  return text;
+}
+
+QString ItemAnalysisWindow::Shown(const std::optional<double>& value) const {
+  return Shown(Real(value));
+}
+
 void ItemAnalysisWindow::ShowAnalysis() {
-  ScaleLabel->setText(ScaleText(m_analysis, m_settings.decimalSeparator));
+  ShowSettings();
+  FillScale();
   EigenvalueLabel->setText(EigenvalueCountText(m_analysis));
   FillCoefficients();
   FillItems();
-  SuggestionButton->setEnabled(m_analyser && !m_bootstrap && !m_analysis.suggestedReverse.isEmpty() &&
-                               m_analysis.reversed != m_analysis.suggestedReverse);
-  BootstrapButton->setEnabled(m_analyser && !m_bootstrap);
+  FillAnswers();
+  FillOutOfRange();
+  ShowButtons();
+  ShowParts();
   ShowChart(static_cast<ChartMode>(ChartChoice->currentIndex()));
 }
 
+void ItemAnalysisWindow::ShowSettings() {
+  m_filling = true;
+  LevelBox->setValue(static_cast<double>(m_options.level * 100.0L));
+  const std::vector<MissingDataChoice>& choices = MissingDataChoices();
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (choices[i].method == m_options.missing) MissingChoice->setCurrentIndex(static_cast<int>(i));
+  }
+  const std::optional<AnswerRange>& range = m_options.request.range;
+  RangeBox->setChecked(range.has_value());
+  if (range) {
+    RangeMinBox->setValue(static_cast<double>(range->min));
+    RangeMaxBox->setValue(static_cast<double>(range->max));
+  }
+  OutOfRangeMissingBox->setChecked(m_options.request.outOfRangeAsMissing);
+  m_filling = false;
+}
+
+void ItemAnalysisWindow::FillScale() {
+  const bool mean = ScoreChoice->currentIndex() == 1;
+  const QString gap = QStringLiteral("　　");
+  const QString count = [&] {
+    QStringList counts{
+        QStringLiteral("項目数 = %1").arg(m_analysis.k),
+        QStringLiteral("観測数 = %1")
+            .arg(m_analysis.observations ? QString::number(*m_analysis.observations) : QStringLiteral("—")),
+        QStringLiteral("除外した観測数 = %1").arg(m_analysis.dropped)};
+    return counts.join(gap);
+  }();
+  const QStringList alphas{QStringLiteral("クロンバックのα係数 = ") + Shown(OptionalReal(m_analysis.alpha)),
+                           QStringLiteral("標準化α係数 = ") + Shown(m_analysis.standardizedAlpha),
+                           QStringLiteral("項目間相関の平均 = ") + Shown(m_analysis.meanInterItemR)};
+  const QStringList score{ScoreTitle(mean, false) + QStringLiteral(" = ") +
+                              Shown(ScoreFigure(m_analysis, mean, m_analysis.scaleMean)),
+                          ScoreTitle(mean, true) + QStringLiteral(" = ") +
+                              Shown(ScoreFigure(m_analysis, mean, m_analysis.scaleSd))};
+  ScaleLabel->setText(QStringList{count, alphas.join(gap), score.join(gap)}.join(QLatin1Char('\n')));
+}
+
 void ItemAnalysisWindow::FillCoefficients() {
-  const QChar separator = m_settings.decimalSeparator;
+  m_filling = true;
   CoefficientModel->clear();
-  CoefficientModel->setHorizontalHeaderLabels(CoefficientTitles(m_analysis, separator));
-  for (const CoefficientRow& row : CoefficientRows(m_analysis)) {
-    const bool interval = row.lower || row.upper || !row.method.isEmpty();
-    CoefficientModel->appendRow({TableCell(row.name, false), TableCell(FixedOrDash(row.raw, separator), true),
-                                 TableCell(FixedOrDash(row.standardized, separator), true),
-                                 TableCell(interval ? FixedOrDash(row.lower, separator) : QString(), true),
-                                 TableCell(interval ? FixedOrDash(row.upper, separator) : QString(), true),
-                                 TableCell(row.method, false)});
+  const QString percent = FormatGeneral(m_analysis.level * 100.0L, m_settings.decimalSeparator);
+  const std::vector<IntervalMethod> methods = IntervalMethods(m_analysis);
+  QStringList titles{QStringLiteral("係数"), QStringLiteral("素点"), QStringLiteral("標準化")};
+  for (IntervalMethod method : methods)
+    titles << QStringLiteral("%1% 区間 (%2)").arg(percent, IntervalMethodName(method));
+  CoefficientModel->setHorizontalHeaderLabels(titles);
+  for (const CoefficientLine& line : CoefficientLines(m_analysis)) {
+    QList<QStandardItem*> row{TableCell(line.name, false), TableCell(Shown(line.raw), true),
+                              TableCell(Shown(line.standardized), true)};
+    for (const std::optional<CoefficientInterval>& interval : line.intervals) {
+      QString text;
+      if (interval && (interval->lower || interval->upper))
+        text = Shown(interval->lower) + QStringLiteral(" ～ ") + Shown(interval->upper);
+      else if (interval)
+        text = QStringLiteral("—");
+      row << TableCell(text, true);
+    }
+    CoefficientModel->appendRow(row);
   }
   CoefficientTable->resizeColumnsToContents();
+  m_filling = false;
   const QStringList notes = NoteLines(m_analysis);
   NotesLabel->setText(notes.join(QLatin1Char('\n')));
-  NotesLabel->setVisible(!notes.isEmpty());
 }
 
 void ItemAnalysisWindow::FillItems() {
-  const QSignalBlocker quiet(ItemModel);
-  // The rows go, not the model's root item: a check box's change re-analyses, and so refills the
-  // table, while the model still tells the view of that change by an index under the root.
-  ItemModel->removeRows(0, ItemModel->rowCount());
-  const QStringList titles = ItemTableTitles() + ExtraItemTitles() + OmegaItemTitles() << FrequencyTitle();
-  ItemModel->setColumnCount(static_cast<int>(titles.size()));
-  ItemModel->setHorizontalHeaderLabels(titles);
-  const QChar separator = m_settings.decimalSeparator;
+  m_filling = true;
+  ItemModel->clear();
+  ItemModel->setHorizontalHeaderLabels(ItemTableTitles() + ExtraItemTitles() + OmegaItemTitles());
   for (std::size_t j = 0; j < m_analysis.items.size(); ++j) {
     const ItemStatistics& item = m_analysis.items[j];
-    QList<QStandardItem*> row;
-    for (const QString& text : ItemTableTexts(item, separator))
-      row << TableCell(text, !row.isEmpty());
+    QList<QStandardItem*> row{TableCell(item.label, false)};
+    for (const OptionalReal& figure :
+         {item.mean, item.sd, item.r, item.rDrop, item.alphaIfDeleted, item.stdAlphaIfDeleted})
+      row << TableCell(Shown(figure), true);
     for (const std::optional<double>& figure : ExtraItemFigures(item))
-      row << TableCell(FixedOrDash(figure, separator), true);
+      row << TableCell(Shown(figure), true);
     for (const std::optional<double>& figure : OmegaItemFigures(m_analysis, j))
-      row << TableCell(FixedOrDash(figure, separator), true);
-    row << TableCell(FrequencyCell(item, separator), false);
+      row << TableCell(Shown(figure), true);
+    if (m_analysis.DeletionRaisesAlpha(item)) {
+      QStandardItem* cell = row[5];
+      QFont bold = cell->font();
+      bold.setBold(true);
+      cell->setFont(bold);
+      cell->setToolTip(QStringLiteral("この項目を削除するとα係数が上がります"));
+    }
     if (m_analysis.PossiblyReversed(item)) {
       for (QStandardItem* cell : row) {
         cell->setBackground(kReversedRow);
-        cell->setToolTip(QStringLiteral("逆転項目の可能性"));
+        if (cell->toolTip().isEmpty()) cell->setToolTip(QStringLiteral("逆転項目の可能性"));
       }
     }
     if (m_analyser) {
       row[0]->setCheckable(true);
       row[0]->setCheckState(item.reversed ? Qt::Checked : Qt::Unchecked);
       row[0]->setToolTip(QStringLiteral("チェックすると逆転して分析します"));
+    } else if (item.reversed) {
+      row[0]->setText(item.label + QStringLiteral(" (逆転)"));
     }
     ItemModel->appendRow(row);
   }
-  // The model was filled quietly; the view takes it whole.
-  ItemTable->reset();
   ItemTable->resizeColumnsToContents();
+  m_filling = false;
+}
+
+void ItemAnalysisWindow::FillAnswers() {
+  AnswerModel->clear();
+  const std::vector<double> values = AnsweredValues(m_analysis);
+  QStringList titles{QStringLiteral("項目")};
+  for (double value : values)
+    titles << FormatGeneral(value, m_settings.decimalSeparator);
+  titles << QStringLiteral("欠測");
+  AnswerModel->setHorizontalHeaderLabels(titles);
+  for (const ItemStatistics& item : m_analysis.items) {
+    QList<QStandardItem*> row{TableCell(item.label, false)};
+    const std::optional<std::vector<double>> shares = AnswerShares(item, values);
+    for (std::size_t v = 0; v < values.size(); ++v)
+      row << TableCell(shares ? Shown(std::optional<double>((*shares)[v])) : QStringLiteral("—"), true);
+    row << TableCell(item.frequencies ? Shown(std::optional<double>(item.frequencies->missing))
+                                      : QStringLiteral("—"),
+                     true);
+    if (!shares && item.frequencies) {
+      for (QStandardItem* cell : row)
+        cell->setToolTip(
+            QStringLiteral("値が %1 種類を超えるため、回答の割合は数えません").arg(kMostCountedValues));
+    }
+    AnswerModel->appendRow(row);
+  }
+  AnswerTable->resizeColumnsToContents();
+}
+
+void ItemAnalysisWindow::FillOutOfRange() {
+  const QChar separator = m_settings.decimalSeparator;
+  OutOfRangeModel->clear();
+  OutOfRangeModel->setHorizontalHeaderLabels(OutOfRangeTitles());
+  for (const OutOfRangeAnswer& answer : m_analysis.outOfRange) {
+    const QStringList texts = OutOfRangeTexts(m_analysis, answer, separator);
+    OutOfRangeModel->appendRow(
+        {TableCell(texts[0], false), TableCell(texts[1], true), TableCell(texts[2], true)});
+  }
+  OutOfRangeTable->resizeColumnsToContents();
+
+  const std::optional<AnswerRange>& range = m_analysis.range;
+  if (!range) {
+    OutOfRangeLabel->hide();
+    return;
+  }
+  const QString ends =
+      FormatGeneral(range->min, separator) + QStringLiteral(" ～ ") + FormatGeneral(range->max, separator);
+  if (m_analysis.outOfRangeCount == 0) {
+    OutOfRangeLabel->setText(QStringLiteral("回答の範囲 %1 の外の回答はありません").arg(ends));
+    OutOfRangeLabel->setStyleSheet(QString());
+  } else {
+    const QString listed = OutOfRangeListedNote(m_analysis);
+    OutOfRangeLabel->setText(
+        QStringLiteral("回答の範囲 %1 の外の回答が %2 件あります (%3)。"
+                       "一覧は「範囲外の回答」のタブにあります%4")
+            .arg(ends)
+            .arg(m_analysis.outOfRangeCount)
+            .arg(m_analysis.outOfRangeAsMissing ? QStringLiteral("欠測として扱いました")
+                                                : QStringLiteral("そのまま分析しました"))
+            .arg(listed.isEmpty() ? QString() : QStringLiteral(" (") + listed + QLatin1Char(')')));
+    OutOfRangeLabel->setStyleSheet(QStringLiteral("color: #a00000;"));
+  }
+  OutOfRangeLabel->show();
+}
+
+void ItemAnalysisWindow::ShowButtons() {
+  const bool running = m_bootstrap != nullptr;
+  const bool applied =
+      !m_analysis.suggestedReverse.isEmpty() && m_analysis.reversed == m_analysis.suggestedReverse;
+  SuggestionButton->setEnabled(m_analyser && !running && !m_analysis.suggestedReverse.isEmpty() && !applied);
+  if (!m_analyser)
+    SuggestionButton->setToolTip(kNoData);
+  else if (running)
+    SuggestionButton->setToolTip(kBootstrapRunning);
+  else if (m_analysis.suggestedReverse.isEmpty())
+    SuggestionButton->setToolTip(
+        QStringLiteral("第1主成分への負荷量が負の項目がないため、逆転の提案はありません"));
+  else if (applied)
+    SuggestionButton->setToolTip(QStringLiteral("提案どおりに逆転してあります"));
+  else
+    SuggestionButton->setToolTip(QStringLiteral("第1主成分への負荷量が負の項目 (%1) を逆転します")
+                                     .arg(m_analysis.suggestedReverse.join(QStringLiteral(", "))));
+
+  BootstrapButton->setEnabled(m_analyser && !running);
+  BootstrapButton->setToolTip(!m_analyser ? kNoData
+                              : running   ? QStringLiteral("実行中です。中止で止められます")
+                                        : QStringLiteral("α, ω, λ2, λ6, GLB のパーセンタイル区間を求めます"));
+  SettingsBox->setEnabled(m_analyser && !running);
+  SettingsBox->setToolTip(!m_analyser ? kNoData : running ? kBootstrapRunning : QString());
+  ItemTable->setEnabled(!running);
+}
+
+void ItemAnalysisWindow::ShowParts() {
+  CoefficientTable->setVisible(ShowCoefficientsBox->isChecked());
+  NotesArea->setVisible(ShowNotesBox->isChecked() && !NotesLabel->text().isEmpty());
+  Splitter->widget(0)->setVisible(CoefficientTable->isVisibleTo(this) || NotesArea->isVisibleTo(this));
+  Tabs->setTabVisible(kItemsTab, ShowItemsBox->isChecked());
+  Tabs->setTabVisible(kAnswersTab, ShowAnswersBox->isChecked());
+  Tabs->setTabVisible(kChartTab, ShowChartBox->isChecked());
+  Tabs->setTabVisible(kOutOfRangeTab, !m_analysis.outOfRange.empty());
+  Tabs->setVisible(ShowItemsBox->isChecked() || ShowAnswersBox->isChecked() || ShowChartBox->isChecked() ||
+                   !m_analysis.outOfRange.empty());
 }
 
 void ItemAnalysisWindow::ShowChart(ChartMode mode) {
   Chart->SetData(ChartOf(m_analysis, mode, m_settings.decimalSeparator));
 }
 
-void ItemAnalysisWindow::ReverseChecked() {
-  if (m_bootstrap) {
-    // The boxes stay as the analysis being resampled has them.
-    FillItems();
-    return;
-  }
-  std::vector<int> items;
+AnalysisOptions ItemAnalysisWindow::OptionsOfPanel() const {
+  AnalysisOptions options = m_options;
+  // The level as the box shows it; the one analysed while the box still shows it.
+  const long double level = static_cast<long double>(LevelBox->value()) / 100.0L;
+  if (std::abs(static_cast<double>(level - m_options.level)) > 1e-9) options.level = level;
+  const int missing = MissingChoice->currentIndex();
+  if (missing >= 0) options.missing = MissingDataChoices()[static_cast<std::size_t>(missing)].method;
+  std::vector<int> reversed;
   for (int row = 0; row < ItemModel->rowCount(); ++row) {
-    if (ItemModel->item(row, 0)->checkState() == Qt::Checked) items.push_back(row);
+    const QStandardItem* item = ItemModel->item(row, 0);
+    if (item->isCheckable() ? item->checkState() == Qt::Checked
+                            : m_analysis.items[static_cast<std::size_t>(row)].reversed)
+      reversed.push_back(row);
   }
-  Reverse(ReversedItems(items));
+  options.request = ReversedItems(reversed);
+  if (RangeBox->isChecked()) {
+    if (RangeMinBox->value() > RangeMaxBox->value())
+      throw std::runtime_error("回答の範囲の下限が上限より大きくなっています");
+    options.request.range = AnswerRange{static_cast<long double>(RangeMinBox->value()),
+                                        static_cast<long double>(RangeMaxBox->value())};
+    options.request.outOfRangeAsMissing = OutOfRangeMissingBox->isChecked();
+  }
+  return options;
+}
+
+void ItemAnalysisWindow::AnalyseLater() {
+  if (m_filling || m_analysisPending) return;
+  m_analysisPending = true;
+  // Queued: the change that asks for it (a check box's, inside the model's own signal) is told to
+  // every view first, and the tables are refilled only after.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_analysisPending = false;
+        Guarded([this] {
+          if (m_bootstrap || !m_analyser) {
+            // The settings and boxes stay as the analysis shown has them.
+            ShowAnalysis();
+            return;
+          }
+          AnalysisOptions options;
+          try {
+            options = OptionsOfPanel();
+          } catch (...) {
+            ShowAnalysis();
+            throw;
+          }
+          Analyse(options);
+        });
+      },
+      Qt::QueuedConnection);
 }
 
 ReliabilityRequest ItemAnalysisWindow::ReversedItems(const std::vector<int>& items) {
@@ -305,17 +700,29 @@ ReliabilityRequest ItemAnalysisWindow::ReversedItems(const std::vector<int>& ite
   return request;
 }
 
-void ItemAnalysisWindow::Reverse(const ReliabilityRequest& request) {
+void ItemAnalysisWindow::Analyse(const AnalysisOptions& options) {
   if (!m_analyser) return;
+  ItemAnalysis analysis;
   try {
     WaitCursor wait;
-    m_analysis = m_analyser(request);
+    analysis = m_analyser(options);
   } catch (...) {
-    // The check boxes go back to what the analysis shown has reversed.
+    // The settings and the check boxes go back to what the analysis shown was made with.
     ShowAnalysis();
     throw;
   }
+  m_analysis = std::move(analysis);
+  m_options = options;
   ShowAnalysis();
+}
+
+void ItemAnalysisWindow::Reverse(const ReliabilityRequest& request) {
+  if (!m_analyser) return;
+  AnalysisOptions options = OptionsOfPanel();
+  options.request.reverse = request.reverse;
+  options.request.reverseLabels = request.reverseLabels;
+  options.request.reverseItems = request.reverseItems;
+  Analyse(options);
 }
 
 void ItemAnalysisWindow::ApplySuggestion() {
@@ -341,25 +748,29 @@ void ItemAnalysisWindow::StartBootstrap() {
   for (std::size_t j = 0; j < m_analysis.items.size(); ++j) {
     if (m_analysis.items[j].reversed) reversed.push_back(static_cast<int>(j));
   }
-  ReliabilityRequest request = ReversedItems(reversed);
-  request.bootstrap = ResamplesBox->value();
-  request.seed = static_cast<std::uint64_t>(SeedBox->value());
+  AnalysisOptions options = m_options;
+  const ReliabilityRequest given = m_options.request;
+  options.request = ReversedItems(reversed);
+  options.request.range = given.range;
+  options.request.outOfRangeAsMissing = given.outOfRangeAsMissing;
+  options.request.bootstrap = ResamplesBox->value();
+  options.request.seed = static_cast<std::uint64_t>(SeedBox->value());
   auto run = std::make_shared<BootstrapRun>();
   // The worker tells this window through queued calls only; the window waits for it before it
   // goes, so a call posted to it never outlives it.
-  request.progress = [this, run](int done) {
+  options.request.progress = [this, run](int done) {
     QMetaObject::invokeMethod(
         this, [this, done] { BootstrapProgress->setValue(done); }, Qt::QueuedConnection);
     return !run->cancel.load();
   };
   m_run = run;
-  BootstrapProgress->setRange(0, request.bootstrap);
+  BootstrapProgress->setRange(0, options.request.bootstrap);
   BootstrapProgress->setValue(0);
-  m_bootstrap = QThread::create([this, analyser = m_analyser, request] {
+  m_bootstrap = QThread::create([this, analyser = m_analyser, options] {
     std::shared_ptr<ItemAnalysis> result;
     QString error;
     try {
-      result = std::make_shared<ItemAnalysis>(analyser(request));
+      result = std::make_shared<ItemAnalysis>(analyser(options));
     } catch (const BootstrapCancelled&) {
     } catch (const std::exception& failure) {
       error = ErrorBoxText(failure);
@@ -371,8 +782,7 @@ void ItemAnalysisWindow::StartBootstrap() {
   });
   m_bootstrap->start();
   CancelButton->setEnabled(true);
-  ItemTable->setEnabled(false);
-  ShowAnalysis();
+  ShowButtons();
 }
 
 void ItemAnalysisWindow::CancelBootstrap() {
@@ -386,7 +796,6 @@ void ItemAnalysisWindow::FinishBootstrap(std::shared_ptr<ItemAnalysis> result, c
   m_bootstrap = nullptr;
   m_run.reset();
   CancelButton->setEnabled(false);
-  ItemTable->setEnabled(true);
   if (result) {
     m_analysis = std::move(*result);
     BootstrapProgress->setValue(BootstrapProgress->maximum());
@@ -416,10 +825,17 @@ void ItemAnalysisWindow::CopyTable() {
   for (const CoefficientRow& row : CoefficientRows(m_analysis))
     text += TsvLine({row.name, ShortestNumber(Real(row.raw)), ShortestNumber(Real(row.standardized)),
                      ShortestNumber(Real(row.lower)), ShortestNumber(Real(row.upper)), row.method});
-  // The scale figures, the eigenvalues with how many exceed 1, and the notes.
+  // The scale figures (the score as the items' mean too when shown so), the eigenvalues with how
+  // many exceed 1, and the notes.
   text += QLatin1Char('\n');
   for (const XlsxFigure& figure : ItemXlsxFigures(m_analysis))
     text += TsvLine({figure.title, ShortestNumber(figure.value)});
+  if (ScoreChoice->currentIndex() == 1) {
+    text += TsvLine(
+        {ScoreTitle(true, false), ShortestNumber(ScoreFigure(m_analysis, true, m_analysis.scaleMean))});
+    text +=
+        TsvLine({ScoreTitle(true, true), ShortestNumber(ScoreFigure(m_analysis, true, m_analysis.scaleSd))});
+  }
   text += QLatin1Char('\n');
   QStringList eigenvalues{EigenvaluesTitle()};
   QStringList count{EigenvalueCountTitle()};
@@ -435,24 +851,34 @@ void ItemAnalysisWindow::CopyTable() {
     for (const QString& note : notes)
       text += TsvLine({note});
   }
+  // The declared range, then the answers outside it listed.
+  if (const std::optional<AnswerRange>& range = m_analysis.range) {
+    const QStringList titles = AnswerRangeTitles();
+    text += QLatin1Char('\n') + TsvLine({titles[0], ShortestNumber(range->min), ShortestNumber(range->max)}) +
+            TsvLine({titles[1], OutOfRangeTreatment(m_analysis)}) +
+            TsvLine({titles[2], QString::number(m_analysis.outOfRangeCount)});
+    text += TsvLine(OutOfRangeTitles());
+    for (const OutOfRangeAnswer& answer : m_analysis.outOfRange)
+      text += TsvLine(OutOfRangeTexts(m_analysis, answer, QLatin1Char('.')));
+  }
   QGuiApplication::clipboard()->setText(text);
 }
 
+SaveFormats ItemAnalysisWindow::Formats() const {
+  const auto report = [this](ItemsFormat format) {
+    return [this, format](const QString& path) { SaveItemAnalysis(m_analysis, path, format, m_settings); };
+  };
+  return {
+      {QStringLiteral("テキスト"), QStringLiteral(".txt"), report(ItemsFormat::Text)},
+      {QStringLiteral("CSV"), QStringLiteral(".csv"), report(ItemsFormat::Csv)},
+      {QStringLiteral("JSON"), QStringLiteral(".json"), report(ItemsFormat::Json)},
+      {QStringLiteral("Excel ブック"), QStringLiteral(".xlsx"),
+       [this](const QString& path) { SaveItemAnalysisXlsx(m_analysis, path, m_settings); }},
+  };
+}
+
 void ItemAnalysisWindow::SaveTable() {
-  m_saveDialog.Title = QStringLiteral("項目分析の保存");
-  m_saveDialog.Filter =
-      QStringLiteral("テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
-  if (!m_saveDialog.Execute()) return;
-  if (m_saveDialog.FileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
-    WaitCursor wait;
-    SaveItemAnalysisXlsx(m_analysis, m_saveDialog.FileName, m_settings);
-    return;
-  }
-  const ItemsFormat format = m_saveDialog.FileName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)
-                                 ? ItemsFormat::Csv
-                                 : ItemsFormat::Text;
-  WaitCursor wait;
-  SaveItemAnalysis(m_analysis, m_saveDialog.FileName, format, m_settings);
+  SaveByEnding(m_saveDialog, QStringLiteral("項目分析の保存"), Formats(), 0);
 }
 
 namespace {

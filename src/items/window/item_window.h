@@ -2,20 +2,31 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
 
 #include <QWidget>
 
 #include "items/item_analysis.h"
+#include "items/item_inputs.h"
 #include "platform/dialogs.h"
+#include "platform/save_formats.h"
 #include "textio/code_page.h"
+#include "worksheet/worksheet.h"
 
+class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
 class QProgressBar;
+class QScrollArea;
 class QSpinBox;
+class QSplitter;
+class QTabWidget;
 class QThread;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QStandardItemModel;
 class QTableView;
 
@@ -23,39 +34,83 @@ namespace alphacalc {
 
 class ItemChart;
 
-// The window "項目分析": the scale figures; the table of the coefficients (Guttman's lambdas,
-// split-half, GLB, omega, each interval with its method, "—" and the notes where undefined); the
-// table of the items (rows of a negative loading on the first principal component marked), each
-// with a check box that reverses the item, its one-factor loading and residual variance and its
-// answers; how many eigenvalues of the correlation matrix exceed 1; and a dot chart of alpha or omega if each
-// item is deleted, the principal-component loadings or the scree of the eigenvalues, scrolled when its labels
-// need more room than the window has. Reversing an item, or the suggestion at once, analyses the data again
-// through the analyser the window was given (the GUI-free analysis with the reversed items named). The tables
-// can be copied (tab-separated, for a spreadsheet) and saved as the text report or as CSV. Closing it
-// destroys it; it never ends the program.
+// How an item analysis is asked for: the level of its intervals, what an empty cell does, and the
+// request (items reversed, the declared answer range, the bootstrap).
+struct AnalysisOptions {
+  long double level = 0.95L;
+  MissingData missing = MissingData::Error;
+  ReliabilityRequest request;
+};
+
+// The ways of handling empty cells the window offers, in the order of its choice.
+struct MissingDataChoice {
+  MissingData method;
+  QString name;
+  QString description;
+};
+const std::vector<MissingDataChoice>& MissingDataChoices();
+
+// The window "項目分析". On the left its settings: the level of the intervals, the handling of
+// empty cells, the declared answer range ("回答の範囲", answers outside it listed and, on request,
+// treated as empty cells), the decimals shown, whether the scale score is the items' sum or mean,
+// which parts show, and the bootstrap; a change analyses the data again at once, through the
+// analyser the window was given. On the right the scale figures; the coefficients (Guttman's
+// lambdas, split-half, GLB, omega) one row each, their intervals side by side, a column per method,
+// with the notes beside them; and, a tab each, the items (rows of a negative loading on the first
+// principal component marked, each with a check box that reverses the item, its figures without it
+// and its one-factor loading and residual variance), the share of each answer (a column per value),
+// the answers outside the declared range (when there are any) and a dot chart of alpha or omega if
+// each item is deleted, the principal-component loadings or the scree of the eigenvalues. The
+// tables show a few decimals; the copy (tab-separated, for a spreadsheet) and the files saved keep
+// every digit. Closing it destroys it; it never ends the program.
 class ItemAnalysisWindow : public QWidget {
   Q_OBJECT
  public:
-  // The analysis of the same data with the items of the request reversed.
-  using Analyser = std::function<ItemAnalysis(const ReliabilityRequest&)>;
+  // The analysis of the same data as options ask for it.
+  using Analyser = std::function<ItemAnalysis(const AnalysisOptions&)>;
   enum class ChartMode { AlphaIfDeleted, OmegaIfDeleted, Loadings, Scree };
 
-  // Without an analyser the items cannot be reversed here.
+  // options: how analysis was made. Without an analyser the analysis shown is the only one: the
+  // settings that would need another are disabled, and their tooltips say why.
   ItemAnalysisWindow(ItemAnalysis analysis, TextSettings settings, QWidget* parent = nullptr,
-                     Analyser analyser = {});
+                     Analyser analyser = {}, AnalysisOptions options = {});
   // A bootstrap still running is stopped and waited for.
   ~ItemAnalysisWindow() override;
 
   const ItemAnalysis& Analysis() const { return m_analysis; }
+  const AnalysisOptions& Options() const { return m_options; }
+
+  QGroupBox* SettingsBox;
+  QDoubleSpinBox* LevelBox;
+  QComboBox* MissingChoice;
+  QCheckBox* RangeBox;
+  QDoubleSpinBox* RangeMinBox;
+  QDoubleSpinBox* RangeMaxBox;
+  QCheckBox* OutOfRangeMissingBox;
+  QSpinBox* DigitsBox;
+  QComboBox* ScoreChoice;
+  QCheckBox* ShowCoefficientsBox;
+  QCheckBox* ShowNotesBox;
+  QCheckBox* ShowItemsBox;
+  QCheckBox* ShowAnswersBox;
+  QCheckBox* ShowChartBox;
 
   QLabel* ScaleLabel;
+  QLabel* OutOfRangeLabel;
+  QSplitter* Splitter;
   QTableView* CoefficientTable;
   QStandardItemModel* CoefficientModel;
+  QScrollArea* NotesArea;
   QLabel* NotesLabel;
+  QTabWidget* Tabs;
   QTableView* ItemTable;
   QStandardItemModel* ItemModel;
+  QTableView* AnswerTable;
+  QStandardItemModel* AnswerModel;
+  QTableView* OutOfRangeTable;
+  QStandardItemModel* OutOfRangeModel;
   QPushButton* SuggestionButton;
-  // How many eigenvalues of the correlation matrix exceed 1, beside the chart's choice.
+  // How many eigenvalues of the correlation matrix exceed 1, beside the suggestion.
   QLabel* EigenvalueLabel;
   QComboBox* ChartChoice;
   QScrollArea* ChartArea;
@@ -69,15 +124,21 @@ class ItemAnalysisWindow : public QWidget {
   QPushButton* SaveButton;
   QPushButton* CloseButton;
 
-  // The tables to the clipboard, tab-separated: the item table as the report has it, then the
-  // items' further figures (with the one-factor model's and the answers), then the coefficients,
-  // then the scale figures (a title and a number a line), then the eigenvalues and how many exceed
-  // 1, then the notes, each block after an empty line. Labels and notes keep to their cells (a
-  // tab or a line end in them is a blank).
+  // The tables to the clipboard, tab-separated, every figure in full: the item table as the report
+  // has it, then the items' further figures (with the one-factor model's and the answers), then the
+  // coefficients, then the scale figures (a title and a number a line; the score as the mean of
+  // the items too when the window shows it so), then the eigenvalues and how many exceed 1, then
+  // the notes, each block after an empty line. Labels and notes keep to their cells (a tab or a
+  // line end in them is a blank).
   void CopyTable();
-  // The save prompt, then the text report, or CSV for a name ending in ".csv".
+  // The save prompt, then the file by the name's ending (SaveFormats); any other name the text
+  // report.
   void SaveTable();
-  // Analyses again with the items reversed as the request says, under the wait cursor.
+  // What the window saves: the text report, CSV and JSON as `alphacalc-cli items --format` writes
+  // them, and the Excel workbook.
+  SaveFormats Formats() const;
+  // Analyses again with the items reversed as the request says (its other members as the settings
+  // are), under the wait cursor.
   void Reverse(const ReliabilityRequest& request);
   // Reverses the items the first principal component suggests.
   void ApplySuggestion();
@@ -90,9 +151,24 @@ class ItemAnalysisWindow : public QWidget {
 
  private:
   void ShowAnalysis();
+  void ShowSettings();
+  void FillScale();
   void FillCoefficients();
   void FillItems();
-  void ReverseChecked();
+  void FillAnswers();
+  void FillOutOfRange();
+  void ShowButtons();
+  void ShowParts();
+  // A figure with the decimals of the setting and the user's decimal separator, "—" undefined.
+  QString Shown(const std::optional<long double>& value) const;
+  QString Shown(const std::optional<double>& value) const;
+  // The settings as the panel has them, the items reversed as their boxes are.
+  AnalysisOptions OptionsOfPanel() const;
+  // The analysis of options, shown; on a failure the analysis and settings shown stay.
+  void Analyse(const AnalysisOptions& options);
+  // A setting or a check box changed: the analysis again once the change has been told to every
+  // view (several changes in a row give one analysis).
+  void AnalyseLater();
   // The request that reverses exactly these items (0-based), each by its place, not its label.
   static ReliabilityRequest ReversedItems(const std::vector<int>& items);
   struct BootstrapRun;
@@ -102,13 +178,35 @@ class ItemAnalysisWindow : public QWidget {
   ItemAnalysis m_analysis;
   TextSettings m_settings;
   Analyser m_analyser;
+  AnalysisOptions m_options;
   std::shared_ptr<BootstrapRun> m_run;
   QThread* m_bootstrap = nullptr;
+  // The tables are being filled or the settings set: their changes are the window's own.
+  bool m_filling = false;
+  bool m_analysisPending = false;
 };
 
+// An empty cell where empty cells are errors: the message names the observation and the variable,
+// by its number and its label.
+class EmptyCellError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The analyser of the items in the given columns (1 = the first variable) of data, a copy of the
+// worksheet as it was analysed. Besides the analysis's own errors: an empty cell where empty cells
+// are errors raises EmptyCellError; no value at all in those columns (an empty worksheet, or blank
+// cells only) a std::runtime_error that says so; a text that is no number the calculation's
+// DataError. ends, when given, are the values a reversed item is reflected between unless a range
+// is declared (a scale of several reflects over the values of every scale).
+ItemAnalysisWindow::Analyser WorksheetAnalyser(std::shared_ptr<const Worksheet> data,
+                                               std::vector<int> columns, TextSettings settings,
+                                               std::optional<AnswerRange> ends = {});
+
 // Adds "項目分析..." (Ctrl+I) to the grid menu of every worksheet window created afterwards: the
-// analysis of the worksheet as the calculation takes it, shown in an ItemAnalysisWindow. Adds it
-// once, however often called; any program that links this window has it from the start.
+// analysis of the worksheet as the calculation takes it, shown in an ItemAnalysisWindow. An empty
+// cell is named, and the user asked whether to leave out the observations with one. Adds it once,
+// however often called; any program that links this window has it from the start.
 void InstallItemAnalysisEntry();
 
 } // namespace alphacalc

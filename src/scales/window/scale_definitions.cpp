@@ -1,16 +1,65 @@
 #include "scales/window/scale_definitions.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include "textio/text_file.h"
 #include "worksheet/window/frdrawdt.h"
+#include "worksheet/window/recovery_keeper.h"
 
 namespace alphacalc {
 
+ScaleDefinitions::ScaleDefinitions(TFRdRawDt& window) : QObject(&window), m_window(window) {}
+
 ScaleDefinitions& ScaleDefinitions::Of(TFRdRawDt& window) {
-  auto* definitions = window.findChild<ScaleDefinitions*>(QString(), Qt::FindDirectChildrenOnly);
-  if (definitions == nullptr) definitions = new ScaleDefinitions(&window);
+  ScaleDefinitions* definitions = Find(window);
+  if (definitions == nullptr) definitions = new ScaleDefinitions(window);
   return *definitions;
+}
+
+ScaleDefinitions* ScaleDefinitions::Find(TFRdRawDt& window) {
+  return window.findChild<ScaleDefinitions*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void ScaleDefinitions::Changed() {
+  if (RecoveryKeeper* keeper = m_window.Recovery()) keeper->SectionChanged();
+}
+
+void ScaleDefinitions::InFile() {
+  if (RecoveryKeeper* keeper = m_window.Recovery())
+    keeper->SectionInFile(QString::fromLatin1(kScalesRecoverySection));
+}
+
+QByteArray ScaleDefinitions::RecoveryBytes() const {
+  if (scales.empty()) return {};
+  QJsonArray list;
+  for (const Scale& scale : scales) {
+    QJsonArray items;
+    for (const ScaleItem& item : scale.items)
+      items.append(QJsonObject{{"label", item.label}, {"reversed", item.reversed}});
+    list.append(QJsonObject{{"name", scale.name}, {"items", items}});
+  }
+  const QJsonObject root{{"scales", list},
+                         {"missing", missing == MissingData::Listwise ? "listwise" : "error"},
+                         {"score", scoreKind == ScoreKind::Sum ? "sum" : "mean"}};
+  return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+void ScaleDefinitions::Restore(const QByteArray& bytes) {
+  const QJsonObject root = QJsonDocument::fromJson(bytes).object();
+  scales.clear();
+  for (const QJsonValue& value : root.value("scales").toArray()) {
+    const QJsonObject object = value.toObject();
+    Scale scale{object.value("name").toString(), {}, {}};
+    for (const QJsonValue& item : object.value("items").toArray())
+      scale.items.push_back(
+          {item.toObject().value("label").toString(), item.toObject().value("reversed").toBool()});
+    scales.push_back(std::move(scale));
+  }
+  missing = root.value("missing").toString() == "listwise" ? MissingData::Listwise : MissingData::Error;
+  scoreKind = root.value("score").toString() == "sum" ? ScoreKind::Sum : ScoreKind::Mean;
 }
 
 namespace {

@@ -16,19 +16,42 @@ class TFRdRawDt;
 // The scales defined for one worksheet window, kept with it for the session: an object of the
 // window's own, made the first time it is asked for and gone with the window. Beside the scales,
 // how they are analysed: what an empty cell does and whether a score is the mean or the sum.
+//
+// They are a section of the window's recovery copy, "scales", so that they outlive the program's
+// end with the worksheet: whoever changes them says so (Changed), and a keys file opened or saved
+// holds them (InFile).
 class ScaleDefinitions : public QObject {
   Q_OBJECT
  public:
   // The definitions of window, made empty the first time.
   static ScaleDefinitions& Of(TFRdRawDt& window);
+  // The definitions of window, or none while none were asked for.
+  static ScaleDefinitions* Find(TFRdRawDt& window);
 
   std::vector<Scale> scales;
   MissingData missing = MissingData::Error;
   ScoreKind scoreKind = ScoreKind::Mean;
 
+  // Tells the window's recovery copy that the definitions have changed.
+  void Changed();
+  // The definitions as they are now are a keys file's.
+  void InFile();
+
+  // The definitions as their section of the recovery copy holds them: UTF-8 JSON,
+  // {"scales": [{"name", "items": [{"label", "reversed"}]}], "missing": "error" | "listwise",
+  // "score": "mean" | "sum"}; empty when no scale is defined. Restore takes such bytes; members it
+  // does not find keep their defaults.
+  QByteArray RecoveryBytes() const;
+  void Restore(const QByteArray& bytes);
+
  private:
-  explicit ScaleDefinitions(QObject* parent) : QObject(parent) {}
+  explicit ScaleDefinitions(TFRdRawDt& window);
+
+  TFRdRawDt& m_window;
 };
+
+// The section of the recovery copy that keeps the definitions.
+inline constexpr char kScalesRecoverySection[] = "scales";
 
 // The scales as the lines of a keys file, one a scale.
 QString KeysText(const std::vector<Scale>& scales);

@@ -127,10 +127,14 @@ ScaleEditor::ScaleEditor(TFRdRawDt& window) : QWidget(&window, Qt::Window), m_wi
       AddItems(labels);
     });
   });
-  connect(ListwiseBox, &QCheckBox::toggled, this,
-          [this](bool on) { Definitions().missing = on ? MissingData::Listwise : MissingData::Error; });
-  connect(TotalsBox, &QCheckBox::toggled, this,
-          [this](bool on) { Definitions().scoreKind = on ? ScoreKind::Sum : ScoreKind::Mean; });
+  connect(ListwiseBox, &QCheckBox::toggled, this, [this](bool on) {
+    Definitions().missing = on ? MissingData::Listwise : MissingData::Error;
+    Definitions().Changed();
+  });
+  connect(TotalsBox, &QCheckBox::toggled, this, [this](bool on) {
+    Definitions().scoreKind = on ? ScoreKind::Sum : ScoreKind::Mean;
+    Definitions().Changed();
+  });
   connect(AddScaleButton, &QPushButton::clicked, this, [this] { Guarded([this] { AddScale(); }); });
   connect(RemoveScaleButton, &QPushButton::clicked, this, [this] { Guarded([this] { RemoveScale(); }); });
   connect(RemoveItemButton, &QPushButton::clicked, this, [this] { Guarded([this] { RemoveItems(); }); });
@@ -207,6 +211,7 @@ void ScaleEditor::NameEdited(int row) {
   const QString name = ScaleList->item(row)->text().trimmed();
   // An empty name keeps the one before.
   if (!name.isEmpty()) scales[static_cast<std::size_t>(row)].name = name;
+  Definitions().Changed();
   m_filling = true;
   ScaleList->item(row)->setText(scales[static_cast<std::size_t>(row)].name);
   m_filling = false;
@@ -218,6 +223,7 @@ void ScaleEditor::ReverseEdited(int row) {
   std::vector<ScaleItem>& items = Definitions().scales[static_cast<std::size_t>(current)].items;
   if (row < 0 || row >= static_cast<int>(items.size())) return;
   items[static_cast<std::size_t>(row)].reversed = ItemTable->item(row, 1)->checkState() == Qt::Checked;
+  Definitions().Changed();
 }
 
 void ScaleEditor::AddScale() {
@@ -229,6 +235,7 @@ void ScaleEditor::AddScale() {
       break;
     }
   }
+  Definitions().Changed();
   ShowScales(static_cast<int>(scales.size()) - 1);
 }
 
@@ -237,6 +244,7 @@ void ScaleEditor::RemoveScale() {
   if (current < 0) return;
   std::vector<Scale>& scales = Definitions().scales;
   scales.erase(scales.begin() + current);
+  Definitions().Changed();
   ShowScales(std::min(current, static_cast<int>(scales.size()) - 1));
 }
 
@@ -248,6 +256,7 @@ void ScaleEditor::AddItems(const QStringList& labels) {
     if (std::none_of(items.begin(), items.end(), [&](const ScaleItem& i) { return i.label == label; }))
       items.push_back({label, false});
   }
+  Definitions().Changed();
   ShowItems();
 }
 
@@ -261,6 +270,7 @@ void ScaleEditor::RemoveItems() {
       kept.push_back(items[static_cast<std::size_t>(row)]);
   }
   items = std::move(kept);
+  Definitions().Changed();
   ShowItems();
 }
 
@@ -277,6 +287,7 @@ void ScaleEditor::OpenKeys() {
       !AskYesNo(QStringLiteral("いまの尺度の定義をファイルの定義で置き換えますか？")))
     return;
   Definitions().scales = std::move(scales);
+  Definitions().InFile();
   ShowScales(0);
 }
 
@@ -288,6 +299,7 @@ void ScaleEditor::SaveKeys() {
   if (!m_saveDialog.Execute()) return;
   WaitCursor wait;
   SaveKeysFile(Definitions().scales, m_saveDialog.FileName);
+  Definitions().InFile();
 }
 
 void ScaleEditor::Analyse() {

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 #include "items/window/table_cells.h"
 #include "platform/application.h"
 #include "platform/messages.h"
+#include "platform/save_formats.h"
 #include "platform/wait_cursor.h"
 #include "scales/scale_report.h"
 #include "scales/window/scale_definitions.h"
@@ -64,7 +66,11 @@ QString ScoreText(long double score, QChar separator) {
 
 ScalesWindow::ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdRawDt& worksheet)
     : QWidget(&worksheet, Qt::Window), m_analysis(std::move(analysis)), m_settings(std::move(settings)),
-      m_worksheet(&worksheet) {
+      m_worksheet(&worksheet), m_data(std::make_shared<const Worksheet>(worksheet.Sheet())) {
+  std::vector<Scale> scales;
+  for (const ScaleResult& scale : m_analysis.scales)
+    scales.push_back(scale.scale);
+  m_columns = ResolveColumns(scales, VariableLabels(*m_data));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("尺度ごとの分析"));
   resize(860, 560);
@@ -181,17 +187,30 @@ void ScalesWindow::Fill() {
 ItemAnalysisWindow* ScalesWindow::OpenItemAnalysis(int s) {
   if (s < 0 || s >= static_cast<int>(m_analysis.scales.size())) return nullptr;
   const ScaleResult& scale = m_analysis.scales[static_cast<std::size_t>(s)];
-  // The analysis as scored here, its items reversed as the keys say, and named so; without an
-  // analyser, since reversing there would reflect over this scale's values alone, not over every
-  // scale's.
-  ItemAnalysis analysis = scale.analysis;
-  analysis.reversed.clear();
-  for (std::size_t j = 0; j < analysis.items.size() && j < scale.scale.items.size(); ++j) {
-    analysis.items[j].reversed = scale.scale.items[j].reversed;
-    if (analysis.items[j].reversed) analysis.reversed << analysis.items[j].label;
+  // The scale's items as they are, reversed as the keys say and reflected over every scale's values
+  // (psych's convention), so that the window's boxes and its suggestion speak of the items as
+  // given, as anywhere else, and reversing there reflects as here.
+  const ItemAnalysisWindow::Analyser analyser =
+      WorksheetAnalyser(m_data, m_columns[static_cast<std::size_t>(s)], m_settings,
+                        m_analysis.range ? m_analysis.range : m_analysis.values);
+  AnalysisOptions options;
+  options.level = scale.analysis.level;
+  options.missing = m_analysis.missing;
+  options.request.range = scale.analysis.range;
+  options.request.outOfRangeAsMissing = scale.analysis.outOfRangeAsMissing;
+  options.request.reverse = ReverseItems::Positions;
+  for (std::size_t j = 0; j < scale.scale.items.size(); ++j) {
+    if (scale.scale.items[j].reversed) options.request.reverseItems.push_back(static_cast<int>(j));
   }
-  auto* window = new ItemAnalysisWindow(std::move(analysis), m_settings, this);
+  ItemAnalysis analysis;
+  {
+    WaitCursor wait;
+    analysis = analyser(options);
+  }
+  auto* window = new ItemAnalysisWindow(std::move(analysis), m_settings, this, analyser, options);
   window->setWindowTitle(QStringLiteral("項目分析 — ") + scale.scale.name);
+  // The score as this window's table has it.
+  window->ScoreChoice->setCurrentIndex(m_analysis.scoreKind == ScoreKind::Mean ? 1 : 0);
   window->show();
   return window;
 }
@@ -243,11 +262,13 @@ void ScalesWindow::AddScoresToWorksheet() {
 }
 
 void ScalesWindow::SaveScores() {
-  m_scoresDialog.Title = QStringLiteral("尺度得点の保存");
-  m_scoresDialog.Filter = QStringLiteral("CSV (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
-  if (!m_scoresDialog.Execute()) return;
-  WaitCursor wait;
-  SaveScaleScores(m_analysis, m_scoresDialog.FileName, m_settings);
+  const SaveFormats formats{
+      {QStringLiteral("CSV"), QStringLiteral(".csv"),
+       [this](const QString& path) { SaveScaleScores(m_analysis, path, m_settings); }},
+      {QStringLiteral("Excel ブック"), QStringLiteral(".xlsx"),
+       [this](const QString& path) { SaveScaleScores(m_analysis, path, m_settings); }},
+  };
+  SaveByEnding(m_scoresDialog, QStringLiteral("尺度得点の保存"), formats, 0);
 }
 
 void ScalesWindow::CopyTable() {
@@ -271,21 +292,19 @@ void ScalesWindow::CopyTable() {
 }
 
 void ScalesWindow::SaveAnalysis() {
-  m_saveDialog.Title = QStringLiteral("尺度ごとの分析の保存");
-  m_saveDialog.Filter = QStringLiteral(
-      "テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv|JSON (*.json)|*.json|Excel ブック (*.xlsx)|*.xlsx");
-  if (!m_saveDialog.Execute()) return;
-  const QString& name = m_saveDialog.FileName;
-  if (name.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
-    WaitCursor wait;
-    SaveScalesAnalysisXlsx(m_analysis, name, QString(), m_settings);
-    return;
-  }
-  ItemsFormat format = ItemsFormat::Text;
-  if (name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) format = ItemsFormat::Csv;
-  if (name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) format = ItemsFormat::Json;
-  WaitCursor wait;
-  SaveScalesAnalysis(m_analysis, name, format, QString(), m_settings);
+  const auto report = [this](ItemsFormat format) {
+    return [this, format](const QString& path) {
+      SaveScalesAnalysis(m_analysis, path, format, QString(), m_settings);
+    };
+  };
+  const SaveFormats formats{
+      {QStringLiteral("テキスト"), QStringLiteral(".txt"), report(ItemsFormat::Text)},
+      {QStringLiteral("CSV"), QStringLiteral(".csv"), report(ItemsFormat::Csv)},
+      {QStringLiteral("JSON"), QStringLiteral(".json"), report(ItemsFormat::Json)},
+      {QStringLiteral("Excel ブック"), QStringLiteral(".xlsx"),
+       [this](const QString& path) { SaveScalesAnalysisXlsx(m_analysis, path, QString(), m_settings); }},
+  };
+  SaveByEnding(m_saveDialog, QStringLiteral("尺度ごとの分析の保存"), formats, 0);
 }
 
 ScalesWindow* OpenScalesWindow(TFRdRawDt& window) {
@@ -313,6 +332,14 @@ void InstallScaleEntries() {
                     [](TFRdRawDt& window, const std::vector<int>&) { ScaleEditor::Open(window); }});
   AddGridMenuEntry({QStringLiteral("尺度ごとの分析"), QKeySequence(),
                     [](TFRdRawDt& window, const std::vector<int>&) { OpenScalesWindow(window); }});
+  // The definitions outlive the program's end with the worksheet, in its recovery copy.
+  AddRecoverySection(
+      {QString::fromLatin1(kScalesRecoverySection),
+       [](TFRdRawDt& window) {
+         const ScaleDefinitions* definitions = ScaleDefinitions::Find(window);
+         return definitions ? definitions->RecoveryBytes() : QByteArray();
+       },
+       [](TFRdRawDt& window, const QByteArray& bytes) { ScaleDefinitions::Of(window).Restore(bytes); }});
 }
 
 namespace {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -22,13 +25,16 @@ class TFRdRawDt;
 // scales (items, observations, mean and SD of the score, alpha, omega), the correlations of the
 // scores, the same corrected for attenuation (alpha on the diagonal), and every item with every
 // score. A scale's row opens its item analysis in the window "項目分析" (a double-click or
-// "項目分析..."). The scores go to the worksheet as new columns at its right end, each made by the
-// edit of the add-variable button and labelled with the scale's name, or into a CSV file. The
-// table in sight is copied (Ctrl+C, "表をコピー") as shown, tab-separated; "保存..." writes the
-// report of the analysis (text, CSV or JSON by the name's ending). Closing it destroys it.
+// "項目分析..."), which analyses the scale's items again over the data as analysed here. The scores
+// go to the worksheet as new columns at its right end, each made by the edit of the add-variable
+// button and labelled with the scale's name, or into a CSV file. The table in sight is copied
+// (Ctrl+C, "表をコピー") as shown, tab-separated; "保存..." writes the report of the analysis
+// (text, CSV, JSON or an Excel workbook by the name's ending). Closing it destroys it.
 class ScalesWindow : public QWidget {
   Q_OBJECT
  public:
+  // analysis: of the worksheet as it is now (the window keeps a copy of it for the scales' item
+  // analyses).
   ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdRawDt& worksheet);
 
   const ScalesAnalysis& Analysis() const { return m_analysis; }
@@ -50,7 +56,8 @@ class ScalesWindow : public QWidget {
   QPushButton* SaveButton;
   QPushButton* CloseButton;
 
-  // The item analysis of scale s (0-based) in a window "項目分析" of its own.
+  // The item analysis of scale s (0-based) in a window "項目分析" of its own: its items reversed
+  // as the keys say, reflected over the values of every scale, its score as this window's.
   ItemAnalysisWindow* OpenItemAnalysis(int s);
   // One new column a scale at the worksheet's right end: the scale's name as its label, its
   // scores below (a blank cell where an observation has none). Refused, changing nothing, when the
@@ -60,7 +67,8 @@ class ScalesWindow : public QWidget {
   void SaveScores();
   // The table in sight to the clipboard as shown: its titles, then its rows, tab-separated.
   void CopyTable();
-  // The prompt, then the report: CSV for a name ending in ".csv", JSON for ".json", else text.
+  // The prompt, then the report: CSV for a name ending in ".csv", JSON for ".json", an Excel
+  // workbook for ".xlsx", else text.
   void SaveAnalysis();
 
  private:
@@ -69,6 +77,9 @@ class ScalesWindow : public QWidget {
   ScalesAnalysis m_analysis;
   TextSettings m_settings;
   QPointer<TFRdRawDt> m_worksheet;
+  // The worksheet as analysed, and the columns of each scale's items in it.
+  std::shared_ptr<const Worksheet> m_data;
+  std::vector<std::vector<int>> m_columns;
   TSaveDialog m_saveDialog{this};
   TSaveDialog m_scoresDialog{this};
 };
@@ -79,8 +90,9 @@ class ScalesWindow : public QWidget {
 ScalesWindow* OpenScalesWindow(TFRdRawDt& window);
 
 // Adds "尺度の定義..." and "尺度ごとの分析" to the grid menu of every worksheet window created
-// afterwards, below the item analysis's entry. Adds them once, however often called; any program
-// that links these windows has them from the start.
+// afterwards, below the item analysis's entry, and the window's scale definitions to its recovery
+// copy. Adds them once, however often called; any program that links these windows has them from
+// the start.
 void InstallScaleEntries();
 
 } // namespace alphacalc

@@ -71,8 +71,7 @@ TFRdRawDt::TFRdRawDt(QWidget* parent) : TForm(parent) {
   // "追加（変数）" acts when any mouse button goes down on it, never on a click or a key.
   AddColButton->installEventFilter(this);
   InstallGridMenu();
-  if (!RecoveryFolder().isEmpty())
-    m_recovery = std::make_unique<RecoveryKeeper>(RecoveryFolder(), m_sheet, StringGrid1->Model());
+  InstallRecovery();
 }
 
 TFRdRawDt::~TFRdRawDt() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <QByteArray>
 #include <QKeySequence>
 #include <QString>
 
@@ -34,6 +35,21 @@ struct GridMenuEntry {
 
 // Every worksheet window created after this call offers entry, below the entries added before it.
 void AddGridMenuEntry(GridMenuEntry entry);
+
+// A section of a worksheet window's recovery copy, kept by a layer above the worksheet (the scales
+// defined for the window, say), so that what that layer holds for the window survives the
+// program's end with the worksheet and comes back with it. save gives the section's bytes for
+// window as they are now (empty: nothing to keep); restore gives window the bytes of a copy
+// restored. The layer tells the window's keeper (TFRdRawDt::Recovery()) of every change.
+struct RecoverySectionEntry {
+  QString name;
+  std::function<QByteArray(TFRdRawDt& window)> save;
+  std::function<void(TFRdRawDt& window, const QByteArray& bytes)> restore;
+};
+
+// Every worksheet window created after this call keeps entry's section in its recovery copy; no
+// two entries share a name.
+void AddRecoverySection(RecoverySectionEntry entry);
 
 // Adds "データファイルを開く..." (Ctrl+O) and "データファイルに保存..." (Ctrl+S) to the grid menu
 // (frdrawdt_formats.cpp); the launcher calls it once, as it does for the item analysis.
@@ -113,6 +129,8 @@ class TFRdRawDt : public TForm {
   std::vector<Placed> m_designed;
   std::unique_ptr<RecoveryKeeper> m_recovery;
   void InstallGridMenu();
+  // The keeper of the recovery copy, with the sections added (frdrawdt_recovery.cpp).
+  void InstallRecovery();
   void CommitEditor();
   TOpenDialog m_openDataFile{this};
   TSaveDialog m_saveDataFile{this};

@@ -5,6 +5,7 @@
 
 #include "platform/application.h"
 #include "platform/choice_dialog.h"
+#include "platform/save_formats.h"
 #include "platform/wait_cursor.h"
 #include "worksheet/csv.h"
 #include "worksheet/import.h"
@@ -68,17 +69,15 @@ void TFRdRawDt::OpenDataFile() {
 // A name ending in ".xlsx" (any case) gives an Excel workbook, any other CSV. The file is replaced
 // only by a complete one.
 void TFRdRawDt::SaveDataFile() {
-  m_saveDataFile.Title = QStringLiteral("ファイル名");
-  m_saveDataFile.Filter = QStringLiteral("Excel ブック (*.xlsx)|*.xlsx|CSV files (*.csv)|*.csv");
-  if (!m_saveDataFile.Execute()) return;
-  const QString path = m_saveDataFile.FileName;
-  WaitCursor wait;
-  if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
-    ExportXlsxFile(m_sheet, path, Application::Instance().Settings());
-  } else {
-    ExportCsvFile(m_sheet, path, Application::Instance().Settings());
-  }
-  m_dataFile = path;
+  const TextSettings& settings = Application::Instance().Settings();
+  const SaveFormats formats{
+      {QStringLiteral("Excel ブック"), QStringLiteral(".xlsx"),
+       [&](const QString& path) { ExportXlsxFile(m_sheet, path, settings); }},
+      {QStringLiteral("CSV files"), QStringLiteral(".csv"),
+       [&](const QString& path) { ExportCsvFile(m_sheet, path, settings); }},
+  };
+  if (!SaveByEnding(m_saveDataFile, QStringLiteral("ファイル名"), formats, 1)) return;
+  m_dataFile = m_saveDataFile.FileName;
   ShowTitle();
   if (m_recovery) m_recovery->ContentInFile();
 }

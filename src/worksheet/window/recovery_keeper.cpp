@@ -1,11 +1,14 @@
 #include "worksheet/window/recovery_keeper.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <memory>
 #include <new>
 
 #include <QAbstractItemModel>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 
@@ -25,6 +28,24 @@ QString& Folder() {
 }
 
 const char16_t* const kQuestion = u"前回終了時に保存されていない入力があります。復元しますか？";
+
+// The line below the question that says which copy it offers: when it was written, the size of its
+// grid, and which of how many when there are several.
+QString CopyLine(const QDateTime& written, const Worksheet& sheet, std::size_t at, std::size_t count) {
+  QString line = QStringLiteral("復元用のコピー: %1 保存、変数 %2、データ %3 件")
+                     .arg(written.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                     .arg(std::max(0, sheet.ColCount() - 1))
+                     .arg(std::max(0, sheet.RowCount() - 2));
+  if (count > 1) line += QStringLiteral("（%1 件のうち %2 件目）").arg(count).arg(at + 1);
+  return line;
+}
+
+const QByteArray* BytesOf(const RecoverySections& sections, const QString& name) {
+  for (const RecoverySection& section : sections) {
+    if (section.name == name) return &section.bytes;
+  }
+  return nullptr;
+}
 
 QString DamagedCopyText(const QString& keptAs) {
   return QStringLiteral("前回終了時の入力を復元できません。復元用のコピーが壊れています。\n"
@@ -80,6 +101,45 @@ RecoveryKeeper::~RecoveryKeeper() {
   m_slot.reset();
 }
 
+void RecoveryKeeper::AddSection(Section section) {
+  m_sections.push_back(std::move(section));
+}
+
+void RecoveryKeeper::SectionChanged() {
+  ++m_edits;
+  if (!m_timer.isActive()) m_timer.start();
+}
+
+void RecoveryKeeper::SectionInFile(const QString& name) {
+  for (const Section& section : m_sections) {
+    if (section.name != name) continue;
+    const QByteArray bytes = section.save();
+    std::erase_if(m_sectionsInFile, [&](const RecoverySection& kept) { return kept.name == name; });
+    if (!bytes.isEmpty()) m_sectionsInFile.push_back({name, bytes});
+  }
+  // The next write removes the copy if nothing else holds content.
+  SectionChanged();
+}
+
+RecoverySections RecoveryKeeper::Sections() const {
+  RecoverySections sections;
+  for (const Section& section : m_sections) {
+    QByteArray bytes = section.save();
+    if (!bytes.isEmpty()) sections.push_back({section.name, std::move(bytes)});
+  }
+  return sections;
+}
+
+bool RecoveryKeeper::Keeping(const RecoverySections& sections) const {
+  if (m_dirty && !HoldsNothing(m_sheet)) return true;
+  // A section holds content no file has when a file has other bytes, or none.
+  for (const RecoverySection& section : sections) {
+    const QByteArray* inFile = BytesOf(m_sectionsInFile, section.name);
+    if (!inFile || *inFile != section.bytes) return true;
+  }
+  return false;
+}
+
 QString RecoveryKeeper::CopyPath() const {
   return m_slot ? m_slot->CopyPath() : QString();
 }
@@ -110,6 +170,11 @@ void RecoveryKeeper::ContentInFile() {
   m_timer.stop();
   m_writeWhenDone = false;
   m_columns.clear();
+  if (Keeping(Sections())) {
+    // The sections' content is in no file: the copy goes on, with the worksheet as it is now.
+    SectionChanged();
+    return;
+  }
   // A write under way removes its copy when it ends.
   if (!m_writing) ReleaseSlot();
 }
@@ -122,7 +187,7 @@ RecoveryCopyParts RecoveryKeeper::Parts() {
   for (std::size_t col = 0; col < m_columns.size(); ++col) {
     if (m_columns[col].isNull()) m_columns[col] = EncodeRecoveryColumn(m_sheet, static_cast<int>(col));
   }
-  return {EncodeRecoveryHead(m_sheet), m_columns};
+  return {EncodeRecoveryHead(m_sheet), m_columns, EncodeRecoverySections(m_sectionsWriting)};
 }
 
 bool RecoveryKeeper::MostColumnsStale() const {
@@ -136,7 +201,16 @@ bool RecoveryKeeper::MostColumnsStale() const {
 }
 
 void RecoveryKeeper::StartWrite() {
-  if (!m_dirty || m_written == m_edits || !HaveSlot()) return;
+  if (m_written == m_edits) return;
+  RecoverySections sections = Sections();
+  if (!Keeping(sections)) {
+    // Nothing to keep: no copy, which the disk now agrees with.
+    ReleaseSlot();
+    m_written = m_edits;
+    return;
+  }
+  if (!HaveSlot()) return;
+  m_sectionsWriting = std::move(sections);
   // After an edit that moved most columns' cells, a copy of the worksheet costs this thread less
   // than encoding them (about 0.6 of it); the keeper's thread encodes the copy and hands the
   // columns back.
@@ -161,10 +235,11 @@ void RecoveryKeeper::StartWrite() {
   const QString path = m_slot->CopyPath();
   m_writing = true;
   // The parts share their bytes with the keeper's columns, which later edits replace, never change.
-  m_writer.start([this, snapshot, parts = std::move(parts), edits, path]() mutable {
+  m_writer.start([this, snapshot, parts = std::move(parts), sections = m_sectionsWriting, edits,
+                  path]() mutable {
     QString error;
     try {
-      if (snapshot) parts = EncodeRecoveryParts(*snapshot);
+      if (snapshot) parts = EncodeRecoveryParts(*snapshot, sections);
       const int rows = snapshot ? snapshot->RowCount() : -1;
       snapshot.reset();
       WriteRecoveryCopy(parts, path);
@@ -196,11 +271,12 @@ void RecoveryKeeper::WriteDone(std::uint64_t edits, const QString& error, const 
   m_encodingAll = false;
   if (error.isEmpty()) {
     m_written = std::max(m_written, edits);
+    m_sectionsWritten = m_sectionsWriting;
     m_noted = false;
   } else {
     NoteWriteFailure(error);
   }
-  if (!m_dirty) {
+  if (!Keeping(Sections())) {
     ReleaseSlot();
   } else if (m_writeWhenDone) {
     m_writeWhenDone = false;
@@ -211,58 +287,97 @@ void RecoveryKeeper::WriteDone(std::uint64_t edits, const QString& error, const 
 
 void RecoveryKeeper::Flush() {
   m_writer.waitForDone();
-  if (!m_dirty) {
+  RecoverySections sections = Sections();
+  if (!Keeping(sections)) {
     ReleaseSlot();
     return;
   }
   m_timer.stop();
   m_writeWhenDone = false;
   // A write that has just ended may not have been told yet: the copy is written again.
-  if (m_written == m_edits && !m_writing) return;
+  if (m_written == m_edits && !m_writing && sections == m_sectionsWritten) return;
   if (!HaveSlot()) return;
   try {
+    m_sectionsWriting = std::move(sections);
     WriteRecoveryCopy(Parts(), m_slot->CopyPath());
     m_written = m_edits;
+    m_sectionsWritten = m_sectionsWriting;
     m_noted = false;
   } catch (const std::exception& failure) {
     NoteWriteFailure(MessageOf(failure));
   }
 }
 
-void RecoveryKeeper::OfferAbandonedCopy(const std::function<void(Worksheet&&)>& restore) {
-  if (m_dirty || m_slot) return;
-  std::vector<RecoverySlot> abandoned = RecoverySlot::Abandoned(m_folder);
-  for (RecoverySlot& slot : abandoned) {
-    Worksheet saved;
+std::optional<RecoveryKeeper::Recovered> RecoveryKeeper::ReadOffered(const RecoverySlot& slot) {
+  Recovered copy;
+  try {
+    WaitCursor wait;
+    copy.sheet = ReadRecoveryCopy(slot.CopyPath(), &copy.sections);
+  } catch (const DamagedRecoveryCopy&) {
+    QString keptAs = slot.CopyPath();
     try {
-      WaitCursor wait;
-      saved = ReadRecoveryCopy(slot.CopyPath());
-    } catch (const DamagedRecoveryCopy&) {
-      QString keptAs = slot.CopyPath();
-      try {
-        keptAs = slot.SetAside();
-      } catch (const RecoveryCopyFileError& failure) {
-        Note(QStringLiteral("壊れた復元用のコピーの名前を変えられません: ") +
-             QString::fromUtf8(failure.what()));
-      }
-      ShowMessage(DamagedCopyText(keptAs));
-      continue;
+      keptAs = slot.SetAside();
     } catch (const RecoveryCopyFileError& failure) {
-      Note(QStringLiteral("復元用のコピーを読み込めません: ") + QString::fromUtf8(failure.what()));
+      Note(QStringLiteral("壊れた復元用のコピーの名前を変えられません: ") +
+           QString::fromUtf8(failure.what()));
+    }
+    ShowMessage(DamagedCopyText(keptAs));
+    return std::nullopt;
+  } catch (const RecoveryCopyFileError& failure) {
+    Note(QStringLiteral("復元用のコピーを読み込めません: ") + QString::fromUtf8(failure.what()));
+    return std::nullopt;
+  }
+  return copy;
+}
+
+void RecoveryKeeper::OfferAbandonedCopy(const std::function<void(Worksheet&&)>& restore) {
+  if (m_slot || HoldsContentNoFileHas()) return;
+  // Every copy is read first, so that the question can say how many there are; only the first one
+  // to be offered is kept, the others are read again in their turn, one worksheet held at a time.
+  struct Offer {
+    RecoverySlot slot;
+    QDateTime written;
+  };
+  std::vector<Offer> offers;
+  std::optional<Recovered> first;
+  for (RecoverySlot& slot : RecoverySlot::Abandoned(m_folder)) {
+    std::optional<Recovered> copy = ReadOffered(slot);
+    if (!copy) continue;
+    // A copy of nothing (an earlier program's, which kept copies of an empty worksheet) goes unasked.
+    if (HoldsNothing(copy->sheet) && copy->sections.empty()) {
+      slot.RemoveCopy();
       continue;
     }
-    if (!AskYesNo(QString::fromUtf16(kQuestion))) {
-      // A question the program's end took away is no answer: the copy stays.
-      if (!Application::Instance().Terminated()) slot.RemoveCopy();
-      return;
+    const QDateTime written = QFileInfo(slot.CopyPath()).lastModified();
+    offers.push_back({std::move(slot), written});
+    if (!first) first = std::move(copy);
+  }
+  for (std::size_t at = 0; at < offers.size(); ++at) {
+    Offer& offer = offers[at];
+    std::optional<Recovered> copy = at == 0 ? std::move(first) : ReadOffered(offer.slot);
+    if (!copy) continue;
+    const QString question =
+        QString::fromUtf16(kQuestion) + u'\n' + CopyLine(offer.written, copy->sheet, at, offers.size());
+    if (!AskYesNo(question)) {
+      // A question the program's end took away is no answer: the copies stay.
+      if (Application::Instance().Terminated()) return;
+      offer.slot.RemoveCopy();
+      continue;
     }
+    // A copy this keeper began meanwhile gives way to the one restored.
+    m_writer.waitForDone();
+    ReleaseSlot();
     {
       NotTyping restoring(this);
-      restore(std::move(saved));
+      restore(std::move(copy->sheet));
     }
-    m_slot = std::move(slot);
+    for (const Section& section : m_sections) {
+      if (const QByteArray* bytes = BytesOf(copy->sections, section.name)) section.restore(*bytes);
+    }
+    m_slot = std::move(offer.slot);
     m_dirty = true;
     m_written = m_edits;
+    m_sectionsWritten = std::move(copy->sections);
     return;
   }
 }
@@ -280,6 +395,7 @@ bool RecoveryKeeper::HaveSlot() {
 
 void RecoveryKeeper::ReleaseSlot() {
   m_columns.clear();
+  m_sectionsWritten.clear();
   if (!m_slot) return;
   m_slot->RemoveCopy();
   m_slot.reset();

@@ -29,7 +29,9 @@ QString DefaultRecoveryFolder();
 // Keeps the recovery copy of a worksheet window's worksheet in the recovery folder
 // (worksheet/recovery_folder.h) while the worksheet holds content no file has: the cells typed or
 // pasted, the rows and columns added or deleted, and every change after them, until an import or
-// a CSV export completes.
+// a CSV export completes. A worksheet back in its first shape with every cell empty holds nothing
+// to keep. Beside the grid the copy keeps the sections that the layers above the worksheet add
+// (AddSection), whose content no file has either until they say otherwise.
 //
 // The copy is written at most kDelayMs after an edit: the first edit after a write starts the
 // delay, and edits during it do not put it off, so typing without a pause is written every
@@ -71,13 +73,32 @@ class RecoveryKeeper : public QObject {
     RecoveryKeeper* m_keeper;
   };
 
-  // The worksheet's content is a file's now (an import or a CSV export completed): the copy goes.
+  // A section of the copy that a layer above the worksheet keeps: save gives its bytes as they are
+  // now (empty: nothing to keep), restore takes the bytes of a copy restored. Sections are added
+  // before the copy is offered.
+  struct Section {
+    QString name;
+    std::function<QByteArray()> save;
+    std::function<void(const QByteArray&)> restore;
+  };
+  void AddSection(Section section);
+  // The content of a section has changed: the copy follows it, as it follows typing.
+  void SectionChanged();
+  // The content of section name, as it is now, is a file's (read from it or saved into it): unless
+  // it changes again, it holds nothing no file has.
+  void SectionInFile(const QString& name);
+
+  // The worksheet's content is a file's now (an import or a CSV export completed): the copy goes,
+  // unless a section holds content no file has.
   void ContentInFile();
 
-  // Asks, in the program's message box, whether to restore the newest copy that no running program
-  // keeps; a damaged copy is told of and set aside, and the next one is taken. Yes gives the copy's
-  // worksheet to restore and makes the copy this keeper's, the worksheet holding content no file
-  // has; No removes the copy. Nothing is asked when there is no copy, nor once the worksheet holds
+  // Asks, in the program's message box, whether to restore a copy that no running program keeps,
+  // the newest first, the question saying which copy (when it was written and the size of its
+  // grid) and, when there are several, which of how many; a damaged copy is told of and set aside,
+  // and a copy that holds nothing (a worksheet in its first shape, empty, and no section) is
+  // removed unasked. Yes gives the copy's worksheet to restore, its sections to theirs, and makes
+  // the copy this keeper's, the worksheet holding content no file has; No removes the copy and
+  // offers the next one. Nothing is asked when there is no copy, nor once the worksheet holds
   // content of its own.
   void OfferAbandonedCopy(const std::function<void(Worksheet&&)>& restore);
 
@@ -85,7 +106,7 @@ class RecoveryKeeper : public QObject {
   // is behind it; otherwise removes the copy.
   void Flush();
 
-  bool HoldsContentNoFileHas() const { return m_dirty; }
+  bool HoldsContentNoFileHas() const { return Keeping(Sections()); }
   // The file of this keeper's copy; empty while it has none.
   QString CopyPath() const;
 
@@ -105,6 +126,17 @@ class RecoveryKeeper : public QObject {
   // keeper's thread encoded (-1: none).
   void WriteDone(std::uint64_t edits, const QString& error, const RecoveryCopyParts& encoded,
                  int encodedRows);
+  struct Recovered {
+    Worksheet sheet;
+    RecoverySections sections;
+  };
+  // The copy of slot, or none: a damaged copy is told of and set aside, a copy that cannot be read
+  // costs a line on standard error.
+  std::optional<Recovered> ReadOffered(const RecoverySlot& slot);
+  // The sections as they are now, those with bytes only.
+  RecoverySections Sections() const;
+  // Whether the worksheet, with sections beside it, holds content no file has.
+  bool Keeping(const RecoverySections& sections) const;
   bool HaveSlot();
   void ReleaseSlot();
   // One line on standard error, until a copy is written again.
@@ -132,6 +164,11 @@ class RecoveryKeeper : public QObject {
   bool m_writing = false;
   bool m_writeWhenDone = false;
   bool m_noted = false;
+  std::vector<Section> m_sections;
+  // The sections as a file has them, and as the copy on the disk has them (and the write under way).
+  RecoverySections m_sectionsInFile;
+  RecoverySections m_sectionsWritten;
+  RecoverySections m_sectionsWriting;
 };
 
 } // namespace alphacalc

@@ -100,7 +100,10 @@ QVariant WorksheetModel::data(const QModelIndex& index, int role) const {
 
 bool WorksheetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole) return false;
-  m_sheet.SetCell(index.column() + 1, index.row() + 1, value.toString());
+  const QString text = value.toString();
+  // An editor left without typing hands the cell's own text back: nothing changes, nothing is told.
+  if (text == m_sheet.Cell(index.column() + 1, index.row() + 1)) return true;
+  m_sheet.SetCell(index.column() + 1, index.row() + 1, text);
   emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
   return true;
 }

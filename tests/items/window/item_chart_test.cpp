@@ -1,6 +1,7 @@
 #include "items/window/item_chart.h"
 
 #include <QApplication>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -57,6 +58,7 @@ ItemChartData LongLabels(int n) {
   data.markedName = QStringLiteral("削除するとα係数が上がる項目");
   data.referenceName = QStringLiteral("尺度のα係数");
   data.reference = 0.94195;
+  data.referenceValueInLegend = true;
   for (int i = 1; i <= n; ++i) {
     const double value = 0.9419 + (i % 3) * 0.0001;
     data.points.push_back({QStringLiteral("Q%1 私は仕事を最後まできちんとやり遂げるほうだと思う").arg(i),
@@ -150,13 +152,192 @@ TEST(ItemChart, FewShortLabelsStandSideBySideAndAreDrawnWhole) {
     EXPECT_LE(it->width, it->rect.width());
   }
   // Ticks by hand for 0.25 to 3: halves would take six steps, so whole numbers from 0 to 3; the
-  // reference in the user's decimal separator.
-  for (const char* tick : {"0", "1", "2", "3", "基準 1,000"}) {
+  // fixed reference named alone.
+  for (const char* tick : {"0", "1", "2", "3", "基準"}) {
     EXPECT_TRUE(std::any_of(style.drawn.begin(), style.drawn.end(), [&](const testing_paint::DrawnText& d) {
       return d.text == tick;
     })) << tick;
   }
   chart.setStyle(nullptr);
+}
+
+// What a chart of data draws at its minimum size: every text with its rectangle, and the chart's
+// rectangle. The image is kept under the build folder, named after the case, to be looked at.
+struct Drawing {
+  std::vector<testing_paint::DrawnText> texts;
+  QRect rect;
+  QSize minimum;
+
+  int Count(const QString& text) const {
+    return static_cast<int>(std::count_if(texts.begin(), texts.end(),
+                                          [&](const testing_paint::DrawnText& d) { return d.text == text; }));
+  }
+  // Every text inside the chart, whole in its rectangle, and apart from every other.
+  void ExpectEachWholeAndApart() const {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const testing_paint::DrawnText& d = texts[i];
+      EXPECT_LE(d.width, d.rect.width()) << d.text.toStdString();
+      EXPECT_TRUE(rect.contains(d.rect)) << d.text.toStdString();
+      for (std::size_t j = i + 1; j < texts.size(); ++j)
+        EXPECT_FALSE(d.rect.intersects(texts[j].rect))
+            << d.text.toStdString() << " / " << texts[j].text.toStdString();
+    }
+  }
+};
+
+Drawing Drawn(const ItemChartData& data, const QString& image) {
+  testing_paint::TextRecordingStyle style;
+  ItemChart chart;
+  chart.SetData(data);
+  chart.setStyle(&style);
+  chart.resize(chart.minimumSizeHint());
+  style.drawn.clear();
+  const QPixmap pixmap = chart.grab();
+  pixmap.save(QStringLiteral("item_chart_%1.png").arg(image));
+  Drawing drawing{style.drawn, chart.rect(), chart.minimumSizeHint()};
+  chart.setStyle(nullptr);
+  return drawing;
+}
+
+ItemChartData Items(int n, std::optional<double> reference) {
+  ItemChartData data;
+  data.title = QStringLiteral("項目を削除したときのω係数");
+  data.seriesName = QStringLiteral("削除時ω係数");
+  data.markedName = QStringLiteral("削除するとω係数が上がる項目");
+  data.reference = reference;
+  data.referenceName = QStringLiteral("尺度のω係数");
+  data.referenceValueInLegend = true;
+  for (int i = 1; i <= n; ++i)
+    data.points.push_back({QStringLiteral("Q%1").arg(i), 0.5 + 0.1 * (i % 3), i == 3});
+  return data;
+}
+
+TEST(ItemChart, EachAxisHasItsTitleBesideItsTicksInEitherLayout) {
+  const struct {
+    const char* name;
+    int points;
+    bool connected;
+    QString valueTitle, pointTitle; // given (empty: the defaults)
+    QString valueShown, pointShown;
+    bool rows;
+  } cases[] = {
+      // The defaults: the series' name for the values, the items (a joined series: the components).
+      {"side_by_side", 5, false, "", "", "削除時ω係数", "項目", false},
+      {"down_the_side", 20, false, "", "", "削除時ω係数", "項目", true},
+      {"scree", 5, true, "", "", "削除時ω係数", "成分", false},
+      {"titles_given", 20, false, "ω係数", "質問項目", "ω係数", "質問項目", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ItemChartData data = Items(c.points, 0.6);
+    data.connected = c.connected;
+    data.valueTitle = c.valueTitle;
+    data.pointTitle = c.pointTitle;
+    const Drawing drawing = Drawn(data, QStringLiteral("axes_%1").arg(QString::fromUtf8(c.name)));
+    EXPECT_EQ(drawing.Count(c.pointShown), 1);
+    // The series' name also stands in the legend when it is the value axis's title.
+    EXPECT_EQ(drawing.Count(c.valueShown), c.valueTitle.isEmpty() ? 2 : 1);
+    drawing.ExpectEachWholeAndApart();
+    // The value axis's title lies beyond its tick labels: under the lower ones down the side, above
+    // the upper ones side by side; the points' title heads the labels, or lies under them.
+    const auto rectOf = [&](const QString& text, bool last) {
+      QRect found;
+      for (const testing_paint::DrawnText& d : drawing.texts) {
+        if (d.text == text && (found.isNull() || last)) found = d.rect;
+      }
+      return found;
+    };
+    const QRect valueTitle = rectOf(c.valueShown, true);
+    // Ticks by hand for 0.5 to 0.7: steps of 0.05.
+    const QRect lowTick = rectOf(QStringLiteral("0.50"), true);
+    const QRect highTick = rectOf(QStringLiteral("0.70"), false);
+    const QRect firstLabel = rectOf(QStringLiteral("Q1"), false);
+    const QRect pointTitle = rectOf(c.pointShown, false);
+    ASSERT_FALSE(lowTick.isNull() || highTick.isNull() || firstLabel.isNull());
+    if (c.rows) {
+      EXPECT_GT(valueTitle.top(), lowTick.bottom());
+      EXPECT_LT(pointTitle.bottom(), firstLabel.top());
+      EXPECT_EQ(pointTitle.right(), firstLabel.right()) << "over the labels, as they are aligned";
+    } else {
+      EXPECT_LT(valueTitle.bottom(), highTick.top());
+      EXPECT_GT(pointTitle.top(), firstLabel.bottom());
+    }
+  }
+}
+
+TEST(ItemChart, TheLegendNamesAFixedLineAloneAndAFigureWithItsValue) {
+  // The legend's texts by hand: values 0.5 to 0.7 with the line inside give ticks 0.50 to 0.70 in
+  // steps of 0.05, so the line's value with three decimals, in the user's separator.
+  const struct {
+    const char* name;
+    double reference;
+    const char* referenceName;
+    bool valueInLegend;
+    const char* legend;
+  } cases[] = {
+      {"the scale's figure", 0.6, "尺度のω係数", true, "尺度のω係数 0,600"},
+      {"zero", 0.6, "ゼロ", false, "ゼロ"},
+      {"an eigenvalue of one", 0.6, "固有値 1", false, "固有値 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ItemChartData data = Items(5, c.reference);
+    data.referenceName = QString::fromUtf8(c.referenceName);
+    data.referenceValueInLegend = c.valueInLegend;
+    data.decimalSeparator = QLatin1Char(',');
+    const Drawing drawing = Drawn(data, QStringLiteral("legend"));
+    EXPECT_EQ(drawing.Count(QString::fromUtf8(c.legend)), 1);
+    // The legend's row: the dots, the marked dot (Q3 is marked), the line; nothing else there.
+    const int legendTop = std::find_if(drawing.texts.begin(), drawing.texts.end(), [](const auto& d) {
+                            return d.text == QStringLiteral("削除するとω係数が上がる項目");
+                          })->rect.top();
+    QStringList legend;
+    for (const testing_paint::DrawnText& d : drawing.texts) {
+      if (d.rect.top() == legendTop) legend << d.text;
+    }
+    EXPECT_EQ(legend,
+              (QStringList{"削除時ω係数", "削除するとω係数が上がる項目", QString::fromUtf8(c.legend)}));
+  }
+}
+
+TEST(ItemChart, NoPointWithAValueGivesTheMessageAndAnAxisCloseAroundTheReference) {
+  // Seventy items without omega if deleted (not computed past sixty), the scale's omega 0.95.
+  ItemChartData data = Items(70, 0.95);
+  for (ChartPoint& point : data.points) {
+    point.value.reset();
+    point.marked = false;
+  }
+  data.noValuesText = QStringLiteral("項目が 60 を超えるため計算していません");
+  ItemChart chart;
+  chart.SetData(data);
+  // By hand: 0.95 and a twentieth of it either side, 0.9025 to 0.9975, in steps of 0.02.
+  const std::vector<double> ticks = chart.Ticks().values;
+  ASSERT_EQ(ticks.size(), 6u);
+  EXPECT_DOUBLE_EQ(ticks.front(), 0.9);
+  EXPECT_DOUBLE_EQ(ticks.back(), 1.0);
+  const Drawing drawing = Drawn(data, QStringLiteral("no_values_70_items"));
+  EXPECT_EQ(drawing.Count(data.noValuesText), 1);
+  EXPECT_EQ(drawing.Count(QStringLiteral("—")), 0);
+  EXPECT_EQ(drawing.Count(QStringLiteral("Q1")), 0) << "no row of an item without its value";
+  for (const char* tick : {"0.90", "0.92", "1.00"})
+    EXPECT_EQ(drawing.Count(QString::fromUtf8(tick)), 1) << tick;
+  // The legend has the line alone, with the value a decimal beyond the ticks'; the axis its title.
+  EXPECT_EQ(drawing.Count(QStringLiteral("尺度のω係数 0.950")), 1);
+  EXPECT_EQ(drawing.Count(QStringLiteral("削除時ω係数")), 1);
+  EXPECT_EQ(drawing.Count(QStringLiteral("削除するとω係数が上がる項目")), 0);
+  drawing.ExpectEachWholeAndApart();
+  // The title, the legend, the message's four lines and the axis: some twelve lines, not seventy rows.
+  EXPECT_LT(drawing.minimum.height(), 15 * QFontMetrics(chart.font()).height());
+
+  // Neither values nor a line: the message alone, the default one when none is given.
+  data.reference.reset();
+  data.noValuesText.clear();
+  const Drawing bare = Drawn(data, QStringLiteral("no_values_no_line"));
+  QStringList texts;
+  for (const testing_paint::DrawnText& d : bare.texts)
+    texts << d.text;
+  EXPECT_EQ(texts, (QStringList{"項目を削除したときのω係数", "表示できる値がありません"}));
+  bare.ExpectEachWholeAndApart();
 }
 
 } // namespace

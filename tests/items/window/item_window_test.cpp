@@ -2,10 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,8 +18,11 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -25,12 +31,16 @@
 #include "items/item_report.h"
 #include "items/item_tables.h"
 #include "items/window/item_chart.h"
+#include "support/drawn_text.h"
+#include "support/drawn_window.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/responders.h"
 #include "support/worksheet_window.h"
 #include "textio/code_page.h"
+#include "textio/number_fields.h"
 #include "textio/number_text.h"
+#include "worksheet/csv.h"
 #include "worksheet/import.h"
 #include "worksheet/spreadsheet_import.h"
 #include "worksheet/window/frdrawdt.h"
@@ -80,24 +90,37 @@ class ItemWindowTest : public testing_window::WorksheetWindowFixture {
     const QList<ItemAnalysisWindow*> windows = AnalysisWindows();
     return windows.size() == 1 ? windows[0] : nullptr;
   }
-  // The coefficient table's row whose first cell is name and whose method is method.
-  QList<QString> CoefficientRow(ItemAnalysisWindow* w, const QString& name,
-                                const QString& method = {}) const {
+  // A figure as the window shows it: 3 decimals unless the setting says otherwise, no sign on a
+  // figure that rounds to zero.
+  QString Shown(const std::optional<double>& value, int decimals = 3) const {
+    if (!value) return QStringLiteral("—");
+    QString text = QString::fromStdString(RealField(static_cast<long double>(*value), 0, decimals));
+    if (text.startsWith('-') && text.count('0') == text.size() - 2) text.remove(0, 1);
+    return text.replace(QLatin1Char('.'), m_application.Settings().decimalSeparator);
+  }
+  QString Interval(const std::optional<double>& lower, const std::optional<double>& upper) const {
+    return Shown(lower) + " ～ " + Shown(upper);
+  }
+  // The coefficient table's row of this coefficient, cell by cell.
+  QList<QString> CoefficientRow(ItemAnalysisWindow* w, const QString& name) const {
     for (int row = 0; row < w->CoefficientModel->rowCount(); ++row) {
       if (w->CoefficientModel->item(row, 0)->text() != name) continue;
-      if (!method.isEmpty() && w->CoefficientModel->item(row, 5)->text() != method) continue;
       QList<QString> texts;
       for (int column = 0; column < w->CoefficientModel->columnCount(); ++column)
         texts << w->CoefficientModel->item(row, column)->text();
       return texts;
     }
     ADD_FAILURE() << name.toStdString() << " not in the table";
-    return QList<QString>(6);
+    return QList<QString>(w->CoefficientModel->columnCount());
   }
-  QString Fixed(const std::optional<double>& value) const {
-    return value ? FormatFixed(static_cast<long double>(*value), m_application.Settings().decimalSeparator)
-                 : QStringLiteral("—");
+  QStringList Titles(const QStandardItemModel* model) const {
+    QStringList titles;
+    for (int column = 0; column < model->columnCount(); ++column)
+      titles << model->horizontalHeaderItem(column)->text();
+    return titles;
   }
+  // Lets the window take what was just changed: its analysis again waits for the change to be told.
+  static void Settle() { QCoreApplication::processEvents(); }
 
   QList<ItemAnalysisWindow*> AnalysisWindows() const { return m_window->findChildren<ItemAnalysisWindow*>(); }
 
@@ -114,10 +137,10 @@ TEST_F(ItemWindowTest, CtrlIOpensTheWindowWithTheTableMarkedRowsAndTheChart) {
   EXPECT_EQ(w->windowTitle(), "項目分析");
   EXPECT_TRUE(m_user.messages.empty());
   // Alpha 3/14 by hand; Q1's corrected item-total correlation is -0.25 / sqrt(1.25 * 2.75) < 0.
-  EXPECT_TRUE(w->ScaleLabel->text().contains("クロンバックのα係数 = 0.21429"));
+  EXPECT_TRUE(w->ScaleLabel->text().contains("クロンバックのα係数 = 0.214"));
   ASSERT_EQ(w->ItemModel->rowCount(), 3);
   EXPECT_EQ(w->ItemModel->item(0, 0)->text(), "Q1");
-  EXPECT_EQ(w->ItemModel->item(0, 4)->text(), "-0.1348400");
+  EXPECT_EQ(w->ItemModel->item(0, 4)->text(), "-0.135");
   for (int row = 0; row < 3; ++row) {
     const bool marked = w->ItemModel->item(row, 3)->background().style() != Qt::NoBrush;
     EXPECT_EQ(marked, row == 0) << row;
@@ -135,6 +158,7 @@ TEST_F(ItemWindowTest, CtrlIOpensTheWindowWithTheTableMarkedRowsAndTheChart) {
   }
   ASSERT_TRUE(chart.reference);
   EXPECT_NEAR(*chart.reference, 3.0 / 14, 1e-15);
+  EXPECT_TRUE(chart.referenceValueInLegend);
   EXPECT_EQ(w->Chart->Ticks().values, (std::vector<double>{-1.5, -1, -0.5, 0, 0.5, 1}));
   EXPECT_FALSE(w->Chart->RowsDownTheSide());
 }
@@ -225,26 +249,31 @@ TEST_F(ItemWindowTest, CtrlIOnColumnsSelectedByTheirTitlesAnalysesJustThose) {
   EXPECT_TRUE(m_user.messages.empty());
 }
 
-TEST_F(ItemWindowTest, ConversionErrorsAndFaultsShowAsTheCalculationShowsThemAndNoWindowOpens) {
+TEST_F(ItemWindowTest, ConversionErrorsFaultsAndAnEmptyWorksheetAreToldAndNoWindowOpens) {
   const struct {
     const char* name;
     std::vector<std::vector<const char*>> rows;
     MessageResponder::Kind kind;
     const char* text;
   } cases[] = {
-      {"a text that is no number",
+      {"a text that is no number, as the calculation tells it",
        {{"a", "b"}, {"1", "2"}, {"2", "x"}},
        MessageResponder::Kind::Message,
        "データ・エラー ===> 2 番目 - 第 2 変数  ===> x"},
-      {"an empty cell",
-       {{"a", "b"}, {"", "2"}, {"2", "3"}},
-       MessageResponder::Kind::Message,
-       "データ・エラー ===> 1 番目 - 第 1 変数  ===> "},
       // One observation: every covariance is 0, and alpha's 0 / 0 faults.
       {"one observation",
        {{"a", "b"}, {"1", "2"}},
        MessageResponder::Kind::Error,
        "不正な浮動小数点数演算命令."},
+      {"values all blank",
+       {{"a", "b"}, {"", " "}, {" ", ""}},
+       MessageResponder::Kind::Error,
+       "分析する値がありません。ワークシートに値を入力するか、データファイルを開いてください."},
+      // A grid without observations has no column of values to select (an import can leave it so).
+      {"no observation",
+       {{"a", "b"}},
+       MessageResponder::Kind::Error,
+       "分析する値がありません。ワークシートに値を入力するか、データファイルを開いてください."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -256,6 +285,63 @@ TEST_F(ItemWindowTest, ConversionErrorsAndFaultsShowAsTheCalculationShowsThemAnd
     EXPECT_EQ(m_user.messages[0].text, QString::fromUtf8(c.text));
     EXPECT_TRUE(AnalysisWindows().isEmpty());
   }
+}
+
+TEST_F(ItemWindowTest, TheNewWorksheetAsItStartsIsToldToHaveNoValue) {
+  // Two variables, one observation, every cell as the first activation leaves it.
+  QTest::keyClick(Grid(), Qt::Key_I, Qt::ControlModifier);
+  ASSERT_EQ(m_user.messages.size(), 1u);
+  EXPECT_EQ(m_user.messages[0].text,
+            "分析する値がありません。ワークシートに値を入力するか、データファイルを開いてください.");
+  EXPECT_TRUE(AnalysisWindows().isEmpty());
+}
+
+TEST_F(ItemWindowTest, AnEmptyCellIsNamedByItsLabelAndTheObservationsWithOneCanBeLeftOut) {
+  // b is empty in observation 3 (and a in observation 5).
+  Fill({{"a", "b", "c"},
+        {"1", "2", "2"},
+        {"2", "3", "3"},
+        {"3", "", "4"},
+        {"4", "4", "5"},
+        {"", "5", "5"},
+        {"2", "2", "3"}});
+  const QString said = "観測 3 の変数「b」(第 2 変数) のセルが空です";
+  const QString asked = said + "。\n空のセルがある観測を除いて (リストワイズ削除) 分析しますか?";
+  // いいえ: nothing opens, nothing more is said.
+  m_user.WillAnswerQuestion(false);
+  QTest::keyClick(Grid(), Qt::Key_I, Qt::ControlModifier);
+  ASSERT_EQ(m_user.messages.size(), 1u);
+  EXPECT_EQ(m_user.messages[0].kind, MessageResponder::Kind::Question);
+  EXPECT_EQ(m_user.messages[0].text, asked);
+  EXPECT_TRUE(AnalysisWindows().isEmpty());
+
+  // はい: the analysis of the four complete observations, listwise, as the window's choice says.
+  m_user.messages.clear();
+  m_user.WillAnswerQuestion(true);
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(m_user.messages.size(), 1u);
+  EXPECT_EQ(w->Analysis().observations, 4);
+  EXPECT_EQ(w->Analysis().dropped, 2);
+  EXPECT_EQ(w->Options().missing, MissingData::Listwise);
+  EXPECT_EQ(w->MissingChoice->currentText(), "リストワイズ削除");
+  const ItemAnalysis listwise =
+      AnalyseWorksheet(Sheet(), MissingData::Listwise, 0.95L, m_application.Settings());
+  EXPECT_EQ(w->Analysis().alpha, listwise.alpha);
+
+  // The first choice again: the same words in the error box, and the window stays as it was.
+  m_user.messages.clear();
+  w->MissingChoice->setCurrentIndex(0);
+  Settle();
+  ASSERT_EQ(m_user.messages.size(), 1u);
+  EXPECT_EQ(m_user.messages[0].kind, MessageResponder::Kind::Error);
+  EXPECT_EQ(m_user.messages[0].text, said + ".");
+  EXPECT_EQ(w->MissingChoice->currentText(), "リストワイズ削除");
+  EXPECT_EQ(w->Analysis().dropped, 2);
+  // Every way of handling them is offered, each described.
+  ASSERT_EQ(w->MissingChoice->count(), static_cast<int>(MissingDataChoices().size()));
+  for (int i = 0; i < w->MissingChoice->count(); ++i)
+    EXPECT_FALSE(w->MissingChoice->itemData(i, Qt::ToolTipRole).toString().isEmpty()) << i;
 }
 
 TEST_F(ItemWindowTest, CopiesTheTableSavesTextOrCsvAndClosingEndsNothing) {
@@ -271,21 +357,42 @@ TEST_F(ItemWindowTest, CopiesTheTableSavesTextOrCsvAndClosingEndsNothing) {
 
   const QString csv = m_dir.filePath("items.CSV");
   const QString text = m_dir.filePath("items.txt");
+  const QString json = m_dir.filePath("items.Json");
+  const QString other = m_dir.filePath("items.out");
   m_user.WillAnswer(csv);
   QTest::mouseClick(w->SaveButton, Qt::LeftButton);
   m_user.WillAnswer(std::nullopt);
   QTest::mouseClick(w->SaveButton, Qt::LeftButton);
   m_user.WillAnswer(text);
   QTest::mouseClick(w->SaveButton, Qt::LeftButton);
-  ASSERT_EQ(m_user.prompts.size(), 3u);
+  m_user.WillAnswer(json);
+  QTest::mouseClick(w->SaveButton, Qt::LeftButton);
+  m_user.WillAnswer(other);
+  QTest::mouseClick(w->SaveButton, Qt::LeftButton);
+  ASSERT_EQ(m_user.prompts.size(), 5u);
   EXPECT_TRUE(m_user.prompts[0].save);
+  // Every format the window writes is offered.
   EXPECT_EQ(m_user.prompts[0].filter,
-            "テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
-  // The CSV's first columns, then the columns of the coefficients beyond alpha.
-  const std::string saved = testing_files::Content(csv);
-  EXPECT_EQ(saved.rfind("label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted,", 0), 0u) << saved;
-  EXPECT_NE(saved.find("\r\nQ1,"), std::string::npos) << saved;
+            "テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv|JSON (*.json)|*.json|Excel ブック (*.xlsx)|*.xlsx");
+  // Each file as `alphacalc-cli items --format …` writes it of the same worksheet (which saves
+  // the analysis of AnalyseWorksheet with SaveItemAnalysis); any other name the text report.
+  const ItemAnalysis cli = Analysed(ReverseItems::None);
+  const struct {
+    QString path;
+    ItemsFormat format;
+  } saved[] = {{csv, ItemsFormat::Csv},
+               {text, ItemsFormat::Text},
+               {json, ItemsFormat::Json},
+               {other, ItemsFormat::Text}};
+  for (const auto& file : saved) {
+    SCOPED_TRACE(file.path.toStdString());
+    const QString expected = m_dir.filePath("expected");
+    SaveItemAnalysis(cli, expected, file.format, m_application.Settings());
+    EXPECT_EQ(testing_files::Content(file.path), testing_files::Content(expected));
+  }
+  EXPECT_EQ(testing_files::Content(csv).rfind("label,mean,sd,r,r_drop,alpha_if_deleted,", 0), 0u);
   EXPECT_TRUE(testing_files::ReportLines(text).contains("クロンバックのα係数 =  0.21429"));
+  EXPECT_EQ(testing_files::Content(json).rfind("{\"items\": 3, ", 0), 0u) << testing_files::Content(json);
   // A name ending in ".xlsx" gives the workbook (its content: tests/items/item_xlsx_test.cpp).
   const QString xlsx = m_dir.filePath("items.XLSX");
   m_user.WillAnswer(xlsx);
@@ -306,22 +413,22 @@ TEST_F(ItemWindowTest, CopiesTheTableSavesTextOrCsvAndClosingEndsNothing) {
   EXPECT_TRUE(m_window->isVisible());
 }
 
-TEST_F(ItemWindowTest, TheCoefficientTableShowsTheAnalysisFiguresWithTheirIntervalsAndMethods) {
+TEST_F(ItemWindowTest, TheCoefficientTableHasOneRowACoefficientWithItsIntervalsSideBySide) {
   FillReverseKeyed();
   ItemAnalysisWindow* w = OpenAnalysis();
   ASSERT_NE(w, nullptr);
   const ItemAnalysis& a = w->Analysis();
   const GuttmanLambdas& raw = a.reliability.raw;
   const GuttmanLambdas& standard = a.reliability.standardized;
-  EXPECT_EQ(w->CoefficientModel->horizontalHeaderItem(3)->text(), "下限 (95%)");
-  EXPECT_EQ(CoefficientRow(w, "α係数 (λ3)", "Feldt"),
-            (QList<QString>{"α係数 (λ3)", Fixed(static_cast<double>(a.alpha)),
-                            Fixed(static_cast<double>(*a.standardizedAlpha)),
-                            Fixed(static_cast<double>(*a.ciLower)), Fixed(static_cast<double>(*a.ciUpper)),
-                            "Feldt"}));
+  EXPECT_EQ(Titles(w->CoefficientModel), (QStringList{"係数", "素点", "標準化", "95% 区間 (Feldt)",
+                                                      "95% 区間 (Duhachek)", "95% 区間 (デルタ法)"}));
+  // Alpha once, with Feldt's and Duhachek's intervals.
   EXPECT_EQ(
-      CoefficientRow(w, "α係数 (λ3)", "Duhachek (漸近)").mid(3, 2),
-      (QList<QString>{Fixed(a.reliability.alphaInterval.lower), Fixed(a.reliability.alphaInterval.upper)}));
+      CoefficientRow(w, "α係数 (λ3)"),
+      (QList<QString>{"α係数 (λ3)", Shown(static_cast<double>(a.alpha)),
+                      Shown(static_cast<double>(*a.standardizedAlpha)),
+                      Interval(static_cast<double>(*a.ciLower), static_cast<double>(*a.ciUpper)),
+                      Interval(a.reliability.alphaInterval.lower, a.reliability.alphaInterval.upper), ""}));
   const struct {
     const char* name;
     std::optional<double> raw, standardized;
@@ -335,27 +442,29 @@ TEST_F(ItemWindowTest, TheCoefficientTableShowsTheAnalysisFiguresWithTheirInterv
                  {"GLB", raw.glb, standard.glb}};
   for (const auto& lambda : lambdas) {
     SCOPED_TRACE(lambda.name);
-    const QList<QString> row = CoefficientRow(w, QString::fromUtf8(lambda.name));
-    EXPECT_EQ(row[1], Fixed(lambda.raw));
-    EXPECT_EQ(row[2], Fixed(lambda.standardized));
+    EXPECT_EQ(CoefficientRow(w, QString::fromUtf8(lambda.name)),
+              (QList<QString>{QString::fromUtf8(lambda.name), Shown(lambda.raw), Shown(lambda.standardized),
+                              "", "", ""}));
   }
-  // Four items split three ways into halves of two.
-  EXPECT_EQ(CoefficientRow(w, "GLB")[5], "");
-  EXPECT_EQ(CoefficientRow(w, "λ4 (折半法の最大)")[5], "3 通りの折半");
   const OmegaFit& omega = a.reliability.omega;
   EXPECT_EQ(CoefficientRow(w, "ω (合計)"),
-            (QList<QString>{"ω (合計)", Fixed(omega.total), "—", Fixed(omega.lower), Fixed(omega.upper),
-                            omega.heywood ? "不適解 (区間なし)" : "デルタ法"}));
+            (QList<QString>{"ω (合計)", Shown(omega.total), "—", "", "",
+                            omega.lower || omega.upper ? Interval(omega.lower, omega.upper) : "—"}));
+  EXPECT_EQ(w->CoefficientModel->rowCount(), 10);
+  // Four items split three ways into halves of two: said in the notes.
+  EXPECT_TRUE(w->NotesLabel->text().split('\n').contains(
+      "折半法の係数 (λ4, β, 平均) は 3 通りの折半から求めました (すべての折半)"))
+      << w->NotesLabel->text().toStdString();
   // The items' further figures beside the report's columns.
   const int first = static_cast<int>(ItemTableTitles().size());
   EXPECT_EQ(w->ItemModel->horizontalHeaderItem(first + 4)->text(), "第1主成分負荷");
   for (int j = 0; j < 4; ++j) {
     const ItemStatistics& item = a.items[static_cast<std::size_t>(j)];
-    EXPECT_EQ(w->ItemModel->item(j, first)->text(), Fixed(item.omegaIfDeleted));
-    EXPECT_EQ(w->ItemModel->item(j, first + 1)->text(), Fixed(item.lambda2IfDeleted));
-    EXPECT_EQ(w->ItemModel->item(j, first + 2)->text(), Fixed(item.lambda6IfDeleted));
-    EXPECT_EQ(w->ItemModel->item(j, first + 3)->text(), Fixed(item.glbIfDeleted));
-    EXPECT_EQ(w->ItemModel->item(j, first + 4)->text(), Fixed(item.pc1Loading));
+    EXPECT_EQ(w->ItemModel->item(j, first)->text(), Shown(item.omegaIfDeleted));
+    EXPECT_EQ(w->ItemModel->item(j, first + 1)->text(), Shown(item.lambda2IfDeleted));
+    EXPECT_EQ(w->ItemModel->item(j, first + 2)->text(), Shown(item.lambda6IfDeleted));
+    EXPECT_EQ(w->ItemModel->item(j, first + 3)->text(), Shown(item.glbIfDeleted));
+    EXPECT_EQ(w->ItemModel->item(j, first + 4)->text(), Shown(item.pc1Loading));
   }
   // The copy carries the coefficients in full precision.
   QTest::mouseClick(w->CopyButton, Qt::LeftButton);
@@ -388,12 +497,13 @@ TEST_F(ItemWindowTest, ACheckBoxReversesItsItemAsTheReverseOptionDoesAndTheSugge
   // Q2's box, as the view sets it when clicked.
   ASSERT_TRUE(w->ItemModel->item(1, 0)->isCheckable());
   w->ItemModel->setData(w->ItemModel->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+  Settle();
   sameAnalysis(w->Analysis(), Analysed(ReverseItems::Listed, {"Q2"}));
   EXPECT_EQ(w->ItemModel->item(1, 0)->checkState(), Qt::Checked);
   EXPECT_TRUE(
       w->NotesLabel->text().split('\n').contains("逆転の提案 (元の項目の第1主成分への負荷量が負): Q4"));
   EXPECT_NE(w->CoefficientModel->item(0, 1)->text(),
-            Fixed(static_cast<double>(Analysed(ReverseItems::None).alpha)));
+            Shown(static_cast<double>(Analysed(ReverseItems::None).alpha)));
 
   // The suggestion reverses exactly Q4, Q2 back as given.
   QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
@@ -410,6 +520,7 @@ TEST_F(ItemWindowTest, ACheckBoxReversesItsItemAsTheReverseOptionDoesAndTheSugge
 
   // Unchecking it analyses the items as given again.
   w->ItemModel->setData(w->ItemModel->index(3, 0), Qt::Unchecked, Qt::CheckStateRole);
+  Settle();
   sameAnalysis(w->Analysis(), Analysed(ReverseItems::None));
   EXPECT_TRUE(m_user.messages.empty());
 }
@@ -420,6 +531,7 @@ TEST_F(ItemWindowTest, EachCheckBoxReversesItsOwnItemWhenTwoShareALabel) {
   ASSERT_NE(w, nullptr);
   // The second "Q" is reversed, not the first; the box of the first stays clear.
   w->ItemModel->setData(w->ItemModel->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+  Settle();
   ASSERT_EQ(w->Analysis().items.size(), 4u);
   for (int j = 0; j < 4; ++j) {
     EXPECT_EQ(w->Analysis().items[j].reversed, j == 1) << j;
@@ -431,8 +543,19 @@ TEST_F(ItemWindowTest, EachCheckBoxReversesItsOwnItemWhenTwoShareALabel) {
   ASSERT_TRUE(w->Analysis().items[1].mean);
   EXPECT_NEAR(static_cast<double>(*w->Analysis().items[1].mean), 6.0 - 3.1, 1e-12);
   EXPECT_NE(w->Analysis().alpha, given.alpha);
-  // Then the first as well: both boxes checked, both items reversed.
-  w->ItemModel->setData(w->ItemModel->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+  // Then the first as well, through the view (the space key on its box): both boxes checked, both
+  // items reversed. The table is refilled only once the view has been told of the change: the
+  // model's own signals end on the rows they began with.
+  QStandardItem* first = w->ItemModel->item(0, 0);
+  bool refilledUnderTheModel = false;
+  QObject::connect(w->ItemModel, &QStandardItemModel::itemChanged, w, [&](QStandardItem* changed) {
+    refilledUnderTheModel |= w->ItemModel->item(0, 0) != changed;
+  });
+  w->ItemTable->setCurrentIndex(w->ItemModel->index(0, 0));
+  QTest::keyClick(w->ItemTable, Qt::Key_Space);
+  EXPECT_EQ(w->ItemModel->item(0, 0), first);
+  EXPECT_FALSE(refilledUnderTheModel);
+  Settle();
   for (int j = 0; j < 4; ++j)
     EXPECT_EQ(w->Analysis().items[j].reversed, j < 2) << j;
   EXPECT_TRUE(m_user.messages.empty());
@@ -455,6 +578,9 @@ TEST_F(ItemWindowTest, TheChartShowsTheChosenStatistic) {
     omegas.push_back(item.omegaIfDeleted);
   EXPECT_EQ(values(), omegas);
   EXPECT_EQ(w->Chart->Data().reference, a.reliability.omega.total);
+  // The scale's figure is named with its value; the fixed lines below (zero, an eigenvalue of 1)
+  // by their names alone.
+  EXPECT_TRUE(w->Chart->Data().referenceValueInLegend);
 
   w->ChartChoice->setCurrentIndex(2);
   std::vector<std::optional<double>> loadings;
@@ -462,6 +588,7 @@ TEST_F(ItemWindowTest, TheChartShowsTheChosenStatistic) {
     loadings.push_back(item.pc1Loading);
   EXPECT_EQ(values(), loadings);
   EXPECT_EQ(w->Chart->Data().reference, 0.0);
+  EXPECT_FALSE(w->Chart->Data().referenceValueInLegend);
   for (std::size_t j = 0; j < 4; ++j)
     EXPECT_EQ(w->Chart->Data().points[j].marked, j == 3) << j;
 
@@ -475,11 +602,311 @@ TEST_F(ItemWindowTest, TheChartShowsTheChosenStatistic) {
   }
   EXPECT_TRUE(w->Chart->Data().connected);
   EXPECT_EQ(w->Chart->Data().reference, 1.0);
+  EXPECT_FALSE(w->Chart->Data().referenceValueInLegend);
 
   // The choice stays when the analysis changes.
   QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
   EXPECT_EQ(w->Chart->Data().points.size(), eigenvalues.size());
   EXPECT_TRUE(w->Chart->Data().connected);
+}
+
+TEST_F(ItemWindowTest, TheSettingsAnalyseAgainAtOnce) {
+  Grid()->Replace([&] {
+    ImportCsvFile(Sheet(), testing_files::FixtureOf("items", "reverse_keyed.csv"), m_application.Settings());
+  });
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->LevelBox->value(), 95.0);
+  // 90 %: Feldt's interval as tests/items/reference/items_reference.py gives it
+  // (reverse_keyed_level_90.expected.json), the titles at the level.
+  w->LevelBox->setValue(90.0);
+  Settle();
+  EXPECT_EQ(w->Analysis().level, 0.9L);
+  ASSERT_TRUE(w->Analysis().ciLower && w->Analysis().ciUpper);
+  EXPECT_NEAR(static_cast<double>(*w->Analysis().ciLower), -1.6215886237878745, 1e-12);
+  EXPECT_NEAR(static_cast<double>(*w->Analysis().ciUpper), 0.6931840229819417, 1e-12);
+  EXPECT_EQ(w->CoefficientModel->horizontalHeaderItem(3)->text(), "90% 区間 (Feldt)");
+  EXPECT_TRUE(m_user.messages.empty());
+  // The saved report says the same level.
+  const QString json = m_dir.filePath("level.json");
+  m_user.WillAnswer(json);
+  QTest::mouseClick(w->SaveButton, Qt::LeftButton);
+  const QJsonObject saved =
+      QJsonDocument::fromJson(QByteArray::fromStdString(testing_files::Content(json))).object();
+  EXPECT_EQ(saved["alpha_ci"].toObject()["level"].toDouble(), 0.9);
+}
+
+TEST_F(ItemWindowTest, ThreeDecimalsShowUnlessSetAndTheCopyKeepsEveryDigit) {
+  FillWorkedExample();
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  // Alpha 3/14 = 0.2142857..., by hand; Q1's mean 3.5 and SD sqrt(5/3) = 1.2909944...
+  EXPECT_EQ(CoefficientRow(w, "α係数 (λ3)")[1], "0.214");
+  EXPECT_EQ(w->ItemModel->item(0, 1)->text(), "3.500");
+  EXPECT_EQ(w->ItemModel->item(0, 2)->text(), "1.291");
+  // lambda2 without Q2 is 0 by hand (Q1 and Q3: lambda1 = 1 - 2.5 / 1.5 = -2/3, the root of
+  // 2 (2 x 0.25) over 1.5 = 2/3); computed a rounding error below it, it shows without a sign.
+  EXPECT_EQ(w->ItemModel->item(1, static_cast<int>(ItemTableTitles().size()) + 1)->text(), "0.000");
+  w->DigitsBox->setValue(5);
+  EXPECT_EQ(CoefficientRow(w, "α係数 (λ3)")[1], "0.21429");
+  EXPECT_EQ(w->ItemModel->item(0, 2)->text(), "1.29099");
+  EXPECT_TRUE(w->ScaleLabel->text().contains("クロンバックのα係数 = 0.21429"));
+  // The copy: every digit of the double.
+  QTest::mouseClick(w->CopyButton, Qt::LeftButton);
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(copied.contains("\nクロンバックのα係数\t0.21428571428571427\n")) << copied.toStdString();
+  EXPECT_TRUE(copied.contains("\nQ1\t3.5\t1.2909944487358056\t")) << copied.toStdString();
+}
+
+TEST_F(ItemWindowTest, TheScaleScoreIsLabelledAsTheItemsSumOrTheirMean) {
+  FillWorkedExample();
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  // The totals 9, 13, 14, 12 (by hand): mean 12, SD sqrt(14/3) = 2.1602469; over the 3 items 4 and
+  // 0.7200823.
+  EXPECT_TRUE(w->ScaleLabel->text().contains("尺度得点 (項目の合計) の平均 = 12.000"))
+      << w->ScaleLabel->text().toStdString();
+  EXPECT_TRUE(w->ScaleLabel->text().contains("尺度得点 (項目の合計) の標準偏差 = 2.160"));
+  w->ScoreChoice->setCurrentIndex(1);
+  EXPECT_TRUE(w->ScaleLabel->text().contains("尺度得点 (項目の平均) の平均 = 4.000"))
+      << w->ScaleLabel->text().toStdString();
+  EXPECT_TRUE(w->ScaleLabel->text().contains("尺度得点 (項目の平均) の標準偏差 = 0.720"));
+  QTest::mouseClick(w->CopyButton, Qt::LeftButton);
+  const QStringList copied = QGuiApplication::clipboard()->text().split('\n');
+  EXPECT_TRUE(copied.contains("尺度得点の平均\t12"));
+  EXPECT_TRUE(copied.contains("尺度得点 (項目の平均) の平均\t4"));
+}
+
+TEST_F(ItemWindowTest, IntervalLimitsBeyondZeroToOneAreNoted) {
+  FillWorkedExample();
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  // Feldt's lower limit -4.18477 (tests/items/reference/items_reference.py), Duhachek's -1.29167 and
+  // 1.72025 (R psych, tests/reliability/fixtures/worked_example.json), shown as computed.
+  const QStringList notes = w->NotesLabel->text().split('\n');
+  EXPECT_TRUE(
+      notes.contains("注: α係数の信頼区間 (Feldt) の下限 -4.18477 は信頼性係数の範囲 (0 ～ 1) の外にあります "
+                     "(計算のまま示します)"))
+      << w->NotesLabel->text().toStdString();
+  EXPECT_TRUE(
+      notes.contains("注: α係数の信頼区間 (Duhachek) の下限 -1.29167 と上限 1.72025 は信頼性係数の範囲 (0 ～ "
+                     "1) の外にあります (計算のまま示します)"))
+      << w->NotesLabel->text().toStdString();
+  EXPECT_EQ(CoefficientRow(w, "α係数 (λ3)")[4], "-1.292 ～ 1.720");
+}
+
+TEST_F(ItemWindowTest, WhatIsOffSaysWhyAndThePartsCanBeHidden) {
+  FillWorkedExample();
+  // Without a copy of the data nothing can be analysed again.
+  auto* fixed = new ItemAnalysisWindow(Analysed(ReverseItems::None), m_application.Settings(), m_window);
+  const QList<QWidget*> off{fixed->SuggestionButton, fixed->BootstrapButton, fixed->SettingsBox};
+  for (QWidget* control : off) {
+    EXPECT_FALSE(control->isEnabled());
+    EXPECT_EQ(control->toolTip(), "この窓にはデータの写しがないため、分析し直せません");
+  }
+  delete fixed;
+  // With it: the worked example suggests reversing Q1 (its corrected item-total r is negative);
+  // once followed, the button says so.
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Analysis().suggestedReverse, QStringList{"Q1"});
+  EXPECT_TRUE(w->SuggestionButton->isEnabled());
+  EXPECT_EQ(w->SuggestionButton->toolTip(), "第1主成分への負荷量が負の項目 (Q1) を逆転します");
+  QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
+  EXPECT_FALSE(w->SuggestionButton->isEnabled());
+  EXPECT_EQ(w->SuggestionButton->toolTip(), "提案どおりに逆転してあります");
+  EXPECT_TRUE(w->BootstrapButton->isEnabled());
+  EXPECT_TRUE(w->SettingsBox->isEnabled());
+  // Items that all go together (every pair of these three correlates positively) suggest nothing.
+  w->close();
+  Fill({{"a", "b", "c"}, {"1", "1", "2"}, {"2", "3", "2"}, {"3", "3", "4"}, {"4", "5", "4"}});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->Analysis().suggestedReverse.isEmpty());
+  EXPECT_FALSE(w->SuggestionButton->isEnabled());
+  EXPECT_EQ(w->SuggestionButton->toolTip(),
+            "第1主成分への負荷量が負の項目がないため、逆転の提案はありません");
+
+  w->ShowItemsBox->setChecked(false);
+  w->ShowCoefficientsBox->setChecked(false);
+  EXPECT_FALSE(w->Tabs->isTabVisible(0));
+  EXPECT_TRUE(w->Tabs->isTabVisible(1));
+  EXPECT_FALSE(w->CoefficientTable->isVisible());
+  EXPECT_TRUE(w->NotesArea->isVisible());
+  w->ShowItemsBox->setChecked(true);
+  w->ShowCoefficientsBox->setChecked(true);
+  EXPECT_TRUE(w->Tabs->isTabVisible(0));
+  EXPECT_TRUE(w->CoefficientTable->isVisible());
+}
+
+TEST_F(ItemWindowTest, TheDeclaredRangeReachesTheAnalysisAndTheAnswersOutsideItAreListed) {
+  FillWorkedExample();
+  // An analyser that notes what it is asked and answers with an analysis that lists two answers
+  // outside the range: the window's part alone.
+  std::vector<AnalysisOptions> asked;
+  const ItemAnalysis given = Analysed(ReverseItems::None);
+  const auto analyser = [&](const AnalysisOptions& options) {
+    asked.push_back(options);
+    ItemAnalysis analysis = given;
+    if (options.request.range) {
+      analysis.range = options.request.range;
+      analysis.outOfRangeAsMissing = options.request.outOfRangeAsMissing;
+      analysis.outOfRange = {{1, 3, 9.0L}, {0, 4, 0.5L}};
+      analysis.outOfRangeCount = 2;
+    }
+    return analysis;
+  };
+  auto* w = new ItemAnalysisWindow(given, m_application.Settings(), m_window, analyser);
+  w->show();
+  // The ends start at the smallest and largest answer: 2 and 6 in the worked example.
+  EXPECT_EQ(w->RangeMinBox->value(), 2.0);
+  EXPECT_EQ(w->RangeMaxBox->value(), 6.0);
+  EXPECT_FALSE(w->Tabs->isTabVisible(3));
+  w->RangeMinBox->setValue(1.0);
+  w->RangeMaxBox->setValue(5.0);
+  Settle();
+  EXPECT_TRUE(asked.empty());
+  w->RangeBox->setChecked(true);
+  Settle();
+  ASSERT_EQ(asked.size(), 1u);
+  ASSERT_TRUE(asked[0].request.range);
+  EXPECT_EQ(asked[0].request.range->min, 1.0L);
+  EXPECT_EQ(asked[0].request.range->max, 5.0L);
+  EXPECT_FALSE(asked[0].request.outOfRangeAsMissing);
+  EXPECT_TRUE(w->OutOfRangeLabel->isVisible());
+  EXPECT_EQ(w->OutOfRangeLabel->text(), "回答の範囲 1 ～ 5 の外の回答が 2 件あります "
+                                        "(そのまま分析しました)。一覧は「範囲外の回答」のタブにあります");
+  EXPECT_TRUE(w->Tabs->isTabVisible(3));
+  EXPECT_EQ(w->Tabs->tabText(3), "範囲外の回答");
+  EXPECT_EQ(Titles(w->OutOfRangeModel), (QStringList{"項目", "観測番号", "値"}));
+  ASSERT_EQ(w->OutOfRangeModel->rowCount(), 2);
+  const auto row = [w](int r) {
+    return QStringList{w->OutOfRangeModel->item(r, 0)->text(), w->OutOfRangeModel->item(r, 1)->text(),
+                       w->OutOfRangeModel->item(r, 2)->text()};
+  };
+  EXPECT_EQ(row(0), (QStringList{"Q2", "3", "9"}));
+  EXPECT_EQ(row(1), (QStringList{"Q1", "4", "0.5"}));
+
+  w->OutOfRangeMissingBox->setChecked(true);
+  Settle();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_TRUE(asked[1].request.outOfRangeAsMissing);
+  EXPECT_TRUE(w->OutOfRangeLabel->text().contains("(欠測として扱いました)"));
+  // Ends the wrong way round analyse nothing and say so; the range shown stays.
+  m_user.messages.clear();
+  w->RangeMinBox->setValue(7.0);
+  Settle();
+  EXPECT_EQ(asked.size(), 2u);
+  ASSERT_EQ(m_user.messages.size(), 1u);
+  EXPECT_EQ(m_user.messages[0].text, "回答の範囲の下限が上限より大きくなっています.");
+  EXPECT_EQ(w->RangeMinBox->value(), 1.0);
+  // No range: none asked for, and nothing listed.
+  w->RangeBox->setChecked(false);
+  Settle();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_FALSE(asked[2].request.range);
+  EXPECT_FALSE(w->OutOfRangeLabel->isVisible());
+  EXPECT_FALSE(w->Tabs->isTabVisible(3));
+  delete w;
+}
+
+TEST_F(ItemWindowTest, AnAnswerOutsideTheDeclaredRangeIsListedAndCanBeTakenAsEmpty) {
+  // The worked example with a 9 typed for Q2's 4 in observation 2.
+  Fill({{"Q1", "Q2", "Q3"}, {"2", "3", "4"}, {"4", "9", "5"}, {"3", "5", "6"}, {"5", "4", "3"}});
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  w->RangeMinBox->setValue(1);
+  w->RangeMaxBox->setValue(6);
+  w->RangeBox->setChecked(true);
+  Settle();
+  ASSERT_EQ(w->OutOfRangeModel->rowCount(), 1);
+  EXPECT_EQ(w->OutOfRangeModel->item(0, 0)->text(), "Q2");
+  EXPECT_EQ(w->OutOfRangeModel->item(0, 1)->text(), "2");
+  EXPECT_EQ(w->OutOfRangeModel->item(0, 2)->text(), "9");
+  EXPECT_TRUE(w->OutOfRangeLabel->text().startsWith(
+      "回答の範囲 1 ～ 6 の外の回答が 1 件あります (そのまま分析しました)"));
+  EXPECT_EQ(w->Analysis().observations, 4);
+  // As an empty cell, left out with its observation: the other three remain.
+  w->MissingChoice->setCurrentIndex(1);
+  w->OutOfRangeMissingBox->setChecked(true);
+  Settle();
+  EXPECT_TRUE(m_user.messages.empty());
+  EXPECT_EQ(w->Analysis().observations, 3);
+  EXPECT_EQ(w->Analysis().dropped, 1);
+  EXPECT_TRUE(w->OutOfRangeLabel->text().contains("(欠測として扱いました)"));
+  // The copy carries the range and the list.
+  QTest::mouseClick(w->CopyButton, Qt::LeftButton);
+  const QStringList copied = QGuiApplication::clipboard()->text().split('\n');
+  EXPECT_TRUE(copied.contains("回答の範囲\t1\t6"));
+  EXPECT_TRUE(copied.contains("Q2\t2\t9"));
+}
+
+// The window as drawn at its default size: headers with every column, the rows in sight, the
+// tables' areas not blank, every label whole, and all of it on a laptop's screen.
+class DrawnWindowTest : public ItemWindowTest {
+ protected:
+  void ExpectDrawn(ItemAnalysisWindow* w, const QString& name, int rowsExpected) {
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    // 1366 x 768 less a title bar and a panel.
+    EXPECT_LE(w->width(), 1366);
+    EXPECT_LE(w->height(), 700);
+    EXPECT_LE(w->minimumSizeHint().height(), w->height());
+    testing_paint::TextRecordingStyle style;
+    const QList<QWidget*> recorded{w->ItemTable, w->ItemTable->horizontalHeader(), w->CoefficientTable,
+                                   w->CoefficientTable->horizontalHeader()};
+    for (QWidget* widget : recorded)
+      widget->setStyle(&style);
+    const QImage items = testing_paint::Rendered(*w, name + "_items");
+    for (const auto& [table, model, rows] : {std::tuple{w->ItemTable, w->ItemModel, rowsExpected},
+                                             std::tuple{w->CoefficientTable, w->CoefficientModel, 10}}) {
+      SCOPED_TRACE(model == w->ItemModel ? "items" : "coefficients");
+      EXPECT_GT(model->columnCount(), 0);
+      EXPECT_EQ(table->horizontalHeader()->count(), model->columnCount());
+      EXPECT_GT(table->horizontalHeader()->height(), 0);
+      EXPECT_EQ(table->model()->rowCount(), model->rowCount());
+      EXPECT_GE(testing_paint::RowsInSight(*table), rows);
+      // The table's rows are drawn: text and shading cover a fair share of its viewport's first rows.
+      const QRect viewport = testing_paint::RectIn(*w, *table->viewport());
+      const QRect firstRows(viewport.topLeft(),
+                            QSize(viewport.width(), table->rowHeight(0) * std::min(rows, 3)));
+      EXPECT_GT(testing_paint::InkShare(items, firstRows, table->palette().color(QPalette::Base)), 0.02);
+      EXPECT_GT(testing_paint::InkShare(items, testing_paint::RectIn(*w, *table->horizontalHeader()),
+                                        table->horizontalHeader()->palette().color(QPalette::Button)),
+                0.02);
+    }
+    // Every coefficient's column in sight, and every label drawn whole.
+    EXPECT_EQ(testing_paint::ColumnsInSight(*w->CoefficientTable), w->CoefficientModel->columnCount());
+    ASSERT_FALSE(style.drawn.empty());
+    for (const testing_paint::DrawnText& drawn : style.drawn) {
+      if (drawn.text.isEmpty() || drawn.rect.right() < 0) continue;
+      EXPECT_LE(drawn.width, drawn.rect.width()) << drawn.text.toStdString();
+    }
+    for (QWidget* widget : recorded)
+      widget->setStyle(nullptr);
+    w->Tabs->setCurrentIndex(1);
+    testing_paint::Rendered(*w, name + "_answers");
+    w->Tabs->setCurrentIndex(2);
+    testing_paint::Rendered(*w, name + "_chart");
+  }
+};
+
+TEST_F(DrawnWindowTest, TheWorkedExample) {
+  FillWorkedExample();
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  ExpectDrawn(w, "item_window_worked_example", 3);
+}
+
+TEST_F(DrawnWindowTest, TwentyFiveItemsOfTheBfi) {
+  Grid()->Replace([&] {
+    ImportCsvFile(Sheet(), testing_files::FixtureOf("scales", "bfi_complete.csv"), m_application.Settings());
+  });
+  ItemAnalysisWindow* w = OpenAnalysis();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->ItemModel->rowCount(), 25);
+  ExpectDrawn(w, "item_window_bfi25", 8);
 }
 
 // Lets the event loop run until the window's bootstrap has ended (or a minute has passed).
@@ -516,10 +943,22 @@ TEST_F(ItemWindowTest, TheBootstrapRunsBesideTheWindowAndGivesTheIntervalsOfTheA
   EXPECT_EQ(w->Analysis().reversed, expected.reversed);
   EXPECT_EQ(w->Analysis().bootstrap->lower, expected.bootstrap->lower);
   EXPECT_EQ(w->Analysis().bootstrap->upper, expected.bootstrap->upper);
-  // The table shows them, with their method.
-  const QList<QString> omega = CoefficientRow(w, "ω (合計)", "ブートストラップ (200 回, パーセンタイル法)");
-  EXPECT_EQ(omega[3], Fixed(expected.bootstrap->lower[kBootstrapOmega]));
-  EXPECT_EQ(omega[4], Fixed(expected.bootstrap->upper[kBootstrapOmega]));
+  // The table shows them in a column of their own, beside the coefficients' other intervals.
+  EXPECT_EQ(w->CoefficientModel->rowCount(), 10);
+  EXPECT_EQ(Titles(w->CoefficientModel).last(), "95% 区間 (ブートストラップ)");
+  const struct {
+    const char* name;
+    BootstrapFigure figure;
+  } figures[] = {{"α係数 (λ3)", kBootstrapAlpha},
+                 {"ω (合計)", kBootstrapOmega},
+                 {"λ2", kBootstrapLambda2},
+                 {"λ6", kBootstrapLambda6},
+                 {"GLB", kBootstrapGlb}};
+  for (const auto& figure : figures)
+    EXPECT_EQ(CoefficientRow(w, QString::fromUtf8(figure.name)).last(),
+              Interval(expected.bootstrap->lower[figure.figure], expected.bootstrap->upper[figure.figure]))
+        << figure.name;
+  EXPECT_EQ(CoefficientRow(w, "λ1").last(), "");
 }
 
 TEST_F(ItemWindowTest, TheBootstrapCanBeCancelledAndTheWindowClosedWhileItRuns) {
@@ -584,6 +1023,8 @@ class BfiWindowTest : public ItemWindowTest {
     request.reverse = ReverseItems::Auto;
     m_shown = new ItemAnalysisWindow(
         AnalyseWorksheet(sheet, MissingData::Listwise, 0.95L, m_settings, request), m_settings, m_window);
+    // Seven decimals, as the comparisons with lavaan and psych take them.
+    m_shown->DigitsBox->setValue(7);
     m_shown->show();
   }
   void TearDown() override {
@@ -610,27 +1051,32 @@ TEST_F(BfiWindowTest, TheItemTableShowsTheOmegaLoadingsResidualVariancesAndAnswe
   ASSERT_EQ(w->Analysis().reversed, (QStringList{"C4", "C5"}));
   // The new columns follow every column the table had.
   const int first = static_cast<int>(ItemTableTitles().size() + ExtraItemTitles().size());
-  EXPECT_EQ(w->ItemModel->columnCount(), first + 3);
+  EXPECT_EQ(w->ItemModel->columnCount(), first + 2);
   EXPECT_EQ(Column("ω負荷量"), first);
   EXPECT_EQ(Column("残差分散"), first + 1);
-  EXPECT_EQ(Column("回答の分布"), first + 2);
   const QJsonArray loadings = m_lavaan["loadings"].toArray();
   const QJsonArray residuals = m_lavaan["residual_variances"].toArray();
   const QJsonArray answers = m_psych["frequencies"].toArray();
   ASSERT_EQ(w->ItemModel->rowCount(), 5);
+  // The answers in a table of their own, a column per value (bfi's answers are 1 to 6).
+  EXPECT_EQ(Titles(w->AnswerModel), (QStringList{"項目", "1", "2", "3", "4", "5", "6", "欠測"}));
+  ASSERT_EQ(w->AnswerModel->rowCount(), 5);
   for (int j = 0; j < 5; ++j) {
     SCOPED_TRACE(j);
     ExpectAsLavaan(Read(w->ItemModel->item(j, first)->text(), ','), loadings[j].toDouble(), "loading");
     ExpectAsLavaan(Read(w->ItemModel->item(j, first + 1)->text(), ','), residuals[j].toDouble(), "residual");
     // psych's shares of each value (after reversing) and of the empty cells over all 2,800 rows,
-    // in the report's rendering with the user's separator.
-    QStringList expected;
+    // with the decimals set and the user's separator.
     const QJsonObject item = answers[j].toObject();
+    EXPECT_EQ(w->AnswerModel->item(j, 0)->text(), w->Analysis().items[j].label);
+    QStringList expected(6, FormatFixed(0, QLatin1Char(',')));
     for (int v = 0; v < item["values"].toArray().size(); ++v)
-      expected << QString::number(item["values"][v].toInt()) + ": " +
-                      FormatFixed(item["shares"][v].toDouble(), QLatin1Char(','));
-    expected << "欠測: " + FormatFixed(item["missing"].toDouble(), QLatin1Char(','));
-    EXPECT_EQ(w->ItemModel->item(j, first + 2)->text(), expected.join(", "));
+      expected[item["values"][v].toInt() - 1] = FormatFixed(item["shares"][v].toDouble(), QLatin1Char(','));
+    expected << FormatFixed(item["missing"].toDouble(), QLatin1Char(','));
+    QStringList shown;
+    for (int column = 1; column < w->AnswerModel->columnCount(); ++column)
+      shown << w->AnswerModel->item(j, column)->text();
+    EXPECT_EQ(shown, expected);
   }
   // psych's eigenvalues of the correlation matrix: one above 1 (2.42, then 0.83).
   int above = 0;
@@ -660,7 +1106,9 @@ TEST_F(BfiWindowTest, TheCopyCarriesTheNewColumnsTheScaleFiguresTheEigenvaluesAn
   EXPECT_EQ(c4[6], "逆転");
   ExpectAsLavaan(Read(c4[7]), m_lavaan["loadings"][3].toDouble(), "C4 loading");
   ExpectAsLavaan(Read(c4[8]), m_lavaan["residual_variances"][3].toDouble(), "C4 residual");
-  EXPECT_EQ(c4[9], m_shown->ItemModel->item(3, m_shown->ItemModel->columnCount() - 1)->text());
+  // The answers packed in one field, as the copy has always had them.
+  EXPECT_EQ(c4[9], FrequencyCell(m_shown->Analysis().items[3], QLatin1Char(',')));
+  EXPECT_TRUE(c4[9].startsWith("1: 0,")) << c4[9].toStdString();
   // The scale figures: bfi's 2,800 rows, 93 with an empty cell among C1..C5 (psych counts 2,707
   // complete ones), the level of the interval as the workbook titles it.
   EXPECT_EQ(line("観測数\t"), (QStringList{"観測数", "2707"}));
@@ -696,14 +1144,18 @@ TEST_F(ItemWindowTest, ManyValuesNoEigenvaluesAndLabelsWithTabsOrLineEndsStayInT
   auto* w = new ItemAnalysisWindow(
       AnalyseWorksheet(Sheet(), MissingData::Listwise, 0.95L, m_application.Settings(), request),
       TextSettings{CodePage::Utf8(), QLatin1Char('.')}, m_window);
-  const int answers = w->ItemModel->columnCount() - 1;
-  EXPECT_EQ(w->ItemModel->horizontalHeaderItem(answers)->text(), "回答の分布");
-  // Twelve distinct values are more than ten: no shares. C's empty cell is 1 of 12 rows.
-  EXPECT_EQ(w->ItemModel->item(0, answers)->text(), "—");
-  EXPECT_EQ(w->ItemModel->item(1, answers)->text(),
-            "1: 0.1818182, 2: 0.1818182, 3: 0.1818182, 4: 0.1818182, 5: 0.1818182, 6: 0.0909091, "
-            "欠測: 0.0833333");
-  EXPECT_EQ(w->ItemModel->item(2, answers)->text(), "3: 1.0000000, 欠測: 0.0000000");
+  // The values of the items counted (A's twelve distinct values are more than ten: no shares). C's
+  // answers: 2, 2, 2, 2, 2 and 1 of the 11 given, its empty cell 1 of 12 rows; E's all 3.
+  EXPECT_EQ(Titles(w->AnswerModel), (QStringList{"項目", "1", "2", "3", "4", "5", "6", "欠測"}));
+  const auto answers = [w](int row) {
+    QStringList cells;
+    for (int column = 1; column < w->AnswerModel->columnCount(); ++column)
+      cells << w->AnswerModel->item(row, column)->text();
+    return cells;
+  };
+  EXPECT_EQ(answers(0), (QStringList{"—", "—", "—", "—", "—", "—", "0.000"}));
+  EXPECT_EQ(answers(1), (QStringList{"0.182", "0.182", "0.182", "0.182", "0.182", "0.091", "0.083"}));
+  EXPECT_EQ(answers(2), (QStringList{"0.000", "0.000", "1.000", "0.000", "0.000", "0.000", "0.000"}));
   EXPECT_EQ(w->EigenvalueLabel->text(), "1 を超える固有値の数 = —");
 
   QTest::mouseClick(w->CopyButton, Qt::LeftButton);

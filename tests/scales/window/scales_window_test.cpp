@@ -1,5 +1,6 @@
 #include "scales/window/scales_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -8,7 +9,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +34,8 @@
 #include "items/window/item_window.h"
 #include "scales/window/scale_definitions.h"
 #include "scales/window/scale_editor.h"
+#include "support/drawn_window.h"
+#include "support/event_loops.h"
 #include "support/failing_allocation.h"
 #include "support/files.h"
 #include "support/responders.h"
@@ -373,6 +379,62 @@ TEST_F(ScalesWindowTest, AScalesRowOpensItsItemAnalysis) {
       1e-9);
   EXPECT_TRUE(opened[0]->isVisible());
   EXPECT_EQ(opened[0]->windowTitle(), "項目分析 — conscientious");
+  // psych's score of the scale, the mean of its keyed items (4.268, SD 0.962), labelled so, as the
+  // scales' table has it.
+  const QJsonObject psych = Expected(QStringLiteral("bfi_complete.json"))["scales"].toArray()[1].toObject();
+  EXPECT_EQ(opened[0]->ScoreChoice->currentText(), "項目の平均");
+  EXPECT_TRUE(opened[0]->ScaleLabel->text().contains("尺度得点 (項目の平均) の平均 = " +
+                                                     QString::number(psych["score_mean"].toDouble(), 'f', 3)))
+      << opened[0]->ScaleLabel->text().toStdString();
+  EXPECT_TRUE(opened[0]->ScaleLabel->text().contains("尺度得点 (項目の平均) の標準偏差 = " +
+                                                     QString::number(psych["score_sd"].toDouble(), 'f', 3)));
+  EXPECT_NEAR(w->ScaleModel->item(1, 3)->text().toDouble(), psych["score_mean"].toDouble(), 5.1e-8);
+  // The suggestion (C4 and C5 of the items as given) is the keys', followed; the bootstrap runs on
+  // the scale's observations.
+  EXPECT_EQ(analysis.suggestedReverse, (QStringList{"C4", "C5"}));
+  EXPECT_FALSE(opened[0]->SuggestionButton->isEnabled());
+  EXPECT_EQ(opened[0]->SuggestionButton->toolTip(), "提案どおりに逆転してあります");
+  EXPECT_TRUE(opened[0]->BootstrapButton->isEnabled());
+  EXPECT_TRUE(opened[0]->SettingsBox->isEnabled());
+  EXPECT_EQ(opened[0]->ItemModel->item(3, 0)->checkState(), Qt::Checked);
+  // As drawn: the scale's five items in sight under their headers.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(opened[0]));
+  const QImage drawn = testing_paint::Rendered(*opened[0], "scale_item_window");
+  EXPECT_EQ(opened[0]->ItemTable->horizontalHeader()->count(), opened[0]->ItemModel->columnCount());
+  EXPECT_EQ(testing_paint::RowsInSight(*opened[0]->ItemTable), 5);
+  EXPECT_GT(testing_paint::InkShare(drawn,
+                                    testing_paint::RectIn(*opened[0], *opened[0]->ItemTable->viewport()),
+                                    opened[0]->ItemTable->palette().color(QPalette::Base)),
+            0.02);
+  testing_paint::Rendered(*w, "scales_window");
+}
+
+TEST_F(ScalesWindowTest, AScalesItemWindowReversesOverEveryScalesValues) {
+  Import(QStringLiteral("mixed_range.csv"));
+  Scales() = {{"s1", {{"X1", false}, {"X2", true}, {"X3", false}}, {}},
+              {"s2", {{"Y1", false}, {"X4", true}}, {}}};
+  ScalesWindow* w = Analyse();
+  ASSERT_NE(w, nullptr);
+  ItemAnalysisWindow* items = w->OpenItemAnalysis(0);
+  ASSERT_NE(items, nullptr);
+  // psych's scoreItems (tests/scales/fixtures/mixed_range.json): X2 reversed as 7 - X2, 7 the
+  // largest plus the smallest value of every scale's items (s1's own are 1 to 5); s1's alpha and
+  // mean score 3.
+  const QJsonObject psych = Expected(QStringLiteral("mixed_range.json"));
+  EXPECT_EQ(psych["reflection"].toInt(), 7);
+  const QJsonObject s1 = psych["scales"].toArray()[0].toObject();
+  EXPECT_NEAR(static_cast<double>(items->Analysis().alpha), s1["alpha"].toDouble(), 1e-12);
+  ASSERT_TRUE(items->Analysis().scaleMean);
+  EXPECT_NEAR(static_cast<double>(*items->Analysis().scaleMean) / 3, s1["score_mean"].toDouble(), 1e-12);
+  EXPECT_TRUE(items->ScaleLabel->text().contains("尺度得点 (項目の平均) の平均 = 3.000"))
+      << items->ScaleLabel->text().toStdString();
+  // Reversing X3 there too reflects it over the same ends: its mean 7 less its mean as given.
+  const double given = static_cast<double>(*items->Analysis().items[2].mean);
+  items->ItemModel->setData(items->ItemModel->index(2, 0), Qt::Checked, Qt::CheckStateRole);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(items->Analysis().items[2].reversed);
+  EXPECT_NEAR(static_cast<double>(*items->Analysis().items[2].mean), 7 - given, 1e-12);
+  EXPECT_TRUE(ErrorTexts().empty());
 }
 
 TEST_F(ScalesWindowTest, ItemsThatAreNoLabelsAndCellsThatAreNoNumbersShowTheErrorBoxAndNoWindow) {
@@ -425,9 +487,13 @@ TEST_F(ScalesWindowTest, SavesTheReportAndTheScores) {
     EXPECT_EQ(cells.join(u','), lines[row - 1]) << "row " << row;
   }
 
+  // Every format the prompts write is in their lists.
+  EXPECT_EQ(m_user.prompts[0].filter, "CSV (*.csv)|*.csv|Excel ブック (*.xlsx)|*.xlsx");
   const QString report = Path(QStringLiteral("report.json"));
   m_user.WillAnswer(report);
   QTest::mouseClick(w->SaveButton, Qt::LeftButton);
+  EXPECT_EQ(m_user.prompts.back().filter,
+            "テキスト (*.txt)|*.txt|CSV (*.csv)|*.csv|JSON (*.json)|*.json|Excel ブック (*.xlsx)|*.xlsx");
   const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(Content(report))).object();
   EXPECT_EQ(json["scales"].toArray().size(), 5);
   // The whole analysis as a workbook: the scales' sheet lists the five scales as the report does.
@@ -593,6 +659,136 @@ TEST_F(ScoresToWorksheetTest, MemoryRunningOutWhileTheScoresAreWrittenLeavesTheW
     EXPECT_EQ(Grid()->model()->columnCount(), 4) << middle;
     EXPECT_EQ(Grid()->currentIndex(), Grid()->model()->index(2, 1)) << middle;
   }
+}
+
+// The definitions outlive the program's end with the worksheet, in its recovery copy, and come back
+// with it. Each Start is a program of its own over the same folder of copies.
+class ScalesRecoveryTest : public testing::Test {
+ protected:
+  void SetUp() override { SetRecoveryFolder(m_dir.filePath("recovery")); }
+  void TearDown() override {
+    End();
+    SetRecoveryFolder(QString());
+  }
+
+  void Start() {
+    m_application = std::make_unique<Application>();
+    auto* launcher = new TForm;
+    m_application->CreateForm(launcher);
+    launcher->Show();
+    m_window = new TFRdRawDt;
+    m_application->CreateForm(m_window);
+    FRdRawDt = m_window;
+    m_window->Show();
+    QApplication::setActiveWindow(m_window);
+  }
+  void End() {
+    m_window = nullptr;
+    m_application.reset();
+    testing_window::LetEventLoopsRunAgain();
+  }
+
+  QStringList Copies() const { return QDir(m_dir.filePath("recovery")).entryList({"*.copy"}, QDir::Files); }
+  std::size_t Questions() const {
+    return static_cast<std::size_t>(
+        std::count_if(m_user.messages.begin(), m_user.messages.end(),
+                      [](const auto& m) { return m.kind == MessageResponder::Kind::Question; }));
+  }
+  ScaleEditor* OpenEditor() { return ScaleEditor::Open(*m_window); }
+  const ScaleDefinitions& Definitions() const { return ScaleDefinitions::Of(*m_window); }
+
+  // Two scales made in the editor, with a reversed item, listwise and sums chosen.
+  void DefineScales() {
+    ScaleEditor* editor = OpenEditor();
+    editor->AddScale();
+    editor->AddItems({"A", "B"});
+    editor->ItemTable->item(1, 1)->setCheckState(Qt::Checked);
+    editor->AddScale();
+    editor->AddItems({"B", "C"});
+    editor->ScaleList->item(1)->setText(QStringLiteral("第二の尺度"));
+    editor->ListwiseBox->setChecked(true);
+    editor->TotalsBox->setChecked(true);
+    editor->close();
+  }
+  void ExpectScalesDefined() {
+    EXPECT_EQ(Lines(Definitions().scales), (QStringList{"尺度1: A -B", "第二の尺度: B C"}));
+    EXPECT_EQ(Definitions().missing, MissingData::Listwise);
+    EXPECT_EQ(Definitions().scoreKind, ScoreKind::Sum);
+    // The editor shows them.
+    ScaleEditor* editor = OpenEditor();
+    ASSERT_EQ(editor->ScaleList->count(), 2);
+    EXPECT_EQ(editor->ScaleList->item(1)->text(), "第二の尺度");
+    EXPECT_TRUE(editor->ListwiseBox->isChecked());
+    EXPECT_TRUE(editor->TotalsBox->isChecked());
+    ASSERT_EQ(editor->ItemTable->rowCount(), 2);
+    EXPECT_EQ(editor->ItemTable->item(1, 1)->checkState(), Qt::Checked);
+    EXPECT_TRUE(editor->grab().save(QDir::current().filePath("scale_editor_restored.png")));
+  }
+
+  QTemporaryDir m_dir;
+  ScriptedUser m_user;
+  std::unique_ptr<Application> m_application;
+  TFRdRawDt* m_window = nullptr;
+};
+
+TEST_F(ScalesRecoveryTest, DefinitionsComeBackAfterTheCalculationEndedTheProgram) {
+  Start();
+  m_window->StringGrid1->Replace([&] {
+    m_window->Sheet() =
+        testing_grid::DataSheet({"A", "B", "C"}, {{"1", "2", "3"}, {"2", "3", "3"}, {"3", "1", "2"}});
+  });
+  DefineScales();
+  m_user.WillAnswer(m_dir.filePath("report.txt"));
+  QTest::mouseClick(m_window->CalcButton, Qt::LeftButton);
+  ASSERT_TRUE(m_application->Terminated());
+  End();
+  ASSERT_EQ(Copies().size(), 1u);
+
+  Start();
+  EXPECT_EQ(Questions(), 1u);
+  EXPECT_EQ(m_window->Sheet().Cell(3, 4), "2");
+  ExpectScalesDefined();
+}
+
+// Scales defined over a worksheet that a file holds are content no file has: the copy keeps them
+// (with the worksheet) until a keys file holds them.
+TEST_F(ScalesRecoveryTest, DefinitionsAloneKeepTheCopyUntilAKeysFileHoldsThem) {
+  const QString csv = m_dir.filePath("data.csv");
+  testing_files::Write(csv, "A,B,C\n1,2,3\n2,3,3\n");
+  Start();
+  m_user.WillAnswer(csv);
+  QTest::mouseClick(m_window->RdCSVButton, Qt::LeftButton);
+  ASSERT_EQ(m_window->Sheet().Cell(3, 3), "3");
+  EXPECT_FALSE(m_window->Recovery()->HoldsContentNoFileHas());
+  DefineScales();
+  EXPECT_TRUE(m_window->Recovery()->HoldsContentNoFileHas());
+  // A CSV export puts the worksheet in a file, not the scales.
+  m_user.WillAnswer(m_dir.filePath("saved.csv"));
+  QTest::mouseClick(m_window->OutCSVButton, Qt::LeftButton);
+  EXPECT_TRUE(m_window->Recovery()->HoldsContentNoFileHas());
+  End();
+  ASSERT_EQ(Copies().size(), 1u);
+
+  Start();
+  EXPECT_EQ(Questions(), 1u);
+  EXPECT_EQ(m_window->Sheet().Cell(3, 3), "3");
+  ExpectScalesDefined();
+  m_user.WillAnswer(m_dir.filePath("saved.csv"));
+  QTest::mouseClick(m_window->OutCSVButton, Qt::LeftButton);
+  m_user.WillAnswer(m_dir.filePath("mine.keys"));
+  QTest::mouseClick(OpenEditor()->SaveButton, Qt::LeftButton);
+  EXPECT_FALSE(m_window->Recovery()->HoldsContentNoFileHas());
+  // A change after the save is in no file again.
+  OpenEditor()->ListwiseBox->setChecked(false);
+  EXPECT_TRUE(m_window->Recovery()->HoldsContentNoFileHas());
+  OpenEditor()->ListwiseBox->setChecked(true);
+  EXPECT_FALSE(m_window->Recovery()->HoldsContentNoFileHas());
+  End();
+  EXPECT_EQ(Copies(), QStringList());
+
+  Start();
+  EXPECT_EQ(Questions(), 1u); // none since the last start
+  EXPECT_TRUE(Definitions().scales.empty());
 }
 
 } // namespace
