@@ -18,6 +18,7 @@
 
 #include "platform/application.h"
 #include "support/drawn_text.h"
+#include "support/drawn_window.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/responders.h"
@@ -668,16 +669,15 @@ struct DrawnTitles {
   int observations = 0;
 };
 
-DrawnTitles RenderedTitles(TFRdRawDt* window, const QString& png) {
+DrawnTitles RenderedTitles(TFRdRawDt* window, const QString& name) {
   testing_paint::TextRecordingStyle style;
   TStringGrid* grid = window->StringGrid1;
   const std::vector<QWidget*> drawers = {grid, grid->horizontalHeader(), grid->verticalHeader()};
   for (QWidget* widget : drawers)
     widget->setStyle(&style);
-  const QPixmap image = window->grab();
+  testing_paint::Rendered(*window, name);
   for (QWidget* widget : drawers)
     widget->setStyle(nullptr);
-  image.save(png);
   DrawnTitles titles;
   for (const testing_paint::DrawnText& drawn : style.drawn) {
     if (drawn.text.startsWith(QStringLiteral("変数 "))) ++titles.variables;
@@ -687,7 +687,8 @@ DrawnTitles RenderedTitles(TFRdRawDt* window, const QString& png) {
 }
 
 // The grid grows with the window, the buttons keeping to its right and bottom edges, and shows
-// more of a large worksheet; at the designed size everything is where it was designed.
+// more of a large worksheet (screenshots/worksheet_window_bfi_*.png); at the designed size everything
+// is where it was designed.
 TEST_F(WorksheetWindowTest, TheGridGrowsWithTheWindowAndShowsMore) {
   m_user.WillAnswer(testing_files::FixtureOf("scales", "bfi.csv"));
   QTest::mouseClick(m_window->RdCSVButton, Qt::LeftButton);
@@ -695,7 +696,7 @@ TEST_F(WorksheetWindowTest, TheGridGrowsWithTheWindowAndShowsMore) {
   EXPECT_EQ(m_window->windowTitle(), "変数値の設定 — bfi.csv (25 変数, 2800 観測)");
   EXPECT_EQ(m_window->frameGeometry(), QRect(200, 107, 634, 481));
   EXPECT_EQ(m_window->StringGrid1->geometry(), QRect(24, 8, 489, 401));
-  const DrawnTitles designed = RenderedTitles(m_window, "worksheet_window_bfi_designed.png");
+  const DrawnTitles designed = RenderedTitles(m_window, "worksheet_window_bfi_designed");
 
   const QSize growth(400, 250);
   const QSize designedSize = m_window->size();
@@ -712,7 +713,7 @@ TEST_F(WorksheetWindowTest, TheGridGrowsWithTheWindowAndShowsMore) {
   EXPECT_EQ(m_window->ExitButton->geometry(), exitAt.translated(400, 0));
   EXPECT_EQ(m_window->CalcButton->geometry(), calcAt.translated(400, 0));
   EXPECT_EQ(m_window->RdCSVButton->geometry(), readAt.translated(0, 250));
-  const DrawnTitles enlarged = RenderedTitles(m_window, "worksheet_window_bfi_enlarged.png");
+  const DrawnTitles enlarged = RenderedTitles(m_window, "worksheet_window_bfi_enlarged");
   // As many more titles as the growth holds, a partly shown one either way.
   const int width = Grid()->columnWidth(0);
   EXPECT_GE(enlarged.variables - designed.variables, 400 / width - 1);
