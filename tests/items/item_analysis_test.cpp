@@ -15,6 +15,7 @@
 #include "stats/arithmetic_fault.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
+#include "support/worksheet_grid.h"
 #include "worksheet/calculation.h"
 #include "worksheet/csv.h"
 
@@ -33,17 +34,7 @@ Worksheet Imported(const QString& csvName) {
   return sheet;
 }
 
-Worksheet SheetOf(const std::vector<std::vector<QString>>& rows) {
-  Worksheet sheet;
-  sheet.Initialise();
-  sheet.SetColCount(static_cast<int>(rows[0].size()) + 1);
-  sheet.SetRowCount(static_cast<int>(rows.size()) + 1);
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (std::size_t c = 0; c < rows[r].size(); ++c)
-      sheet.SetCell(static_cast<int>(c) + 1, static_cast<int>(r) + 1, rows[r][c]);
-  }
-  return sheet;
-}
+using testing_grid::LabelledSheet;
 
 QJsonObject JsonOf(const ItemAnalysis& analysis) {
   const QStringList lines = ItemAnalysisLines(analysis, ItemsFormat::Json, kSettings);
@@ -272,7 +263,7 @@ TEST(ItemAnalysisTest, FlagsTheReverseKeyedItem) {
 
 TEST(ItemAnalysisTest, ListwiseLeavesOutTheObservationsWithAnEmptyOrBlankCell) {
   const Worksheet sheet =
-      SheetOf({{"a", "b"}, {"1", "2"}, {"2", ""}, {QStringLiteral("  "), "4"}, {"3", "5"}, {"4", "4"}});
+      LabelledSheet({{"a", "b"}, {"1", "2"}, {"2", ""}, {QStringLiteral("  "), "4"}, {"3", "5"}, {"4", "4"}});
   const ItemAnalysis a = AnalyseWorksheet(sheet, MissingData::Listwise, 0.95L, kSettings);
   EXPECT_EQ(a.dropped, 2);
   EXPECT_EQ(a.observations, 3);
@@ -296,7 +287,7 @@ TEST(ItemAnalysisTest, MissingCellsAreDataErrorsByDefaultAndNonNumbersAlways) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Worksheet sheet = SheetOf(c.rows);
+    const Worksheet sheet = LabelledSheet(c.rows);
     try {
       AnalyseWorksheet(sheet, c.missing, 0.95L, kSettings);
       ADD_FAILURE() << "no data error";
@@ -332,7 +323,7 @@ TEST(ItemAnalysisTest, FaultsOfTheSharedStatisticsAreRaisedAsTheCalculationRaise
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     try {
-      AnalyseWorksheet(SheetOf(c.rows), c.missing, 0.95L, kSettings);
+      AnalyseWorksheet(LabelledSheet(c.rows), c.missing, 0.95L, kSettings);
       ADD_FAILURE() << "no fault";
     } catch (const ArithmeticFault& fault) {
       EXPECT_EQ(fault.kind(), c.kind);
@@ -400,13 +391,13 @@ TEST(ItemAnalysisTest, DegenerateMatricesGiveUndefinedFiguresNeverNonFiniteOnes)
 // Three items answered 1 to 5 with two answers outside: b's 7 (observation 2), c's 0 (observation
 // 4), and c's 9 in observation 6, which listwise deletion leaves out for its empty b.
 Worksheet OutOfRangeSheet() {
-  return SheetOf({{"a", "b", "c"},
-                  {"1", "2", "3"},
-                  {"2", "7", "3"},
-                  {"3", "3", "4"},
-                  {"4", "5", "0"},
-                  {"5", "4", "5"},
-                  {"2", "", "9"}});
+  return LabelledSheet({{"a", "b", "c"},
+                        {"1", "2", "3"},
+                        {"2", "7", "3"},
+                        {"3", "3", "4"},
+                        {"4", "5", "0"},
+                        {"5", "4", "5"},
+                        {"2", "", "9"}});
 }
 
 ReliabilityRequest InRange(long double min, long double max, bool asMissing) {
@@ -523,7 +514,7 @@ TEST(DeclaredRangeTest, ListsTheFirstThousandAndCountsAll) {
   for (int i = 0; i < 600; ++i)
     rows.push_back({QString::number(6 + i % 4), QString::number(6 + (i / 2) % 4)});
   const ItemAnalysis a =
-      AnalyseWorksheet(SheetOf(rows), MissingData::Error, 0.95L, kSettings, InRange(1, 5, false));
+      AnalyseWorksheet(LabelledSheet(rows), MissingData::Error, 0.95L, kSettings, InRange(1, 5, false));
   EXPECT_EQ(a.outOfRangeCount, 1200);
   ASSERT_EQ(a.outOfRange.size(), static_cast<std::size_t>(kMostListedOutOfRange));
   // The thousandth: observation 500's b (two a line), answer 6 + (499 / 2) % 4 = 7.

@@ -12,6 +12,7 @@
 #include "items/item_inputs.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
+#include "support/worksheet_grid.h"
 #include "worksheet/calculation.h"
 #include "worksheet/csv.h"
 
@@ -236,28 +237,18 @@ TEST(ScaleAnalysisTest, AnEmptyCellIsTheCalculationsDataErrorUnlessListwise) {
       2709);
 }
 
-Worksheet SheetOf(const std::vector<std::vector<QString>>& rows) {
-  Worksheet sheet;
-  sheet.Initialise();
-  sheet.SetColCount(static_cast<int>(rows[0].size()) + 1);
-  sheet.SetRowCount(static_cast<int>(rows.size()) + 1);
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (std::size_t c = 0; c < rows[r].size(); ++c)
-      sheet.SetCell(static_cast<int>(c) + 1, static_cast<int>(r) + 1, rows[r][c]);
-  }
-  return sheet;
-}
+using testing_grid::LabelledSheet;
 
 // Answers 1 to 5 but b's 7 in observation 2 and c's 0 in observation 4; b is empty in observation 6.
 Worksheet OutOfRangeSheet() {
-  return SheetOf({{"a", "b", "c", "d"},
-                  {"1", "2", "3", "4"},
-                  {"2", "7", "3", "3"},
-                  {"3", "3", "4", "2"},
-                  {"4", "5", "0", "1"},
-                  {"5", "4", "5", "2"},
-                  {"2", "", "2", "5"},
-                  {"1", "2", "2", "4"}});
+  return LabelledSheet({{"a", "b", "c", "d"},
+                        {"1", "2", "3", "4"},
+                        {"2", "7", "3", "3"},
+                        {"3", "3", "4", "2"},
+                        {"4", "5", "0", "1"},
+                        {"5", "4", "5", "2"},
+                        {"2", "", "2", "5"},
+                        {"1", "2", "2", "4"}});
 }
 
 TEST(ScaleAnalysisTest, ADeclaredRangeIsCheckedPerScaleAndGivesTheReflection) {

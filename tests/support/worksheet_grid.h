@@ -37,6 +37,20 @@ inline Worksheet SheetOf(const Grid& rows) {
   return sheet;
 }
 
+// A new worksheet (titles as the window sets them) with rows[0] as the labels and each further
+// row an observation.
+inline Worksheet LabelledSheet(const Grid& rows) {
+  Worksheet sheet;
+  sheet.Initialise();
+  sheet.SetColCount(static_cast<int>(rows[0].size()) + 1);
+  sheet.SetRowCount(static_cast<int>(rows.size()) + 1);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < rows[r].size(); ++c)
+      sheet.SetCell(static_cast<int>(c) + 1, static_cast<int>(r) + 1, rows[r][c]);
+  }
+  return sheet;
+}
+
 // A worksheet laid out as the window keeps it: titles in row 0 and column 0, the labels in row 1,
 // one observation per row below.
 inline Worksheet DataSheet(const QStringList& labels, const std::vector<QStringList>& observations) {
