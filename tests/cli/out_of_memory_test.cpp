@@ -102,8 +102,9 @@ void RunAll(std::vector<LimitedRun>& runs, std::size_t parallel, int timeoutMs =
 // found no memory.
 bool EndedBeforeTheProgram(const LimitedRun& run) {
   if (!run.finished || run.crashed) return false;
-  return (run.status == 127 && (run.err.contains("error while loading shared libraries") ||
-                                run.err.startsWith("cannot allocate TLS data structures for initial thread"))) ||
+  return (run.status == 127 &&
+          (run.err.contains("error while loading shared libraries") ||
+           run.err.startsWith("cannot allocate TLS data structures for initial thread"))) ||
          (run.status == 1 && run.err.startsWith("\nlibgomp: Out of memory"));
 }
 
@@ -132,11 +133,14 @@ class CliOutOfMemoryTest : public testing::Test {
     GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
 #endif
     // Ten observations of five answers.
-    testing_files::Write(Path("ten.csv"), "Q1,Q2,Q3,Q4,Q5\n3,1,2,1,2\n4,5,4,3,3\n3,4,4,5,3\n4,5,3,5,3\n"
-                                          "2,2,2,4,4\n1,2,1,1,2\n2,1,1,1,2\n2,1,3,1,2\n2,3,4,4,2\n3,3,2,1,3\n");
+    testing_files::Write(Path("ten.csv"),
+                         "Q1,Q2,Q3,Q4,Q5\n3,1,2,1,2\n4,5,4,3,3\n3,4,4,5,3\n4,5,3,5,3\n"
+                         "2,2,2,4,4\n1,2,1,1,2\n2,1,1,1,2\n2,1,3,1,2\n2,3,4,4,2\n3,3,2,1,3\n");
   }
 
-  QString Path(const QString& name) const { return m_dir.filePath(name); }
+  QString Path(const QString& name) const {
+    return m_dir.filePath(name);
+  }
 
   // items INPUT --format json into a file of its own for each run.
   QStringList Items(const QString& input, const QString& output, const QStringList& options = {}) const {
@@ -264,8 +268,8 @@ TEST_F(CliOutOfMemoryTest, AMillionRowsGiveTheFiguresOrTheMessageAtEveryLimit) {
   // the figures come.
   std::vector<LimitedRun> runs;
   for (qint64 limit = 384 * kMiB; limit <= 704 * kMiB; limit += 64 * kMiB)
-    runs.push_back({limit, Items(Path("million.csv"), QStringLiteral("million-%1.json").arg(limit / kMiB),
-                                 twoThreads)});
+    runs.push_back(
+        {limit, Items(Path("million.csv"), QStringLiteral("million-%1.json").arg(limit / kMiB), twoThreads)});
   RunAll(runs, 3);
   EXPECT_GT(ExpectFiguresOrMessage(runs, expected), 0);
   EXPECT_EQ(runs.back().status, 0) << "no figures at the highest limit: " << runs.back().err.toStdString();
