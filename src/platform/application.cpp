@@ -36,7 +36,6 @@ QPushButton* ButtonPressedByEnter(QObject* watched, QEvent* event) {
 
 Application::Application(TextSettings settings)
     : m_settings(std::move(settings)), m_qtTranslations(std::make_unique<QTranslator>()) {
-  g_instance = this;
   if (m_qtTranslations->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(m_qtTranslations.get());
   QApplication::setQuitOnLastWindowClosed(false);
@@ -45,6 +44,8 @@ Application::Application(TextSettings settings)
   QFont::insertSubstitutions(FontName(kGothic), {QStringLiteral("IPAGothic")});
   QFont::insertSubstitutions(FontName(kMincho), {QStringLiteral("IPAMincho")});
   qApp->installEventFilter(this);
+  // Last, so that a constructor that fails half-way leaves no instance behind.
+  g_instance = this;
 }
 
 Application::~Application() {
@@ -60,7 +61,12 @@ Application& Application::Instance() {
 }
 
 void Application::CreateForm(TForm* form) {
-  m_forms.emplace_back(form);
+  try {
+    m_forms.emplace_back(form);
+  } catch (...) {
+    delete form;
+    throw;
+  }
   if (!m_mainForm) m_mainForm = form;
 }
 

@@ -35,7 +35,8 @@ class Application : public QObject {
 
   const TextSettings& Settings() const { return m_settings; }
 
-  // Takes ownership; the first form becomes the main window.
+  // Takes ownership (also when it throws, having deleted the form); the first form becomes the main
+  // window.
   void CreateForm(TForm* form);
   TForm* MainForm() const { return m_mainForm; }
 

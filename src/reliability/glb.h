@@ -18,8 +18,10 @@ struct GlbResult {
   std::string note;                   // why it is undefined, in Japanese
 };
 
-// CSDP keeps scratch memory of its own between calls, so calls are serialised; the solver writes
-// nothing to standard output.
+// CSDP keeps a work pointer of its own across a call, so calls are serialised. Running out of
+// memory anywhere in a solve, the BLAS's work buffer included, raises std::bad_alloc with all of
+// the solve's storage released; nothing of the solver ends the program or writes to standard
+// output.
 GlbResult GreatestLowerBound(const Eigen::MatrixXd& c);
 
 } // namespace alphacalc

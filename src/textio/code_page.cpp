@@ -5,6 +5,7 @@
 #include <clocale>
 #include <iconv.h>
 #include <langinfo.h>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -80,13 +81,25 @@ CodePage CodePage::Named(const std::string& iconvName) {
   return page;
 }
 
+namespace {
+
+CodePage OwnCodePage(const char* name) {
+  try {
+    return CodePage::Named(name);
+  } catch (const std::invalid_argument&) {
+    throw std::bad_alloc();
+  }
+}
+
+} // namespace
+
 CodePage CodePage::Cp932() {
-  static const CodePage page = Named("CP932");
+  static const CodePage page = OwnCodePage("CP932");
   return page;
 }
 
 CodePage CodePage::Utf8() {
-  static const CodePage page = Named("UTF-8");
+  static const CodePage page = OwnCodePage("UTF-8");
   return page;
 }
 
@@ -162,12 +175,20 @@ QString CodePage::Decode(std::string_view bytes) const {
   return DecodeWithIconv(m_converters->decoder, bytes);
 }
 
-CodePage CodePageForCodeset(std::string_view codeset) {
-  std::string folded;
+bool IsUtf8Codeset(std::string_view codeset) {
+  constexpr std::string_view kUtf8 = "UTF8";
+  std::size_t matched = 0;
   for (char c : codeset) {
-    if (c != '-' && c != '_') folded.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+    if (c == '-' || c == '_') continue;
+    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    if (matched == kUtf8.size() || upper != kUtf8[matched]) return false;
+    ++matched;
   }
-  return folded == "UTF8" ? CodePage::Utf8() : CodePage::Cp932();
+  return matched == kUtf8.size();
+}
+
+CodePage CodePageForCodeset(std::string_view codeset) {
+  return IsUtf8Codeset(codeset) ? CodePage::Utf8() : CodePage::Cp932();
 }
 
 TextSettings TextSettingsFromLocale() {

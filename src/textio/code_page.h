@@ -16,6 +16,8 @@ namespace alphacalc {
 // read as U+FFFD. No byte-order mark is written or recognised.
 class CodePage {
  public:
+  // The program's own two code pages, which iconv always knows: a converter that cannot be opened
+  // for them is one iconv found no memory for, and raises std::bad_alloc.
   static CodePage Cp932();
   static CodePage Utf8();
   // Any name iconv knows ("CP932", "UTF-8", "EUC-JP", ...); throws std::invalid_argument when
@@ -56,5 +58,7 @@ TextSettings TextSettingsFromLocale();
 
 // The code page a locale codeset name (as nl_langinfo(CODESET) gives it) stands for.
 CodePage CodePageForCodeset(std::string_view codeset);
+// Whether that code page is UTF-8 (otherwise CP932). Allocates nothing.
+bool IsUtf8Codeset(std::string_view codeset);
 
 } // namespace alphacalc

@@ -77,4 +77,14 @@ QString ErrorBoxText(const std::exception& error) {
   return ErrorBoxText(MessageOf(error));
 }
 
+std::string_view OutOfMemoryText(bool utf8) {
+  // "メモリが不足しています."
+  static constexpr char kUtf8[] = "\xE3\x83\xA1\xE3\x83\xA2\xE3\x83\xAA\xE3\x81\x8C\xE4\xB8\x8D\xE8\xB6\xB3"
+                                  "\xE3\x81\x97\xE3\x81\xA6\xE3\x81\x84\xE3\x81\xBE\xE3\x81\x99.";
+  static constexpr char kCp932[] =
+      "\x83\x81\x83\x82\x83\x8A\x82\xAA\x95\x73\x91\xAB\x82\xB5\x82\xC4\x82\xA2\x82\xDC"
+      "\x82\xB7.";
+  return utf8 ? std::string_view(kUtf8, sizeof kUtf8 - 1) : std::string_view(kCp932, sizeof kCp932 - 1);
+}
+
 } // namespace alphacalc

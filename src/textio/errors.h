@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 
 #include <QString>
 
@@ -57,5 +58,10 @@ QString ErrorBoxText(const QString& message);
 QString MessageOf(const std::exception& error);
 // The same, ready for the error box, for an error that reaches a front end uncaught.
 QString ErrorBoxText(const std::exception& error);
+
+// The error box's text for running out of memory, ErrorBoxText(std::bad_alloc()), as the bytes
+// of UTF-8 or of CP932: what a front end writes when not even a code page's converter, or the
+// memory to encode the text, can be had.
+std::string_view OutOfMemoryText(bool utf8);
 
 } // namespace alphacalc

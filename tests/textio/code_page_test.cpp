@@ -47,7 +47,9 @@ TEST(CodePage, LongTextsKeepSurrogatePairsWholeAcrossIconvsPieces) {
 TEST(CodePage, LocaleCodesetChoosesTheCodePage) {
   EXPECT_EQ(CodePageForCodeset("UTF-8").Name(), "UTF-8");
   EXPECT_EQ(CodePageForCodeset("utf8").Name(), "UTF-8");
-  for (const char* codeset : {"SHIFT_JIS", "SJIS", "CP932", "ANSI_X3.4-1968", "ISO-8859-1", "EUC-JP", ""}) {
+  EXPECT_EQ(CodePageForCodeset("Utf_8").Name(), "UTF-8");
+  for (const char* codeset : {"SHIFT_JIS", "SJIS", "CP932", "ANSI_X3.4-1968", "ISO-8859-1", "EUC-JP", "",
+                              "UTF", "UTF-8X", "XUTF-8"}) {
     EXPECT_EQ(CodePageForCodeset(codeset).Name(), "CP932") << codeset;
   }
 }

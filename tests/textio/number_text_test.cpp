@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <locale.h>
+#include <new>
 #include <optional>
 #include <random>
 #include <string>
@@ -454,6 +455,14 @@ TEST(ErrorBox, AddsAFullStopAfterCharactersAboveIt) {
   for (const auto& [message, shown] : cases)
     EXPECT_EQ(ErrorBoxText(message), shown);
   EXPECT_EQ(ErrorBoxText(ConversionError("x")), "'x' は浮動小数点数ではありません.");
+}
+
+// The bytes a front end writes when it cannot even encode: the error box's text in either code page.
+TEST(ErrorBox, OutOfMemoryNeedsNoConverter) {
+  const QString shown = ErrorBoxText(std::bad_alloc());
+  EXPECT_EQ(shown, "メモリが不足しています.");
+  EXPECT_EQ(OutOfMemoryText(true), CodePage::Utf8().Encode(shown));
+  EXPECT_EQ(OutOfMemoryText(false), CodePage::Cp932().Encode(shown));
 }
 
 } // namespace

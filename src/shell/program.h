@@ -1,0 +1,19 @@
+#pragma once
+
+#include <exception>
+
+namespace alphacalc {
+
+// The program once QApplication is made, as main() runs it: the application object with the
+// locale's text settings, the signals that end it the usual way, the recovery folder, the
+// launcher; then the message loop, whose exit status it returns. Whatever fails on the way to the
+// loop (running out of memory in the locale's code page, in the launcher...) is told as any
+// uncaught error is (ReportFailure) and ends the program with exit status 1.
+int RunProgram();
+
+// The error box with the error's message; when not even that can be shown (or there is no
+// QApplication), the message on standard error, running out of memory in the bytes of the
+// locale's code page that need neither a converter nor an allocation.
+void ReportFailure(const std::exception& error) noexcept;
+
+} // namespace alphacalc
