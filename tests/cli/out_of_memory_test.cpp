@@ -147,7 +147,9 @@ class CliOutOfMemoryTest : public testing::Test {
     return QStringList{"items", input, Path(output), "--format", "json"} + options;
   }
 
-  // The least limit, to within 64 KiB, under which the program is past the loader.
+  // The least limit, to within 64 KiB, under which the program is past the loader: it ends by
+  // itself (the loader, short of memory for its thread-local storage just below, dies of SIGSEGV
+  // before any of the program's code runs, saying nothing).
   static qint64 LeastLoadingLimit() {
     static const qint64 least = [] {
       qint64 low = 16 * kMiB, high = 1024 * kMiB;
@@ -155,7 +157,8 @@ class CliOutOfMemoryTest : public testing::Test {
         const qint64 middle = (low + high) / 2 / (64 * kKiB) * (64 * kKiB);
         std::vector<LimitedRun> probe = {{middle, {"--version"}}};
         RunAll(probe, 1);
-        (EndedBeforeTheProgram(probe[0]) ? low : high) = middle;
+        const bool past = probe[0].finished && !probe[0].crashed && !EndedBeforeTheProgram(probe[0]);
+        (past ? high : low) = middle;
       }
       return high;
     }();
