@@ -445,6 +445,60 @@ QString CsvField(const QString& text) {
 
 namespace {
 
+QString CountText(const std::optional<int>& count) {
+  return count ? QString::number(*count) : QString();
+}
+
+// After the item tables, each after a blank line: the scale figures (named as the JSON names
+// them), the coefficients raw and standardized, and every interval with its method and level.
+void AddScaleCsv(QStringList& lines, const ItemAnalysis& a) {
+  const auto line = [&lines](const QStringList& fields) { lines << fields.join(QLatin1Char(',')); };
+  lines << QString() << QStringLiteral("figure,value");
+  line({QStringLiteral("items"), QString::number(a.k)});
+  line({QStringLiteral("observations"), CountText(a.observations)});
+  line({QStringLiteral("dropped"), QString::number(a.dropped)});
+  line({QStringLiteral("alpha"), ShortestNumber(OptionalReal(a.alpha))});
+  line({QStringLiteral("standardized_alpha"), ShortestNumber(a.standardizedAlpha)});
+  line({QStringLiteral("mean_inter_item_r"), ShortestNumber(a.meanInterItemR)});
+  line({QStringLiteral("scale_mean"), ShortestNumber(a.scaleMean)});
+  line({QStringLiteral("scale_sd"), ShortestNumber(a.scaleSd)});
+
+  const ReliabilityAnalysis& r = a.reliability;
+  lines << QString() << QStringLiteral("coefficient,raw,standardized");
+  const auto coefficient = [&](const char* key, const std::optional<double>& raw,
+                               const std::optional<double>& standardized) {
+    line({QString::fromLatin1(key), ShortestNumber(Real(raw)), ShortestNumber(Real(standardized))});
+  };
+  coefficient("lambda1", r.raw.lambda1, r.standardized.lambda1);
+  coefficient("lambda2", r.raw.lambda2, r.standardized.lambda2);
+  coefficient("lambda3", r.raw.lambda3, r.standardized.lambda3);
+  coefficient("lambda4", r.raw.lambda4, r.standardized.lambda4);
+  coefficient("lambda5", r.raw.lambda5, r.standardized.lambda5);
+  coefficient("lambda6", r.raw.lambda6, r.standardized.lambda6);
+  coefficient("split_half_max", r.raw.splitHalf.max, r.standardized.splitHalf.max);
+  coefficient("split_half_min", r.raw.splitHalf.min, r.standardized.splitHalf.min);
+  coefficient("split_half_mean", r.raw.splitHalf.mean, r.standardized.splitHalf.mean);
+  coefficient("glb", r.raw.glb, r.standardized.glb);
+  coefficient("omega", r.omega.total, std::nullopt);
+
+  lines << QString() << QStringLiteral("interval,method,level,lower,upper");
+  const auto interval = [&](const char* key, const char* method, long double level, const OptionalReal& lower,
+                            const OptionalReal& upper) {
+    line({QString::fromLatin1(key), QString::fromLatin1(method), ShortestNumber(OptionalReal(level)),
+          ShortestNumber(lower), ShortestNumber(upper)});
+  };
+  interval("alpha", "feldt", a.level, a.ciLower, a.ciUpper);
+  interval("alpha", "duhachek", r.alphaInterval.level, Real(r.alphaInterval.lower),
+           Real(r.alphaInterval.upper));
+  interval("omega", "delta", r.omega.level, Real(r.omega.lower), Real(r.omega.upper));
+  if (a.bootstrap) {
+    static const char* const kKeys[] = {"alpha", "omega", "lambda2", "lambda6", "glb"};
+    for (std::size_t i = 0; i < a.bootstrap->lower.size() && i < std::size(kKeys); ++i)
+      interval(kKeys[i], "bootstrap", a.bootstrap->level, Real(a.bootstrap->lower[i]),
+               Real(a.bootstrap->upper[i]));
+  }
+}
+
 QStringList CsvLines(const ItemAnalysis& a) {
   QStringList lines{
       QStringLiteral("label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted,omega_if_deleted,"
@@ -473,6 +527,7 @@ QStringList CsvLines(const ItemAnalysis& a) {
                    .join(QLatin1Char(','));
     }
   }
+  AddScaleCsv(lines, a);
   return lines;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -94,7 +95,9 @@ TEST(ItemReportTest, JsonOfAMatrixWithoutObservationsHasNullsWhereNothingIsKnown
 TEST(ItemReportTest, CsvHasItsHeaderOneLinePerItemQuotedLabelsAndEmptyUndefinedFields) {
   ItemAnalysis a = Analysed("two_items.csv");
   a.items[0].label = QStringLiteral("A, \"first\"");
-  const QStringList lines = ItemAnalysisLines(a, ItemsFormat::Csv, kUtf8);
+  const QStringList all = ItemAnalysisLines(a, ItemsFormat::Csv, kUtf8);
+  // The item table first, up to the first blank line.
+  const QStringList lines = all.mid(0, all.indexOf(QString()));
   ASSERT_EQ(lines.size(), 3);
   // The item analysis's own columns, then those of the reliability figures.
   EXPECT_EQ(lines[0], "label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted,omega_if_deleted,lambda2_"
@@ -108,6 +111,32 @@ TEST(ItemReportTest, CsvHasItsHeaderOneLinePerItemQuotedLabelsAndEmptyUndefinedF
   for (int column : {6, 7, 8, 9, 10, 11})
     EXPECT_EQ(fields[column], QString()) << column;
   EXPECT_EQ(fields[13], "0") << "not reversed";
+
+  // Then the scale figures, the coefficients and the intervals, each a table after a blank line.
+  // By hand: A = 1..5, B = 2 2 5 4 6: variances 2.5 and 3.2, covariance 2.5, alpha =
+  // 2 (1 - 5.7 / 10.7) = 10 / 10.7; lambda3 is alpha.
+  const auto table = [&all](const QString& header) {
+    QMap<QString, QStringList> rows;
+    for (qsizetype i = all.indexOf(header) + 1; i > 0 && i < all.size() && !all[i].isEmpty(); ++i) {
+      QStringList fields = all[i].split(QLatin1Char(','));
+      rows.insert(fields[0] + (fields.size() > 4 ? QLatin1Char('/') + fields[1] : QString()), fields.mid(1));
+    }
+    return rows;
+  };
+  const QMap<QString, QStringList> figures = table("figure,value");
+  EXPECT_EQ(figures["items"], QStringList{"2"});
+  EXPECT_EQ(figures["observations"], QStringList{"5"});
+  EXPECT_EQ(figures["dropped"], QStringList{"0"});
+  ASSERT_EQ(figures["alpha"].size(), 1);
+  EXPECT_NEAR(figures["alpha"][0].toDouble(), 10 / 10.7, 1e-15);
+  EXPECT_NEAR(figures["scale_mean"].value(0).toDouble(), 6.8, 1e-15);
+  const QMap<QString, QStringList> coefficients = table("coefficient,raw,standardized");
+  ASSERT_EQ(coefficients["lambda3"].size(), 2);
+  EXPECT_NEAR(coefficients["lambda3"][0].toDouble(), 10 / 10.7, 1e-12);
+  EXPECT_TRUE(coefficients.contains("glb") && coefficients.contains("omega"));
+  const QMap<QString, QStringList> intervals = table("interval,method,level,lower,upper");
+  EXPECT_EQ(intervals.keys(), (QStringList{"alpha/duhachek", "alpha/feldt", "omega/delta"}));
+  EXPECT_EQ(intervals["alpha/feldt"].value(1), "0.95");
 }
 
 TEST(ItemReportTest, TextReportGivesTheScaleFiguresTheItemTableAndTheFlags) {
@@ -188,9 +217,11 @@ TEST(ItemReportTest, EveryOutputGivesTheDeclaredRangeAndTheAnswersOutsideBeforeT
   EXPECT_TRUE(missing.contains("観測数 =        4")) << "observations 2, 4 and 6 left out";
 
   const QStringList csv = ItemAnalysisLines(WithAnswersOutside(true), ItemsFormat::Csv, kUtf8);
-  ASSERT_EQ(csv.size(), 1 + 3 + 8);
-  EXPECT_EQ(csv.mid(4), (QStringList{"", "range_min,range_max,out_of_range_as_missing,out_of_range_count",
-                                     "1,5,1,3", "", "item,observation,value", "b,2,7", "c,4,0", "c,6,9.5"}));
+  ASSERT_GT(csv.size(), 1 + 3 + 8);
+  EXPECT_EQ(csv[12], "") << "the scale figures follow";
+  EXPECT_EQ(csv.mid(4, 8),
+            (QStringList{"", "range_min,range_max,out_of_range_as_missing,out_of_range_count", "1,5,1,3", "",
+                         "item,observation,value", "b,2,7", "c,4,0", "c,6,9.5"}));
 
   const QString json = ItemAnalysisLines(WithAnswersOutside(false), ItemsFormat::Json, kUtf8).join(QString());
   EXPECT_TRUE(json.startsWith(

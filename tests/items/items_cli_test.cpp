@@ -144,7 +144,9 @@ TEST_F(ItemsCliTest, DashWritesToStandardOutput) {
       out.startsWith("label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted,omega_if_deleted,lambda2_"
                      "if_deleted,lambda6_if_deleted,glb_if_deleted,pc1_loading,reversed\r\nQ1,3.5,"))
       << out.toStdString();
-  EXPECT_EQ(out.count('\n'), 4);
+  // The item table (a header and three items), then after a blank line the scale figures.
+  EXPECT_TRUE(out.contains("\r\nQ3,") && out.contains("\r\n\r\nfigure,value\r\nitems,3\r\n"))
+      << out.toStdString();
   EXPECT_FALSE(QFile::exists("-"));
 }
 
