@@ -5,12 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include <QByteArrayView>
 #include <QHash>
-#include <QStringDecoder>
 
 #include "worksheet/spreadsheet_import.h"
 #include "worksheet/spreadsheet_zip.h"
@@ -70,10 +70,10 @@ Shown ShownById(int id) {
   return Shown::Number;
 }
 
-// The text of a date serial in the workbook's date system, or the empty text for a serial no
-// date is shown for (before the system's start, after 9999).
-QString DateText(double serial, bool date1904, Shown shown) {
-  if (!(serial >= 0.0 && serial < 2958466.0)) return QString();
+// The text of a date serial in the workbook's date system appended to text; nothing for a serial
+// no date is shown for (before the system's start, after 9999).
+void AppendDateText(std::string& text, double serial, bool date1904, Shown shown) {
+  if (!(serial >= 0.0 && serial < 2958466.0)) return;
   double whole = std::floor(serial);
   long long seconds = std::llround((serial - whole) * 86400.0);
   if (seconds >= 86400) {
@@ -81,53 +81,68 @@ QString DateText(double serial, bool date1904, Shown shown) {
     whole += 1.0;
   }
   auto days = static_cast<long long>(whole);
-  QString dateText;
-  if (date1904) {
-    dateText = IsoDate(days - 24107); // 1904-01-01
-  } else if (days == 60) {
-    // The day the 1900 system counts that the calendar has not.
-    dateText = QStringLiteral("1900-02-29");
-  } else {
-    dateText = IsoDate(days - (days < 60 ? 25568 : 25569)); // 1899-12-31, 1899-12-30
-  }
-  switch (shown) {
-  case Shown::Date:
-    return dateText;
-  case Shown::Time:
-    return IsoTime(seconds);
-  case Shown::DateTime:
-    return dateText + u'T' + IsoTime(seconds);
-  case Shown::Number:
-    break;
-  }
-  return QString();
-}
-
-// The texts of the t elements below the element being read, up to its end, Excel's phonetic
-// guides (rPh) left out.
-QString RunText(QXmlStreamReader& xml) {
-  QString text;
-  ReadElement(xml, [&](QXmlStreamReader::TokenType token) {
-    if (token != QXmlStreamReader::StartElement) return false;
-    if (xml.name() == u"t") {
-      text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-    } else if (xml.name() == u"rPh") {
-      xml.skipCurrentElement();
+  if (shown != Shown::Time) {
+    if (date1904) {
+      AppendIsoDate(text, days - 24107); // 1904-01-01
+    } else if (days == 60) {
+      // The day the 1900 system counts that the calendar has not.
+      text += "1900-02-29";
     } else {
-      return true;
+      AppendIsoDate(text, days - (days < 60 ? 25568 : 25569)); // 1899-12-31, 1899-12-30
     }
-    return false;
-  });
-  return text;
+  }
+  if (shown == Shown::DateTime) text += 'T';
+  if (shown != Shown::Date) AppendIsoTime(text, seconds);
 }
 
-// An attribute by its local name, whatever its namespace prefix.
-QStringView Attribute(const QXmlStreamAttributes& attributes, QStringView name) {
-  for (const QXmlStreamAttribute& attribute : attributes) {
-    if (attribute.name() == name) return attribute.value();
+// The text of a run of rich text (si, is) as the texts of the t elements below it, Excel's
+// phonetic guides (rPh) left out: the events below the run's element go here until End says the
+// element itself has ended.
+class RunText {
+ public:
+  void Begin(std::string& text) {
+    m_text = &text;
+    m_depth = m_inText = m_skipped = 0;
   }
-  return {};
-}
+  void Start(const char* name) {
+    if (m_skipped > 0) {
+      ++m_skipped;
+    } else if (m_inText > 0) {
+      ++m_inText;
+    } else if (std::strcmp(LocalName(name), "t") == 0) {
+      m_inText = 1;
+    } else if (std::strcmp(LocalName(name), "rPh") == 0) {
+      m_skipped = 1;
+    } else {
+      ++m_depth;
+    }
+  }
+  // True at the end of the run's element.
+  bool End() {
+    int& open = m_skipped > 0 ? m_skipped : m_inText > 0 ? m_inText : m_depth;
+    if (open == 0) return true;
+    --open;
+    return false;
+  }
+  void Text(const char* text, int length) {
+    if (m_inText > 0 && m_skipped == 0) m_text->append(text, static_cast<std::size_t>(length));
+  }
+
+ private:
+  std::string* m_text = nullptr;
+  int m_depth = 0;   // elements open below the run's, outside t
+  int m_inText = 0;  // t and the elements open below it
+  int m_skipped = 0; // a phonetic guide and the elements open below it
+};
+
+// Handles only the start of each element, with its local name and attributes.
+template <typename Visit> struct EachStart {
+  Visit visit;
+  void Start(const char* name, const char** attributes) { visit(LocalName(name), attributes); }
+  void End(const char*) {}
+  void Text(const char*, int) {}
+};
+template <typename Visit> EachStart(Visit) -> EachStart<Visit>;
 
 struct SheetEntry {
   QString name;
@@ -160,6 +175,22 @@ class Workbook {
     ReadSheet(sheet, entry->part);
   }
 
+  // Shared string index as the cell's text.
+  void SetSharedString(ImportedTable& table, int column, int row, std::size_t index) {
+    const std::size_t start = index == 0 ? 0 : m_sharedEnds[index - 1];
+    m_cells.Set(table, column, row, std::string_view(m_sharedText).substr(start, m_sharedEnds[index] - start));
+  }
+
+  std::size_t SharedStrings() const { return m_sharedEnds.size(); }
+  Shown ShownByStyle(int style) const {
+    return style >= 0 && static_cast<std::size_t>(style) < m_styles.size()
+               ? m_styles[static_cast<std::size_t>(style)]
+               : Shown::Number;
+  }
+  bool Date1904() const { return m_date1904; }
+  SpreadsheetPackage& Package() { return m_package; }
+  Utf8Cells& Cells() { return m_cells; }
+
  private:
   // A target of xl/_rels/workbook.xml.rels as the name of its entry.
   static QString PartName(QStringView target) {
@@ -174,224 +205,101 @@ class Workbook {
   }
 
   void ReadRelationships() {
-    const QString entry = QStringLiteral("xl/_rels/workbook.xml.rels");
-    auto device = m_package.Open(entry);
-    QXmlStreamReader xml(device.get());
-    while (!xml.atEnd()) {
-      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const QString part = PartName(attributes.value(QLatin1String("Target")));
-        const QStringView type = attributes.value(QLatin1String("Type"));
-        m_relationships.insert(attributes.value(QLatin1String("Id")).toString(), part);
-        if (type.endsWith(u"/sharedStrings")) m_sharedStringsPart = part;
-        if (type.endsWith(u"/styles")) m_stylesPart = part;
-      }
-    }
-    m_package.Close(*device, xml, entry);
+    XmlPart xml(m_package, QStringLiteral("xl/_rels/workbook.xml.rels"));
+    EachStart relationships{[&](const char* name, const char** attributes) {
+      if (std::strcmp(name, "Relationship") != 0) return;
+      const QString part = PartName(FromUtf8(AttributeText(attributes, "Target")));
+      const std::string_view type = AttributeText(attributes, "Type");
+      m_relationships.insert(FromUtf8(AttributeText(attributes, "Id")), part);
+      if (type.ends_with("/sharedStrings")) m_sharedStringsPart = part;
+      if (type.ends_with("/styles")) m_stylesPart = part;
+    }};
+    xml.Read(relationships);
   }
 
   void ReadWorkbook() {
-    const QString entry = QStringLiteral("xl/workbook.xml");
-    auto device = m_package.Open(entry);
-    QXmlStreamReader xml(device.get());
-    while (!xml.atEnd()) {
-      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-      if (xml.name() == u"workbookPr") {
-        const QStringView flag = xml.attributes().value(QLatin1String("date1904"));
-        m_date1904 = flag == u"1" || flag == u"true";
-      } else if (xml.name() == u"sheet") {
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const QString id = Attribute(attributes, u"id").toString();
-        const auto part = m_relationships.constFind(id);
+    XmlPart xml(m_package, QStringLiteral("xl/workbook.xml"));
+    EachStart workbook{[&](const char* name, const char** attributes) {
+      if (std::strcmp(name, "workbookPr") == 0) {
+        const std::string_view flag = AttributeText(attributes, "date1904");
+        m_date1904 = flag == "1" || flag == "true";
+      } else if (std::strcmp(name, "sheet") == 0) {
+        // The relationship's id by its local name, whatever its namespace prefix.
+        std::string_view id;
+        for (const char** attribute = attributes; *attribute != nullptr; attribute += 2) {
+          if (std::strcmp(LocalName(*attribute), "id") == 0) {
+            id = attribute[1];
+            break;
+          }
+        }
+        const QString sheetName = FromUtf8(AttributeText(attributes, "name"));
+        const auto part = m_relationships.constFind(FromUtf8(id));
         if (part == m_relationships.cend())
-          m_package.Fail(QStringLiteral("シート「%1」の XML が見つかりません")
-                             .arg(attributes.value(QLatin1String("name"))));
-        m_sheets.push_back({attributes.value(QLatin1String("name")).toString(), *part});
+          m_package.Fail(QStringLiteral("シート「%1」の XML が見つかりません").arg(sheetName));
+        m_sheets.push_back({sheetName, *part});
       }
-    }
-    m_package.Close(*device, xml, entry);
+    }};
+    xml.Read(workbook);
   }
 
   void ReadStyles() {
     if (m_stylesPart.isEmpty() || !m_package.Has(m_stylesPart)) return;
-    auto device = m_package.Open(m_stylesPart);
-    QXmlStreamReader xml(device.get());
-    QHash<int, Shown> custom;
-    bool inCellXfs = false;
-    while (!xml.atEnd()) {
-      const QXmlStreamReader::TokenType token = xml.readNext();
-      if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs") inCellXfs = false;
-      if (token != QXmlStreamReader::StartElement) continue;
-      if (xml.name() == u"numFmt") {
-        const QXmlStreamAttributes attributes = xml.attributes();
-        custom.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
-                      ShownByCode(attributes.value(QLatin1String("formatCode")).toString()));
-      } else if (xml.name() == u"cellXfs") {
-        inCellXfs = true;
-      } else if (inCellXfs && xml.name() == u"xf") {
-        const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
-        m_styles.push_back(custom.value(id, ShownById(id)));
+    XmlPart xml(m_package, m_stylesPart);
+    struct Styles {
+      std::vector<Shown>& styles;
+      QHash<int, Shown> custom;
+      bool inCellXfs = false;
+      void Start(const char* qualified, const char** attributes) {
+        const char* name = LocalName(qualified);
+        if (std::strcmp(name, "numFmt") == 0) {
+          custom.insert(ToInt(AttributeText(attributes, "numFmtId")),
+                        ShownByCode(FromUtf8(AttributeText(attributes, "formatCode"))));
+        } else if (std::strcmp(name, "cellXfs") == 0) {
+          inCellXfs = true;
+        } else if (inCellXfs && std::strcmp(name, "xf") == 0) {
+          const int id = ToInt(AttributeText(attributes, "numFmtId"));
+          styles.push_back(custom.value(id, ShownById(id)));
+        }
       }
-    }
-    m_package.Close(*device, xml, m_stylesPart);
+      void End(const char* name) {
+        if (std::strcmp(LocalName(name), "cellXfs") == 0) inCellXfs = false;
+      }
+      void Text(const char*, int) {}
+    } styles{m_styles, {}, false};
+    xml.Read(styles);
   }
 
   void ReadSharedStrings() {
     if (m_sharedStringsPart.isEmpty() || !m_package.Has(m_sharedStringsPart)) return;
-    auto device = m_package.Open(m_sharedStringsPart);
-    QXmlStreamReader xml(device.get());
-    while (!xml.atEnd()) {
-      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si") {
-        m_sharedText += RunText(xml).toUtf8().toStdString();
-        m_sharedEnds.push_back(m_sharedText.size());
+    XmlPart xml(m_package, m_sharedStringsPart);
+    struct SharedStrings {
+      Workbook& book;
+      RunText run;
+      bool inItem = false;
+      void Start(const char* name, const char**) {
+        if (inItem) {
+          run.Start(name);
+        } else if (std::strcmp(LocalName(name), "si") == 0) {
+          inItem = true;
+          run.Begin(book.m_sharedText);
+        }
       }
-    }
-    m_package.Close(*device, xml, m_sharedStringsPart);
+      void End(const char*) {
+        if (inItem && run.End()) {
+          inItem = false;
+          book.m_sharedEnds.push_back(book.m_sharedText.size());
+        }
+      }
+      void Text(const char* text, int length) {
+        if (inItem) run.Text(text, length);
+      }
+    } sharedStrings{*this, {}, false};
+    xml.Read(sharedStrings);
     m_sharedText.shrink_to_fit();
     m_sharedEnds.shrink_to_fit();
   }
 
-  // Shared string index as the cell's text.
-  void SetSharedString(ImportedTable& table, int column, int row, std::size_t index) {
-    const std::size_t start = index == 0 ? 0 : m_sharedEnds[index - 1];
-    const std::size_t length = m_sharedEnds[index] - start;
-    const char* text = m_sharedText.data() + start;
-    if (std::all_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-      table.Set(column, row, QLatin1StringView(text, static_cast<qsizetype>(length)));
-      return;
-    }
-    // Decoded into a text kept from cell to cell, so that a cell allocates nothing of its own.
-    if (m_decoded.size() < static_cast<qsizetype>(length)) m_decoded.resize(static_cast<qsizetype>(length));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QChar* end =
-        utf8.appendToBuffer(m_decoded.data(), QByteArrayView(text, static_cast<qsizetype>(length)));
-    table.Set(column, row, QStringView(m_decoded.constData(), end - m_decoded.constData()));
-  }
-
-  // A cell reference's column ("AB12" -> 27), or -1 for one without letters.
-  static int ColumnOf(QStringView reference) {
-    int column = 0;
-    qsizetype i = 0;
-    for (; i < reference.size() && i < 4; ++i) {
-      const char16_t c = reference[i].unicode();
-      if (c < u'A' || c > u'Z') break;
-      column = column * 26 + (c - u'A' + 1);
-    }
-    return i == 0 ? -1 : column - 1;
-  }
-
-  // Room for the sheet's stated extent (its dimension, "A1:T1001"), backed by the size of the
-  // sheet's XML; a dimension that is no range is left aside.
-  static void Reserve(ImportedTable& table, QStringView range, std::uint64_t xmlSize) {
-    const QStringView last = range.mid(range.indexOf(u':') + 1);
-    const int column = ColumnOf(last);
-    qsizetype digits = 0;
-    while (digits < last.size() && last[digits].isLetter())
-      ++digits;
-    bool ok = false;
-    const int rows = last.mid(digits).toInt(&ok);
-    if (column < 0 || column >= kSheetColumns || !ok || rows < 1 || rows > kSheetRows) return;
-    table.Reserve(column + 1, rows, xmlSize);
-  }
-
-  void ReadSheet(Worksheet& sheet, const QString& part) {
-    ImportedTable table(sheet);
-    auto device = m_package.Open(part);
-    QXmlStreamReader xml(device.get());
-    int row = -1;
-    int column = -1;
-    QString value;
-    QString inlineText;
-    while (!xml.atEnd()) {
-      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-      if (xml.name() == u"dimension" && row < 0) {
-        Reserve(table, xml.attributes().value(QLatin1String("ref")), m_package.StatedSize(part));
-      } else if (xml.name() == u"row") {
-        const QStringView r = xml.attributes().value(QLatin1String("r"));
-        row = r.isEmpty() ? row + 1 : r.toInt() - 1;
-        if (row < 0 || row >= kSheetRows)
-          m_package.Fail(QStringLiteral("行番号 %1 が正しくありません").arg(r));
-        column = -1;
-      } else if (xml.name() == u"c") {
-        if (row < 0) row = 0;
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const QStringView reference = attributes.value(QLatin1String("r"));
-        const int at = ColumnOf(reference);
-        column = at >= 0 ? at : column + 1;
-        if (column >= kSheetColumns)
-          m_package.Fail(QStringLiteral("セル %1 の列が正しくありません").arg(reference));
-        const QStringView type = attributes.value(QLatin1String("t"));
-        const int style = attributes.value(QLatin1String("s")).toInt();
-        value.clear();
-        inlineText.clear();
-        bool hasValue = false;
-        while (!xml.atEnd()) {
-          const QXmlStreamReader::TokenType token = xml.readNext();
-          if (token == QXmlStreamReader::EndElement && xml.name() == u"c") break;
-          if (token != QXmlStreamReader::StartElement) continue;
-          if (xml.name() == u"v") {
-            value = xml.readElementText(QXmlStreamReader::SkipChildElements);
-            hasValue = true;
-          } else if (xml.name() == u"is") {
-            inlineText = RunText(xml);
-          } else {
-            xml.skipCurrentElement();
-          }
-        }
-        if (type == u"inlineStr") {
-          table.Set(column, row, QStringView(inlineText));
-        } else if (!hasValue || type == u"e") {
-          // No value, or an error value such as #N/A.
-        } else if (type == u"s") {
-          bool ok = false;
-          const qsizetype index = value.toLongLong(&ok);
-          if (!ok || index < 0 || index >= static_cast<qsizetype>(m_sharedEnds.size()))
-            m_package.Fail(QStringLiteral("共有文字列 %1 がありません").arg(value));
-          SetSharedString(table, column, row, static_cast<std::size_t>(index));
-        } else if (type == u"b") {
-          table.Set(column, row, value == u"1" ? QLatin1StringView("TRUE") : QLatin1StringView("FALSE"));
-        } else if (type == u"str" || type == u"d") {
-          table.Set(column, row, QStringView(value));
-        } else {
-          SetNumber(table, column, row, value, style);
-        }
-      }
-    }
-    m_package.Close(*device, xml, part);
-    table.Finish(sheet);
-  }
-
-  // A number cell: its value's shortest text, or the date or time its format shows.
-  void SetNumber(ImportedTable& table, int column, int row, const QString& value, int style) {
-    char digits[64];
-    const qsizetype length = value.size();
-    double number = 0;
-    bool parsed = length > 0 && length < static_cast<qsizetype>(sizeof digits);
-    if (parsed) {
-      for (qsizetype i = 0; i < length; ++i) {
-        const char16_t c = value[i].unicode();
-        if (c >= 0x80) parsed = false;
-        digits[i] = static_cast<char>(c);
-      }
-      const std::from_chars_result end = std::from_chars(digits, digits + length, number);
-      parsed = parsed && end.ec == std::errc() && end.ptr == digits + length;
-    }
-    if (!parsed) {
-      table.Set(column, row, QStringView(value));
-      return;
-    }
-    const Shown shown = style >= 0 && static_cast<std::size_t>(style) < m_styles.size()
-                            ? m_styles[static_cast<std::size_t>(style)]
-                            : Shown::Number;
-    if (shown != Shown::Number) {
-      const QString date = DateText(number, m_date1904, shown);
-      if (!date.isEmpty()) {
-        table.Set(column, row, QStringView(date));
-        return;
-      }
-    }
-    table.SetNumber(column, row, number);
-  }
+  void ReadSheet(Worksheet& sheet, const QString& part);
 
   SpreadsheetPackage m_package;
   QHash<QString, QString> m_relationships;
@@ -404,8 +312,218 @@ class Workbook {
   // the file gives them, not as a string object each.
   std::string m_sharedText;
   std::vector<std::size_t> m_sharedEnds;
-  QString m_decoded;
+  Utf8Cells m_cells;
 };
+
+// A cell reference's column ("AB12" -> 27), or -1 for one without letters.
+int ColumnOf(std::string_view reference) {
+  int column = 0;
+  std::size_t i = 0;
+  for (; i < reference.size() && i < 4; ++i) {
+    const char c = reference[i];
+    if (c < 'A' || c > 'Z') break;
+    column = column * 26 + (c - 'A' + 1);
+  }
+  return i == 0 ? -1 : column - 1;
+}
+
+// Room for the sheet's stated extent (its dimension, "A1:T1001"), backed by the size of the
+// sheet's XML; a dimension that is no range is left aside.
+void Reserve(ImportedTable& table, const QString& range, std::uint64_t xmlSize) {
+  const QStringView last = QStringView(range).mid(range.indexOf(u':') + 1);
+  const int column = ColumnOf(last.toUtf8().toStdString());
+  qsizetype digits = 0;
+  while (digits < last.size() && last[digits].isLetter())
+    ++digits;
+  bool ok = false;
+  const int rows = last.mid(digits).toInt(&ok);
+  if (column < 0 || column >= kSheetColumns || !ok || rows < 1 || rows > kSheetRows) return;
+  table.Reserve(column + 1, rows, xmlSize);
+}
+
+// The sheet's rows (row) and cells (c, wherever they stand), each cell's value (v, its own
+// characters) or inline text (is); the other elements of a cell are left aside.
+class SheetReader {
+ public:
+  SheetReader(Workbook& book, ImportedTable& table, const QString& part)
+      : m_book(book), m_table(table), m_part(part) {}
+
+  void Start(const char* qualified, const char** attributes) {
+    if (m_skipped > 0) {
+      ++m_skipped;
+      return;
+    }
+    switch (m_within) {
+    case Within::Sheet:
+      StartInSheet(LocalName(qualified), attributes);
+      return;
+    case Within::Cell: {
+      const char* name = LocalName(qualified);
+      if (std::strcmp(name, "v") == 0) {
+        m_within = Within::Value;
+        m_value.clear();
+        m_hasValue = true;
+      } else if (std::strcmp(name, "is") == 0) {
+        m_within = Within::InlineText;
+        m_inlineText.clear();
+        m_run.Begin(m_inlineText);
+      } else {
+        m_skipped = 1;
+      }
+      return;
+    }
+    case Within::Value:
+      m_skipped = 1;
+      return;
+    case Within::InlineText:
+      m_run.Start(qualified);
+      return;
+    }
+  }
+
+  void End(const char*) {
+    if (m_skipped > 0) {
+      --m_skipped;
+      return;
+    }
+    switch (m_within) {
+    case Within::Sheet:
+      return;
+    case Within::Cell:
+      m_within = Within::Sheet;
+      SetCell();
+      return;
+    case Within::Value:
+      m_within = Within::Cell;
+      return;
+    case Within::InlineText:
+      if (m_run.End()) m_within = Within::Cell;
+      return;
+    }
+  }
+
+  void Text(const char* text, int length) {
+    if (m_skipped > 0) return;
+    if (m_within == Within::Value) {
+      if (m_type != Type::InlineString && m_type != Type::Error)
+        m_value.append(text, static_cast<std::size_t>(length));
+    } else if (m_within == Within::InlineText && m_type == Type::InlineString) {
+      m_run.Text(text, length);
+    }
+  }
+
+ private:
+  enum class Within : char { Sheet, Cell, Value, InlineText };
+  enum class Type : char { Number, InlineString, Error, Shared, Boolean, Text };
+
+  static Type TypeOf(std::string_view type) {
+    if (type == "inlineStr") return Type::InlineString;
+    if (type == "e") return Type::Error;
+    if (type == "s") return Type::Shared;
+    if (type == "b") return Type::Boolean;
+    if (type == "str" || type == "d") return Type::Text;
+    return Type::Number;
+  }
+
+  void StartInSheet(const char* name, const char** attributes) {
+    if (std::strcmp(name, "c") == 0) {
+      if (m_row < 0) m_row = 0;
+      const std::string_view reference = AttributeText(attributes, "r");
+      const int at = ColumnOf(reference);
+      m_column = at >= 0 ? at : m_column + 1;
+      if (m_column >= kSheetColumns)
+        m_book.Package().Fail(QStringLiteral("セル %1 の列が正しくありません").arg(FromUtf8(reference)));
+      m_type = TypeOf(AttributeText(attributes, "t"));
+      m_style = ToInt(AttributeText(attributes, "s"));
+      m_hasValue = false;
+      m_value.clear();
+      m_inlineText.clear();
+      m_within = Within::Cell;
+    } else if (std::strcmp(name, "row") == 0) {
+      const std::string_view r = AttributeText(attributes, "r");
+      m_row = r.empty() ? m_row + 1 : ToInt(r) - 1;
+      if (m_row < 0 || m_row >= kSheetRows)
+        m_book.Package().Fail(QStringLiteral("行番号 %1 が正しくありません").arg(FromUtf8(r)));
+      m_column = -1;
+    } else if (std::strcmp(name, "dimension") == 0 && m_row < 0) {
+      Reserve(m_table, FromUtf8(AttributeText(attributes, "ref")), m_book.Package().StatedSize(m_part));
+    }
+  }
+
+  void SetCell() {
+    switch (m_type) {
+    case Type::InlineString:
+      m_book.Cells().Set(m_table, m_column, m_row, m_inlineText);
+      return;
+    case Type::Error: // an error value such as #N/A
+      return;
+    case Type::Shared: {
+      if (!m_hasValue) return;
+      bool ok = false;
+      const long long index = ToLongLong(m_value, &ok);
+      if (!ok || index < 0 || static_cast<unsigned long long>(index) >= m_book.SharedStrings())
+        m_book.Package().Fail(QStringLiteral("共有文字列 %1 がありません").arg(FromUtf8(m_value)));
+      m_book.SetSharedString(m_table, m_column, m_row, static_cast<std::size_t>(index));
+      return;
+    }
+    case Type::Boolean:
+      if (m_hasValue)
+        m_table.Set(m_column, m_row, m_value == "1" ? QLatin1StringView("TRUE") : QLatin1StringView("FALSE"));
+      return;
+    case Type::Text:
+      if (m_hasValue) m_book.Cells().Set(m_table, m_column, m_row, m_value);
+      return;
+    case Type::Number:
+      if (m_hasValue) SetNumber();
+      return;
+    }
+  }
+
+  // A number cell: its value's shortest text, or the date or time its format shows.
+  void SetNumber() {
+    double number = 0;
+    const char* end = m_value.data() + m_value.size();
+    const std::from_chars_result parsed = std::from_chars(m_value.data(), end, number);
+    if (m_value.empty() || m_value.size() >= 64 || parsed.ec != std::errc() || parsed.ptr != end) {
+      m_book.Cells().Set(m_table, m_column, m_row, m_value);
+      return;
+    }
+    const Shown shown = m_book.ShownByStyle(m_style);
+    if (shown != Shown::Number) {
+      m_date.clear();
+      AppendDateText(m_date, number, m_book.Date1904(), shown);
+      if (!m_date.empty()) {
+        m_table.Set(m_column, m_row, QLatin1StringView(m_date.data(), static_cast<qsizetype>(m_date.size())));
+        return;
+      }
+    }
+    m_table.SetNumber(m_column, m_row, number);
+  }
+
+  Workbook& m_book;
+  ImportedTable& m_table;
+  const QString& m_part;
+  Within m_within = Within::Sheet;
+  int m_skipped = 0; // an element left aside and the elements open below it
+  int m_row = -1;
+  int m_column = -1;
+  // The cell being read.
+  Type m_type = Type::Number;
+  int m_style = 0;
+  bool m_hasValue = false;
+  std::string m_value;
+  std::string m_inlineText;
+  RunText m_run;
+  std::string m_date;
+};
+
+void Workbook::ReadSheet(Worksheet& sheet, const QString& part) {
+  ImportedTable table(sheet);
+  XmlPart xml(m_package, part);
+  SheetReader reader(*this, table, part);
+  xml.Read(reader);
+  table.Finish(sheet);
+}
 
 } // namespace
 
