@@ -87,7 +87,8 @@ class ContentReader {
       : m_package(package), m_xml(&xml), m_sheet(&sheet), m_sheetName(sheetName.toUtf8().toStdString()),
         m_anyTable(sheetName.isEmpty()) {}
   // The tables' names only.
-  explicit ContentReader(SpreadsheetPackage& package, QStringList& names) : m_package(package), m_names(&names) {}
+  explicit ContentReader(SpreadsheetPackage& package, QStringList& names)
+      : m_package(package), m_names(&names) {}
 
   std::unique_ptr<ImportedTable> TakeTable() { return std::move(m_table); }
 
@@ -246,12 +247,14 @@ class ContentReader {
         m_package.Fail(QStringLiteral("列が多すぎます"));
       m_cells.push_back({m_column, m_cellRepeats, m_cellStart, size});
     }
-    m_column = static_cast<int>(std::min<long long>(m_column + static_cast<long long>(m_cellRepeats), kSheetColumns));
+    m_column = static_cast<int>(
+        std::min<long long>(m_column + static_cast<long long>(m_cellRepeats), kSheetColumns));
   }
 
   void EndRow() {
     if (!m_cells.empty()) {
-      if (m_row + static_cast<long long>(m_rowRepeats) > kSheetRows) m_package.Fail(QStringLiteral("行が多すぎます"));
+      if (m_row + static_cast<long long>(m_rowRepeats) > kSheetRows)
+        m_package.Fail(QStringLiteral("行が多すぎます"));
       for (int r = 0; r < m_rowRepeats; ++r) {
         for (const RowCell& cell : m_cells) {
           const std::string_view text = std::string_view(m_texts).substr(cell.start, cell.size);

@@ -18,9 +18,6 @@ namespace alphacalc {
 
 namespace {
 
-// The bytes inflated and given to the parser at a time.
-constexpr int kPiece = 1 << 16;
-
 // The errors of a document that stops before its end, as the last piece shows them.
 bool EndsEarly(XML_Error error) {
   return error == XML_ERROR_NO_ELEMENTS || error == XML_ERROR_UNCLOSED_TOKEN ||
@@ -88,17 +85,28 @@ void SpreadsheetPackage::Fail(const QString& what) const {
   ThrowUnreadableFile(m_path, what);
 }
 
-XmlPart::XmlPart(SpreadsheetPackage& package, const QString& entry) : m_package(package), m_entry(entry) {
+ZipEntryStream::ZipEntryStream(SpreadsheetPackage& package, const QString& entry)
+    : m_package(package), m_entry(entry) {
   const QByteArray name = entry.toUtf8();
   if (zip_name_locate(package.m_zip, name.constData(), 0) < 0)
     package.Fail(QStringLiteral("%1 がありません").arg(entry));
   m_file = zip_fopen(package.m_zip, name.constData(), 0);
   if (m_file == nullptr) package.Fail(QStringLiteral("%1 を展開できません").arg(entry));
-  m_parser = XML_ParserCreateNS(nullptr, '\1');
-  if (m_parser == nullptr) {
-    zip_fclose(m_file);
-    throw std::bad_alloc();
-  }
+}
+
+ZipEntryStream::~ZipEntryStream() {
+  zip_fclose(m_file);
+}
+
+std::size_t ZipEntryStream::Read(char* data, std::size_t size) {
+  const zip_int64_t length = zip_fread(m_file, data, size);
+  if (length < 0) m_package.Fail(QStringLiteral("%1 が壊れています").arg(m_entry));
+  return static_cast<std::size_t>(length);
+}
+
+XmlParser::XmlParser(const char* encoding) {
+  m_parser = XML_ParserCreateNS(encoding, '\1');
+  if (m_parser == nullptr) throw std::bad_alloc();
   XML_SetUserData(m_parser, this);
   // Every piece of the document reaches a handler (the default one what the reader leaves
   // aside: the declaration, comments, processing instructions, blanks outside the root), so that
@@ -107,65 +115,113 @@ XmlPart::XmlPart(SpreadsheetPackage& package, const QString& entry) : m_package(
   XML_SetStartDoctypeDeclHandler(m_parser, &DocumentType);
 }
 
-XmlPart::~XmlPart() {
+XmlParser::~XmlParser() {
   XML_ParserFree(m_parser);
-  zip_fclose(m_file);
 }
 
-void XmlPart::Stop() {
+void XmlParser::Stop() {
   m_stopped = true;
   XML_StopParser(m_parser, XML_FALSE);
 }
 
-void XMLCALL XmlPart::Other(void* data, const XML_Char*, int) {
-  static_cast<XmlPart*>(data)->m_events = true;
+void XmlParser::Suspend() {
+  XML_StopParser(m_parser, XML_TRUE);
 }
 
-void XMLCALL XmlPart::DocumentType(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-  auto& part = *static_cast<XmlPart*>(data);
-  part.m_documentType = true;
-  part.Stop();
+unsigned long XmlParser::Line() const {
+  return XML_GetCurrentLineNumber(m_parser);
 }
+
+std::string_view XmlParser::EventText() const {
+  int offset = 0;
+  int size = 0;
+  const char* context = XML_GetInputContext(m_parser, &offset, &size);
+  const int count = XML_GetCurrentByteCount(m_parser);
+  if (context == nullptr || count <= 0 || offset + count > size) return {};
+  return std::string_view(context + offset, static_cast<std::size_t>(count));
+}
+
+std::uint64_t XmlParser::EventEnd() const {
+  return static_cast<std::uint64_t>(XML_GetCurrentByteIndex(m_parser)) +
+         static_cast<std::uint64_t>(XML_GetCurrentByteCount(m_parser));
+}
+
+void XMLCALL XmlParser::Other(void* data, const XML_Char*, int) {
+  static_cast<XmlParser*>(data)->m_events = true;
+}
+
+void XMLCALL XmlParser::DocumentType(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+  auto& parser = *static_cast<XmlParser*>(data);
+  parser.m_documentType = true;
+  parser.Stop();
+}
+
+XmlParser::Outcome XmlParser::Parse(const char* data, std::size_t size, bool last) {
+  m_events = false;
+  return Result(XML_Parse(m_parser, data, static_cast<int>(size), last), size, last);
+}
+
+char* XmlParser::Buffer(std::size_t size) {
+  void* buffer = XML_GetBuffer(m_parser, static_cast<int>(size));
+  if (buffer == nullptr) throw std::bad_alloc();
+  return static_cast<char*>(buffer);
+}
+
+XmlParser::Outcome XmlParser::ParseBuffer(std::size_t size, bool last) {
+  m_events = false;
+  return Result(XML_ParseBuffer(m_parser, static_cast<int>(size), last), size, last);
+}
+
+XmlParser::Outcome XmlParser::Result(XML_Status status, std::size_t size, bool last) {
+  if (m_error) std::rethrow_exception(m_error);
+  if (m_documentType) return Outcome::DocumentType;
+  if (m_stopped) return Outcome::Stopped;
+  if (status == XML_STATUS_SUSPENDED) return Outcome::Suspended;
+  if (status != XML_STATUS_OK)
+    return last && EndsEarly(XML_GetErrorCode(m_parser)) ? Outcome::EndsEarly : Outcome::Broken;
+  if (last) return Outcome::Ended;
+  m_quiet = m_events ? 0 : m_quiet + size;
+  return m_quiet > kLongestMarkup ? Outcome::LongMarkup : Outcome::Going;
+}
+
+XmlPart::XmlPart(SpreadsheetPackage& package, const QString& entry)
+    : m_package(package), m_entry(entry), m_stream(package, entry) {}
 
 void XmlPart::Run() {
-  // The bytes given to the parser since the last event: the markup it holds unfinished, to
-  // within a piece.
-  std::uint64_t quiet = 0;
   for (;;) {
-    void* buffer = XML_GetBuffer(m_parser, kPiece);
-    if (buffer == nullptr) throw std::bad_alloc();
-    const zip_int64_t length = zip_fread(m_file, buffer, kPiece);
-    if (length < 0) m_package.Fail(QStringLiteral("%1 が壊れています").arg(m_entry));
-    m_events = false;
-    const bool last = length == 0;
-    const XML_Status status = XML_ParseBuffer(m_parser, static_cast<int>(length), last);
-    if (m_error) std::rethrow_exception(m_error);
-    if (m_documentType)
+    const std::size_t length = m_stream.Read(m_parser.Buffer(ZipEntryStream::kPiece), ZipEntryStream::kPiece);
+    switch (m_parser.ParseBuffer(length, length == 0)) {
+    case XmlParser::Outcome::Going:
+      break;
+    case XmlParser::Outcome::Ended:
+    case XmlParser::Outcome::Stopped:
+    case XmlParser::Outcome::Suspended:
+      return;
+    case XmlParser::Outcome::Broken:
+      m_package.Fail(
+          QStringLiteral("%1 の XML が正しくありません（%2 行）").arg(m_entry).arg(m_parser.Line()));
+    case XmlParser::Outcome::EndsEarly:
+      m_package.Fail(QStringLiteral("%1 が途中で終わっています").arg(m_entry));
+    case XmlParser::Outcome::DocumentType:
       m_package.Fail(QStringLiteral("%1 に文書型宣言 (DOCTYPE) があります").arg(m_entry));
-    if (m_stopped) return;
-    if (status != XML_STATUS_OK) {
-      const XML_Error error = XML_GetErrorCode(m_parser);
-      if (last && EndsEarly(error)) m_package.Fail(QStringLiteral("%1 が途中で終わっています").arg(m_entry));
-      m_package.Fail(QStringLiteral("%1 の XML が正しくありません（%2 行）")
-                         .arg(m_entry)
-                         .arg(XML_GetCurrentLineNumber(m_parser)));
-    }
-    if (last) return;
-    quiet = m_events ? 0 : quiet + static_cast<std::uint64_t>(length);
-    if (quiet > kLongestMarkup)
+    case XmlParser::Outcome::LongMarkup:
       m_package.Fail(QStringLiteral("%1 の XML に %2 MiB を超えるタグかコメントがあります（%3 行）")
                          .arg(m_entry)
-                         .arg(kLongestMarkup >> 20)
-                         .arg(XML_GetCurrentLineNumber(m_parser)));
+                         .arg(XmlParser::kLongestMarkup >> 20)
+                         .arg(m_parser.Line()));
+    }
   }
 }
 
 int ToInt(std::string_view text) {
+  if (text.empty()) return 0;
   const long long plain = PlainDigits(text, 9);
   return plain >= 0 ? static_cast<int>(plain) : FromUtf8(text).toInt();
 }
 
 long long ToLongLong(std::string_view text, bool* ok) {
+  *ok = !text.empty();
+  if (text.empty()) return 0;
   const long long plain = PlainDigits(text, 18);
   if (plain < 0) return FromUtf8(text).toLongLong(ok);
   *ok = true;

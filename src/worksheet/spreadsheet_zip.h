@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -34,73 +35,153 @@ class SpreadsheetPackage {
   [[noreturn]] void Fail(const QString& what) const;
 
  private:
-  friend class XmlPart;
+  friend class ZipEntryStream;
 
   QString m_path;
   struct zip* m_zip = nullptr;
 };
 
-// The XML of one entry of the package, inflated and parsed (expat) a piece at a time as it is
-// read: what the reader holds does not grow with the entry, whatever its whitespace, comments or
-// elements the reader leaves aside hold; only one piece of markup (a tag with its attributes, a
-// comment, a processing instruction) is held whole, and one longer than kLongestMarkup bytes is
-// an error. Names come as expat gives them with namespaces: "URI\1local", or "local" for a name in
-// no namespace; texts in UTF-8.
-//
-// Read(handler) passes each event to
+// The content of one entry, inflated a piece at a time as it is read; an archive without the
+// entry is an error.
+class ZipEntryStream {
+ public:
+  // The bytes a reader inflates at a time.
+  static constexpr std::size_t kPiece = 64 << 10;
+
+  ZipEntryStream(SpreadsheetPackage& package, const QString& entry);
+  ~ZipEntryStream();
+  ZipEntryStream(const ZipEntryStream&) = delete;
+  ZipEntryStream& operator=(const ZipEntryStream&) = delete;
+
+  // Up to size bytes of the content into data, 0 at its end; a damaged entry (bad checksum,
+  // truncated deflate data) is an error.
+  std::size_t Read(char* data, std::size_t size);
+
+ private:
+  SpreadsheetPackage& m_package;
+  QString m_entry;
+  zip_file* m_file = nullptr;
+};
+
+// expat over one XML document given a piece at a time. Names come as expat gives them with
+// namespaces: "URI\1local", or "local" for a name in no namespace; texts in UTF-8. The handler
+// receives
 //   handler.Start(const char* name, const char** attributes) // name, value, name, value..., null
 //   handler.End(const char* name)
 //   handler.Text(const char* text, int length) // character data, in pieces
-// up to the end of the entry, or until a handler calls Stop(). An error thrown by a handler ends
-// the reading and comes out of Read. A damaged entry (bad checksum, truncated deflate data), XML
-// that is broken or ends early, and a document type declaration (which neither format uses) are
-// errors naming the entry.
-class XmlPart {
+// An exception thrown by a handler ends the parsing and comes out of Parse.
+//
+// What the parser holds does not grow with the document, whatever its whitespace, comments or
+// elements the handler leaves aside hold: character data reaches the handler a piece at a time,
+// and only one piece of markup (a tag with its attributes, a comment, a processing instruction) is
+// held whole; one longer than kLongestMarkup bytes ends the parsing.
+class XmlParser {
  public:
   static constexpr std::uint64_t kLongestMarkup = 8u << 20;
 
-  XmlPart(SpreadsheetPackage& package, const QString& entry);
-  ~XmlPart();
-  XmlPart(const XmlPart&) = delete;
-  XmlPart& operator=(const XmlPart&) = delete;
+  enum class Outcome {
+    Going,        // the document goes on
+    Ended,        // the last piece parsed, the document complete
+    Stopped,      // by a handler, Stop()
+    Suspended,    // by a handler, Suspend(): the rest of the piece is left unparsed
+    Broken,       // not well-formed XML
+    EndsEarly,    // the last piece parsed, the document incomplete
+    DocumentType, // a document type declaration, which neither format uses
+    LongMarkup,   // markup longer than kLongestMarkup
+  };
 
-  template <typename Handler> void Read(Handler& handler) {
+  // encoding: the document's, or null for the one it declares or shows.
+  explicit XmlParser(const char* encoding = nullptr);
+  ~XmlParser();
+  XmlParser(const XmlParser&) = delete;
+  XmlParser& operator=(const XmlParser&) = delete;
+
+  // A handler may also take the namespace declarations, each before the start of its element and
+  // after its end, and the XML declaration:
+  //   handler.StartNamespace(const char* prefix, const char* uri) // null prefix: the default
+  //   handler.EndNamespace(const char* prefix)
+  //   handler.Declaration(const char* version, const char* encoding, int standalone)
+  template <typename Handler> void SetHandler(Handler& handler) {
     m_handler = &handler;
     XML_SetElementHandler(m_parser, &Call<Handler, &Handler::Start, const XML_Char*, const XML_Char**>,
                           &Call<Handler, &Handler::End, const XML_Char*>);
     XML_SetCharacterDataHandler(m_parser, &Call<Handler, &Handler::Text, const XML_Char*, int>);
-    Run();
+    if constexpr (requires { &Handler::StartNamespace; }) {
+      XML_SetNamespaceDeclHandler(m_parser,
+                                  &Call<Handler, &Handler::StartNamespace, const XML_Char*, const XML_Char*>,
+                                  &Call<Handler, &Handler::EndNamespace, const XML_Char*>);
+    }
+    if constexpr (requires { &Handler::Declaration; })
+      XML_SetXmlDeclHandler(m_parser,
+                            &Call<Handler, &Handler::Declaration, const XML_Char*, const XML_Char*, int>);
   }
 
-  // From a handler: the rest of the entry is left unread (and unchecked).
+  // The next piece of the document, from data or from Buffer.
+  Outcome Parse(const char* data, std::size_t size, bool last);
+  char* Buffer(std::size_t size);
+  Outcome ParseBuffer(std::size_t size, bool last);
+
+  // From a handler: the parsing ends after the event, the rest of the document unread (and
+  // unchecked); or pauses after it.
   void Stop();
+  void Suspend();
+
+  // The line of the error, or of the event being handled.
+  unsigned long Line() const;
+  // Within a handler: the bytes of the document the event stands for (a start tag as written),
+  // and the offset in the document of the byte after them.
+  std::string_view EventText() const;
+  std::uint64_t EventEnd() const;
 
  private:
   template <typename Handler, auto Member, typename... Arguments>
   static void XMLCALL Call(void* data, Arguments... arguments) {
-    auto& part = *static_cast<XmlPart*>(data);
-    part.m_events = true;
-    if (part.m_stopped) return;
+    auto& parser = *static_cast<XmlParser*>(data);
+    parser.m_events = true;
+    if (parser.m_stopped) return;
     try {
-      (static_cast<Handler*>(part.m_handler)->*Member)(arguments...);
+      (static_cast<Handler*>(parser.m_handler)->*Member)(arguments...);
     } catch (...) {
-      part.m_error = std::current_exception();
-      part.Stop();
+      parser.m_error = std::current_exception();
+      parser.Stop();
     }
   }
   static void XMLCALL Other(void* data, const XML_Char*, int);
   static void XMLCALL DocumentType(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int);
-  void Run();
+  Outcome Result(XML_Status status, std::size_t size, bool last);
 
-  SpreadsheetPackage& m_package;
-  QString m_entry;
-  zip_file* m_file = nullptr;
   XML_Parser m_parser = nullptr;
   void* m_handler = nullptr;
   bool m_events = false;
   bool m_stopped = false;
   bool m_documentType = false;
   std::exception_ptr m_error;
+  // The bytes given since the last event: the markup held unfinished, to within a piece.
+  std::uint64_t m_quiet = 0;
+};
+
+// The XML of one entry of the package, read to its end (or until a handler calls Stop()), each
+// event to the handler (see XmlParser). A damaged entry, XML that is broken or ends early, a
+// document type declaration and markup longer than XmlParser::kLongestMarkup are errors naming
+// the entry.
+class XmlPart {
+ public:
+  XmlPart(SpreadsheetPackage& package, const QString& entry);
+
+  template <typename Handler> void Read(Handler& handler) {
+    m_parser.SetHandler(handler);
+    Run();
+  }
+  // From a handler: the rest of the entry is left unread (and unchecked).
+  void Stop() { m_parser.Stop(); }
+
+ private:
+  void Run();
+
+  SpreadsheetPackage& m_package;
+  QString m_entry;
+  ZipEntryStream m_stream;
+  XmlParser m_parser;
 };
 
 // A name without its namespace.

@@ -10,9 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include <QByteArrayView>
 #include <QHash>
 
+#include "base/thread_count.h"
 #include "worksheet/spreadsheet_import.h"
+#include "worksheet/spreadsheet_segments.h"
 #include "worksheet/spreadsheet_zip.h"
 
 namespace alphacalc {
@@ -144,6 +147,8 @@ template <typename Visit> struct EachStart {
 };
 template <typename Visit> EachStart(Visit) -> EachStart<Visit>;
 
+struct RowsPiece;
+
 struct SheetEntry {
   QString name;
   QString part;
@@ -178,7 +183,8 @@ class Workbook {
   // Shared string index as the cell's text.
   void SetSharedString(ImportedTable& table, int column, int row, std::size_t index) {
     const std::size_t start = index == 0 ? 0 : m_sharedEnds[index - 1];
-    m_cells.Set(table, column, row, std::string_view(m_sharedText).substr(start, m_sharedEnds[index] - start));
+    m_cells.Set(table, column, row,
+                std::string_view(m_sharedText).substr(start, m_sharedEnds[index] - start));
   }
 
   std::size_t SharedStrings() const { return m_sharedEnds.size(); }
@@ -299,7 +305,20 @@ class Workbook {
     m_sharedEnds.shrink_to_fit();
   }
 
+  // The sheet's cells into a table that replaces sheet once the whole sheet is read: its rows in
+  // pieces on several threads where the threads setting allows and the pieces decide all (see
+  // ReadSheetInPieces), else in one pass.
   void ReadSheet(Worksheet& sheet, const QString& part);
+  // Reads the sheet's rows (its sheetData) on the workers besides this thread, a piece at a time,
+  // each piece parsed on its own in the context of the elements around the rows, the cells put
+  // into the table in the document's order; the head and the tail of the sheet's XML are read on
+  // this thread. False where the sheet must be read in one pass: anything a piece cannot decide
+  // alone (a row without its number, a cell before the piece's first row, an error of the sheet's
+  // own), broken XML or a damaged entry, so that the reading in one pass finds it and says what
+  // is wrong; the table then holds part of the sheet.
+  bool ReadSheetInPieces(ImportedTable& table, const QString& part, int workers);
+  void ReadPiece(RowsPiece& piece, const std::string& opening, const std::string& closing) const;
+  void PutCells(ImportedTable& table, const RowsPiece& piece);
 
   SpreadsheetPackage m_package;
   QHash<QString, QString> m_relationships;
@@ -329,7 +348,7 @@ int ColumnOf(std::string_view reference) {
 
 // Room for the sheet's stated extent (its dimension, "A1:T1001"), backed by the size of the
 // sheet's XML; a dimension that is no range is left aside.
-void Reserve(ImportedTable& table, const QString& range, std::uint64_t xmlSize) {
+void ReserveRange(ImportedTable& table, const QString& range, std::uint64_t xmlSize) {
   const QStringView last = QStringView(range).mid(range.indexOf(u':') + 1);
   const int column = ColumnOf(last.toUtf8().toStdString());
   qsizetype digits = 0;
@@ -342,11 +361,24 @@ void Reserve(ImportedTable& table, const QString& range, std::uint64_t xmlSize) 
 }
 
 // The sheet's rows (row) and cells (c, wherever they stand), each cell's value (v, its own
-// characters) or inline text (is); the other elements of a cell are left aside.
-class SheetReader {
+// characters) or inline text (is); the other elements of a cell are left aside. What the cells
+// hold goes to the sink:
+//   sink.Text(column, row, text)   // UTF-8
+//   sink.Number(column, row, number)
+//   sink.Shared(column, row, index) // a shared string, checked against the workbook's
+//   sink.Reserve(range)           // the dimension's, met before any row
+//   sink.Fail(what)
+// A reader that starts within the sheet's rows, where the row read last is unknown, calls
+// sink.Undecided() where that row would decide (a row without its number, a cell or a dimension
+// before any row).
+template <typename Sink> class SheetReader {
  public:
-  SheetReader(Workbook& book, ImportedTable& table, const QString& part)
-      : m_book(book), m_table(table), m_part(part) {}
+  static constexpr int kUnknownRow = -2;
+
+  SheetReader(const Workbook& book, Sink sink, int row = -1) : m_book(book), m_sink(sink), m_row(row) {}
+
+  // Within the sheet, outside any cell and any element left aside: where a cell may start.
+  bool BetweenCells() const { return m_within == Within::Sheet && m_skipped == 0; }
 
   void Start(const char* qualified, const char** attributes) {
     if (m_skipped > 0) {
@@ -427,12 +459,13 @@ class SheetReader {
 
   void StartInSheet(const char* name, const char** attributes) {
     if (std::strcmp(name, "c") == 0) {
+      if (m_row == kUnknownRow) m_sink.Undecided();
       if (m_row < 0) m_row = 0;
       const std::string_view reference = AttributeText(attributes, "r");
       const int at = ColumnOf(reference);
       m_column = at >= 0 ? at : m_column + 1;
       if (m_column >= kSheetColumns)
-        m_book.Package().Fail(QStringLiteral("セル %1 の列が正しくありません").arg(FromUtf8(reference)));
+        m_sink.Fail(QStringLiteral("セル %1 の列が正しくありません").arg(FromUtf8(reference)));
       m_type = TypeOf(AttributeText(attributes, "t"));
       m_style = ToInt(AttributeText(attributes, "s"));
       m_hasValue = false;
@@ -441,19 +474,21 @@ class SheetReader {
       m_within = Within::Cell;
     } else if (std::strcmp(name, "row") == 0) {
       const std::string_view r = AttributeText(attributes, "r");
+      if (r.empty() && m_row == kUnknownRow) m_sink.Undecided();
       m_row = r.empty() ? m_row + 1 : ToInt(r) - 1;
       if (m_row < 0 || m_row >= kSheetRows)
-        m_book.Package().Fail(QStringLiteral("行番号 %1 が正しくありません").arg(FromUtf8(r)));
+        m_sink.Fail(QStringLiteral("行番号 %1 が正しくありません").arg(FromUtf8(r)));
       m_column = -1;
     } else if (std::strcmp(name, "dimension") == 0 && m_row < 0) {
-      Reserve(m_table, FromUtf8(AttributeText(attributes, "ref")), m_book.Package().StatedSize(m_part));
+      if (m_row == kUnknownRow) m_sink.Undecided();
+      m_sink.Reserve(AttributeText(attributes, "ref"));
     }
   }
 
   void SetCell() {
     switch (m_type) {
     case Type::InlineString:
-      m_book.Cells().Set(m_table, m_column, m_row, m_inlineText);
+      m_sink.Text(m_column, m_row, m_inlineText);
       return;
     case Type::Error: // an error value such as #N/A
       return;
@@ -462,16 +497,15 @@ class SheetReader {
       bool ok = false;
       const long long index = ToLongLong(m_value, &ok);
       if (!ok || index < 0 || static_cast<unsigned long long>(index) >= m_book.SharedStrings())
-        m_book.Package().Fail(QStringLiteral("共有文字列 %1 がありません").arg(FromUtf8(m_value)));
-      m_book.SetSharedString(m_table, m_column, m_row, static_cast<std::size_t>(index));
+        m_sink.Fail(QStringLiteral("共有文字列 %1 がありません").arg(FromUtf8(m_value)));
+      m_sink.Shared(m_column, m_row, static_cast<std::size_t>(index));
       return;
     }
     case Type::Boolean:
-      if (m_hasValue)
-        m_table.Set(m_column, m_row, m_value == "1" ? QLatin1StringView("TRUE") : QLatin1StringView("FALSE"));
+      if (m_hasValue) m_sink.Text(m_column, m_row, m_value == "1" ? "TRUE" : "FALSE");
       return;
     case Type::Text:
-      if (m_hasValue) m_book.Cells().Set(m_table, m_column, m_row, m_value);
+      if (m_hasValue) m_sink.Text(m_column, m_row, m_value);
       return;
     case Type::Number:
       if (m_hasValue) SetNumber();
@@ -485,7 +519,7 @@ class SheetReader {
     const char* end = m_value.data() + m_value.size();
     const std::from_chars_result parsed = std::from_chars(m_value.data(), end, number);
     if (m_value.empty() || m_value.size() >= 64 || parsed.ec != std::errc() || parsed.ptr != end) {
-      m_book.Cells().Set(m_table, m_column, m_row, m_value);
+      m_sink.Text(m_column, m_row, m_value);
       return;
     }
     const Shown shown = m_book.ShownByStyle(m_style);
@@ -493,19 +527,18 @@ class SheetReader {
       m_date.clear();
       AppendDateText(m_date, number, m_book.Date1904(), shown);
       if (!m_date.empty()) {
-        m_table.Set(m_column, m_row, QLatin1StringView(m_date.data(), static_cast<qsizetype>(m_date.size())));
+        m_sink.Text(m_column, m_row, m_date);
         return;
       }
     }
-    m_table.SetNumber(m_column, m_row, number);
+    m_sink.Number(m_column, m_row, number);
   }
 
-  Workbook& m_book;
-  ImportedTable& m_table;
-  const QString& m_part;
+  const Workbook& m_book;
+  Sink m_sink;
   Within m_within = Within::Sheet;
   int m_skipped = 0; // an element left aside and the elements open below it
-  int m_row = -1;
+  int m_row;
   int m_column = -1;
   // The cell being read.
   Type m_type = Type::Number;
@@ -517,12 +550,271 @@ class SheetReader {
   std::string m_date;
 };
 
+// A piece of the sheet that cannot be read as the whole sheet would read it.
+struct UndecidedPiece {};
+
+// The cells into the table as they come.
+struct TableSink {
+  Workbook& book;
+  ImportedTable& table;
+  const QString& part;
+
+  void Text(int column, int row, std::string_view text) { book.Cells().Set(table, column, row, text); }
+  void Number(int column, int row, double number) { table.SetNumber(column, row, number); }
+  void Shared(int column, int row, std::size_t index) { book.SetSharedString(table, column, row, index); }
+  void Reserve(std::string_view range) {
+    ReserveRange(table, FromUtf8(range), book.Package().StatedSize(part));
+  }
+  [[noreturn]] void Fail(const QString& what) { book.Package().Fail(what); }
+  [[noreturn]] void Undecided() { throw UndecidedPiece(); } // never: the whole sheet knows its rows
+};
+
+// A piece of the sheet's rows read on its own, and the cells it holds, to be put into the table
+// in the document's order.
+struct RowsPiece {
+  std::string xml;
+  bool read = false; // to its end, every cell decided
+  // The cells: a text (in texts, from start on, size bytes) or a shared string (start its index).
+  struct Cell {
+    int column;
+    int row;
+    std::uint32_t start;
+    std::uint32_t size;
+  };
+  static constexpr std::uint32_t kShared = ~std::uint32_t{0};
+  std::vector<Cell> cells;
+  std::string texts;
+  NumberTexts numbers;
+};
+
+// The cells into a piece, the numbers as their texts.
+struct PieceSink {
+  RowsPiece* piece;
+
+  void Text(int column, int row, std::string_view text) {
+    if (text.size() >= RowsPiece::kShared) throw UndecidedPiece();
+    piece->cells.push_back({column, row, static_cast<std::uint32_t>(piece->texts.size()),
+                            static_cast<std::uint32_t>(text.size())});
+    piece->texts += text;
+  }
+  void Number(int column, int row, double number) {
+    const QLatin1StringView text = piece->numbers.Of(number);
+    Text(column, row, std::string_view(text.data(), static_cast<std::size_t>(text.size())));
+  }
+  void Shared(int column, int row, std::size_t index) {
+    piece->cells.push_back({column, row, static_cast<std::uint32_t>(index), RowsPiece::kShared});
+  }
+  [[noreturn]] void Reserve(std::string_view) { throw UndecidedPiece(); }
+  [[noreturn]] void Fail(const QString&) { throw UndecidedPiece(); }
+  [[noreturn]] void Undecided() { throw UndecidedPiece(); }
+};
+
+// What the sheet's XML holds after its rows: read through, to find its end and any cell there.
+struct TailReader {
+  void Start(const char* name, const char**) {
+    const char* local = LocalName(name);
+    if (std::strcmp(local, "c") == 0 || std::strcmp(local, "row") == 0 ||
+        std::strcmp(local, "dimension") == 0)
+      throw UndecidedPiece();
+  }
+  void End(const char*) {}
+  void Text(const char*, int) {}
+};
+
+// The sheet's XML up to its rows' element (sheetData) read as the whole sheet is, and where the
+// rows start.
+// (The pieces are parsed as UTF-8: a sheet in another encoding is read in one pass.)
+struct HeadReader {
+  SheetReader<TableSink>& sheet;
+  XmlParser& parser;
+  OpenElements open;
+  bool utf8 = true;
+  std::uint64_t rowsStart = 0; // the offset of the byte after <sheetData>
+
+  void Declaration(const char*, const char* encoding, int) {
+    utf8 = encoding == nullptr || QByteArrayView(encoding).compare("UTF-8", Qt::CaseInsensitive) == 0;
+  }
+  void StartNamespace(const char* prefix, const char* uri) { open.StartNamespace(prefix, uri); }
+  void EndNamespace(const char*) {}
+  void Start(const char* name, const char** attributes) {
+    // The tag as written; in another encoding than UTF-8 it is never "<sheetData>".
+    const std::string_view tag = parser.EventText();
+    open.Start(tag);
+    if (tag == "<sheetData>" && utf8 && sheet.BetweenCells() && AncestorsLeftAside()) {
+      rowsStart = parser.EventEnd();
+      parser.Suspend();
+      return;
+    }
+    sheet.Start(name, attributes);
+  }
+  void End(const char* name) {
+    open.End();
+    sheet.End(name);
+  }
+  void Text(const char* text, int length) { sheet.Text(text, length); }
+
+  // The elements around the rows are none the sheet reader takes for a cell, row or dimension.
+  bool AncestorsLeftAside() const {
+    for (std::size_t depth = 0; depth + 1 < open.Depth(); ++depth) {
+      const std::string& name = open.Name(depth);
+      const std::string_view local = std::string_view(name).substr(name.find(':') + 1);
+      if (local == "c" || local == "row" || local == "dimension") return false;
+    }
+    return true;
+  }
+};
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The rows' pieces: cut after a row's end tag once this long, unless a piece would hold only
+// blanks (which are left out); no longer than kLongestPiece without a row's end.
+constexpr std::size_t kPieceOfRows = 32 << 10;
+constexpr std::size_t kLongestPiece = XmlParser::kLongestMarkup;
+constexpr std::string_view kRowEnd = "</row>";
+constexpr std::string_view kRowsEnd = "</sheetData>";
+// The workers that parse the pieces besides the thread that inflates the XML and fills the table:
+// four read a sheet about five times as fast as one pass on a free machine; each one more adds
+// its parser and a piece to the memory the reading holds.
+constexpr int kMostWorkers = 4;
+
 void Workbook::ReadSheet(Worksheet& sheet, const QString& part) {
+  const int workers = std::min(ThreadCount() - 1, kMostWorkers);
+  if (workers > 0) {
+    ImportedTable table(sheet);
+    bool read = false;
+    try {
+      read = ReadSheetInPieces(table, part, workers);
+    } catch (...) {
+      // Whatever went wrong, the reading in one pass meets it again and says what it is.
+    }
+    if (read) {
+      table.Finish(sheet);
+      return;
+    }
+  }
   ImportedTable table(sheet);
   XmlPart xml(m_package, part);
-  SheetReader reader(*this, table, part);
+  SheetReader<TableSink> reader(*this, TableSink{*this, table, part});
   xml.Read(reader);
   table.Finish(sheet);
+}
+
+void Workbook::ReadPiece(RowsPiece& piece, const std::string& opening, const std::string& closing) const {
+  piece.cells.clear();
+  piece.texts.clear();
+  piece.read = false;
+  try {
+    XmlParser parser("UTF-8");
+    SheetReader<PieceSink> reader(*this, PieceSink{&piece}, SheetReader<PieceSink>::kUnknownRow);
+    parser.SetHandler(reader);
+    piece.read = parser.Parse(opening.data(), opening.size(), false) == XmlParser::Outcome::Going &&
+                 parser.Parse(piece.xml.data(), piece.xml.size(), false) == XmlParser::Outcome::Going &&
+                 parser.Parse(closing.data(), closing.size(), true) == XmlParser::Outcome::Ended;
+  } catch (...) {
+    // Undecided, or out of memory: the sheet is read in one pass.
+  }
+}
+
+void Workbook::PutCells(ImportedTable& table, const RowsPiece& piece) {
+  for (const RowsPiece::Cell& cell : piece.cells) {
+    if (cell.size == RowsPiece::kShared) {
+      SetSharedString(table, cell.column, cell.row, cell.start);
+    } else {
+      m_cells.Set(table, cell.column, cell.row, std::string_view(piece.texts).substr(cell.start, cell.size));
+    }
+  }
+}
+
+bool Workbook::ReadSheetInPieces(ImportedTable& table, const QString& part, int workers) {
+  ZipEntryStream stream(m_package, part);
+  std::vector<char> input(ZipEntryStream::kPiece);
+  std::size_t length = 0;
+
+  // The head, up to <sheetData>, as the whole sheet is read.
+  std::string opening, closing;
+  std::string rows; // the rows' XML not yet given to a piece
+  {
+    XmlParser parser;
+    SheetReader<TableSink> sheet(*this, TableSink{*this, table, part});
+    HeadReader head{sheet, parser, {}};
+    parser.SetHandler(head);
+    std::uint64_t inputStart = 0;
+    for (;;) {
+      length = stream.Read(input.data(), input.size());
+      const XmlParser::Outcome outcome = parser.Parse(input.data(), length, length == 0);
+      if (outcome == XmlParser::Outcome::Ended) return true; // no rows apart from the rest
+      if (outcome == XmlParser::Outcome::Suspended) break;
+      if (outcome != XmlParser::Outcome::Going) return false;
+      inputStart += length;
+    }
+    opening = head.open.Opening();
+    closing = head.open.Closing();
+    rows.assign(input.data() + (head.rowsStart - inputStart), input.data() + length);
+  }
+
+  // The rows, a piece at a time on the workers, their cells into the table in order.
+  OrderedJobs<RowsPiece> jobs(workers, [&](RowsPiece& piece) { ReadPiece(piece, opening, closing); });
+  const auto take = [&](RowsPiece& piece) {
+    if (piece.read) PutCells(table, piece);
+    return piece.read;
+  };
+  const auto give = [&](std::size_t size) {
+    RowsPiece* piece = jobs.Next(take);
+    if (piece == nullptr) return false;
+    piece->xml.assign(rows, 0, size);
+    jobs.Give();
+    rows.erase(0, size);
+    return true;
+  };
+  std::size_t searched = 0; // rows holds no kRowsEnd before
+  std::size_t blanks = 0;   // rows starts with as many blanks
+  for (;;) {
+    const std::size_t end = rows.find(kRowsEnd, searched);
+    if (end != std::string::npos) {
+      while (blanks < end && IsBlank(rows[blanks]))
+        ++blanks;
+      if (blanks < end && !give(end)) return false;
+      if (blanks >= end) rows.erase(0, end);
+      break;
+    }
+    searched = rows.size() - std::min(rows.size(), kRowsEnd.size() - 1);
+    if (rows.size() >= kPieceOfRows) {
+      const std::size_t cut = rows.rfind(kRowEnd);
+      if (cut != std::string::npos) {
+        const std::size_t size = cut + kRowEnd.size();
+        if (!give(size)) return false;
+        searched -= std::min(searched, size);
+        blanks = 0;
+      } else {
+        while (blanks < rows.size() && IsBlank(rows[blanks]))
+          ++blanks;
+        if (blanks == rows.size()) {
+          rows.clear();
+          searched = blanks = 0;
+        } else if (rows.size() > kLongestPiece) {
+          return false;
+        }
+      }
+    }
+    length = stream.Read(input.data(), input.size());
+    if (length == 0) return false; // the entry ends within the rows
+    rows.append(input.data(), length);
+  }
+  if (!jobs.TakeAll(take)) return false;
+
+  // The tail, from </sheetData> on, read through to the end of the document.
+  XmlParser parser("UTF-8");
+  TailReader tail;
+  parser.SetHandler(tail);
+  XmlParser::Outcome outcome = parser.Parse(opening.data(), opening.size(), false);
+  if (outcome == XmlParser::Outcome::Going) outcome = parser.Parse(rows.data(), rows.size(), false);
+  while (outcome == XmlParser::Outcome::Going) {
+    length = stream.Read(input.data(), input.size());
+    outcome = parser.Parse(input.data(), length, length == 0);
+  }
+  return outcome == XmlParser::Outcome::Ended;
 }
 
 } // namespace
