@@ -47,7 +47,8 @@ template <typename Job> class OrderedJobs {
  public:
   // work(job) runs on the workers and must not throw. A thread that cannot be started is an
   // error (std::system_error).
-  template <typename Work> OrderedJobs(int workers, Work work) : m_slots(static_cast<std::size_t>(workers) + 2) {
+  template <typename Work>
+  OrderedJobs(int workers, Work work) : m_slots(static_cast<std::size_t>(workers) + 2) {
     m_done.assign(m_slots.size(), false);
     try {
       for (int i = 0; i < workers; ++i)

@@ -78,10 +78,11 @@ inline void WriteZip(const QString& path, const std::vector<ZipEntryContent>& en
     std::vector<std::string> compressed;
     for (const ZipPiece& piece : entry.pieces) {
       compressed.push_back(Deflate(piece.bytes, Z_FULL_FLUSH));
-      const uLong pieceCrc = crc32(0, reinterpret_cast<const Bytef*>(piece.bytes.data()),
-                                   static_cast<uInt>(piece.bytes.size()));
+      const uLong pieceCrc =
+          crc32(0, reinterpret_cast<const Bytef*>(piece.bytes.data()), static_cast<uInt>(piece.bytes.size()));
       for (std::uint32_t i = 0; i < piece.repeats; ++i)
-        crc = static_cast<std::uint32_t>(crc32_combine(crc, pieceCrc, static_cast<z_off_t>(piece.bytes.size())));
+        crc = static_cast<std::uint32_t>(
+            crc32_combine(crc, pieceCrc, static_cast<z_off_t>(piece.bytes.size())));
       size += static_cast<std::uint64_t>(piece.bytes.size()) * piece.repeats;
       compressedSize += static_cast<std::uint64_t>(compressed.back().size()) * piece.repeats;
     }
@@ -93,10 +94,10 @@ inline void WriteZip(const QString& path, const std::vector<ZipEntryContent>& en
     const std::uint64_t headerOffset = offset;
     std::string header;
     Put32(header, 0x04034b50);
-    Put16(header, 20); // version needed
-    Put16(header, 0);  // flags
-    Put16(header, 8);  // deflate
-    Put16(header, 0);  // time
+    Put16(header, 20);   // version needed
+    Put16(header, 0);    // flags
+    Put16(header, 8);    // deflate
+    Put16(header, 0);    // time
     Put16(header, 0x21); // date: 1980-01-01
     Put32(header, crc);
     Put32(header, static_cast<std::uint32_t>(compressedSize));

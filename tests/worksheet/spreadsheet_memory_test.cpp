@@ -127,8 +127,9 @@ std::vector<ZipEntryContent> Workbook(const RunCase& c) {
   entries.push_back({"xl/sharedStrings.xml", c.run == Run::BlanksInSharedStrings
                                                  ? Around(sharedHead, c, sharedTail)
                                                  : std::vector<ZipPiece>{{sharedHead + sharedTail}}});
-  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"" +
-                           ns + "\"><dimension ref=\"A1:B3\"/><sheetData>";
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"" + ns +
+      "\"><dimension ref=\"A1:B3\"/><sheetData>";
   const std::string labels = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)";
   const std::string first = R"(<row r="2"><c r="A2"><v>1</v></c><c r="B2"><v>2</v></c></row>)";
   const std::string second = R"(<row r="3"><c r="A3"><v>3</v></c><c r="B3"><v>4</v></c></row>)";
@@ -202,7 +203,8 @@ std::vector<ZipEntryContent> Spreadsheet(const RunCase& c) {
   return {{"mimetype", {{"application/vnd.oasis.opendocument.spreadsheet"}}}, {"content.xml", content}};
 }
 
-class SpreadsheetRun : public testing_files::ScratchFolderTest, public testing::WithParamInterface<RunCase> {};
+class SpreadsheetRun : public testing_files::ScratchFolderTest,
+                       public testing::WithParamInterface<RunCase> {};
 
 TEST_P(SpreadsheetRun, ImportsTheSheetInTheMemoryItFills) {
 #ifdef ALPHACALC_SANITIZED
