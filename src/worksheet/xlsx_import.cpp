@@ -664,10 +664,6 @@ struct HeadReader {
   }
 };
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // The rows' pieces: cut after a row's end tag once this long, unless a piece would hold only
 // blanks (which are left out); no longer than kLongestPiece without a row's end.
 constexpr std::size_t kPieceOfRows = 32 << 10;
@@ -675,9 +671,26 @@ constexpr std::size_t kLongestPiece = XmlParser::kLongestMarkup;
 constexpr std::string_view kRowEnd = "</row>";
 constexpr std::string_view kRowsEnd = "</sheetData>";
 // The workers that parse the pieces besides the thread that inflates the XML and fills the table:
-// four read a sheet about five times as fast as one pass on a free machine; each one more adds
-// its parser and a piece to the memory the reading holds.
+// four read the benchmark's sheet (50 MB of XML) about three times as fast as one pass; each one
+// more adds its parser and a piece to the memory the reading holds, for less.
 constexpr int kMostWorkers = 4;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Where the last row's end tag in rows ends, or 0 for none: from one '<' back to the one before,
+// so that a run of blanks costs one scan.
+std::size_t AfterLastRowEnd(const std::string& rows) {
+  for (std::size_t end = rows.size(); end > 0;) {
+    const void* tag = memrchr(rows.data(), '<', end);
+    if (tag == nullptr) return 0;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(tag) - rows.data());
+    if (std::string_view(rows).substr(at, kRowEnd.size()) == kRowEnd) return at + kRowEnd.size();
+    end = at;
+  }
+  return 0;
+}
 
 void Workbook::ReadSheet(Worksheet& sheet, const QString& part) {
   const int workers = std::min(ThreadCount() - 1, kMostWorkers);
@@ -781,9 +794,8 @@ bool Workbook::ReadSheetInPieces(ImportedTable& table, const QString& part, int 
     }
     searched = rows.size() - std::min(rows.size(), kRowsEnd.size() - 1);
     if (rows.size() >= kPieceOfRows) {
-      const std::size_t cut = rows.rfind(kRowEnd);
-      if (cut != std::string::npos) {
-        const std::size_t size = cut + kRowEnd.size();
+      const std::size_t size = AfterLastRowEnd(rows);
+      if (size > 0) {
         if (!give(size)) return false;
         searched -= std::min(searched, size);
         blanks = 0;

@@ -26,8 +26,9 @@ using testing_grid::ErrorBoxTextOf;
 using testing_grid::Shown;
 
 const std::string kNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"" +
-                          kNs + "\"><dimension ref=\"A1:T2001\"/><sheetData>";
+const std::string kHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"" + kNs +
+    "\"><dimension ref=\"A1:T2001\"/><sheetData>";
 const std::string kTail = "</sheetData><pageMargins left=\"0.7\"/></worksheet>";
 
 // Rows first .. first + count - 1 of 15 cells each, the value of row r and column c (r * 7 + c) % 5
@@ -48,8 +49,9 @@ std::string Rows(int first, int count, const char* rowAttributes = "r") {
 struct PiecesCase {
   const char* name;
   std::string sheet; // the sheet's XML
-  std::string sharedStrings = "<sst xmlns=\"" + kNs + "\"><si><t>a</t></si><si><r><t>b</t></r><r><t>c</t></r>"
-                                                       "<rPh><t>x</t></rPh></si></sst>";
+  std::string sharedStrings = "<sst xmlns=\"" + kNs +
+                              "\"><si><t>a</t></si><si><r><t>b</t></r><r><t>c</t></r>"
+                              "<rPh><t>x</t></rPh></si></sst>";
 };
 
 void PrintTo(const PiecesCase& c, std::ostream* os) {
@@ -64,23 +66,26 @@ const std::vector<PiecesCase> kCases = {
     {"rows_without_numbers_after_some", kHead + kRowsBefore + Rows(301, 300, "") + kTail},
     {"a_row_end_in_a_comment", kHead + kRowsBefore + "<!-- </row> -->" + Rows(301, 300) + kTail},
     {"the_rows_end_in_a_comment", kHead + kRowsBefore + "<!-- </sheetData> -->" + Rows(301, 300) + kTail},
-    {"a_row_end_in_a_processing_instruction", kHead + kRowsBefore + "<?note </row> ?>" + Rows(301, 300) + kTail},
+    {"a_row_end_in_a_processing_instruction",
+     kHead + kRowsBefore + "<?note </row> ?>" + Rows(301, 300) + kTail},
     {"a_row_end_in_cdata",
      kHead + kRowsBefore + "<row r=\"301\"><c r=\"A301\" t=\"str\"><v><![CDATA[a</row>b]]></v></c></row>" +
          Rows(302, 300) + kTail},
-    {"rows_within_inline_texts",
-     kHead + kLabels + [] {
-       std::string rows;
-       for (int r = 2; r < 1500; ++r)
-         rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) +
-                 "\" t=\"inlineStr\"><is><row>x</row><t>t</t></is></c></row>";
-       return rows;
-     }() + kTail},
+    {"rows_within_inline_texts", kHead + kLabels +
+                                     [] {
+                                       std::string rows;
+                                       for (int r = 2; r < 1500; ++r)
+                                         rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" +
+                                                 std::to_string(r) +
+                                                 "\" t=\"inlineStr\"><is><row>x</row><t>t</t></is></c></row>";
+                                       return rows;
+                                     }() +
+                                     kTail},
     {"names_with_a_prefix",
      "<?xml version=\"1.0\"?><x:worksheet xmlns:x=\"" + kNs + "\"><x:sheetData>" +
-         testing_files::Replace(
-             testing_files::Replace(testing_files::Replace(Rows(1, 600), "<row", "<x:row"), "</row", "</x:row"),
-             "<c ", "<x:c ") +
+         testing_files::Replace(testing_files::Replace(testing_files::Replace(Rows(1, 600), "<row", "<x:row"),
+                                                       "</row", "</x:row"),
+                                "<c ", "<x:c ") +
          "</x:sheetData></x:worksheet>"},
     {"namespaces_declared_on_rows",
      kHead + testing_files::Replace(Rows(1, 600), "<row ", "<row xmlns:q=\"urn:q\" q:a=\"1\" ") + kTail},
@@ -91,40 +96,47 @@ const std::vector<PiecesCase> kCases = {
      "<?xml version=\"1.0\"?><worksheet xmlns=\"" + kNs +
          "\"><wrap xmlns:w=\"urn:w\" xmlns:e=\"a&amp;b&lt;&quot;&#9;c\"><sheetData>" + Rows(1, 300) +
          "<w:note/><e:note/>" + Rows(301, 300) + "</sheetData></wrap><e:x xmlns:e=\"urn:e\"/></worksheet>"},
-    {"blanks_between_rows",
-     kHead + kRowsBefore + std::string(300000, ' ') + Rows(301, 150) + std::string(100000, '\n') +
-         Rows(451, 150) + std::string(200000, '\t') + kTail},
+    {"blanks_between_rows", kHead + kRowsBefore + std::string(300000, ' ') + Rows(301, 150) +
+                                std::string(100000, '\n') + Rows(451, 150) + std::string(200000, '\t') +
+                                kTail},
     {"a_letter_in_the_blanks", kHead + kRowsBefore + std::string(100000, ' ') + "x" + Rows(301, 150) + kTail},
     {"a_cell_before_any_row", kHead + "<c r=\"A1\"><v>1</v></c>" + Rows(2, 600) + kTail},
     {"a_cell_between_rows", kHead + kRowsBefore + "<c r=\"B5\"><v>1</v></c>" + Rows(301, 300) + kTail},
     {"cells_without_references",
      kHead + kRowsBefore + "<row r=\"301\"><c><v>1</v></c><c><v>2</v></c></row>" + Rows(302, 300) + kTail},
-    {"a_dimension_among_the_rows", kHead + kRowsBefore + "<dimension ref=\"A1:B2\"/>" + Rows(301, 300) + kTail},
-    {"cells_after_the_rows", kHead + Rows(1, 600) + "</sheetData><x><c r=\"A1\"><v>5</v></c></x></worksheet>"},
+    {"a_dimension_among_the_rows",
+     kHead + kRowsBefore + "<dimension ref=\"A1:B2\"/>" + Rows(301, 300) + kTail},
+    {"cells_after_the_rows",
+     kHead + Rows(1, 600) + "</sheetData><x><c r=\"A1\"><v>5</v></c></x></worksheet>"},
     {"rows_in_any_order", kHead + Rows(300, 300) + Rows(1, 299) + kTail},
-    {"a_long_row",
-     kHead + "<row r=\"1\">" + [] {
-       std::string cells;
-       for (int c = 0; c < 200; ++c)
-         cells += "<c t=\"str\"><v>" + std::string(1000, 'y') + "</v></c>";
-       return cells;
-     }() + "</row>" + Rows(2, 600) + kTail},
+    {"a_long_row", kHead + "<row r=\"1\">" +
+                       [] {
+                         std::string cells;
+                         for (int c = 0; c < 200; ++c)
+                           cells += "<c t=\"str\"><v>" + std::string(1000, 'y') + "</v></c>";
+                         return cells;
+                       }() +
+                       "</row>" + Rows(2, 600) + kTail},
     {"shared_strings_and_entities",
-     kHead + [] {
-       std::string rows;
-       for (int r = 1; r < 1500; ++r)
-         rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\" t=\"s\"><v>" +
-                 std::to_string(r % 2) + "</v></c><c r=\"B" + std::to_string(r) +
-                 "\" t=\"str\"><v>a&amp;b&#x3042;&lt;</v></c><c r=\"C" + std::to_string(r) +
-                 "\" t=\"b\"><v>1</v></c><c r=\"D" + std::to_string(r) + "\"><v>0.1000</v></c></row>";
-       return rows;
-     }() + kTail},
-    {"rows_ending_with_a_blank_in_the_tag", kHead + testing_files::Replace(Rows(1, 600), "</row>", "</row >") + kTail},
+     kHead +
+         [] {
+           std::string rows;
+           for (int r = 1; r < 1500; ++r)
+             rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\" t=\"s\"><v>" +
+                     std::to_string(r % 2) + "</v></c><c r=\"B" + std::to_string(r) +
+                     "\" t=\"str\"><v>a&amp;b&#x3042;&lt;</v></c><c r=\"C" + std::to_string(r) +
+                     "\" t=\"b\"><v>1</v></c><c r=\"D" + std::to_string(r) + "\"><v>0.1000</v></c></row>";
+           return rows;
+         }() +
+         kTail},
+    {"rows_ending_with_a_blank_in_the_tag",
+     kHead + testing_files::Replace(Rows(1, 600), "</row>", "</row >") + kTail},
     {"rows_of_an_element_with_attributes",
      testing_files::Replace(kHead, "<sheetData>", "<sheetData x=\"1\">") + Rows(1, 600) + kTail},
-    {"latin_1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet xmlns=\"" + kNs + "\"><sheetData>" +
-                    Rows(1, 300) + "<row r=\"301\"><c r=\"A301\" t=\"str\"><v>caf\xe9</v></c></row>" +
-                    Rows(302, 300) + kTail},
+    {"latin_1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet xmlns=\"" + kNs +
+                    "\"><sheetData>" + Rows(1, 300) +
+                    "<row r=\"301\"><c r=\"A301\" t=\"str\"><v>caf\xe9</v></c></row>" + Rows(302, 300) +
+                    kTail},
     // Errors, which the reading in one pass words.
     {"a_tag_that_does_not_match",
      kHead + kRowsBefore + "<row r=\"301\"><c r=\"A301\"><v>1</v></x></row>" + Rows(302, 300) + kTail},
@@ -132,8 +144,9 @@ const std::vector<PiecesCase> kCases = {
     {"an_element_after_the_document", kHead + Rows(1, 600) + kTail + "<extra/>"},
     {"no_end_of_the_rows", kHead + Rows(1, 600)},
     {"no_end_of_the_document", kHead + Rows(1, 600) + "</sheetData>"},
-    {"a_shared_string_missing",
-     kHead + kRowsBefore + "<row r=\"301\"><c r=\"A301\" t=\"s\"><v>7</v></c></row>" + Rows(302, 300) + kTail},
+    {"a_shared_string_missing", kHead + kRowsBefore +
+                                    "<row r=\"301\"><c r=\"A301\" t=\"s\"><v>7</v></c></row>" +
+                                    Rows(302, 300) + kTail},
     {"a_row_number_of_0",
      kHead + kRowsBefore + "<row r=\"0\"><c r=\"A1\"><v>1</v></c></row>" + Rows(302, 300) + kTail},
     {"a_column_beyond_the_sheet",
@@ -194,7 +207,9 @@ TEST_P(EverySheetInPieces, GivesWhatTheReadingInOnePassGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbooks, EverySheetInPieces, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<PiecesCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PiecesCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A few of the sheets by hand: the rows and their values, a text holding what looks like a row's
 // end, the error of a tag that does not match (on the second line, the declaration on the first).
@@ -207,7 +222,8 @@ TEST_F(SheetInPieces, GivesTheRowsCellsAndErrorsAsWritten) {
   EXPECT_EQ(plain.Cell(15, 601), u"2"); // row 601, column 14: 4221 % 5 + 1
   EXPECT_EQ(Import("a_row_end_in_cdata", 5).Cell(1, 301), u"a</row>b");
   EXPECT_EQ(QString::fromStdString(Imported("a_tag_that_does_not_match", 5)),
-            QStringLiteral("ファイル %1 を読み込めません: xl/worksheets/sheet1.xml の XML が正しくありません（2 行）.")
+            QStringLiteral(
+                "ファイル %1 を読み込めません: xl/worksheets/sheet1.xml の XML が正しくありません（2 行）.")
                 .arg(m_path));
 }
 
