@@ -679,17 +679,29 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Where the last row's end tag in rows ends, or 0 for none: from one '<' back to the one before,
-// so that a run of blanks costs one scan.
-std::size_t AfterLastRowEnd(const std::string& rows) {
-  for (std::size_t end = rows.size(); end > 0;) {
-    const void* tag = memrchr(rows.data(), '<', end);
-    if (tag == nullptr) return 0;
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(tag) - rows.data());
-    if (std::string_view(rows).substr(at, kRowEnd.size()) == kRowEnd) return at + kRowEnd.size();
-    end = at;
+// Where tag first stands in text from from on, or npos: each '<' is found with memchr and looked
+// at for the tag's other characters, so that text full of other tags costs one pass.
+std::size_t FindTag(std::string_view text, std::string_view tag, std::size_t from) {
+  while (from < text.size()) {
+    const void* found = std::memchr(text.data() + from, '<', text.size() - from);
+    if (found == nullptr) break;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    std::size_t i = 1;
+    while (i < tag.size() && at + i < text.size() && text[at + i] == tag[i])
+      ++i;
+    if (i == tag.size()) return at;
+    from = at + 1;
   }
-  return 0;
+  return std::string_view::npos;
+}
+
+// Where the last row's end tag in rows from from on ends, or 0 for none.
+std::size_t AfterLastRowEnd(std::string_view rows, std::size_t from) {
+  std::size_t after = 0;
+  for (std::size_t at = FindTag(rows, kRowEnd, from); at != std::string_view::npos;
+       at = FindTag(rows, kRowEnd, at + kRowEnd.size()))
+    after = at + kRowEnd.size();
+  return after;
 }
 
 void Workbook::ReadSheet(Worksheet& sheet, const QString& part) {
@@ -781,20 +793,24 @@ bool Workbook::ReadSheetInPieces(ImportedTable& table, const QString& part, int 
     rows.erase(0, size);
     return true;
   };
-  std::size_t searched = 0; // rows holds no kRowsEnd before
-  std::size_t blanks = 0;   // rows starts with as many blanks
+  // Each byte of rows is searched once: rows holds no kRowsEnd before searched, no kRowEnd
+  // before rowEndSearched, and starts with blanks blanks.
+  std::size_t searched = 0;
+  std::size_t rowEndSearched = 0;
+  std::size_t blanks = 0;
+  const auto last = [&](std::string_view tag) { return rows.size() - std::min(rows.size(), tag.size() - 1); };
   for (;;) {
-    const std::size_t end = rows.find(kRowsEnd, searched);
-    if (end != std::string::npos) {
+    const std::size_t end = FindTag(rows, kRowsEnd, searched);
+    if (end != std::string_view::npos) {
       while (blanks < end && IsBlank(rows[blanks]))
         ++blanks;
       if (blanks < end && !give(end)) return false;
       if (blanks >= end) rows.erase(0, end);
       break;
     }
-    searched = rows.size() - std::min(rows.size(), kRowsEnd.size() - 1);
+    searched = last(kRowsEnd);
     if (rows.size() >= kPieceOfRows) {
-      const std::size_t size = AfterLastRowEnd(rows);
+      const std::size_t size = AfterLastRowEnd(rows, rowEndSearched);
       if (size > 0) {
         if (!give(size)) return false;
         searched -= std::min(searched, size);
@@ -809,6 +825,7 @@ bool Workbook::ReadSheetInPieces(ImportedTable& table, const QString& part, int 
           return false;
         }
       }
+      rowEndSearched = last(kRowEnd);
     }
     length = stream.Read(input.data(), input.size());
     if (length == 0) return false; // the entry ends within the rows
