@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Writes the regression inputs of a long run of blanks in a workbook's XML:
-fuzz/regressions/xlsx_import/blank_run.xlsx, three rows then 4 MiB of blanks before </sheetData>,
+fuzz/regressions/xlsx_import/blank_run.xlsx, three rows then 2 MiB of blanks before </sheetData>,
 and fuzz/regressions/ods_import/blank_run.ods, the same in content.xml. A reader that gathered the
 run as one token held twice its bytes; the readers hold what the sheet fills. The run is short
 enough that the fuzz targets take the inputs as seeds (tests/worksheet/spreadsheet_memory_test.cpp
@@ -9,7 +9,7 @@ import os
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-RUN = b' ' * (4 << 20)
+RUN = b' ' * (2 << 20)
 NS = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
 RELS = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
 

@@ -148,6 +148,7 @@ template <typename Visit> struct EachStart {
 template <typename Visit> EachStart(Visit) -> EachStart<Visit>;
 
 struct RowsPiece;
+class RowsSplitter;
 
 struct SheetEntry {
   QString name;
@@ -317,8 +318,18 @@ class Workbook {
   // own), broken XML or a damaged entry, so that the reading in one pass finds it and says what
   // is wrong; the table then holds part of the sheet.
   bool ReadSheetInPieces(ImportedTable& table, const QString& part, int workers);
+  // The head of the sheet's XML, up to <sheetData>, read as the whole sheet is read, into table:
+  // the whole sheet where it holds no rows to read apart, or where its rows start (what follows
+  // <sheetData> into rows) and the start and end tags of the elements around them.
+  enum class Head { Whole, Rows, OnePass };
+  Head ReadHead(ZipEntryStream& stream, std::vector<char>& input, ImportedTable& table, const QString& part,
+                std::string& opening, std::string& closing, RowsSplitter& rows);
   void ReadPiece(RowsPiece& piece, const std::string& opening, const std::string& closing) const;
   void PutCells(ImportedTable& table, const RowsPiece& piece);
+  // The tail, from </sheetData> on (start, then the rest of the stream), read through to the end
+  // of the document: true where it holds no cell, row or dimension and ends as it should.
+  bool ReadTail(ZipEntryStream& stream, std::vector<char>& input, const std::string& opening,
+                const std::string& start);
 
   SpreadsheetPackage m_package;
   QHash<QString, QString> m_relationships;
@@ -602,6 +613,7 @@ struct PieceSink {
     Text(column, row, std::string_view(text.data(), static_cast<std::size_t>(text.size())));
   }
   void Shared(int column, int row, std::size_t index) {
+    if (index >= RowsPiece::kShared) throw UndecidedPiece();
     piece->cells.push_back({column, row, static_cast<std::uint32_t>(index), RowsPiece::kShared});
   }
   [[noreturn]] void Reserve(std::string_view) { throw UndecidedPiece(); }
@@ -622,8 +634,7 @@ struct TailReader {
 };
 
 // The sheet's XML up to its rows' element (sheetData) read as the whole sheet is, and where the
-// rows start.
-// (The pieces are parsed as UTF-8: a sheet in another encoding is read in one pass.)
+// rows start. The pieces are parsed as UTF-8: a sheet in another encoding is read in one pass.
 struct HeadReader {
   SheetReader<TableSink>& sheet;
   XmlParser& parser;
@@ -704,6 +715,65 @@ std::size_t AfterLastRowEnd(std::string_view rows, std::size_t from) {
   return after;
 }
 
+// The rows' XML as it is inflated, cut into pieces: each byte is searched once (rows holds no
+// kRowsEnd before m_searched, no kRowEnd before m_rowEndSearched, and starts with m_blanks blanks).
+class RowsSplitter {
+ public:
+  enum class Cut {
+    More,    // the rows need more XML
+    Piece,   // a piece of size bytes is ready
+    End,     // the rows end after size bytes (0: after blanks only, which are dropped)
+    TooLong, // kLongestPiece bytes without a row's end
+  };
+
+  void Append(const char* data, std::size_t size) { m_rows.append(data, size); }
+
+  // What the rows hold next; after Piece and End, Take(size) takes the bytes.
+  Cut Next(std::size_t& size) {
+    const std::size_t end = FindTag(m_rows, kRowsEnd, m_searched);
+    if (end != std::string_view::npos) {
+      size = SkipBlanks(end) < end ? end : 0;
+      if (size == 0) m_rows.erase(0, end);
+      return Cut::End;
+    }
+    m_searched = Last(kRowsEnd);
+    if (m_rows.size() < kPieceOfRows) return Cut::More;
+    size = AfterLastRowEnd(m_rows, m_rowEndSearched);
+    m_rowEndSearched = Last(kRowEnd);
+    if (size > 0) return Cut::Piece;
+    if (SkipBlanks(m_rows.size()) == m_rows.size()) {
+      m_rows.clear();
+      m_searched = m_rowEndSearched = m_blanks = 0;
+      return Cut::More;
+    }
+    return m_rows.size() > kLongestPiece ? Cut::TooLong : Cut::More;
+  }
+  void Take(std::string& piece, std::size_t size) {
+    piece.assign(m_rows, 0, size);
+    m_rows.erase(0, size);
+    m_searched -= std::min(m_searched, size);
+    m_rowEndSearched -= std::min(m_rowEndSearched, size);
+    m_blanks = 0;
+  }
+  // After End: the XML from the rows' end tag on.
+  const std::string& Rest() const { return m_rows; }
+
+ private:
+  std::size_t SkipBlanks(std::size_t end) {
+    while (m_blanks < end && IsBlank(m_rows[m_blanks]))
+      ++m_blanks;
+    return m_blanks;
+  }
+  std::size_t Last(std::string_view tag) const {
+    return m_rows.size() - std::min(m_rows.size(), tag.size() - 1);
+  }
+
+  std::string m_rows;
+  std::size_t m_searched = 0;
+  std::size_t m_rowEndSearched = 0;
+  std::size_t m_blanks = 0;
+};
+
 void Workbook::ReadSheet(Worksheet& sheet, const QString& part) {
   const int workers = std::min(ThreadCount() - 1, kMostWorkers);
   if (workers > 0) {
@@ -755,92 +825,81 @@ void Workbook::PutCells(ImportedTable& table, const RowsPiece& piece) {
 bool Workbook::ReadSheetInPieces(ImportedTable& table, const QString& part, int workers) {
   ZipEntryStream stream(m_package, part);
   std::vector<char> input(ZipEntryStream::kPiece);
-  std::size_t length = 0;
-
-  // The head, up to <sheetData>, as the whole sheet is read.
   std::string opening, closing;
-  std::string rows; // the rows' XML not yet given to a piece
-  {
-    XmlParser parser;
-    SheetReader<TableSink> sheet(*this, TableSink{*this, table, part});
-    HeadReader head{sheet, parser, {}};
-    parser.SetHandler(head);
-    std::uint64_t inputStart = 0;
-    for (;;) {
-      length = stream.Read(input.data(), input.size());
-      const XmlParser::Outcome outcome = parser.Parse(input.data(), length, length == 0);
-      if (outcome == XmlParser::Outcome::Ended) return true; // no rows apart from the rest
-      if (outcome == XmlParser::Outcome::Suspended) break;
-      if (outcome != XmlParser::Outcome::Going) return false;
-      inputStart += length;
-    }
-    opening = head.open.Opening();
-    closing = head.open.Closing();
-    rows.assign(input.data() + (head.rowsStart - inputStart), input.data() + length);
-  }
-
-  // The rows, a piece at a time on the workers, their cells into the table in order.
-  OrderedJobs<RowsPiece> jobs(workers, [&](RowsPiece& piece) { ReadPiece(piece, opening, closing); });
-  const auto take = [&](RowsPiece& piece) {
-    if (piece.read) PutCells(table, piece);
-    return piece.read;
-  };
-  const auto give = [&](std::size_t size) {
-    RowsPiece* piece = jobs.Next(take);
-    if (piece == nullptr) return false;
-    piece->xml.assign(rows, 0, size);
-    jobs.Give();
-    rows.erase(0, size);
+  RowsSplitter rows;
+  switch (ReadHead(stream, input, table, part, opening, closing, rows)) {
+  case Head::Whole:
     return true;
-  };
-  // Each byte of rows is searched once: rows holds no kRowsEnd before searched, no kRowEnd
-  // before rowEndSearched, and starts with blanks blanks.
-  std::size_t searched = 0;
-  std::size_t rowEndSearched = 0;
-  std::size_t blanks = 0;
-  const auto last = [&](std::string_view tag) { return rows.size() - std::min(rows.size(), tag.size() - 1); };
-  for (;;) {
-    const std::size_t end = FindTag(rows, kRowsEnd, searched);
-    if (end != std::string_view::npos) {
-      while (blanks < end && IsBlank(rows[blanks]))
-        ++blanks;
-      if (blanks < end && !give(end)) return false;
-      if (blanks >= end) rows.erase(0, end);
-      break;
-    }
-    searched = last(kRowsEnd);
-    if (rows.size() >= kPieceOfRows) {
-      const std::size_t size = AfterLastRowEnd(rows, rowEndSearched);
-      if (size > 0) {
-        if (!give(size)) return false;
-        searched -= std::min(searched, size);
-        blanks = 0;
-      } else {
-        while (blanks < rows.size() && IsBlank(rows[blanks]))
-          ++blanks;
-        if (blanks == rows.size()) {
-          rows.clear();
-          searched = blanks = 0;
-        } else if (rows.size() > kLongestPiece) {
-          return false;
-        }
-      }
-      rowEndSearched = last(kRowEnd);
-    }
-    length = stream.Read(input.data(), input.size());
-    if (length == 0) return false; // the entry ends within the rows
-    rows.append(input.data(), length);
+  case Head::OnePass:
+    return false;
+  case Head::Rows:
+    break;
   }
-  if (!jobs.TakeAll(take)) return false;
+  {
+    // The rows, a piece at a time on the workers, their cells into the table in order.
+    OrderedJobs<RowsPiece> jobs(workers, [&](RowsPiece& piece) { ReadPiece(piece, opening, closing); });
+    const auto take = [&](RowsPiece& piece) {
+      if (piece.read) PutCells(table, piece);
+      return piece.read;
+    };
+    for (;;) {
+      std::size_t size = 0;
+      const RowsSplitter::Cut cut = rows.Next(size);
+      if (cut == RowsSplitter::Cut::TooLong) return false;
+      if (size > 0) {
+        RowsPiece* piece = jobs.Next(take);
+        if (piece == nullptr) return false;
+        rows.Take(piece->xml, size);
+        jobs.Give();
+      }
+      if (cut == RowsSplitter::Cut::End) break;
+      if (cut == RowsSplitter::Cut::More) {
+        const std::size_t length = stream.Read(input.data(), input.size());
+        if (length == 0) return false; // the entry ends within the rows
+        rows.Append(input.data(), length);
+      }
+    }
+    if (!jobs.TakeAll(take)) return false;
+  }
+  return ReadTail(stream, input, opening, rows.Rest());
+}
 
-  // The tail, from </sheetData> on, read through to the end of the document.
+Workbook::Head Workbook::ReadHead(ZipEntryStream& stream, std::vector<char>& input, ImportedTable& table,
+                                  const QString& part, std::string& opening, std::string& closing,
+                                  RowsSplitter& rows) {
+  XmlParser parser;
+  SheetReader<TableSink> sheet(*this, TableSink{*this, table, part});
+  HeadReader head{sheet, parser, {}};
+  parser.SetHandler(head);
+  std::uint64_t inputStart = 0;
+  for (;;) {
+    const std::size_t length = stream.Read(input.data(), input.size());
+    switch (parser.Parse(input.data(), length, length == 0)) {
+    case XmlParser::Outcome::Going:
+      inputStart += length;
+      continue;
+    case XmlParser::Outcome::Ended:
+      return Head::Whole;
+    case XmlParser::Outcome::Suspended:
+      opening = head.open.Opening();
+      closing = head.open.Closing();
+      rows.Append(input.data() + (head.rowsStart - inputStart), inputStart + length - head.rowsStart);
+      return Head::Rows;
+    default:
+      return Head::OnePass;
+    }
+  }
+}
+
+bool Workbook::ReadTail(ZipEntryStream& stream, std::vector<char>& input, const std::string& opening,
+                        const std::string& start) {
   XmlParser parser("UTF-8");
   TailReader tail;
   parser.SetHandler(tail);
   XmlParser::Outcome outcome = parser.Parse(opening.data(), opening.size(), false);
-  if (outcome == XmlParser::Outcome::Going) outcome = parser.Parse(rows.data(), rows.size(), false);
+  if (outcome == XmlParser::Outcome::Going) outcome = parser.Parse(start.data(), start.size(), false);
   while (outcome == XmlParser::Outcome::Going) {
-    length = stream.Read(input.data(), input.size());
+    const std::size_t length = stream.Read(input.data(), input.size());
     outcome = parser.Parse(input.data(), length, length == 0);
   }
   return outcome == XmlParser::Outcome::Ended;
