@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The .xlsx import end to end, against openpyxl in read-only mode reading the same workbook, in
-# the same run (the machine is shared and its speed varies):
+# The .xlsx import end to end, against R's readxl (C++, RapidXML) and openpyxl in read-only mode
+# reading the same workbook, in the same run (the machine is shared and its speed varies):
 #
 # 1. The reference survey (bench/likert_csv) of 100,000 observations of 20 answers, saved as a
 #    workbook by `alphacalc-cli xlsx` (libxlsxwriter). `alphacalc-cli csv WORKBOOK /dev/null`
-#    (the import, then the CSV export) and openpyxl's read-only iteration over every value of the
-#    sheet, taken in turns ROUNDS times: the median wall times and their ratio. Target: the
-#    import faster than openpyxl (ratio below 1.0).
+#    (the import, then the CSV export), `readxl::read_excel` of the sheet (Rscript) and openpyxl's
+#    read-only iteration over every value of the sheet, taken in turns ROUNDS times: the median
+#    wall times and their ratios, each program's start included. Targets: the import at least 3
+#    times as fast as readxl (ratio at most 0.333), and faster than openpyxl.
 # 2. Peak memory: the workbook's import against the CSV import of the same data (which holds the
 #    worksheet and nothing else) and the shared strings of the workbook. Each peak is also taken
 #    above the same program's peak on a file of its format with one observation: the program's
@@ -27,6 +28,8 @@ done
 [ -x /usr/bin/time ] || { echo "xlsx_end_to_end: GNU time (/usr/bin/time) is missing" >&2; exit 1; }
 python=/usr/bin/python3
 "$python" -c 'import openpyxl' 2> /dev/null || { echo "xlsx_end_to_end: python3-openpyxl is missing" >&2; exit 1; }
+rscript=/usr/bin/Rscript
+"$rscript" --vanilla -e 'library(readxl)' 2> /dev/null || { echo "xlsx_end_to_end: r-cran-readxl is missing" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -63,16 +66,22 @@ for row in book.worksheets[0].iter_rows(values_only=True):
     cells += len(row)
 assert cells == 100001 * 20, cells
 ' "$xlsx")
+readxl_read=("$rscript" --vanilla -e '
+sheet <- readxl::read_excel(commandArgs(trailingOnly = TRUE)[1])
+stopifnot(nrow(sheet) == 100000, ncol(sheet) == 20)
+' "$xlsx")
 
 "$generator" 1 20 "$work/one.csv"
 "$cli" xlsx "$work/one.csv" "$work/one.xlsx"
 
 # The peaks of each round too; a peak is taken as the least over the rounds (what another
 # program's load adds to it is never below).
-ours=() theirs=() peaks=() csv_peaks=() csv_own_peaks=() xlsx_own_peaks=()
+ours=() theirs=() readxl=() peaks=() csv_peaks=() csv_own_peaks=() xlsx_own_peaks=()
 for ((round = 1; round <= rounds; round++)); do
   measure "$cli" csv "$xlsx" /dev/null
   ours+=("$wall") peaks+=("$peak")
+  measure "${readxl_read[@]}"
+  readxl+=("$wall")
   measure "${openpyxl_read[@]}"
   theirs+=("$wall")
   measure "$cli" csv "$csv" /dev/null
@@ -84,10 +93,14 @@ for ((round = 1; round <= rounds; round++)); do
 done
 ours_median=$(median "${ours[@]}")
 theirs_median=$(median "${theirs[@]}")
+readxl_median=$(median "${readxl[@]}")
 ratio=$(calc '%.3f' "$ours_median / $theirs_median")
+readxl_ratio=$(calc '%.3f' "$ours_median / $readxl_median")
 echo "xlsx import (alphacalc-cli csv WORKBOOK /dev/null): median $ours_median s over $rounds rounds"
+echo "readxl::read_excel (Rscript):                        median $readxl_median s"
 echo "openpyxl read-only, every value:                     median $theirs_median s"
-echo "ratio $ratio: target (below 1.0) $(verdict "$ratio < 1.0")"
+echo "ratio to readxl $readxl_ratio: target (at most 1/3) $(verdict "$readxl_ratio * 3 <= 1.0")"
+echo "ratio to openpyxl $ratio: target (below 1.0) $(verdict "$ratio < 1.0")"
 
 # 2. Peak memory (taken in the rounds above) against the CSV import of the same data, each also
 # above its format's file of one observation.

@@ -4,8 +4,10 @@
 // paragraphs (text:p) the text shown.
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <memory>
-#include <utility>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "worksheet/spreadsheet_import.h"
@@ -18,69 +20,283 @@ namespace {
 constexpr int kSheetColumns = 16384;
 constexpr int kSheetRows = 1048576;
 
-const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
-const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
-const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
-const QString kCalcExt =
-    QStringLiteral("urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0");
+// Names as the XML part gives them: the namespace's URI, \1, the local name.
+#define ODS_TABLE "urn:oasis:names:tc:opendocument:xmlns:table:1.0\1"
+#define ODS_OFFICE "urn:oasis:names:tc:opendocument:xmlns:office:1.0\1"
+#define ODS_TEXT "urn:oasis:names:tc:opendocument:xmlns:text:1.0\1"
+#define ODS_CALCEXT "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\1"
+
+bool Is(const char* name, const char* expected) {
+  return std::strcmp(name, expected) == 0;
+}
 
 // A repeat count: at least 1, and no more than the sheet holds.
-int Repeats(QStringView count) {
-  if (count.isEmpty()) return 1;
+int Repeats(std::string_view count) {
+  if (count.empty()) return 1;
   bool ok = false;
-  const long long n = count.toLongLong(&ok);
+  const long long n = ToLongLong(count, &ok);
   if (!ok || n < 1) return 1;
   return n > kSheetRows ? kSheetRows : static_cast<int>(n);
 }
 
-// The text a paragraph shows: its characters, the spans' and links' within, text:s as its blanks,
-// text:tab and text:line-break; notes and annotations left out.
-void ParagraphText(QXmlStreamReader& xml, QString& text) {
-  ReadElement(xml, [&](QXmlStreamReader::TokenType token) {
-    if (token == QXmlStreamReader::Characters) text += xml.text();
-    if (token != QXmlStreamReader::StartElement) return false;
-    if (xml.namespaceUri() == kText && xml.name() == u"s") {
-      text += QString(std::min(Repeats(xml.attributes().value(kText, QLatin1String("c"))), 1024), u' ');
-    } else if (xml.namespaceUri() == kText && xml.name() == u"tab") {
-      text += u'\t';
-    } else if (xml.namespaceUri() == kText && xml.name() == u"line-break") {
-      text += u'\n';
-    } else if (xml.name() != u"annotation" && xml.name() != u"note") {
-      return true;
-    }
-    xml.skipCurrentElement();
-    return false;
-  });
-}
-
 // "PT13H30M05S" (a time of day, or a duration below a day) as "13:30:05"; other texts as they are.
-QString TimeText(QStringView value) {
-  if (!value.startsWith(u"PT")) return value.toString();
+void AppendTimeText(std::string& text, std::string_view value) {
+  if (!value.starts_with("PT")) {
+    text += value;
+    return;
+  }
   long long seconds = 0;
   long long number = 0;
-  for (qsizetype i = 2; i < value.size(); ++i) {
-    const char16_t c = value[i].unicode();
-    if (c >= u'0' && c <= u'9') {
-      if (number < 100000000) number = number * 10 + (c - u'0');
-    } else if (c == u'H') {
+  for (std::size_t i = 2; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c >= '0' && c <= '9') {
+      if (number < 100000000) number = number * 10 + (c - '0');
+    } else if (c == 'H') {
       seconds += number * 3600;
       number = 0;
-    } else if (c == u'M') {
+    } else if (c == 'M') {
       seconds += number * 60;
       number = 0;
-    } else if (c == u'S' || c == u'.') {
+    } else if (c == 'S' || c == '.') {
       seconds += number;
       number = 0;
-      if (c == u'.') {
-        while (i + 1 < value.size() && value[i + 1] != u'S')
+      if (c == '.') {
+        while (i + 1 < value.size() && value[i + 1] != 'S')
           ++i;
       }
     } else {
-      return value.toString();
+      text += value;
+      return;
     }
   }
-  return IsoTime(seconds % 86400);
+  AppendIsoTime(text, seconds % 86400);
 }
+
+// Every table of the document (table:table, those inside another left aside), in order, to
+// table(attributes), which returns true to read the table's rows and false to leave it aside.
+// Within the table read: the rows (table:table-row, also within row groups and header rows); a
+// row's cells (table:table-cell, table:covered-table-cell), each cell's value from its
+// attributes or its paragraphs (text:p), gathered with the blanks (text:s), tabs and line breaks
+// they show, spans and links within, notes and annotations left out. A row's cells are gathered
+// first, as a run of repeated rows writes them again; an empty row, or an empty cell, only
+// counts. Once the table read ends, so does the reading of the document.
+class ContentReader {
+ public:
+  // The table to read: the name's or, for the empty name, the first.
+  ContentReader(SpreadsheetPackage& package, XmlPart& xml, const Worksheet& sheet, const QString& sheetName)
+      : m_package(package), m_xml(&xml), m_sheet(&sheet), m_sheetName(sheetName.toUtf8().toStdString()),
+        m_anyTable(sheetName.isEmpty()) {}
+  // The tables' names only.
+  explicit ContentReader(SpreadsheetPackage& package, QStringList& names)
+      : m_package(package), m_names(&names) {}
+
+  std::unique_ptr<ImportedTable> TakeTable() { return std::move(m_table); }
+
+  void Start(const char* name, const char** attributes) {
+    if (m_skipped > 0) {
+      ++m_skipped;
+      return;
+    }
+    switch (m_within) {
+    case Within::Document:
+      if (Is(name, ODS_TABLE "table")) {
+        const std::string_view tableName = AttributeText(attributes, ODS_TABLE "name");
+        if (m_names != nullptr) m_names->push_back(FromUtf8(tableName));
+        if (m_names == nullptr && (m_anyTable || tableName == m_sheetName)) {
+          m_table = std::make_unique<ImportedTable>(*m_sheet);
+          m_within = Within::Table;
+        } else {
+          m_skipped = 1;
+        }
+      }
+      return;
+    case Within::Table:
+      if (Is(name, ODS_TABLE "table-row")) {
+        m_rowRepeats = Repeats(AttributeText(attributes, ODS_TABLE "number-rows-repeated"));
+        m_cells.clear();
+        m_texts.clear();
+        m_column = 0;
+        m_within = Within::Row;
+      } else if (Is(name, ODS_TABLE "table-row-group") || Is(name, ODS_TABLE "table-header-rows") ||
+                 Is(name, ODS_TABLE "table-rows")) {
+        ++m_groups;
+      } else {
+        // Columns, shapes and the like.
+        m_skipped = 1;
+      }
+      return;
+    case Within::Row:
+      if (Is(name, ODS_TABLE "table-cell") || Is(name, ODS_TABLE "covered-table-cell")) {
+        StartCell(attributes);
+        m_within = Within::Cell;
+      } else {
+        m_skipped = 1;
+      }
+      return;
+    case Within::Cell:
+      if (Is(name, ODS_TEXT "p")) {
+        if (m_shownWanted && m_paragraphs > 0) m_texts += '\n';
+        ++m_paragraphs;
+        m_depth = 0;
+        m_within = Within::Paragraph;
+      } else {
+        m_skipped = 1;
+      }
+      return;
+    case Within::Paragraph:
+      StartInParagraph(name, attributes);
+      return;
+    }
+  }
+
+  void End(const char*) {
+    if (m_skipped > 0) {
+      --m_skipped;
+      return;
+    }
+    switch (m_within) {
+    case Within::Document:
+      return;
+    case Within::Table:
+      if (m_groups > 0) {
+        --m_groups;
+      } else {
+        m_xml->Stop();
+      }
+      return;
+    case Within::Row:
+      EndRow();
+      m_within = Within::Table;
+      return;
+    case Within::Cell:
+      EndCell();
+      m_within = Within::Row;
+      return;
+    case Within::Paragraph:
+      if (m_depth > 0) {
+        --m_depth;
+      } else {
+        m_within = Within::Cell;
+      }
+      return;
+    }
+  }
+
+  void Text(const char* text, int length) {
+    if (m_within == Within::Paragraph && m_skipped == 0 && m_shownWanted)
+      m_texts.append(text, static_cast<std::size_t>(length));
+  }
+
+ private:
+  enum class Within : char { Document, Table, Row, Cell, Paragraph };
+
+  void StartInParagraph(const char* name, const char** attributes) {
+    const bool shown = m_shownWanted;
+    if (Is(name, ODS_TEXT "s")) {
+      if (shown) m_texts.append(std::min(Repeats(AttributeText(attributes, ODS_TEXT "c")), 1024), ' ');
+    } else if (Is(name, ODS_TEXT "tab")) {
+      if (shown) m_texts += '\t';
+    } else if (Is(name, ODS_TEXT "line-break")) {
+      if (shown) m_texts += '\n';
+    } else if (!Is(LocalName(name), "annotation") && !Is(LocalName(name), "note")) {
+      ++m_depth;
+      return;
+    }
+    m_skipped = 1;
+  }
+
+  // A cell's text from its attributes where its type gives one, else from its paragraphs, in
+  // m_texts from m_cellStart on.
+  void StartCell(const char** attributes) {
+    m_cellRepeats = Repeats(AttributeText(attributes, ODS_TABLE "number-columns-repeated"));
+    m_cellStart = m_texts.size();
+    m_paragraphs = 0;
+    m_shownWanted = false;
+    if (AttributeText(attributes, ODS_CALCEXT "value-type") == "error") return;
+    const std::string_view type = AttributeText(attributes, ODS_OFFICE "value-type");
+    if (type == "float" || type == "percentage" || type == "currency") {
+      const std::string_view value = AttributeText(attributes, ODS_OFFICE "value");
+      double number = 0;
+      const std::from_chars_result end = std::from_chars(value.data(), value.data() + value.size(), number);
+      if (value.empty() || end.ec != std::errc() || end.ptr != value.data() + value.size()) {
+        m_texts += value;
+      } else {
+        char buffer[32];
+        const QLatin1StringView text = NumberText(number, buffer);
+        m_texts.append(text.data(), static_cast<std::size_t>(text.size()));
+      }
+    } else if (type == "date") {
+      m_texts += AttributeText(attributes, ODS_OFFICE "date-value");
+    } else if (type == "time") {
+      AppendTimeText(m_texts, AttributeText(attributes, ODS_OFFICE "time-value"));
+    } else if (type == "boolean") {
+      const std::string_view value = AttributeText(attributes, ODS_OFFICE "boolean-value");
+      m_texts += value == "true" || value == "1" ? "TRUE" : "FALSE";
+    } else if (type == "string" && AttributeValue(attributes, ODS_OFFICE "string-value") != nullptr) {
+      m_texts += AttributeText(attributes, ODS_OFFICE "string-value");
+    } else {
+      m_shownWanted = true;
+    }
+  }
+
+  void EndCell() {
+    m_shownWanted = false;
+    const std::size_t size = m_texts.size() - m_cellStart;
+    if (size > 0) {
+      if (m_column + static_cast<long long>(m_cellRepeats) > kSheetColumns)
+        m_package.Fail(QStringLiteral("列が多すぎます"));
+      m_cells.push_back({m_column, m_cellRepeats, m_cellStart, size});
+    }
+    m_column = static_cast<int>(
+        std::min<long long>(m_column + static_cast<long long>(m_cellRepeats), kSheetColumns));
+  }
+
+  void EndRow() {
+    if (!m_cells.empty()) {
+      if (m_row + static_cast<long long>(m_rowRepeats) > kSheetRows)
+        m_package.Fail(QStringLiteral("行が多すぎます"));
+      for (int r = 0; r < m_rowRepeats; ++r) {
+        for (const RowCell& cell : m_cells) {
+          const std::string_view text = std::string_view(m_texts).substr(cell.start, cell.size);
+          for (int c = 0; c < cell.repeats; ++c)
+            m_utf8.Set(*m_table, cell.column + c, m_row + r, text);
+        }
+      }
+    }
+    m_row = static_cast<int>(std::min<long long>(m_row + static_cast<long long>(m_rowRepeats), kSheetRows));
+  }
+
+  // A cell of the row holding a value: its first column, how many it fills, and its text.
+  struct RowCell {
+    int column;
+    int repeats;
+    std::size_t start;
+    std::size_t size;
+  };
+
+  SpreadsheetPackage& m_package;
+  XmlPart* m_xml = nullptr;
+  const Worksheet* m_sheet = nullptr;
+  std::string m_sheetName;
+  bool m_anyTable = false;
+  QStringList* m_names = nullptr;
+  std::unique_ptr<ImportedTable> m_table;
+  Utf8Cells m_utf8;
+
+  Within m_within = Within::Document;
+  int m_skipped = 0; // an element left aside and the elements open below it
+  int m_groups = 0;  // row groups and header rows open in the table
+  int m_row = 0;
+  int m_rowRepeats = 1;
+  std::vector<RowCell> m_cells;
+  std::string m_texts; // the texts of the row's cells, one after the other
+  int m_column = 0;
+  int m_cellRepeats = 1;
+  std::size_t m_cellStart = 0;
+  bool m_shownWanted = false; // the cell shows its paragraphs
+  int m_paragraphs = 0;
+  int m_depth = 0; // elements open within the paragraph
+};
 
 class OdsDocument {
  public:
@@ -88,146 +304,26 @@ class OdsDocument {
 
   QStringList SheetNames() {
     QStringList names;
-    const QString entry = QStringLiteral("content.xml");
-    auto device = m_package.Open(entry);
-    QXmlStreamReader xml(device.get());
-    while (!xml.atEnd()) {
-      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-      if (xml.namespaceUri() == kTable && xml.name() == u"table") {
-        names << xml.attributes().value(kTable, QLatin1String("name")).toString();
-        xml.skipCurrentElement();
-      }
-    }
-    m_package.Close(*device, xml, entry);
+    XmlPart xml(m_package, QStringLiteral("content.xml"));
+    ContentReader reader(m_package, names);
+    xml.Read(reader);
     return names;
   }
 
   void Import(Worksheet& sheet, const QString& sheetName) {
-    const QString entry = QStringLiteral("content.xml");
-    auto device = m_package.Open(entry);
-    QXmlStreamReader xml(device.get());
-    bool found = false;
-    while (!xml.atEnd() && !found) {
-      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-      if (xml.namespaceUri() == kTable && xml.name() == u"table") {
-        if (sheetName.isEmpty() || xml.attributes().value(kTable, QLatin1String("name")) == sheetName) {
-          found = true;
-          ImportTable(xml, sheet);
-        } else {
-          xml.skipCurrentElement();
-        }
-      }
-    }
-    m_package.Close(*device, xml, entry);
-    if (!found) {
+    XmlPart xml(m_package, QStringLiteral("content.xml"));
+    ContentReader reader(m_package, xml, sheet, sheetName);
+    xml.Read(reader);
+    const std::unique_ptr<ImportedTable> table = reader.TakeTable();
+    if (table == nullptr) {
       if (sheetName.isEmpty()) m_package.Fail(QStringLiteral("シートがありません"));
       m_package.Fail(QStringLiteral("シート「%1」がありません").arg(sheetName));
     }
-    m_table->Finish(sheet);
+    table->Finish(sheet);
   }
 
  private:
-  // The rows of the table being read, up to its end. A row's cells are gathered first, as a run
-  // of repeated rows writes them again; an empty row, or an empty cell, only counts.
-  void ImportTable(QXmlStreamReader& xml, const Worksheet& sheet) {
-    m_table = std::make_unique<ImportedTable>(sheet);
-    int row = 0;
-    std::vector<std::pair<int, QString>> cells;
-    ReadElement(xml, [&](QXmlStreamReader::TokenType token) {
-      if (token != QXmlStreamReader::StartElement) return false;
-      if (xml.namespaceUri() != kTable || xml.name() != u"table-row") {
-        // Row groups and header rows hold rows; columns, shapes and the like are left out.
-        const bool holdsRows = xml.namespaceUri() == kTable &&
-                               (xml.name() == u"table-row-group" || xml.name() == u"table-header-rows" ||
-                                xml.name() == u"table-rows");
-        if (!holdsRows) xml.skipCurrentElement();
-        return holdsRows;
-      }
-      const int repeats = Repeats(xml.attributes().value(kTable, QLatin1String("number-rows-repeated")));
-      cells.clear();
-      ReadRow(xml, cells);
-      if (!cells.empty()) {
-        if (row + static_cast<long long>(repeats) > kSheetRows)
-          m_package.Fail(QStringLiteral("行が多すぎます"));
-        for (int r = 0; r < repeats; ++r) {
-          for (const auto& [column, text] : cells)
-            m_table->Set(column, row + r, QStringView(text));
-        }
-      }
-      row = static_cast<int>(std::min<long long>(row + static_cast<long long>(repeats), kSheetRows));
-      return false;
-    });
-  }
-
-  // The cells of a row holding a value, each with its column.
-  void ReadRow(QXmlStreamReader& xml, std::vector<std::pair<int, QString>>& cells) {
-    int column = 0;
-    while (!xml.atEnd()) {
-      const QXmlStreamReader::TokenType token = xml.readNext();
-      if (token == QXmlStreamReader::EndElement) return;
-      if (token != QXmlStreamReader::StartElement) continue;
-      const bool cell = xml.namespaceUri() == kTable &&
-                        (xml.name() == u"table-cell" || xml.name() == u"covered-table-cell");
-      if (!cell) {
-        xml.skipCurrentElement();
-        continue;
-      }
-      const int repeats = Repeats(xml.attributes().value(kTable, QLatin1String("number-columns-repeated")));
-      const QString text = CellText(xml);
-      if (!text.isEmpty()) {
-        if (column + static_cast<long long>(repeats) > kSheetColumns)
-          m_package.Fail(QStringLiteral("列が多すぎます"));
-        for (int c = 0; c < repeats; ++c)
-          cells.emplace_back(column + c, text);
-      }
-      column = static_cast<int>(std::min<long long>(column + static_cast<long long>(repeats), kSheetColumns));
-    }
-  }
-
-  // What a cell shows, read to the cell's end.
-  QString CellText(QXmlStreamReader& xml) {
-    const QXmlStreamAttributes attributes = xml.attributes();
-    const QStringView type = attributes.value(kOffice, QLatin1String("value-type"));
-    const bool error = attributes.value(kCalcExt, QLatin1String("value-type")) == u"error";
-    QString shown;
-    bool firstParagraph = true;
-    while (!xml.atEnd()) {
-      const QXmlStreamReader::TokenType token = xml.readNext();
-      if (token == QXmlStreamReader::EndElement) break;
-      if (token != QXmlStreamReader::StartElement) continue;
-      if (xml.namespaceUri() == kText && xml.name() == u"p") {
-        if (!firstParagraph) shown += u'\n';
-        firstParagraph = false;
-        ParagraphText(xml, shown);
-      } else {
-        xml.skipCurrentElement();
-      }
-    }
-    if (error) return QString();
-    if (type == u"float" || type == u"percentage" || type == u"currency") {
-      const QStringView value = attributes.value(kOffice, QLatin1String("value"));
-      const QByteArray digits = value.toLatin1();
-      double number = 0;
-      const std::from_chars_result end =
-          std::from_chars(digits.data(), digits.data() + digits.size(), number);
-      if (digits.isEmpty() || end.ec != std::errc() || end.ptr != digits.data() + digits.size())
-        return value.toString();
-      char buffer[32];
-      return NumberText(number, buffer);
-    }
-    if (type == u"date") return attributes.value(kOffice, QLatin1String("date-value")).toString();
-    if (type == u"time") return TimeText(attributes.value(kOffice, QLatin1String("time-value")));
-    if (type == u"boolean") {
-      const QStringView value = attributes.value(kOffice, QLatin1String("boolean-value"));
-      return value == u"true" || value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    }
-    if (type == u"string" && attributes.hasAttribute(kOffice, QLatin1String("string-value")))
-      return attributes.value(kOffice, QLatin1String("string-value")).toString();
-    return shown;
-  }
-
   SpreadsheetPackage m_package;
-  std::unique_ptr<ImportedTable> m_table;
 };
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "worksheet/worksheet.h"
 
 // The spreadsheets' files: Excel workbooks (.xlsx) and OpenDocument spreadsheets (.ods), zip
-// archives of XML read entry by entry as streams (the sheet's XML is never held whole). One sheet
+// archives of XML read entry by entry as streams (no XML part is held whole, nor a run of blanks,
+// comments or elements left aside within one; an .xlsx sheet's rows are parsed on several threads
+// where the threads setting allows, with the same outcome as one pass). One sheet
 // is imported, the first unless named: its first row gives the variable labels, each further row
 // one observation, every row as wide as the widest (empty cells where a row has none), up to the
 // last row and column holding a value, as the CSV export of a spreadsheet program lays them out.
@@ -18,7 +20,9 @@
 // text ("2024-05-01", "13:30:00", "2024-05-01T13:30:00"; an .xlsx cell whose number format shows a
 // date or time, in the workbook's 1900 or 1904 date system); an error value (#N/A) as an empty
 // cell. A file that is damaged, truncated or not of its format raises std::runtime_error naming
-// the file and what is wrong; the worksheet is replaced only by a sheet read to its end.
+// the file and what is wrong (an XML part that declares a document type, which neither format
+// uses, or holds a tag or comment longer than 8 MiB, included); the worksheet is replaced only by
+// a sheet read to its end.
 namespace alphacalc {
 
 // The names of the sheets, in the workbook's order.

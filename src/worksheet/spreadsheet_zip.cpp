@@ -3,46 +3,37 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <new>
 
 #include <unistd.h>
 #include <zip.h>
 
+#include <QByteArrayView>
+#include <QStringDecoder>
+
+#include "textio/code_page.h"
 #include "textio/errors.h"
 
 namespace alphacalc {
 
 namespace {
 
-// An entry of the archive as a device the XML reader reads from, inflated as it is read. A read
-// that fails (a damaged entry, a checksum that does not match at its end) ends the data and is
-// remembered.
-class ZipEntry : public QIODevice {
- public:
-  explicit ZipEntry(zip_file_t* file) : m_file(file) { open(QIODevice::ReadOnly); }
-  ~ZipEntry() override { zip_fclose(m_file); }
+// The errors of a document that stops before its end, as the last piece shows them.
+bool EndsEarly(XML_Error error) {
+  return error == XML_ERROR_NO_ELEMENTS || error == XML_ERROR_UNCLOSED_TOKEN ||
+         error == XML_ERROR_PARTIAL_CHAR || error == XML_ERROR_UNCLOSED_CDATA_SECTION;
+}
 
-  bool isSequential() const override { return true; }
-  bool Failed() const { return m_failed; }
-  bool Finished() const { return m_finished; }
-
- protected:
-  qint64 readData(char* data, qint64 maxSize) override {
-    if (m_failed || m_finished || maxSize <= 0) return m_failed ? -1 : 0;
-    const zip_int64_t n = zip_fread(m_file, data, static_cast<zip_uint64_t>(maxSize));
-    if (n < 0) {
-      m_failed = true;
-      return -1;
-    }
-    if (n == 0) m_finished = true;
-    return n;
+// Up to digits decimal digits and nothing else, as a number; -1 for any other text.
+long long PlainDigits(std::string_view text, std::size_t digits) {
+  if (text.empty() || text.size() > digits) return -1;
+  long long value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
   }
-  qint64 writeData(const char*, qint64) override { return -1; }
-
- private:
-  zip_file_t* m_file;
-  bool m_failed = false;
-  bool m_finished = false;
-};
+  return value;
+}
 
 } // namespace
 
@@ -90,39 +81,178 @@ std::uint64_t SpreadsheetPackage::StatedSize(const QString& entry) const {
   return status.size;
 }
 
-std::unique_ptr<QIODevice> SpreadsheetPackage::Open(const QString& entry) {
-  const QByteArray name = entry.toUtf8();
-  if (zip_name_locate(m_zip, name.constData(), 0) < 0) Fail(QStringLiteral("%1 がありません").arg(entry));
-  zip_file_t* file = zip_fopen(m_zip, name.constData(), 0);
-  if (file == nullptr) Fail(QStringLiteral("%1 を展開できません").arg(entry));
-  return std::make_unique<ZipEntry>(file);
-}
-
-void SpreadsheetPackage::Close(QIODevice& device, const QXmlStreamReader& xml, const QString& entry) {
-  if (static_cast<ZipEntry&>(device).Failed()) Fail(QStringLiteral("%1 が壊れています").arg(entry));
-  if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
-    Fail(QStringLiteral("%1 の XML が正しくありません（%2 行）").arg(entry).arg(xml.lineNumber()));
-  }
-  if (xml.hasError()) Fail(QStringLiteral("%1 が途中で終わっています").arg(entry));
-}
-
 void SpreadsheetPackage::Fail(const QString& what) const {
   ThrowUnreadableFile(m_path, what);
 }
 
-QString IsoDate(long long days) {
-  const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
-  return QStringLiteral("%1-%2-%3")
-      .arg(static_cast<int>(date.year()), 4, 10, QLatin1Char('0'))
-      .arg(static_cast<unsigned>(date.month()), 2, 10, QLatin1Char('0'))
-      .arg(static_cast<unsigned>(date.day()), 2, 10, QLatin1Char('0'));
+ZipEntryStream::ZipEntryStream(SpreadsheetPackage& package, const QString& entry)
+    : m_package(package), m_entry(entry) {
+  const QByteArray name = entry.toUtf8();
+  if (zip_name_locate(package.m_zip, name.constData(), 0) < 0)
+    package.Fail(QStringLiteral("%1 がありません").arg(entry));
+  m_file = zip_fopen(package.m_zip, name.constData(), 0);
+  if (m_file == nullptr) package.Fail(QStringLiteral("%1 を展開できません").arg(entry));
 }
 
-QString IsoTime(long long seconds) {
-  return QStringLiteral("%1:%2:%3")
-      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+ZipEntryStream::~ZipEntryStream() {
+  zip_fclose(m_file);
+}
+
+std::size_t ZipEntryStream::Read(char* data, std::size_t size) {
+  const zip_int64_t length = zip_fread(m_file, data, size);
+  if (length < 0) m_package.Fail(QStringLiteral("%1 が壊れています").arg(m_entry));
+  return static_cast<std::size_t>(length);
+}
+
+XmlParser::XmlParser(const char* encoding) {
+  m_parser = XML_ParserCreateNS(encoding, '\1');
+  if (m_parser == nullptr) throw std::bad_alloc();
+  XML_SetUserData(m_parser, this);
+  // Every piece of the document reaches a handler (the default one what the reader leaves
+  // aside: the declaration, comments, processing instructions, blanks outside the root), so that
+  // a piece of input that reaches none is one piece of markup held whole.
+  XML_SetDefaultHandlerExpand(m_parser, &Other);
+  XML_SetStartDoctypeDeclHandler(m_parser, &DocumentType);
+}
+
+XmlParser::~XmlParser() {
+  XML_ParserFree(m_parser);
+}
+
+void XmlParser::Stop() {
+  m_stopped = true;
+  XML_StopParser(m_parser, XML_FALSE);
+}
+
+void XmlParser::Suspend() {
+  XML_StopParser(m_parser, XML_TRUE);
+}
+
+unsigned long XmlParser::Line() const {
+  return XML_GetCurrentLineNumber(m_parser);
+}
+
+std::string_view XmlParser::EventText() const {
+  int offset = 0;
+  int size = 0;
+  const char* context = XML_GetInputContext(m_parser, &offset, &size);
+  const int count = XML_GetCurrentByteCount(m_parser);
+  if (context == nullptr || count <= 0 || offset + count > size) return {};
+  return std::string_view(context + offset, static_cast<std::size_t>(count));
+}
+
+std::uint64_t XmlParser::EventEnd() const {
+  return static_cast<std::uint64_t>(XML_GetCurrentByteIndex(m_parser)) +
+         static_cast<std::uint64_t>(XML_GetCurrentByteCount(m_parser));
+}
+
+void XMLCALL XmlParser::Other(void* data, const XML_Char*, int) {
+  static_cast<XmlParser*>(data)->m_events = true;
+}
+
+void XMLCALL XmlParser::DocumentType(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+  auto& parser = *static_cast<XmlParser*>(data);
+  parser.m_documentType = true;
+  parser.Stop();
+}
+
+XmlParser::Outcome XmlParser::Parse(const char* data, std::size_t size, bool last) {
+  m_events = false;
+  return Result(XML_Parse(m_parser, data, static_cast<int>(size), last), size, last);
+}
+
+char* XmlParser::Buffer(std::size_t size) {
+  void* buffer = XML_GetBuffer(m_parser, static_cast<int>(size));
+  if (buffer == nullptr) throw std::bad_alloc();
+  return static_cast<char*>(buffer);
+}
+
+XmlParser::Outcome XmlParser::ParseBuffer(std::size_t size, bool last) {
+  m_events = false;
+  return Result(XML_ParseBuffer(m_parser, static_cast<int>(size), last), size, last);
+}
+
+XmlParser::Outcome XmlParser::Result(XML_Status status, std::size_t size, bool last) {
+  if (m_error) std::rethrow_exception(m_error);
+  if (m_documentType) return Outcome::DocumentType;
+  if (m_stopped) return Outcome::Stopped;
+  if (status == XML_STATUS_SUSPENDED) return Outcome::Suspended;
+  if (status != XML_STATUS_OK)
+    return last && EndsEarly(XML_GetErrorCode(m_parser)) ? Outcome::EndsEarly : Outcome::Broken;
+  if (last) return Outcome::Ended;
+  m_quiet = m_events ? 0 : m_quiet + size;
+  return m_quiet > kLongestMarkup ? Outcome::LongMarkup : Outcome::Going;
+}
+
+XmlPart::XmlPart(SpreadsheetPackage& package, const QString& entry)
+    : m_package(package), m_entry(entry), m_stream(package, entry) {}
+
+void XmlPart::Run() {
+  for (;;) {
+    const std::size_t length = m_stream.Read(m_parser.Buffer(ZipEntryStream::kPiece), ZipEntryStream::kPiece);
+    switch (m_parser.ParseBuffer(length, length == 0)) {
+    case XmlParser::Outcome::Going:
+      break;
+    case XmlParser::Outcome::Ended:
+    case XmlParser::Outcome::Stopped:
+    case XmlParser::Outcome::Suspended:
+      return;
+    case XmlParser::Outcome::Broken:
+      m_package.Fail(
+          QStringLiteral("%1 の XML が正しくありません（%2 行）").arg(m_entry).arg(m_parser.Line()));
+    case XmlParser::Outcome::EndsEarly:
+      m_package.Fail(QStringLiteral("%1 が途中で終わっています").arg(m_entry));
+    case XmlParser::Outcome::DocumentType:
+      m_package.Fail(QStringLiteral("%1 に文書型宣言 (DOCTYPE) があります").arg(m_entry));
+    case XmlParser::Outcome::LongMarkup:
+      m_package.Fail(QStringLiteral("%1 の XML に %2 MiB を超えるタグかコメントがあります（%3 行）")
+                         .arg(m_entry)
+                         .arg(XmlParser::kLongestMarkup >> 20)
+                         .arg(m_parser.Line()));
+    }
+  }
+}
+
+int ToInt(std::string_view text) {
+  if (text.empty()) return 0;
+  const long long plain = PlainDigits(text, 9);
+  return plain >= 0 ? static_cast<int>(plain) : FromUtf8(text).toInt();
+}
+
+long long ToLongLong(std::string_view text, bool* ok) {
+  *ok = !text.empty();
+  if (text.empty()) return 0;
+  const long long plain = PlainDigits(text, 18);
+  if (plain < 0) return FromUtf8(text).toLongLong(ok);
+  *ok = true;
+  return plain;
+}
+
+void Utf8Cells::Set(ImportedTable& table, int column, int row, std::string_view text) {
+  const auto length = static_cast<qsizetype>(text.size());
+  if (IsAscii(text)) {
+    table.Set(column, row, QLatin1StringView(text.data(), length));
+    return;
+  }
+  if (m_decoded.size() < length) m_decoded.resize(length);
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QChar* end = utf8.appendToBuffer(m_decoded.data(), QByteArrayView(text.data(), length));
+  table.Set(column, row, QStringView(m_decoded.constData(), end - m_decoded.constData()));
+}
+
+void AppendIsoDate(std::string& text, long long days) {
+  const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
+  char buffer[32];
+  const int length = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  text.append(buffer, static_cast<std::size_t>(length));
+}
+
+void AppendIsoTime(std::string& text, long long seconds) {
+  char buffer[32];
+  const int length = std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", seconds / 3600,
+                                   seconds / 60 % 60, seconds % 60);
+  text.append(buffer, static_cast<std::size_t>(length));
 }
 
 } // namespace alphacalc

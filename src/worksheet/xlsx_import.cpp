@@ -5,14 +5,17 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QByteArrayView>
 #include <QHash>
-#include <QStringDecoder>
 
+#include "base/thread_count.h"
 #include "worksheet/spreadsheet_import.h"
+#include "worksheet/spreadsheet_segments.h"
 #include "worksheet/spreadsheet_zip.h"
 
 namespace alphacalc {
@@ -70,10 +73,10 @@ Shown ShownById(int id) {
   return Shown::Number;
 }
 
-// The text of a date serial in the workbook's date system, or the empty text for a serial no
-// date is shown for (before the system's start, after 9999).
-QString DateText(double serial, bool date1904, Shown shown) {
-  if (!(serial >= 0.0 && serial < 2958466.0)) return QString();
+// The text of a date serial in the workbook's date system appended to text; nothing for a serial
+// no date is shown for (before the system's start, after 9999).
+void AppendDateText(std::string& text, double serial, bool date1904, Shown shown) {
+  if (!(serial >= 0.0 && serial < 2958466.0)) return;
   double whole = std::floor(serial);
   long long seconds = std::llround((serial - whole) * 86400.0);
   if (seconds >= 86400) {
@@ -81,53 +84,71 @@ QString DateText(double serial, bool date1904, Shown shown) {
     whole += 1.0;
   }
   auto days = static_cast<long long>(whole);
-  QString dateText;
-  if (date1904) {
-    dateText = IsoDate(days - 24107); // 1904-01-01
-  } else if (days == 60) {
-    // The day the 1900 system counts that the calendar has not.
-    dateText = QStringLiteral("1900-02-29");
-  } else {
-    dateText = IsoDate(days - (days < 60 ? 25568 : 25569)); // 1899-12-31, 1899-12-30
-  }
-  switch (shown) {
-  case Shown::Date:
-    return dateText;
-  case Shown::Time:
-    return IsoTime(seconds);
-  case Shown::DateTime:
-    return dateText + u'T' + IsoTime(seconds);
-  case Shown::Number:
-    break;
-  }
-  return QString();
-}
-
-// The texts of the t elements below the element being read, up to its end, Excel's phonetic
-// guides (rPh) left out.
-QString RunText(QXmlStreamReader& xml) {
-  QString text;
-  ReadElement(xml, [&](QXmlStreamReader::TokenType token) {
-    if (token != QXmlStreamReader::StartElement) return false;
-    if (xml.name() == u"t") {
-      text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-    } else if (xml.name() == u"rPh") {
-      xml.skipCurrentElement();
+  if (shown != Shown::Time) {
+    if (date1904) {
+      AppendIsoDate(text, days - 24107); // 1904-01-01
+    } else if (days == 60) {
+      // The day the 1900 system counts that the calendar has not.
+      text += "1900-02-29";
     } else {
-      return true;
+      AppendIsoDate(text, days - (days < 60 ? 25568 : 25569)); // 1899-12-31, 1899-12-30
     }
-    return false;
-  });
-  return text;
+  }
+  if (shown == Shown::DateTime) text += 'T';
+  if (shown != Shown::Date) AppendIsoTime(text, seconds);
 }
 
-// An attribute by its local name, whatever its namespace prefix.
-QStringView Attribute(const QXmlStreamAttributes& attributes, QStringView name) {
-  for (const QXmlStreamAttribute& attribute : attributes) {
-    if (attribute.name() == name) return attribute.value();
+// The text of a run of rich text (si, is) as the texts of the t elements below it, Excel's
+// phonetic guides (rPh) left out: the events below the run's element go here until End says the
+// element itself has ended.
+class RunText {
+ public:
+  void Begin(std::string& text) {
+    m_text = &text;
+    m_depth = m_inText = m_skipped = 0;
   }
-  return {};
-}
+  void Start(const char* name) {
+    if (m_skipped > 0) {
+      ++m_skipped;
+    } else if (m_inText > 0) {
+      ++m_inText;
+    } else if (std::strcmp(LocalName(name), "t") == 0) {
+      m_inText = 1;
+    } else if (std::strcmp(LocalName(name), "rPh") == 0) {
+      m_skipped = 1;
+    } else {
+      ++m_depth;
+    }
+  }
+  // True at the end of the run's element.
+  bool End() {
+    int& open = m_skipped > 0 ? m_skipped : m_inText > 0 ? m_inText : m_depth;
+    if (open == 0) return true;
+    --open;
+    return false;
+  }
+  void Text(const char* text, int length) {
+    if (m_inText > 0 && m_skipped == 0) m_text->append(text, static_cast<std::size_t>(length));
+  }
+
+ private:
+  std::string* m_text = nullptr;
+  int m_depth = 0;   // elements open below the run's, outside t
+  int m_inText = 0;  // t and the elements open below it
+  int m_skipped = 0; // a phonetic guide and the elements open below it
+};
+
+// Handles only the start of each element, with its local name and attributes.
+template <typename Visit> struct EachStart {
+  Visit visit;
+  void Start(const char* name, const char** attributes) { visit(LocalName(name), attributes); }
+  void End(const char*) {}
+  void Text(const char*, int) {}
+};
+template <typename Visit> EachStart(Visit) -> EachStart<Visit>;
+
+struct RowsPiece;
+class RowsSplitter;
 
 struct SheetEntry {
   QString name;
@@ -160,6 +181,23 @@ class Workbook {
     ReadSheet(sheet, entry->part);
   }
 
+  // Shared string index as the cell's text.
+  void SetSharedString(ImportedTable& table, int column, int row, std::size_t index) {
+    const std::size_t start = index == 0 ? 0 : m_sharedEnds[index - 1];
+    m_cells.Set(table, column, row,
+                std::string_view(m_sharedText).substr(start, m_sharedEnds[index] - start));
+  }
+
+  std::size_t SharedStrings() const { return m_sharedEnds.size(); }
+  Shown ShownByStyle(int style) const {
+    return style >= 0 && static_cast<std::size_t>(style) < m_styles.size()
+               ? m_styles[static_cast<std::size_t>(style)]
+               : Shown::Number;
+  }
+  bool Date1904() const { return m_date1904; }
+  SpreadsheetPackage& Package() { return m_package; }
+  Utf8Cells& Cells() { return m_cells; }
+
  private:
   // A target of xl/_rels/workbook.xml.rels as the name of its entry.
   static QString PartName(QStringView target) {
@@ -174,227 +212,124 @@ class Workbook {
   }
 
   void ReadRelationships() {
-    const QString entry = QStringLiteral("xl/_rels/workbook.xml.rels");
-    auto device = m_package.Open(entry);
-    QXmlStreamReader xml(device.get());
-    while (!xml.atEnd()) {
-      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const QString part = PartName(attributes.value(QLatin1String("Target")));
-        const QStringView type = attributes.value(QLatin1String("Type"));
-        m_relationships.insert(attributes.value(QLatin1String("Id")).toString(), part);
-        if (type.endsWith(u"/sharedStrings")) m_sharedStringsPart = part;
-        if (type.endsWith(u"/styles")) m_stylesPart = part;
-      }
-    }
-    m_package.Close(*device, xml, entry);
+    XmlPart xml(m_package, QStringLiteral("xl/_rels/workbook.xml.rels"));
+    EachStart relationships{[&](const char* name, const char** attributes) {
+      if (std::strcmp(name, "Relationship") != 0) return;
+      const QString part = PartName(FromUtf8(AttributeText(attributes, "Target")));
+      const std::string_view type = AttributeText(attributes, "Type");
+      m_relationships.insert(FromUtf8(AttributeText(attributes, "Id")), part);
+      if (type.ends_with("/sharedStrings")) m_sharedStringsPart = part;
+      if (type.ends_with("/styles")) m_stylesPart = part;
+    }};
+    xml.Read(relationships);
   }
 
   void ReadWorkbook() {
-    const QString entry = QStringLiteral("xl/workbook.xml");
-    auto device = m_package.Open(entry);
-    QXmlStreamReader xml(device.get());
-    while (!xml.atEnd()) {
-      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-      if (xml.name() == u"workbookPr") {
-        const QStringView flag = xml.attributes().value(QLatin1String("date1904"));
-        m_date1904 = flag == u"1" || flag == u"true";
-      } else if (xml.name() == u"sheet") {
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const QString id = Attribute(attributes, u"id").toString();
-        const auto part = m_relationships.constFind(id);
+    XmlPart xml(m_package, QStringLiteral("xl/workbook.xml"));
+    EachStart workbook{[&](const char* name, const char** attributes) {
+      if (std::strcmp(name, "workbookPr") == 0) {
+        const std::string_view flag = AttributeText(attributes, "date1904");
+        m_date1904 = flag == "1" || flag == "true";
+      } else if (std::strcmp(name, "sheet") == 0) {
+        // The relationship's id by its local name, whatever its namespace prefix.
+        std::string_view id;
+        for (const char** attribute = attributes; *attribute != nullptr; attribute += 2) {
+          if (std::strcmp(LocalName(*attribute), "id") == 0) {
+            id = attribute[1];
+            break;
+          }
+        }
+        const QString sheetName = FromUtf8(AttributeText(attributes, "name"));
+        const auto part = m_relationships.constFind(FromUtf8(id));
         if (part == m_relationships.cend())
-          m_package.Fail(QStringLiteral("シート「%1」の XML が見つかりません")
-                             .arg(attributes.value(QLatin1String("name"))));
-        m_sheets.push_back({attributes.value(QLatin1String("name")).toString(), *part});
+          m_package.Fail(QStringLiteral("シート「%1」の XML が見つかりません").arg(sheetName));
+        m_sheets.push_back({sheetName, *part});
       }
-    }
-    m_package.Close(*device, xml, entry);
+    }};
+    xml.Read(workbook);
   }
 
   void ReadStyles() {
     if (m_stylesPart.isEmpty() || !m_package.Has(m_stylesPart)) return;
-    auto device = m_package.Open(m_stylesPart);
-    QXmlStreamReader xml(device.get());
-    QHash<int, Shown> custom;
-    bool inCellXfs = false;
-    while (!xml.atEnd()) {
-      const QXmlStreamReader::TokenType token = xml.readNext();
-      if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs") inCellXfs = false;
-      if (token != QXmlStreamReader::StartElement) continue;
-      if (xml.name() == u"numFmt") {
-        const QXmlStreamAttributes attributes = xml.attributes();
-        custom.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
-                      ShownByCode(attributes.value(QLatin1String("formatCode")).toString()));
-      } else if (xml.name() == u"cellXfs") {
-        inCellXfs = true;
-      } else if (inCellXfs && xml.name() == u"xf") {
-        const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
-        m_styles.push_back(custom.value(id, ShownById(id)));
+    XmlPart xml(m_package, m_stylesPart);
+    struct Styles {
+      std::vector<Shown>& styles;
+      QHash<int, Shown> custom;
+      bool inCellXfs = false;
+      void Start(const char* qualified, const char** attributes) {
+        const char* name = LocalName(qualified);
+        if (std::strcmp(name, "numFmt") == 0) {
+          custom.insert(ToInt(AttributeText(attributes, "numFmtId")),
+                        ShownByCode(FromUtf8(AttributeText(attributes, "formatCode"))));
+        } else if (std::strcmp(name, "cellXfs") == 0) {
+          inCellXfs = true;
+        } else if (inCellXfs && std::strcmp(name, "xf") == 0) {
+          const int id = ToInt(AttributeText(attributes, "numFmtId"));
+          styles.push_back(custom.value(id, ShownById(id)));
+        }
       }
-    }
-    m_package.Close(*device, xml, m_stylesPart);
+      void End(const char* name) {
+        if (std::strcmp(LocalName(name), "cellXfs") == 0) inCellXfs = false;
+      }
+      void Text(const char*, int) {}
+    } styles{m_styles, {}, false};
+    xml.Read(styles);
   }
 
   void ReadSharedStrings() {
     if (m_sharedStringsPart.isEmpty() || !m_package.Has(m_sharedStringsPart)) return;
-    auto device = m_package.Open(m_sharedStringsPart);
-    QXmlStreamReader xml(device.get());
-    while (!xml.atEnd()) {
-      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si") {
-        m_sharedText += RunText(xml).toUtf8().toStdString();
-        m_sharedEnds.push_back(m_sharedText.size());
+    XmlPart xml(m_package, m_sharedStringsPart);
+    struct SharedStrings {
+      Workbook& book;
+      RunText run;
+      bool inItem = false;
+      void Start(const char* name, const char**) {
+        if (inItem) {
+          run.Start(name);
+        } else if (std::strcmp(LocalName(name), "si") == 0) {
+          inItem = true;
+          run.Begin(book.m_sharedText);
+        }
       }
-    }
-    m_package.Close(*device, xml, m_sharedStringsPart);
+      void End(const char*) {
+        if (inItem && run.End()) {
+          inItem = false;
+          book.m_sharedEnds.push_back(book.m_sharedText.size());
+        }
+      }
+      void Text(const char* text, int length) {
+        if (inItem) run.Text(text, length);
+      }
+    } sharedStrings{*this, {}, false};
+    xml.Read(sharedStrings);
     m_sharedText.shrink_to_fit();
     m_sharedEnds.shrink_to_fit();
   }
 
-  // Shared string index as the cell's text.
-  void SetSharedString(ImportedTable& table, int column, int row, std::size_t index) {
-    const std::size_t start = index == 0 ? 0 : m_sharedEnds[index - 1];
-    const std::size_t length = m_sharedEnds[index] - start;
-    const char* text = m_sharedText.data() + start;
-    if (std::all_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-      table.Set(column, row, QLatin1StringView(text, static_cast<qsizetype>(length)));
-      return;
-    }
-    // Decoded into a text kept from cell to cell, so that a cell allocates nothing of its own.
-    if (m_decoded.size() < static_cast<qsizetype>(length)) m_decoded.resize(static_cast<qsizetype>(length));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QChar* end =
-        utf8.appendToBuffer(m_decoded.data(), QByteArrayView(text, static_cast<qsizetype>(length)));
-    table.Set(column, row, QStringView(m_decoded.constData(), end - m_decoded.constData()));
-  }
-
-  // A cell reference's column ("AB12" -> 27), or -1 for one without letters.
-  static int ColumnOf(QStringView reference) {
-    int column = 0;
-    qsizetype i = 0;
-    for (; i < reference.size() && i < 4; ++i) {
-      const char16_t c = reference[i].unicode();
-      if (c < u'A' || c > u'Z') break;
-      column = column * 26 + (c - u'A' + 1);
-    }
-    return i == 0 ? -1 : column - 1;
-  }
-
-  // Room for the sheet's stated extent (its dimension, "A1:T1001"), backed by the size of the
-  // sheet's XML; a dimension that is no range is left aside.
-  static void Reserve(ImportedTable& table, QStringView range, std::uint64_t xmlSize) {
-    const QStringView last = range.mid(range.indexOf(u':') + 1);
-    const int column = ColumnOf(last);
-    qsizetype digits = 0;
-    while (digits < last.size() && last[digits].isLetter())
-      ++digits;
-    bool ok = false;
-    const int rows = last.mid(digits).toInt(&ok);
-    if (column < 0 || column >= kSheetColumns || !ok || rows < 1 || rows > kSheetRows) return;
-    table.Reserve(column + 1, rows, xmlSize);
-  }
-
-  void ReadSheet(Worksheet& sheet, const QString& part) {
-    ImportedTable table(sheet);
-    auto device = m_package.Open(part);
-    QXmlStreamReader xml(device.get());
-    int row = -1;
-    int column = -1;
-    QString value;
-    QString inlineText;
-    while (!xml.atEnd()) {
-      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-      if (xml.name() == u"dimension" && row < 0) {
-        Reserve(table, xml.attributes().value(QLatin1String("ref")), m_package.StatedSize(part));
-      } else if (xml.name() == u"row") {
-        const QStringView r = xml.attributes().value(QLatin1String("r"));
-        row = r.isEmpty() ? row + 1 : r.toInt() - 1;
-        if (row < 0 || row >= kSheetRows)
-          m_package.Fail(QStringLiteral("行番号 %1 が正しくありません").arg(r));
-        column = -1;
-      } else if (xml.name() == u"c") {
-        if (row < 0) row = 0;
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const QStringView reference = attributes.value(QLatin1String("r"));
-        const int at = ColumnOf(reference);
-        column = at >= 0 ? at : column + 1;
-        if (column >= kSheetColumns)
-          m_package.Fail(QStringLiteral("セル %1 の列が正しくありません").arg(reference));
-        // A cell the sheet lists is in the table even when it holds nothing (an empty cell that
-        // keeps a workbook's rows and columns, an error value).
-        table.Extend(column + 1, row + 1);
-        const QStringView type = attributes.value(QLatin1String("t"));
-        const int style = attributes.value(QLatin1String("s")).toInt();
-        value.clear();
-        inlineText.clear();
-        bool hasValue = false;
-        while (!xml.atEnd()) {
-          const QXmlStreamReader::TokenType token = xml.readNext();
-          if (token == QXmlStreamReader::EndElement && xml.name() == u"c") break;
-          if (token != QXmlStreamReader::StartElement) continue;
-          if (xml.name() == u"v") {
-            value = xml.readElementText(QXmlStreamReader::SkipChildElements);
-            hasValue = true;
-          } else if (xml.name() == u"is") {
-            inlineText = RunText(xml);
-          } else {
-            xml.skipCurrentElement();
-          }
-        }
-        if (type == u"inlineStr") {
-          table.Set(column, row, QStringView(inlineText));
-        } else if (!hasValue || type == u"e") {
-          // No value, or an error value such as #N/A.
-        } else if (type == u"s") {
-          bool ok = false;
-          const qsizetype index = value.toLongLong(&ok);
-          if (!ok || index < 0 || index >= static_cast<qsizetype>(m_sharedEnds.size()))
-            m_package.Fail(QStringLiteral("共有文字列 %1 がありません").arg(value));
-          SetSharedString(table, column, row, static_cast<std::size_t>(index));
-        } else if (type == u"b") {
-          table.Set(column, row, value == u"1" ? QLatin1StringView("TRUE") : QLatin1StringView("FALSE"));
-        } else if (type == u"str" || type == u"d") {
-          table.Set(column, row, QStringView(value));
-        } else {
-          SetNumber(table, column, row, value, style);
-        }
-      }
-    }
-    m_package.Close(*device, xml, part);
-    table.Finish(sheet);
-  }
-
-  // A number cell: its value's shortest text, or the date or time its format shows.
-  void SetNumber(ImportedTable& table, int column, int row, const QString& value, int style) {
-    char digits[64];
-    const qsizetype length = value.size();
-    double number = 0;
-    bool parsed = length > 0 && length < static_cast<qsizetype>(sizeof digits);
-    if (parsed) {
-      for (qsizetype i = 0; i < length; ++i) {
-        const char16_t c = value[i].unicode();
-        if (c >= 0x80) parsed = false;
-        digits[i] = static_cast<char>(c);
-      }
-      const std::from_chars_result end = std::from_chars(digits, digits + length, number);
-      parsed = parsed && end.ec == std::errc() && end.ptr == digits + length;
-    }
-    if (!parsed) {
-      table.Set(column, row, QStringView(value));
-      return;
-    }
-    const Shown shown = style >= 0 && static_cast<std::size_t>(style) < m_styles.size()
-                            ? m_styles[static_cast<std::size_t>(style)]
-                            : Shown::Number;
-    if (shown != Shown::Number) {
-      const QString date = DateText(number, m_date1904, shown);
-      if (!date.isEmpty()) {
-        table.Set(column, row, QStringView(date));
-        return;
-      }
-    }
-    table.SetNumber(column, row, number);
-  }
+  // The sheet's cells into a table that replaces sheet once the whole sheet is read: its rows in
+  // pieces on several threads where the threads setting allows and the pieces decide all (see
+  // ReadSheetInPieces), else in one pass.
+  void ReadSheet(Worksheet& sheet, const QString& part);
+  // Reads the sheet's rows (its sheetData) on the workers besides this thread, a piece at a time,
+  // each piece parsed on its own in the context of the elements around the rows, the cells put
+  // into the table in the document's order; the head and the tail of the sheet's XML are read on
+  // this thread. False where the sheet must be read in one pass: anything a piece cannot decide
+  // alone (a row without its number, a cell before the piece's first row, an error of the sheet's
+  // own), broken XML or a damaged entry, so that the reading in one pass finds it and says what
+  // is wrong; the table then holds part of the sheet.
+  bool ReadSheetInPieces(ImportedTable& table, const QString& part, int workers);
+  // The head of the sheet's XML, up to <sheetData>, read as the whole sheet is read, into table:
+  // the whole sheet where it holds no rows to read apart, or where its rows start (what follows
+  // <sheetData> into rows) and the start and end tags of the elements around them.
+  enum class Head { Whole, Rows, OnePass };
+  Head ReadHead(ZipEntryStream& stream, std::vector<char>& input, ImportedTable& table, const QString& part,
+                std::string& opening, std::string& closing, RowsSplitter& rows);
+  void ReadPiece(RowsPiece& piece, const std::string& opening, const std::string& closing) const;
+  void PutCells(ImportedTable& table, const RowsPiece& piece);
+  // The tail, from </sheetData> on (start, then the rest of the stream), read through to the end
+  // of the document: true where it holds no cell, row or dimension and ends as it should.
+  bool ReadTail(ZipEntryStream& stream, std::vector<char>& input, const std::string& opening,
+                const std::string& start);
 
   SpreadsheetPackage m_package;
   QHash<QString, QString> m_relationships;
@@ -407,8 +342,577 @@ class Workbook {
   // the file gives them, not as a string object each.
   std::string m_sharedText;
   std::vector<std::size_t> m_sharedEnds;
-  QString m_decoded;
+  Utf8Cells m_cells;
 };
+
+// A cell reference's column ("AB12" -> 27), or -1 for one without letters.
+int ColumnOf(std::string_view reference) {
+  int column = 0;
+  std::size_t i = 0;
+  for (; i < reference.size() && i < 4; ++i) {
+    const char c = reference[i];
+    if (c < 'A' || c > 'Z') break;
+    column = column * 26 + (c - 'A' + 1);
+  }
+  return i == 0 ? -1 : column - 1;
+}
+
+// Room for the sheet's stated extent (its dimension, "A1:T1001"), backed by the size of the
+// sheet's XML; a dimension that is no range is left aside.
+void ReserveRange(ImportedTable& table, const QString& range, std::uint64_t xmlSize) {
+  const QStringView last = QStringView(range).mid(range.indexOf(u':') + 1);
+  const int column = ColumnOf(last.toUtf8().toStdString());
+  qsizetype digits = 0;
+  while (digits < last.size() && last[digits].isLetter())
+    ++digits;
+  bool ok = false;
+  const int rows = last.mid(digits).toInt(&ok);
+  if (column < 0 || column >= kSheetColumns || !ok || rows < 1 || rows > kSheetRows) return;
+  table.Reserve(column + 1, rows, xmlSize);
+}
+
+// The sheet's rows (row) and cells (c, wherever they stand), each cell's value (v, its own
+// characters) or inline text (is); the other elements of a cell are left aside. What the cells
+// hold goes to the sink:
+//   sink.Text(column, row, text)   // UTF-8
+//   sink.Number(column, row, number)
+//   sink.Shared(column, row, index) // a shared string, checked against the workbook's
+//   sink.Reserve(range)           // the dimension's, met before any row
+//   sink.Fail(what)
+// A reader that starts within the sheet's rows, where the row read last is unknown, calls
+// sink.Undecided() where that row would decide (a row without its number, a cell or a dimension
+// before any row).
+template <typename Sink> class SheetReader {
+ public:
+  static constexpr int kUnknownRow = -2;
+
+  SheetReader(const Workbook& book, Sink sink, int row = -1) : m_book(book), m_sink(sink), m_row(row) {}
+
+  // Within the sheet, outside any cell and any element left aside: where a cell may start.
+  bool BetweenCells() const { return m_within == Within::Sheet && m_skipped == 0; }
+
+  void Start(const char* qualified, const char** attributes) {
+    if (m_skipped > 0) {
+      ++m_skipped;
+      return;
+    }
+    switch (m_within) {
+    case Within::Sheet:
+      StartInSheet(LocalName(qualified), attributes);
+      return;
+    case Within::Cell: {
+      const char* name = LocalName(qualified);
+      if (std::strcmp(name, "v") == 0) {
+        m_within = Within::Value;
+        m_value.clear();
+        m_hasValue = true;
+      } else if (std::strcmp(name, "is") == 0) {
+        m_within = Within::InlineText;
+        m_inlineText.clear();
+        m_run.Begin(m_inlineText);
+      } else {
+        m_skipped = 1;
+      }
+      return;
+    }
+    case Within::Value:
+      m_skipped = 1;
+      return;
+    case Within::InlineText:
+      m_run.Start(qualified);
+      return;
+    }
+  }
+
+  void End(const char*) {
+    if (m_skipped > 0) {
+      --m_skipped;
+      return;
+    }
+    switch (m_within) {
+    case Within::Sheet:
+      return;
+    case Within::Cell:
+      m_within = Within::Sheet;
+      SetCell();
+      return;
+    case Within::Value:
+      m_within = Within::Cell;
+      return;
+    case Within::InlineText:
+      if (m_run.End()) m_within = Within::Cell;
+      return;
+    }
+  }
+
+  void Text(const char* text, int length) {
+    if (m_skipped > 0) return;
+    if (m_within == Within::Value) {
+      if (m_type != Type::InlineString && m_type != Type::Error)
+        m_value.append(text, static_cast<std::size_t>(length));
+    } else if (m_within == Within::InlineText && m_type == Type::InlineString) {
+      m_run.Text(text, length);
+    }
+  }
+
+ private:
+  enum class Within : char { Sheet, Cell, Value, InlineText };
+  enum class Type : char { Number, InlineString, Error, Shared, Boolean, Text };
+
+  static Type TypeOf(std::string_view type) {
+    if (type == "inlineStr") return Type::InlineString;
+    if (type == "e") return Type::Error;
+    if (type == "s") return Type::Shared;
+    if (type == "b") return Type::Boolean;
+    if (type == "str" || type == "d") return Type::Text;
+    return Type::Number;
+  }
+
+  void StartInSheet(const char* name, const char** attributes) {
+    if (std::strcmp(name, "c") == 0) {
+      if (m_row == kUnknownRow) m_sink.Undecided();
+      if (m_row < 0) m_row = 0;
+      const std::string_view reference = AttributeText(attributes, "r");
+      const int at = ColumnOf(reference);
+      m_column = at >= 0 ? at : m_column + 1;
+      if (m_column >= kSheetColumns)
+        m_sink.Fail(QStringLiteral("セル %1 の列が正しくありません").arg(FromUtf8(reference)));
+      // A cell the sheet lists is in the table even when it holds nothing (an empty cell that
+      // keeps a workbook's rows and columns, an error value).
+      m_sink.Listed(m_column, m_row);
+      m_type = TypeOf(AttributeText(attributes, "t"));
+      m_style = ToInt(AttributeText(attributes, "s"));
+      m_hasValue = false;
+      m_value.clear();
+      m_inlineText.clear();
+      m_within = Within::Cell;
+    } else if (std::strcmp(name, "row") == 0) {
+      const std::string_view r = AttributeText(attributes, "r");
+      if (r.empty() && m_row == kUnknownRow) m_sink.Undecided();
+      m_row = r.empty() ? m_row + 1 : ToInt(r) - 1;
+      if (m_row < 0 || m_row >= kSheetRows)
+        m_sink.Fail(QStringLiteral("行番号 %1 が正しくありません").arg(FromUtf8(r)));
+      m_column = -1;
+    } else if (std::strcmp(name, "dimension") == 0 && m_row < 0) {
+      if (m_row == kUnknownRow) m_sink.Undecided();
+      m_sink.Reserve(AttributeText(attributes, "ref"));
+    }
+  }
+
+  void SetCell() {
+    switch (m_type) {
+    case Type::InlineString:
+      m_sink.Text(m_column, m_row, m_inlineText);
+      return;
+    case Type::Error: // an error value such as #N/A
+      return;
+    case Type::Shared: {
+      if (!m_hasValue) return;
+      bool ok = false;
+      const long long index = ToLongLong(m_value, &ok);
+      if (!ok || index < 0 || static_cast<unsigned long long>(index) >= m_book.SharedStrings())
+        m_sink.Fail(QStringLiteral("共有文字列 %1 がありません").arg(FromUtf8(m_value)));
+      m_sink.Shared(m_column, m_row, static_cast<std::size_t>(index));
+      return;
+    }
+    case Type::Boolean:
+      if (m_hasValue) m_sink.Text(m_column, m_row, m_value == "1" ? "TRUE" : "FALSE");
+      return;
+    case Type::Text:
+      if (m_hasValue) m_sink.Text(m_column, m_row, m_value);
+      return;
+    case Type::Number:
+      if (m_hasValue) SetNumber();
+      return;
+    }
+  }
+
+  // A number cell: its value's shortest text, or the date or time its format shows.
+  void SetNumber() {
+    double number = 0;
+    const char* end = m_value.data() + m_value.size();
+    const std::from_chars_result parsed = std::from_chars(m_value.data(), end, number);
+    if (m_value.empty() || m_value.size() >= 64 || parsed.ec != std::errc() || parsed.ptr != end) {
+      m_sink.Text(m_column, m_row, m_value);
+      return;
+    }
+    const Shown shown = m_book.ShownByStyle(m_style);
+    if (shown != Shown::Number) {
+      m_date.clear();
+      AppendDateText(m_date, number, m_book.Date1904(), shown);
+      if (!m_date.empty()) {
+        m_sink.Text(m_column, m_row, m_date);
+        return;
+      }
+    }
+    m_sink.Number(m_column, m_row, number);
+  }
+
+  const Workbook& m_book;
+  Sink m_sink;
+  Within m_within = Within::Sheet;
+  int m_skipped = 0; // an element left aside and the elements open below it
+  int m_row;
+  int m_column = -1;
+  // The cell being read.
+  Type m_type = Type::Number;
+  int m_style = 0;
+  bool m_hasValue = false;
+  std::string m_value;
+  std::string m_inlineText;
+  RunText m_run;
+  std::string m_date;
+};
+
+// A piece of the sheet that cannot be read as the whole sheet would read it.
+struct UndecidedPiece {};
+
+// The cells into the table as they come.
+struct TableSink {
+  Workbook& book;
+  ImportedTable& table;
+  const QString& part;
+
+  void Text(int column, int row, std::string_view text) { book.Cells().Set(table, column, row, text); }
+  void Number(int column, int row, double number) { table.SetNumber(column, row, number); }
+  void Shared(int column, int row, std::size_t index) { book.SetSharedString(table, column, row, index); }
+  void Listed(int column, int row) { table.Extend(column + 1, row + 1); }
+  void Reserve(std::string_view range) {
+    ReserveRange(table, FromUtf8(range), book.Package().StatedSize(part));
+  }
+  [[noreturn]] void Fail(const QString& what) { book.Package().Fail(what); }
+  [[noreturn]] void Undecided() { throw UndecidedPiece(); } // never: the whole sheet knows its rows
+};
+
+// A piece of the sheet's rows read on its own, and the cells it holds, to be put into the table
+// in the document's order.
+struct RowsPiece {
+  std::string xml;
+  bool read = false; // to its end, every cell decided
+  // The cells: a text (in texts, from start on, size bytes) or a shared string (start its index).
+  struct Cell {
+    int column;
+    int row;
+    std::uint32_t start;
+    std::uint32_t size;
+  };
+  static constexpr std::uint32_t kShared = ~std::uint32_t{0};
+  // A cell listed without a value: it reaches the table's extent, nothing more.
+  static constexpr std::uint32_t kListed = kShared - 1;
+  std::vector<Cell> cells;
+  std::string texts;
+  NumberTexts numbers;
+};
+
+// The cells into a piece, the numbers as their texts.
+struct PieceSink {
+  RowsPiece* piece;
+
+  void Text(int column, int row, std::string_view text) {
+    if (text.size() >= RowsPiece::kListed) throw UndecidedPiece();
+    piece->cells.push_back({column, row, static_cast<std::uint32_t>(piece->texts.size()),
+                            static_cast<std::uint32_t>(text.size())});
+    piece->texts += text;
+  }
+  void Number(int column, int row, double number) {
+    const QLatin1StringView text = piece->numbers.Of(number);
+    Text(column, row, std::string_view(text.data(), static_cast<std::size_t>(text.size())));
+  }
+  void Shared(int column, int row, std::size_t index) {
+    if (index >= RowsPiece::kShared) throw UndecidedPiece();
+    piece->cells.push_back({column, row, static_cast<std::uint32_t>(index), RowsPiece::kShared});
+  }
+  void Listed(int column, int row) { piece->cells.push_back({column, row, 0, RowsPiece::kListed}); }
+  [[noreturn]] void Reserve(std::string_view) { throw UndecidedPiece(); }
+  [[noreturn]] void Fail(const QString&) { throw UndecidedPiece(); }
+  [[noreturn]] void Undecided() { throw UndecidedPiece(); }
+};
+
+// What the sheet's XML holds after its rows: read through, to find its end and any cell there.
+struct TailReader {
+  void Start(const char* name, const char**) {
+    const char* local = LocalName(name);
+    if (std::strcmp(local, "c") == 0 || std::strcmp(local, "row") == 0 ||
+        std::strcmp(local, "dimension") == 0)
+      throw UndecidedPiece();
+  }
+  void End(const char*) {}
+  void Text(const char*, int) {}
+};
+
+// The sheet's XML up to its rows' element (sheetData) read as the whole sheet is, and where the
+// rows start. The pieces are parsed as UTF-8: a sheet in another encoding is read in one pass.
+struct HeadReader {
+  SheetReader<TableSink>& sheet;
+  XmlParser& parser;
+  OpenElements open;
+  bool utf8 = true;
+  std::uint64_t rowsStart = 0; // the offset of the byte after <sheetData>
+
+  void Declaration(const char*, const char* encoding, int) {
+    utf8 = encoding == nullptr || QByteArrayView(encoding).compare("UTF-8", Qt::CaseInsensitive) == 0;
+  }
+  void StartNamespace(const char* prefix, const char* uri) { open.StartNamespace(prefix, uri); }
+  void EndNamespace(const char*) {}
+  void Start(const char* name, const char** attributes) {
+    // The tag as written; in another encoding than UTF-8 it is never "<sheetData>".
+    const std::string_view tag = parser.EventText();
+    open.Start(tag);
+    if (tag == "<sheetData>" && utf8 && sheet.BetweenCells() && AncestorsLeftAside()) {
+      rowsStart = parser.EventEnd();
+      parser.Suspend();
+      return;
+    }
+    sheet.Start(name, attributes);
+  }
+  void End(const char* name) {
+    open.End();
+    sheet.End(name);
+  }
+  void Text(const char* text, int length) { sheet.Text(text, length); }
+
+  // The elements around the rows are none the sheet reader takes for a cell, row or dimension.
+  bool AncestorsLeftAside() const {
+    for (std::size_t depth = 0; depth + 1 < open.Depth(); ++depth) {
+      const std::string& name = open.Name(depth);
+      const std::string_view local = std::string_view(name).substr(name.find(':') + 1);
+      if (local == "c" || local == "row" || local == "dimension") return false;
+    }
+    return true;
+  }
+};
+
+// The rows' pieces: cut after a row's end tag once this long, unless a piece would hold only
+// blanks (which are left out); no longer than kLongestPiece without a row's end.
+constexpr std::size_t kPieceOfRows = 32 << 10;
+constexpr std::size_t kLongestPiece = XmlParser::kLongestMarkup;
+constexpr std::string_view kRowEnd = "</row>";
+constexpr std::string_view kRowsEnd = "</sheetData>";
+// The workers that parse the pieces besides the thread that inflates the XML and fills the table:
+// four read the benchmark's sheet (50 MB of XML) about three times as fast as one pass; each one
+// more adds its parser and a piece to the memory the reading holds, for less.
+constexpr int kMostWorkers = 4;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Where tag first stands in text from from on, or npos: each '<' is found with memchr and looked
+// at for the tag's other characters, so that text full of other tags costs one pass.
+std::size_t FindTag(std::string_view text, std::string_view tag, std::size_t from) {
+  while (from < text.size()) {
+    const void* found = std::memchr(text.data() + from, '<', text.size() - from);
+    if (found == nullptr) break;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    std::size_t i = 1;
+    while (i < tag.size() && at + i < text.size() && text[at + i] == tag[i])
+      ++i;
+    if (i == tag.size()) return at;
+    from = at + 1;
+  }
+  return std::string_view::npos;
+}
+
+// Where the last row's end tag in rows from from on ends, or 0 for none.
+std::size_t AfterLastRowEnd(std::string_view rows, std::size_t from) {
+  std::size_t after = 0;
+  for (std::size_t at = FindTag(rows, kRowEnd, from); at != std::string_view::npos;
+       at = FindTag(rows, kRowEnd, at + kRowEnd.size()))
+    after = at + kRowEnd.size();
+  return after;
+}
+
+// The rows' XML as it is inflated, cut into pieces: each byte is searched once (rows holds no
+// kRowsEnd before m_searched, no kRowEnd before m_rowEndSearched, and starts with m_blanks blanks).
+class RowsSplitter {
+ public:
+  enum class Cut {
+    More,    // the rows need more XML
+    Piece,   // a piece of size bytes is ready
+    End,     // the rows end after size bytes (0: after blanks only, which are dropped)
+    TooLong, // kLongestPiece bytes without a row's end
+  };
+
+  void Append(const char* data, std::size_t size) { m_rows.append(data, size); }
+
+  // What the rows hold next; after Piece and End, Take(size) takes the bytes.
+  Cut Next(std::size_t& size) {
+    const std::size_t end = FindTag(m_rows, kRowsEnd, m_searched);
+    if (end != std::string_view::npos) {
+      size = SkipBlanks(end) < end ? end : 0;
+      if (size == 0) m_rows.erase(0, end);
+      return Cut::End;
+    }
+    m_searched = Last(kRowsEnd);
+    if (m_rows.size() < kPieceOfRows) return Cut::More;
+    size = AfterLastRowEnd(m_rows, m_rowEndSearched);
+    m_rowEndSearched = Last(kRowEnd);
+    if (size > 0) return Cut::Piece;
+    if (SkipBlanks(m_rows.size()) == m_rows.size()) {
+      m_rows.clear();
+      m_searched = m_rowEndSearched = m_blanks = 0;
+      return Cut::More;
+    }
+    return m_rows.size() > kLongestPiece ? Cut::TooLong : Cut::More;
+  }
+  void Take(std::string& piece, std::size_t size) {
+    piece.assign(m_rows, 0, size);
+    m_rows.erase(0, size);
+    m_searched -= std::min(m_searched, size);
+    m_rowEndSearched -= std::min(m_rowEndSearched, size);
+    m_blanks = 0;
+  }
+  // After End: the XML from the rows' end tag on.
+  const std::string& Rest() const { return m_rows; }
+
+ private:
+  std::size_t SkipBlanks(std::size_t end) {
+    while (m_blanks < end && IsBlank(m_rows[m_blanks]))
+      ++m_blanks;
+    return m_blanks;
+  }
+  std::size_t Last(std::string_view tag) const {
+    return m_rows.size() - std::min(m_rows.size(), tag.size() - 1);
+  }
+
+  std::string m_rows;
+  std::size_t m_searched = 0;
+  std::size_t m_rowEndSearched = 0;
+  std::size_t m_blanks = 0;
+};
+
+void Workbook::ReadSheet(Worksheet& sheet, const QString& part) {
+  const int workers = std::min(ThreadCount() - 1, kMostWorkers);
+  if (workers > 0) {
+    ImportedTable table(sheet);
+    bool read = false;
+    try {
+      read = ReadSheetInPieces(table, part, workers);
+    } catch (...) {
+      // Whatever went wrong, the reading in one pass meets it again and says what it is.
+    }
+    if (read) {
+      table.Finish(sheet);
+      return;
+    }
+  }
+  ImportedTable table(sheet);
+  XmlPart xml(m_package, part);
+  SheetReader<TableSink> reader(*this, TableSink{*this, table, part});
+  xml.Read(reader);
+  table.Finish(sheet);
+}
+
+void Workbook::ReadPiece(RowsPiece& piece, const std::string& opening, const std::string& closing) const {
+  piece.cells.clear();
+  piece.texts.clear();
+  piece.read = false;
+  try {
+    XmlParser parser("UTF-8");
+    SheetReader<PieceSink> reader(*this, PieceSink{&piece}, SheetReader<PieceSink>::kUnknownRow);
+    parser.SetHandler(reader);
+    piece.read = parser.Parse(opening.data(), opening.size(), false) == XmlParser::Outcome::Going &&
+                 parser.Parse(piece.xml.data(), piece.xml.size(), false) == XmlParser::Outcome::Going &&
+                 parser.Parse(closing.data(), closing.size(), true) == XmlParser::Outcome::Ended;
+  } catch (...) {
+    // Undecided, or out of memory: the sheet is read in one pass.
+  }
+}
+
+void Workbook::PutCells(ImportedTable& table, const RowsPiece& piece) {
+  for (const RowsPiece::Cell& cell : piece.cells) {
+    if (cell.size == RowsPiece::kShared) {
+      SetSharedString(table, cell.column, cell.row, cell.start);
+    } else if (cell.size == RowsPiece::kListed) {
+      table.Extend(cell.column + 1, cell.row + 1);
+    } else {
+      m_cells.Set(table, cell.column, cell.row, std::string_view(piece.texts).substr(cell.start, cell.size));
+    }
+  }
+}
+
+bool Workbook::ReadSheetInPieces(ImportedTable& table, const QString& part, int workers) {
+  ZipEntryStream stream(m_package, part);
+  std::vector<char> input(ZipEntryStream::kPiece);
+  std::string opening, closing;
+  RowsSplitter rows;
+  switch (ReadHead(stream, input, table, part, opening, closing, rows)) {
+  case Head::Whole:
+    return true;
+  case Head::OnePass:
+    return false;
+  case Head::Rows:
+    break;
+  }
+  {
+    // The rows, a piece at a time on the workers, their cells into the table in order.
+    OrderedJobs<RowsPiece> jobs(workers, [&](RowsPiece& piece) { ReadPiece(piece, opening, closing); });
+    const auto take = [&](RowsPiece& piece) {
+      if (piece.read) PutCells(table, piece);
+      return piece.read;
+    };
+    for (;;) {
+      std::size_t size = 0;
+      const RowsSplitter::Cut cut = rows.Next(size);
+      if (cut == RowsSplitter::Cut::TooLong) return false;
+      if (size > 0) {
+        RowsPiece* piece = jobs.Next(take);
+        if (piece == nullptr) return false;
+        rows.Take(piece->xml, size);
+        jobs.Give();
+      }
+      if (cut == RowsSplitter::Cut::End) break;
+      if (cut == RowsSplitter::Cut::More) {
+        const std::size_t length = stream.Read(input.data(), input.size());
+        if (length == 0) return false; // the entry ends within the rows
+        rows.Append(input.data(), length);
+      }
+    }
+    if (!jobs.TakeAll(take)) return false;
+  }
+  return ReadTail(stream, input, opening, rows.Rest());
+}
+
+Workbook::Head Workbook::ReadHead(ZipEntryStream& stream, std::vector<char>& input, ImportedTable& table,
+                                  const QString& part, std::string& opening, std::string& closing,
+                                  RowsSplitter& rows) {
+  XmlParser parser;
+  SheetReader<TableSink> sheet(*this, TableSink{*this, table, part});
+  HeadReader head{sheet, parser, {}};
+  parser.SetHandler(head);
+  std::uint64_t inputStart = 0;
+  for (;;) {
+    const std::size_t length = stream.Read(input.data(), input.size());
+    switch (parser.Parse(input.data(), length, length == 0)) {
+    case XmlParser::Outcome::Going:
+      inputStart += length;
+      continue;
+    case XmlParser::Outcome::Ended:
+      return Head::Whole;
+    case XmlParser::Outcome::Suspended:
+      opening = head.open.Opening();
+      closing = head.open.Closing();
+      rows.Append(input.data() + (head.rowsStart - inputStart), inputStart + length - head.rowsStart);
+      return Head::Rows;
+    default:
+      return Head::OnePass;
+    }
+  }
+}
+
+bool Workbook::ReadTail(ZipEntryStream& stream, std::vector<char>& input, const std::string& opening,
+                        const std::string& start) {
+  XmlParser parser("UTF-8");
+  TailReader tail;
+  parser.SetHandler(tail);
+  XmlParser::Outcome outcome = parser.Parse(opening.data(), opening.size(), false);
+  if (outcome == XmlParser::Outcome::Going) outcome = parser.Parse(start.data(), start.size(), false);
+  while (outcome == XmlParser::Outcome::Going) {
+    const std::size_t length = stream.Read(input.data(), input.size());
+    outcome = parser.Parse(input.data(), length, length == 0);
+  }
+  return outcome == XmlParser::Outcome::Ended;
+}
 
 } // namespace
 

@@ -102,10 +102,9 @@ void RunAll(std::vector<LimitedRun>& runs, std::size_t parallel, int timeoutMs =
 // found no memory.
 bool EndedBeforeTheProgram(const LimitedRun& run) {
   if (!run.finished || run.crashed) return false;
-  return (run.status == 127 &&
-          (run.err.contains("error while loading shared libraries") ||
-           run.err.startsWith("cannot allocate TLS data structures for initial thread"))) ||
-         (run.status == 1 && run.err.startsWith("\nlibgomp: Out of memory"));
+  // The dynamic loader ends with 127 ("error while loading shared libraries", "cannot allocate
+  // TLS data structures for initial thread", "out of memory"); the program itself never does.
+  return run.status == 127 || (run.status == 1 && run.err.startsWith("\nlibgomp: Out of memory"));
 }
 
 QByteArray OutOfMemoryLine(bool utf8) {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include "support/files.h"
 #include "support/qt_printers.h"
@@ -16,7 +17,6 @@
 #include "worksheet/csv.h"
 #include "worksheet/import.h"
 #include "worksheet/spreadsheet_import.h"
-#include "worksheet/spreadsheet_zip.h"
 #include "worksheet/table_import.h"
 #include "worksheet/xlsx_export.h"
 
@@ -33,6 +33,24 @@ using testing_grid::UserSheet;
 
 const TextSettings kUtf8{CodePage::Utf8(), QLatin1Char('.')};
 const TextSettings kCp932{CodePage::Cp932(), QLatin1Char('.')};
+
+// The bytes of one entry of a zip archive, read with libzip; empty when there is no such entry.
+QByteArray ZipEntry(const QString& path, const char* entry) {
+  QByteArray bytes;
+  int error = 0;
+  zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+  if (!archive) return bytes;
+  zip_stat_t stat;
+  if (zip_stat(archive, entry, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+    if (zip_file_t* file = zip_fopen(archive, entry, 0)) {
+      bytes.resize(static_cast<qsizetype>(stat.size));
+      if (zip_fread(file, bytes.data(), stat.size) != static_cast<zip_int64_t>(stat.size)) bytes.clear();
+      zip_fclose(file);
+    }
+  }
+  zip_close(archive);
+  return bytes;
+}
 
 QString Fixture(const QString& name) {
   return testing_files::Fixture(QStringLiteral("formats/") + name);
@@ -265,8 +283,7 @@ TEST_F(XlsxExport, EveryNumberComesBackAsTheSameDouble) {
   expected[8][0] = QStringLiteral("-0.00012345678901234567");
   EXPECT_EQ(Values(back), Values(testing_grid::DataSheet({"n", "t"}, expected)));
   // The numbers went out as plain numbers, not as formulas or texts that Excel would show apart.
-  SpreadsheetPackage package(Path("out.xlsx"));
-  const QByteArray xml = package.Open(QStringLiteral("xl/worksheets/sheet1.xml"))->readAll();
+  const QByteArray xml = ZipEntry(Path("out.xlsx"), "xl/worksheets/sheet1.xml");
   EXPECT_FALSE(xml.contains("<f>")) << xml.toStdString();
   EXPECT_TRUE(xml.contains("<v>2.3333333333333335</v>")) << xml.toStdString();
   EXPECT_TRUE(xml.contains("<v>0.1</v>")) << xml.toStdString();
@@ -306,8 +323,7 @@ TEST_F(XlsxExport, NumbersBeyondADoublesRangeStayTexts) {
   const Worksheet sheet = testing_grid::DataSheet({"a"}, {{"1e400"}, {"-1.8e308"}, {"1e-400"}, {"2.5"}});
   ExportXlsxFile(sheet, Path("out.xlsx"), kUtf8);
   EXPECT_EQ(Values(ImportDataFile(Path("out.xlsx"), kUtf8)), Values(sheet));
-  SpreadsheetPackage package(Path("out.xlsx"));
-  const QByteArray xml = package.Open(QStringLiteral("xl/worksheets/sheet1.xml"))->readAll();
+  const QByteArray xml = ZipEntry(Path("out.xlsx"), "xl/worksheets/sheet1.xml");
   EXPECT_TRUE(xml.contains("<t>1e-400</t>")) << xml.toStdString();
   EXPECT_TRUE(xml.contains("<v>2.5</v>")) << xml.toStdString();
 }
