@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include <QFile>
+
 #include "fuzz_support.h"
 #include "items_path.h"
 #include "textio/text_file.h"
@@ -26,7 +28,20 @@ inline void CheckImported(const Worksheet& sheet) {
   Require(sheet.Cell(sheet.ColCount() - 1, 0) == Worksheet::VariableTitle(sheet.ColCount() - 1),
           "the last variable without its title");
   const TextSettings settings{CodePage::Utf8(), QLatin1Char('.')};
-  ExportCsvFile(sheet, ScratchPath("export.csv"), settings);
+  // The export refuses a worksheet holding the character 0x1A, and writes nothing then.
+  const QString csv = ScratchPath("export.csv");
+  QFile::remove(csv);
+  try {
+    ExportCsvFile(sheet, csv, settings);
+  } catch (const std::runtime_error&) {
+    bool endOfData = false;
+    for (int k = 1; k < sheet.ColCount() && !endOfData; ++k) {
+      for (int row = 1; row < sheet.RowCount() && !endOfData; ++row)
+        endOfData = sheet.Cell(k, row).contains(QChar(0x1A));
+    }
+    Require(endOfData, "the CSV export refused a worksheet without the character 0x1A");
+    Require(!QFile::exists(csv), "a refused CSV export left a file");
+  }
   TextFile listing(CodePage::Utf8());
   listing.CreateForWriting(ScratchPath("listing.txt"));
   WriteDataListing(listing, sheet);
