@@ -107,6 +107,19 @@ std::size_t ZipEntryStream::Read(char* data, std::size_t size) {
 XmlParser::XmlParser(const char* encoding) {
   m_parser = XML_ParserCreateNS(encoding, '\1');
   if (m_parser == nullptr) throw std::bad_alloc();
+  Prepare();
+}
+
+void XmlParser::Reset(const char* encoding) {
+  if (XML_ParserReset(m_parser, encoding) != XML_TRUE) throw std::bad_alloc();
+  m_handler = nullptr;
+  m_events = m_stopped = m_documentType = false;
+  m_error = nullptr;
+  m_quiet = 0;
+  Prepare();
+}
+
+void XmlParser::Prepare() {
   XML_SetUserData(m_parser, this);
   // Every piece of the document reaches a handler (the default one what the reader leaves
   // aside: the declaration, comments, processing instructions, blanks outside the root), so that

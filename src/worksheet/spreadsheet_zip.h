@@ -92,6 +92,8 @@ class XmlParser {
 
   // encoding: the document's, or null for the one it declares or shows.
   explicit XmlParser(const char* encoding = nullptr);
+  // Ready for another document, its handler to be set again.
+  void Reset(const char* encoding = nullptr);
   ~XmlParser();
   XmlParser(const XmlParser&) = delete;
   XmlParser& operator=(const XmlParser&) = delete;
@@ -148,6 +150,7 @@ class XmlParser {
   }
   static void XMLCALL Other(void* data, const XML_Char*, int);
   static void XMLCALL DocumentType(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int);
+  void Prepare();
   Outcome Result(XML_Status status, std::size_t size, bool last);
 
   XML_Parser m_parser = nullptr;

@@ -329,7 +329,7 @@ class Workbook {
   // The tail, from </sheetData> on (start, then the rest of the stream), read through to the end
   // of the document: true where it holds no cell, row or dimension and ends as it should.
   bool ReadTail(ZipEntryStream& stream, std::vector<char>& input, const std::string& opening,
-                const std::string& start);
+                std::string_view start);
 
   SpreadsheetPackage m_package;
   QHash<QString, QString> m_relationships;
@@ -682,7 +682,7 @@ struct HeadReader {
   }
 };
 
-// The rows' pieces: cut after a row's end tag once this long, unless a piece would hold only
+// The rows' pieces: cut after a row's end tag about this long, unless a piece would hold only
 // blanks (which are left out); no longer than kLongestPiece without a row's end.
 constexpr std::size_t kPieceOfRows = 32 << 10;
 constexpr std::size_t kLongestPiece = XmlParser::kLongestMarkup;
@@ -722,8 +722,10 @@ std::size_t AfterLastRowEnd(std::string_view rows, std::size_t from) {
   return after;
 }
 
-// The rows' XML as it is inflated, cut into pieces: each byte is searched once (rows holds no
-// kRowsEnd before m_searched, no kRowEnd before m_rowEndSearched, and starts with m_blanks blanks).
+// The rows' XML as it is inflated, cut into pieces: a piece ends at the first row's end tag that
+// makes it kPieceOfRows long, or else (a long row) at the last one before. Each byte is searched
+// about once: the rows (what follows m_start) hold no kRowsEnd before m_searched, no kRowEnd
+// before m_rowEndSearched, and start with m_blanks blanks.
 class RowsSplitter {
  public:
   enum class Cut {
@@ -733,49 +735,71 @@ class RowsSplitter {
     TooLong, // kLongestPiece bytes without a row's end
   };
 
-  void Append(const char* data, std::size_t size) { m_rows.append(data, size); }
+  void Append(const char* data, std::size_t size) {
+    m_buffer.erase(0, m_start);
+    m_start = 0;
+    m_buffer.append(data, size);
+  }
 
   // What the rows hold next; after Piece and End, Take(size) takes the bytes.
   Cut Next(std::size_t& size) {
-    const std::size_t end = FindTag(m_rows, kRowsEnd, m_searched);
+    const std::string_view rows = Rows();
+    const std::size_t end = FindRowsEnd(rows);
     if (end != std::string_view::npos) {
       size = SkipBlanks(end) < end ? end : 0;
-      if (size == 0) m_rows.erase(0, end);
+      if (size == 0) m_start += end;
       return Cut::End;
     }
     m_searched = Last(kRowsEnd);
-    if (m_rows.size() < kPieceOfRows) return Cut::More;
-    size = AfterLastRowEnd(m_rows, m_rowEndSearched);
+    if (rows.size() < kPieceOfRows) return Cut::More;
+    const std::size_t at = FindTag(rows, kRowEnd, std::max(m_rowEndSearched, kPieceOfRows - kRowEnd.size()));
+    if (at != std::string_view::npos) {
+      size = at + kRowEnd.size();
+      return Cut::Piece;
+    }
+    size = AfterLastRowEnd(rows, m_rowEndSearched);
     m_rowEndSearched = Last(kRowEnd);
     if (size > 0) return Cut::Piece;
-    if (SkipBlanks(m_rows.size()) == m_rows.size()) {
-      m_rows.clear();
-      m_searched = m_rowEndSearched = m_blanks = 0;
+    if (SkipBlanks(rows.size()) == rows.size()) {
+      m_buffer.clear();
+      m_start = m_searched = m_rowEndSearched = m_blanks = 0;
       return Cut::More;
     }
-    return m_rows.size() > kLongestPiece ? Cut::TooLong : Cut::More;
+    return rows.size() > kLongestPiece ? Cut::TooLong : Cut::More;
   }
   void Take(std::string& piece, std::size_t size) {
-    piece.assign(m_rows, 0, size);
-    m_rows.erase(0, size);
+    piece.assign(Rows().substr(0, size));
+    m_start += size;
     m_searched -= std::min(m_searched, size);
-    m_rowEndSearched -= std::min(m_rowEndSearched, size);
+    m_rowEndSearched = 0;
     m_blanks = 0;
   }
   // After End: the XML from the rows' end tag on.
-  const std::string& Rest() const { return m_rows; }
+  std::string_view Rest() const { return Rows(); }
 
  private:
+  std::string_view Rows() const { return std::string_view(m_buffer).substr(m_start); }
+  // The rows' end tag, from m_searched on (memmem: the rows are full of other tags).
+  std::size_t FindRowsEnd(std::string_view rows) const {
+    if (m_searched >= rows.size()) return std::string_view::npos;
+    const void* found =
+        memmem(rows.data() + m_searched, rows.size() - m_searched, kRowsEnd.data(), kRowsEnd.size());
+    return found == nullptr ? std::string_view::npos
+                            : static_cast<std::size_t>(static_cast<const char*>(found) - rows.data());
+  }
   std::size_t SkipBlanks(std::size_t end) {
-    while (m_blanks < end && IsBlank(m_rows[m_blanks]))
+    const std::string_view rows = Rows();
+    while (m_blanks < end && IsBlank(rows[m_blanks]))
       ++m_blanks;
     return m_blanks;
   }
   std::size_t Last(std::string_view tag) const {
-    return m_rows.size() - std::min(m_rows.size(), tag.size() - 1);
+    const std::size_t size = m_buffer.size() - m_start;
+    return size - std::min(size, tag.size() - 1);
   }
 
-  std::string m_rows;
+  std::string m_buffer;
+  std::size_t m_start = 0; // where the rows start in m_buffer
   std::size_t m_searched = 0;
   std::size_t m_rowEndSearched = 0;
   std::size_t m_blanks = 0;
@@ -808,7 +832,9 @@ void Workbook::ReadPiece(RowsPiece& piece, const std::string& opening, const std
   piece.texts.clear();
   piece.read = false;
   try {
-    XmlParser parser("UTF-8");
+    // A parser a worker, made again for each piece.
+    thread_local XmlParser parser("UTF-8");
+    parser.Reset("UTF-8");
     SheetReader<PieceSink> reader(*this, PieceSink{&piece}, SheetReader<PieceSink>::kUnknownRow);
     parser.SetHandler(reader);
     piece.read = parser.Parse(opening.data(), opening.size(), false) == XmlParser::Outcome::Going &&
@@ -901,7 +927,7 @@ Workbook::Head Workbook::ReadHead(ZipEntryStream& stream, std::vector<char>& inp
 }
 
 bool Workbook::ReadTail(ZipEntryStream& stream, std::vector<char>& input, const std::string& opening,
-                        const std::string& start) {
+                        std::string_view start) {
   XmlParser parser("UTF-8");
   TailReader tail;
   parser.SetHandler(tail);
