@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 #include <random>
 
@@ -62,10 +63,15 @@ class Tally {
     SplitHalf result;
     result.exhaustive = exhaustive;
     result.splits = m_count;
-    if (m_count > 0) {
-      result.max = m_max;
-      result.min = m_min;
-      result.mean = m_sum / static_cast<double>(m_count);
+    // A total variance so small that 4 / total overflows gives no coefficient, never an infinity
+    // or a not-a-number.
+    const auto finite = [](double value) {
+      return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    };
+    if (m_count > 0 && std::isfinite(m_scale)) {
+      result.max = finite(m_max);
+      result.min = finite(m_min);
+      result.mean = finite(m_sum / static_cast<double>(m_count));
     }
     return result;
   }

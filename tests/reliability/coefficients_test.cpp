@@ -256,6 +256,14 @@ TEST(UndefinedTest, FiguresThatDoNotExistAreEmptyWithANoteNeverNotANumber) {
   EXPECT_GE(bad.notes.size(), 2u);
   for (const std::string& note : bad.notes)
     EXPECT_FALSE(note.empty());
+
+  // A total variance above zero but so small that 4 / total overflows (a fuzzed SPSS file gave
+  // one): the split-half figures are undefined, not infinite or not-a-number.
+  Eigen::MatrixXd tiny(3, 3);
+  tiny << 1e-320, 0.0, 0.0, 0.0, 1e-320, 0.0, 0.0, 0.0, 1e-320;
+  const SplitHalf halves = SplitHalves(tiny);
+  EXPECT_EQ(halves.splits, 3);
+  EXPECT_FALSE(halves.max || halves.min || halves.mean);
 }
 
 TEST(GlbTest, TheSolverWritesNothingToStandardOutput) {
