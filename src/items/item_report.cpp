@@ -277,6 +277,12 @@ QString SplitHalfJson(const SplitHalf& split) {
       .Text();
 }
 
+// The JSON and CSV name of the bootstrap's figure i (the order of BootstrapFigure).
+const char* BootstrapKey(std::size_t i) {
+  static const char* const kKeys[] = {"alpha", "omega", "lambda2", "lambda6", "glb"};
+  return i < std::size(kKeys) ? kKeys[i] : "";
+}
+
 OrderedObject LambdasJson(const GuttmanLambdas& l) {
   OrderedObject object;
   object.Add(QStringLiteral("lambda1"), JsonDouble(l.lambda1))
@@ -342,10 +348,9 @@ void AddReliabilityJson(OrderedObject& json, const ItemAnalysis& a) {
     notes.append(QString::fromStdString(note));
   json.Add(QStringLiteral("notes"), notes);
   if (a.bootstrap) {
-    static const char* const kKeys[] = {"alpha", "omega", "lambda2", "lambda6", "glb"};
     OrderedObject intervals;
     for (std::size_t i = 0; i < a.bootstrap->lower.size(); ++i) {
-      intervals.Add(QString::fromLatin1(kKeys[i]),
+      intervals.Add(QString::fromLatin1(BootstrapKey(i)),
                     QJsonArray{JsonDouble(a.bootstrap->lower[i]), JsonDouble(a.bootstrap->upper[i])});
     }
     json.AddText(QStringLiteral("bootstrap"),
@@ -492,9 +497,8 @@ void AddScaleCsv(QStringList& lines, const ItemAnalysis& a) {
            Real(r.alphaInterval.upper));
   interval("omega", "delta", r.omega.level, Real(r.omega.lower), Real(r.omega.upper));
   if (a.bootstrap) {
-    static const char* const kKeys[] = {"alpha", "omega", "lambda2", "lambda6", "glb"};
-    for (std::size_t i = 0; i < a.bootstrap->lower.size() && i < std::size(kKeys); ++i)
-      interval(kKeys[i], "bootstrap", a.bootstrap->level, Real(a.bootstrap->lower[i]),
+    for (std::size_t i = 0; i < a.bootstrap->lower.size(); ++i)
+      interval(BootstrapKey(i), "bootstrap", a.bootstrap->level, Real(a.bootstrap->lower[i]),
                Real(a.bootstrap->upper[i]));
   }
 }

@@ -151,14 +151,7 @@ void WriteReliabilitySheet(XlsxWorkbook& book, const ItemAnalysis& analysis, con
 
   // Per item the one-factor model's figures, the share of empty cells and the share of each value
   // any item was counted with (a column per value, in increasing order).
-  std::vector<double> values;
-  for (const ItemStatistics& item : analysis.items) {
-    if (!item.frequencies || !item.frequencies->counted) continue;
-    for (const auto& share : item.frequencies->shares)
-      values.push_back(share.first);
-  }
-  std::sort(values.begin(), values.end());
-  values.erase(std::unique(values.begin(), values.end()), values.end());
+  const std::vector<double> values = AnsweredValues(analysis);
   QStringList titles = QStringList{QStringLiteral("項目")} + OmegaItemTitles() << QStringLiteral("欠測");
   for (double value : values)
     titles << FrequencyTitle() + QStringLiteral(" ") + FormatGeneral(value, settings.decimalSeparator);
