@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <utility>
+#include <vector>
+
+// The answers of respondents to the items of a scale, with gaps: answer(i, j) is respondent i's
+// answer to item j (both 0-based), NaN where the respondent gave none. Every other value is a
+// finite number; a reversed item arrives reversed. Kept row by row, as the data arrive.
+namespace alphacalc {
+
+class AnswerMatrix {
+ public:
+  static constexpr double kNoAnswer = std::numeric_limits<double>::quiet_NaN();
+
+  AnswerMatrix() = default;
+  AnswerMatrix(long long respondents, int items)
+      : m_respondents(respondents), m_items(items),
+        m_values(static_cast<std::size_t>(respondents) * static_cast<std::size_t>(items), kNoAnswer) {}
+  // The values row by row (respondents x items of them).
+  AnswerMatrix(long long respondents, int items, std::vector<double> values)
+      : m_respondents(respondents), m_items(items), m_values(std::move(values)) {}
+
+  long long Respondents() const { return m_respondents; }
+  int Items() const { return m_items; }
+
+  double operator()(long long i, int j) const { return m_values[Index(i, j)]; }
+  double& operator()(long long i, int j) { return m_values[Index(i, j)]; }
+  bool Answered(long long i, int j) const { return !std::isnan(m_values[Index(i, j)]); }
+  // Respondent i's answers, item by item.
+  const double* Row(long long i) const { return m_values.data() + Index(i, 0); }
+
+ private:
+  std::size_t Index(long long i, int j) const {
+    return static_cast<std::size_t>(i) * static_cast<std::size_t>(m_items) + static_cast<std::size_t>(j);
+  }
+
+  long long m_respondents = 0;
+  int m_items = 0;
+  std::vector<double> m_values;
+};
+
+// What a calculation on answers with gaps found, as a code with the items (0-based) it concerns;
+// the windows and reports put it in words.
+enum class GapNoteCode {
+  kPairNeverAnswered,     // items[0] and items[1]: fewer than two respondents answered both
+  kItemNeverAnswered,     // items[0]: fewer than two answers (no variance can be taken)
+  kNotPositiveSemidefinite, // the pairwise matrix has a negative eigenvalue: no lambda6, GLB, omega
+  kNotConverged,          // the estimation did not converge (FIML)
+  kNoRespondents,         // nobody answered any item
+  kHeywood,               // a residual variance at or below zero in the FIML fit (no interval)
+};
+
+struct GapNote {
+  GapNoteCode code;
+  std::vector<int> items;
+  bool operator==(const GapNote&) const = default;
+};
+
+} // namespace alphacalc
