@@ -8,7 +8,8 @@ namespace alphacalc {
 AnsweredScores ScoreAnswered(const AnswerMatrix& answers, const std::vector<int>& keys, double reflection,
                              bool sum) {
   const int k = answers.Items();
-  if (keys.size() != static_cast<std::size_t>(k)) throw std::invalid_argument("ScoreAnswered: one key per item");
+  if (keys.size() != static_cast<std::size_t>(k))
+    throw std::invalid_argument("ScoreAnswered: one key per item");
   int keyed = 0;
   for (int key : keys)
     keyed += key != 0;

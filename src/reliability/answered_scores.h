@@ -13,7 +13,7 @@ namespace alphacalc {
 struct AnsweredScores {
   std::vector<std::optional<double>> scores; // per respondent
   std::vector<int> itemsAnswered;            // per respondent, of the keyed items
-  long long partial = 0; // scores resting on fewer than all keyed items (and at least one)
+  long long partial = 0;  // scores resting on fewer than all keyed items (and at least one)
   long long unscored = 0; // respondents without a score
 };
 

@@ -45,12 +45,12 @@ class AnswerMatrix {
 // What a calculation on answers with gaps found, as a code with the items (0-based) it concerns;
 // the windows and reports put it in words.
 enum class GapNoteCode {
-  kPairNeverAnswered,     // items[0] and items[1]: fewer than two respondents answered both
-  kItemNeverAnswered,     // items[0]: fewer than two answers (no variance can be taken)
+  kPairNeverAnswered,       // items[0] and items[1]: fewer than two respondents answered both
+  kItemNeverAnswered,       // items[0]: fewer than two answers (no variance can be taken)
   kNotPositiveSemidefinite, // the pairwise matrix has a negative eigenvalue: no lambda6, GLB, omega
-  kNotConverged,          // the estimation did not converge (FIML)
-  kNoRespondents,         // nobody answered any item
-  kHeywood,               // a residual variance at or below zero in the FIML fit (no interval)
+  kNotConverged,            // the estimation did not converge (FIML)
+  kNoRespondents,           // nobody answered any item
+  kHeywood,                 // a residual variance at or below zero in the FIML fit (no interval)
 };
 
 struct GapNote {

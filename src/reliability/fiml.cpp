@@ -103,7 +103,8 @@ AnswerPatterns GroupByPattern(const AnswerMatrix& answers, int threads) {
     bool any = false;
     for (int j = 0; j < k; ++j) {
       if (std::isnan(row[j])) continue;
-      key[static_cast<std::size_t>(j) / 8] = static_cast<char>(key[static_cast<std::size_t>(j) / 8] | (1 << (j % 8)));
+      key[static_cast<std::size_t>(j) / 8] =
+          static_cast<char>(key[static_cast<std::size_t>(j) / 8] | (1 << (j % 8)));
       ++result.answers[static_cast<std::size_t>(j)];
       any = true;
     }
@@ -199,7 +200,8 @@ SaturatedFit FitSaturated(const AnswerPatterns& patterns, int threads, int maxIt
       part.t2 = Eigen::MatrixXd::Zero(k, k);
       part.value = 0;
       part.ok = true;
-      for (std::size_t g = chunk * kChunk; g < std::min(patterns.patterns.size(), (chunk + 1) * kChunk); ++g) {
+      for (std::size_t g = chunk * kChunk; g < std::min(patterns.patterns.size(), (chunk + 1) * kChunk);
+           ++g) {
         const AnswerPattern& pattern = patterns.patterns[g];
         const std::vector<int>& o = pattern.answered;
         const std::vector<int> m = Missing(pattern, k);
@@ -367,7 +369,8 @@ Evaluation Evaluate(const AnswerPatterns& patterns, const Eigen::VectorXd& theta
     total.gradient += part.gradient;
     if (hessian) total.hessian += part.hessian;
   }
-  total.ok = std::isfinite(total.value) && total.gradient.allFinite() && (!hessian || total.hessian.allFinite());
+  total.ok =
+      std::isfinite(total.value) && total.gradient.allFinite() && (!hessian || total.hessian.allFinite());
   return total;
 }
 
@@ -391,7 +394,8 @@ std::optional<Eigen::VectorXd> NewtonStep(const Eigen::MatrixXd& h, const Eigen:
 
 } // namespace
 
-FimlOmega FitOneFactor(const AnswerPatterns& patterns, const SaturatedFit& saturated, double level, int threads) {
+FimlOmega FitOneFactor(const AnswerPatterns& patterns, const SaturatedFit& saturated, double level,
+                       int threads) {
   FimlOmega fit;
   fit.level = level;
   const int k = patterns.items;
@@ -529,8 +533,8 @@ FimlAnalysis AnalyseFiml(const AnswerMatrix& answers, const FimlOptions& options
     reliabilityOptions.level = options.level;
     reliabilityOptions.ifDeleted = options.ifDeleted;
     reliabilityOptions.threads = options.threads;
-    const Eigen::MatrixXd c = n >= 2 ? Eigen::MatrixXd(result.saturated.covariance * (n / (n - 1.0)))
-                                     : result.saturated.covariance;
+    const Eigen::MatrixXd c =
+        n >= 2 ? Eigen::MatrixXd(result.saturated.covariance * (n / (n - 1.0))) : result.saturated.covariance;
     result.reliability = AnalyseReliability(c, reliabilityOptions);
   }
   OmegaFit& omega = result.reliability.omega;
@@ -539,9 +543,11 @@ FimlAnalysis AnalyseFiml(const AnswerMatrix& answers, const FimlOptions& options
   omega.converged = result.omega.converged;
   omega.heywood = result.omega.heywood;
   omega.total = result.omega.total;
-  omega.loadings.assign(result.omega.loadings.data(), result.omega.loadings.data() + result.omega.loadings.size());
+  omega.loadings.assign(result.omega.loadings.data(),
+                        result.omega.loadings.data() + result.omega.loadings.size());
   omega.residualVariances.assign(result.omega.residualVariances.data(),
-                                 result.omega.residualVariances.data() + result.omega.residualVariances.size());
+                                 result.omega.residualVariances.data() +
+                                     result.omega.residualVariances.size());
   omega.lower = result.omega.lower;
   omega.upper = result.omega.upper;
   omega.standardError = result.omega.standardError;

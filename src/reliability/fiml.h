@@ -33,7 +33,7 @@ struct AnswerPattern {
 
 struct AnswerPatterns {
   int items = 0;
-  long long respondents = 0; // with an answer
+  long long respondents = 0;      // with an answer
   std::vector<long long> answers; // per item
   std::vector<AnswerPattern> patterns;
 };
@@ -44,7 +44,7 @@ struct SaturatedFit {
   bool converged = false;
   int iterations = 0;
   Eigen::VectorXd means;
-  Eigen::MatrixXd covariance; // denominator N
+  Eigen::MatrixXd covariance;       // denominator N
   double minusTwoLogLikelihood = 0; // without the constant N log(2 pi) per item answered
 };
 
@@ -63,7 +63,8 @@ struct FimlOmega {
 
 // From the saturated fit (where the means start) and the ML fit of its matrix (where the loadings
 // and residual variances start).
-FimlOmega FitOneFactor(const AnswerPatterns& patterns, const SaturatedFit& saturated, double level, int threads);
+FimlOmega FitOneFactor(const AnswerPatterns& patterns, const SaturatedFit& saturated, double level,
+                       int threads);
 
 struct FimlOptions {
   double level = 0.95;

@@ -216,7 +216,8 @@ PairwiseMoments ComputePairwiseMoments(const AnswerMatrix& answers, int threads)
       if (first || count < moments.fewestPairs) moments.fewestPairs = count;
       first = false;
       if (count < 2) {
-        if (moments.answers[static_cast<std::size_t>(p)] >= 2 && moments.answers[static_cast<std::size_t>(q)] >= 2)
+        if (moments.answers[static_cast<std::size_t>(p)] >= 2 &&
+            moments.answers[static_cast<std::size_t>(q)] >= 2)
           moments.gaps.emplace_back(p, q);
         continue;
       }
@@ -261,8 +262,9 @@ PairwiseAnalysis AnalysePairwise(const AnswerMatrix& answers, const PairwiseOpti
     }
     // Without an item that every gap involves, the matrix of the others is whole.
     for (int j = 0; j < k; ++j) {
-      const bool inEvery = std::all_of(m.gaps.begin(), m.gaps.end(),
-                                       [j](const std::pair<int, int>& gap) { return gap.first == j || gap.second == j; });
+      const bool inEvery = std::all_of(m.gaps.begin(), m.gaps.end(), [j](const std::pair<int, int>& gap) {
+        return gap.first == j || gap.second == j;
+      });
       if (inEvery) AlphaIfDeleted(m.covariance, j, result.items[static_cast<std::size_t>(j)]);
     }
     return result;

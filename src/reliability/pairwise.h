@@ -16,12 +16,12 @@
 namespace alphacalc {
 
 struct PairwiseMoments {
-  long long respondents = 0;                 // who answered at least one item
-  std::vector<long long> answers;            // per item
+  long long respondents = 0;                                      // who answered at least one item
+  std::vector<long long> answers;                                 // per item
   Eigen::Matrix<long long, Eigen::Dynamic, Eigen::Dynamic> pairs; // who answered both (diagonal: answers)
-  long long fewestPairs = 0;                 // the smallest count of two different items (answers for one item)
-  std::vector<std::optional<double>> means;  // from the item's own answers
-  std::vector<std::optional<double>> sds;    // the same, denominator answers - 1
+  long long fewestPairs = 0; // the smallest count of two different items (answers for one item)
+  std::vector<std::optional<double>> means; // from the item's own answers
+  std::vector<std::optional<double>> sds;   // the same, denominator answers - 1
   // Covariances over the respondents who answered both; 0 where fewer than two did (listed in gaps).
   Eigen::MatrixXd covariance;
   // Pairs (p < q, 0-based) answered together by fewer than two respondents; (j, j) for an item
@@ -47,10 +47,10 @@ struct PairwiseOptions {
 struct PairwiseItem {
   long long answers = 0;
   std::optional<double> mean, sd;
-  std::optional<double> rawR;   // the item with each respondent's mean of answered items
-  std::optional<double> stdR;   // colSums(R) / sqrt(sum(R))
-  std::optional<double> rCor;   // the same with the squared multiple correlations on R's diagonal
-  std::optional<double> rDrop;  // the item with the sum of the others, from C
+  std::optional<double> rawR;  // the item with each respondent's mean of answered items
+  std::optional<double> stdR;  // colSums(R) / sqrt(sum(R))
+  std::optional<double> rCor;  // the same with the squared multiple correlations on R's diagonal
+  std::optional<double> rDrop; // the item with the sum of the others, from C
   std::optional<double> alphaIfDeleted, stdAlphaIfDeleted;
 };
 

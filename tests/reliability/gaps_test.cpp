@@ -55,7 +55,8 @@ AnswerMatrix ReadAnswers(const std::string& path, std::vector<std::string>* titl
   return AnswerMatrix(rows, items, std::move(values));
 }
 
-void ExpectNear(const std::optional<double>& actual, double expected, double tolerance, const std::string& what) {
+void ExpectNear(const std::optional<double>& actual, double expected, double tolerance,
+                const std::string& what) {
   ASSERT_TRUE(actual.has_value()) << what;
   EXPECT_NEAR(*actual, expected, tolerance) << what;
 }
@@ -146,7 +147,8 @@ TEST_P(GapsAgainstReferences, PairwiseAsPsych) {
   ExpectNear(m.totalSd, Number(*alpha, "total_sd"), kClosed, "the total's SD");
   if (semidefinite) {
     ExpectNear(r.standardized.lambda6, Number(*alpha, "g6"), kClosed, "G6(smc)");
-    ExpectEach(result.items, Numbers(*alpha, "r_cor"), [](const PairwiseItem& i) { return i.rCor; }, "r.cor");
+    ExpectEach(
+        result.items, Numbers(*alpha, "r_cor"), [](const PairwiseItem& i) { return i.rCor; }, "r.cor");
     EXPECT_TRUE(r.omega.total);
   } else {
     EXPECT_FALSE(r.raw.lambda6);
@@ -155,15 +157,22 @@ TEST_P(GapsAgainstReferences, PairwiseAsPsych) {
     EXPECT_FALSE(r.omega.total);
     EXPECT_TRUE(r.raw.lambda2);
   }
-  ExpectEach(result.items, Numbers(*alpha, "raw_r"), [](const PairwiseItem& i) { return i.rawR; }, "raw.r");
-  ExpectEach(result.items, Numbers(*alpha, "std_r"), [](const PairwiseItem& i) { return i.stdR; }, "std.r");
-  ExpectEach(result.items, Numbers(*alpha, "r_drop"), [](const PairwiseItem& i) { return i.rDrop; }, "r.drop");
-  ExpectEach(result.items, Numbers(*alpha, "mean"), [](const PairwiseItem& i) { return i.mean; }, "mean");
-  ExpectEach(result.items, Numbers(*alpha, "sd"), [](const PairwiseItem& i) { return i.sd; }, "sd");
-  ExpectEach(result.items, Numbers(*alpha, "alpha_drop"), [](const PairwiseItem& i) { return i.alphaIfDeleted; },
-             "alpha if deleted");
-  ExpectEach(result.items, Numbers(*alpha, "std_alpha_drop"),
-             [](const PairwiseItem& i) { return i.stdAlphaIfDeleted; }, "standardized alpha if deleted");
+  ExpectEach(
+      result.items, Numbers(*alpha, "raw_r"), [](const PairwiseItem& i) { return i.rawR; }, "raw.r");
+  ExpectEach(
+      result.items, Numbers(*alpha, "std_r"), [](const PairwiseItem& i) { return i.stdR; }, "std.r");
+  ExpectEach(
+      result.items, Numbers(*alpha, "r_drop"), [](const PairwiseItem& i) { return i.rDrop; }, "r.drop");
+  ExpectEach(
+      result.items, Numbers(*alpha, "mean"), [](const PairwiseItem& i) { return i.mean; }, "mean");
+  ExpectEach(
+      result.items, Numbers(*alpha, "sd"), [](const PairwiseItem& i) { return i.sd; }, "sd");
+  ExpectEach(
+      result.items, Numbers(*alpha, "alpha_drop"), [](const PairwiseItem& i) { return i.alphaIfDeleted; },
+      "alpha if deleted");
+  ExpectEach(
+      result.items, Numbers(*alpha, "std_alpha_drop"),
+      [](const PairwiseItem& i) { return i.stdAlphaIfDeleted; }, "standardized alpha if deleted");
 }
 
 TEST_P(GapsAgainstReferences, FimlAsLavaan) {
@@ -201,7 +210,8 @@ TEST_P(GapsAgainstReferences, FimlAsLavaan) {
   ExpectNear(result.omega.lower, Number(omega, "lower"), kFit, "lower");
   ExpectNear(result.omega.upper, Number(omega, "upper"), kFit, "upper");
   ExpectNear(result.reliability.omega.total, Number(omega, "total"), kFit, "omega among the figures");
-  const std::vector<double> loadings = Numbers(omega, "loadings"), residuals = Numbers(omega, "residual_variances"),
+  const std::vector<double> loadings = Numbers(omega, "loadings"),
+                            residuals = Numbers(omega, "residual_variances"),
                             fittedMeans = Numbers(omega, "means");
   for (int j = 0; j < k; ++j) {
     EXPECT_NEAR(result.omega.loadings(j), loadings[static_cast<std::size_t>(j)], kFit) << j;
@@ -212,12 +222,15 @@ TEST_P(GapsAgainstReferences, FimlAsLavaan) {
   long long answered = 0;
   for (long long count : result.answers)
     answered += count;
-  EXPECT_NEAR(result.omega.minusTwoLogLikelihood + static_cast<double>(answered) * std::log(2 * std::numbers::pi),
+  EXPECT_NEAR(result.omega.minusTwoLogLikelihood +
+                  static_cast<double>(answered) * std::log(2 * std::numbers::pi),
               Number(omega, "minus_two_loglik"), kFit * std::abs(Number(omega, "minus_two_loglik")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GapsAgainstReferences, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The same bits on one thread and on several (tiles of respondents and chunks of patterns summed
 // in a fixed order).
