@@ -266,6 +266,16 @@ TEST(Gaps, NothingAnsweredIsNotedNotNaN) {
   EXPECT_FALSE(fiml.omega.total);
 }
 
+// EM cut short says so, and the fit that would start from it is not attempted.
+TEST(Gaps, EmCutShortIsNotConverged) {
+  const AnswerPatterns patterns = GroupByPattern(ReadAnswers(Fixture("gaps_mar.csv")), 1);
+  const SaturatedFit cut = FitSaturated(patterns, 1, 3);
+  EXPECT_FALSE(cut.converged);
+  EXPECT_EQ(cut.iterations, 3);
+  EXPECT_FALSE(FitOneFactor(patterns, cut, 0.95, 1).converged);
+  EXPECT_TRUE(FitSaturated(patterns, 1).converged);
+}
+
 // psych's scoreItems(impute = "none") on bfi's 25 items as shipped: the mean of the keyed items
 // answered, and their sum (psych gives 0 where none is answered; no score here).
 TEST(Gaps, ScoresOfAnsweredItemsAsScoreItems) {
