@@ -6,7 +6,8 @@
 //   - FIML (grouping by pattern, the EM estimates of the saturated model and the one-factor fit
 //     with omega's interval) on 100,000 x 20 with 10 % missing, against lavaan's
 //     cfa(missing = "ml", std.lv = TRUE) of the same answers (read from a CSV file) in the same
-//     run: at least 20 times as fast. Without Rscript and lavaan the comparison is left out.
+//     run: at least 20 times as fast. Without Rscript and lavaan the comparison is left out, and
+//     GAPS_BENCH_LAVAAN=0 leaves it out too (lavaan takes minutes).
 // Medians of interleaved rounds, wall time; THREADS (second argument, default 4) threads.
 #include <algorithm>
 #include <chrono>
@@ -91,7 +92,8 @@ void Pairwise(int rounds, int threads) {
   double checksum = 0;
   for (int round = 0; round < rounds; ++round) {
     listwise.push_back(Seconds([&] { checksum += static_cast<double>(ListwiseMoments(answers, threads)); }));
-    pairwise.push_back(Seconds([&] { checksum += ComputePairwiseMoments(answers, threads).covariance(0, 1); }));
+    pairwise.push_back(
+        Seconds([&] { checksum += ComputePairwiseMoments(answers, threads).covariance(0, 1); }));
   }
   const double ratio = Median(pairwise) / Median(listwise);
   std::printf("pairwise moments, 1,000,000 x %d, 5 %% missing at random, %d threads, medians of %d rounds "
@@ -166,11 +168,14 @@ void Fiml(int rounds, int threads) {
               fit.total.value_or(NAN), fit.standardError.value_or(NAN));
   std::fflush(stdout);
   double lavaanOmega = 0;
-  const double lavaan = LavaanSeconds(csv, &lavaanOmega);
+  const char* wanted = std::getenv("GAPS_BENCH_LAVAAN");
+  const bool measure = wanted == nullptr || std::string(wanted) != "0";
+  const double lavaan = measure ? LavaanSeconds(csv, &lavaanOmega) : -1;
   std::remove(csv.c_str());
   rmdir(csv.substr(0, csv.rfind('/')).c_str());
   if (lavaan < 0) {
-    std::printf("  lavaan: not measured (Rscript with lavaan not found)\n");
+    std::printf("  lavaan: not measured (%s)\n",
+                measure ? "Rscript with lavaan not found" : "GAPS_BENCH_LAVAAN=0");
     return;
   }
   const double speedup = lavaan / Median(ours);

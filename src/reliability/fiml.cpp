@@ -16,8 +16,7 @@ namespace alphacalc {
 
 namespace {
 
-// Patterns per part of a step. The parts, and so the order of every sum, do not depend on the
-// threads.
+// Patterns per part of the grouping (each pattern's own sums).
 constexpr std::size_t kChunk = 16;
 
 // Runs work(c) for each chunk c of `chunks` on up to threads threads.
@@ -31,8 +30,22 @@ template <typename Work> void ForEachChunk(std::size_t chunks, int threads, cons
   });
 }
 
-std::size_t Chunks(const AnswerPatterns& patterns) {
-  return (patterns.patterns.size() + kChunk - 1) / kChunk;
+// The patterns in at most 64 stripes of consecutive patterns, fewer where their sums (of
+// bytesPerStripe each) would take more than 256 MiB: each stripe summed in order on one thread,
+// then the stripes in order, whatever the threads.
+struct Stripes {
+  std::size_t patterns = 0, count = 1;
+  std::size_t Begin(std::size_t stripe) const { return patterns * stripe / count; }
+  std::size_t End(std::size_t stripe) const { return patterns * (stripe + 1) / count; }
+};
+
+Stripes StripesOf(const AnswerPatterns& patterns, double bytesPerStripe) {
+  Stripes stripes;
+  stripes.patterns = patterns.patterns.size();
+  const double fit = 256.0 * 1024 * 1024 / std::max(bytesPerStripe, 1.0);
+  stripes.count = std::clamp<std::size_t>(std::min<std::size_t>(64, static_cast<std::size_t>(fit)), 1,
+                                          std::max<std::size_t>(stripes.patterns, 1));
+  return stripes;
 }
 
 // The items a pattern leaves out.
@@ -183,7 +196,8 @@ SaturatedFit FitSaturated(const AnswerPatterns& patterns, int threads, int maxIt
     sigma(j, j) = variance > 0 && std::isfinite(variance) ? variance : 1.0;
   }
 
-  const std::size_t chunks = Chunks(patterns);
+  const Stripes stripes = StripesOf(patterns, 8.0 * k * (k + 1.0));
+  const std::size_t chunks = stripes.count;
   struct Part {
     Eigen::VectorXd t1;
     Eigen::MatrixXd t2;
@@ -200,8 +214,7 @@ SaturatedFit FitSaturated(const AnswerPatterns& patterns, int threads, int maxIt
       part.t2 = Eigen::MatrixXd::Zero(k, k);
       part.value = 0;
       part.ok = true;
-      for (std::size_t g = chunk * kChunk; g < std::min(patterns.patterns.size(), (chunk + 1) * kChunk);
-           ++g) {
+      for (std::size_t g = stripes.Begin(chunk); g < stripes.End(chunk); ++g) {
         const AnswerPattern& pattern = patterns.patterns[g];
         const std::vector<int>& o = pattern.answered;
         const std::vector<int> m = Missing(pattern, k);
@@ -300,14 +313,15 @@ struct Evaluation {
 Evaluation Evaluate(const AnswerPatterns& patterns, const Eigen::VectorXd& theta, bool hessian, int threads) {
   const int k = patterns.items;
   const Eigen::VectorXd mu = theta.segment(0, k), lambda = theta.segment(k, k), psi = theta.segment(2 * k, k);
-  const std::size_t chunks = Chunks(patterns);
+  const Stripes stripes = StripesOf(patterns, 8.0 * 3 * k * (3.0 * k + 1.0));
+  const std::size_t chunks = stripes.count;
   std::vector<Evaluation> parts(chunks);
   ForEachChunk(chunks, threads, [&](std::size_t chunk) {
     Evaluation& part = parts[chunk];
     part.ok = true;
     part.gradient = Eigen::VectorXd::Zero(3 * k);
     if (hessian) part.hessian = Eigen::MatrixXd::Zero(3 * k, 3 * k);
-    for (std::size_t g = chunk * kChunk; g < std::min(patterns.patterns.size(), (chunk + 1) * kChunk); ++g) {
+    for (std::size_t g = stripes.Begin(chunk); g < stripes.End(chunk); ++g) {
       const AnswerPattern& pattern = patterns.patterns[g];
       const std::vector<int>& o = pattern.answered;
       const Eigen::Index p = static_cast<Eigen::Index>(o.size());

@@ -16,6 +16,8 @@ namespace {
 
 // Respondents per tile. The tiles, and so the order of every sum, do not depend on the threads.
 constexpr long long kTileRows = 1024;
+constexpr long long kStripes = 64;
+constexpr double kStripeMemory = 256.0 * 1024 * 1024;
 // The answers per item the shifts are the mean of.
 constexpr long long kShiftAnswers = 64;
 
@@ -163,23 +165,40 @@ PairwiseMoments ComputePairwiseMoments(const AnswerMatrix& answers, int threads)
   const Eigen::VectorXd shift = Shifts(answers);
   const double totalShift = k > 0 ? shift.mean() : 0.0;
 
+  // The tiles in stripes of consecutive tiles, each summed in order on one thread, then the
+  // stripes in order: at most kStripes of them, fewer where their sums would take much memory.
   const long long tiles = (n + kTileRows - 1) / kTileRows;
-  std::vector<TileSums> sums(static_cast<std::size_t>(tiles));
+  const double stripeBytes = 8.0 * k * (3.0 * k + 3.0);
+  const long long stripes = std::clamp<long long>(
+      std::min<long long>(kStripes, static_cast<long long>(kStripeMemory / std::max(stripeBytes, 1.0))), 1,
+      std::max<long long>(tiles, 1));
+  std::vector<TileSums> sums(static_cast<std::size_t>(stripes));
   std::atomic<long long> next{0};
-  const long long workers = std::clamp<long long>(threads, 1, std::max<long long>(tiles, 1));
+  const long long workers = std::clamp<long long>(threads, 1, stripes);
   RunParts(static_cast<std::size_t>(workers), [&](std::size_t) {
-    for (long long t = next++; t < tiles; t = next++)
-      sums[static_cast<std::size_t>(t)] =
-          SumTile(answers, t * kTileRows, std::min(n, (t + 1) * kTileRows), shift, totalShift);
+    for (long long s = next++; s < stripes; s = next++) {
+      TileSums& stripe = sums[static_cast<std::size_t>(s)];
+      stripe.xz = Eigen::MatrixXd::Zero(k, 2 * k + 1);
+      stripe.mz = Eigen::MatrixXd::Zero(k, k + 2);
+      for (long long t = tiles * s / stripes; t < tiles * (s + 1) / stripes; ++t) {
+        const TileSums tile =
+            SumTile(answers, t * kTileRows, std::min(n, (t + 1) * kTileRows), shift, totalShift);
+        stripe.xz += tile.xz;
+        stripe.mz += tile.mz;
+        stripe.respondents += tile.respondents;
+        stripe.t += tile.t;
+        stripe.tt += tile.tt;
+      }
+    }
   });
   Eigen::MatrixXd xz = Eigen::MatrixXd::Zero(k, 2 * k + 1), mz = Eigen::MatrixXd::Zero(k, k + 2);
   double respondents = 0, st = 0, stt = 0;
-  for (const TileSums& tile : sums) {
-    xz += tile.xz;
-    mz += tile.mz;
-    respondents += tile.respondents;
-    st += tile.t;
-    stt += tile.tt;
+  for (const TileSums& stripe : sums) {
+    xz += stripe.xz;
+    mz += stripe.mz;
+    respondents += stripe.respondents;
+    st += stripe.t;
+    stt += stripe.tt;
   }
 
   moments.respondents = static_cast<long long>(respondents);
