@@ -406,36 +406,14 @@ std::optional<Eigen::VectorXd> NewtonStep(const Eigen::MatrixXd& h, const Eigen:
   return std::nullopt;
 }
 
-} // namespace
-
-FimlOmega FitOneFactor(const AnswerPatterns& patterns, const SaturatedFit& saturated, double level,
-                       int threads) {
+// Newton's method from theta = (mu, lambda, psi); size holds each parameter's scale (the item's
+// SD for its mean and loading, its variance for its residual variance), which the steps are
+// measured against.
+FimlOmega NewtonFit(const AnswerPatterns& patterns, Eigen::VectorXd theta, const Eigen::VectorXd& size,
+                    double level, int threads) {
   FimlOmega fit;
   fit.level = level;
   const int k = patterns.items;
-  if (k < 3 || !saturated.converged) return fit;
-  const Eigen::MatrixXd& s = saturated.covariance;
-  const OmegaFit start = FitOmega(s, 0, level);
-  Eigen::VectorXd theta(3 * k);
-  theta.segment(0, k) = saturated.means;
-  for (int j = 0; j < k; ++j) {
-    const double variance = s(j, j);
-    const bool started = start.converged && start.loadings.size() == static_cast<std::size_t>(k);
-    const double loading = started ? start.loadings[static_cast<std::size_t>(j)] : std::sqrt(0.5 * variance);
-    const double residual = started ? start.residualVariances[static_cast<std::size_t>(j)] : 0.5 * variance;
-    theta(k + j) = loading;
-    theta(2 * k + j) = std::max(residual, 0.05 * variance);
-  }
-  // The size of each parameter, which the step is measured against: the item's SD for its mean
-  // and loading, its variance for its residual variance.
-  Eigen::VectorXd size(3 * k);
-  for (int j = 0; j < k; ++j) {
-    const double sd = std::sqrt(s(j, j));
-    size(j) = sd;
-    size(k + j) = sd;
-    size(2 * k + j) = s(j, j);
-  }
-
   Evaluation current = Evaluate(patterns, theta, true, threads);
   if (!current.ok) return fit;
   bool converged = false;
@@ -488,6 +466,109 @@ FimlOmega FitOneFactor(const AnswerPatterns& patterns, const SaturatedFit& satur
   fit.lower = *fit.total - z * *fit.standardError;
   fit.upper = *fit.total + z * *fit.standardError;
   return fit;
+}
+
+// The patterns as they would be without item j: its answers left out, a pattern that answered only
+// it left out, the items after it one place lower.
+AnswerPatterns WithoutItem(const AnswerPatterns& patterns, int j) {
+  AnswerPatterns rest;
+  rest.items = patterns.items - 1;
+  rest.answers = patterns.answers;
+  rest.answers.erase(rest.answers.begin() + j);
+  for (const AnswerPattern& pattern : patterns.patterns) {
+    const auto at = std::find(pattern.answered.begin(), pattern.answered.end(), j);
+    if (at == pattern.answered.end()) {
+      AnswerPattern copy = pattern;
+      for (int& item : copy.answered)
+        item -= item > j;
+      rest.respondents += copy.count;
+      rest.patterns.push_back(std::move(copy));
+      continue;
+    }
+    if (pattern.answered.size() == 1) continue;
+    const Eigen::Index a = at - pattern.answered.begin();
+    AnswerPattern less;
+    less.count = pattern.count;
+    std::vector<int> kept;
+    for (Eigen::Index b = 0; b < static_cast<Eigen::Index>(pattern.answered.size()); ++b) {
+      if (b == a) continue;
+      kept.push_back(static_cast<int>(b));
+      const int item = pattern.answered[static_cast<std::size_t>(b)];
+      less.answered.push_back(item - (item > j));
+    }
+    less.mean = pattern.mean(kept);
+    if (pattern.scatter.size() > 0) less.scatter = pattern.scatter(kept, kept);
+    rest.respondents += less.count;
+    rest.patterns.push_back(std::move(less));
+  }
+  return rest;
+}
+
+Eigen::VectorXd Without(const Eigen::VectorXd& theta, int k, int j) {
+  Eigen::VectorXd rest(3 * (k - 1));
+  for (int block = 0; block < 3; ++block) {
+    rest.segment(block * (k - 1), j) = theta.segment(block * k, j);
+    rest.segment(block * (k - 1) + j, k - 1 - j) = theta.segment(block * k + j + 1, k - 1 - j);
+  }
+  return rest;
+}
+
+// Each parameter's scale from the saturated covariance matrix.
+Eigen::VectorXd Sizes(const Eigen::MatrixXd& s) {
+  const Eigen::Index k = s.rows();
+  Eigen::VectorXd size(3 * k);
+  for (Eigen::Index j = 0; j < k; ++j) {
+    const double sd = std::sqrt(s(j, j));
+    size(j) = sd;
+    size(k + j) = sd;
+    size(2 * k + j) = s(j, j);
+  }
+  return size;
+}
+
+Eigen::VectorXd Parameters(const FimlOmega& fit) {
+  const Eigen::Index k = fit.means.size();
+  Eigen::VectorXd theta(3 * k);
+  theta << fit.means, fit.loadings, fit.residualVariances;
+  return theta;
+}
+
+} // namespace
+
+FimlOmega FitOneFactor(const AnswerPatterns& patterns, const SaturatedFit& saturated, double level,
+                       int threads) {
+  FimlOmega fit;
+  fit.level = level;
+  const int k = patterns.items;
+  if (k < 3 || !saturated.converged) return fit;
+  const Eigen::MatrixXd& s = saturated.covariance;
+  const OmegaFit start = FitOmega(s, 0, level);
+  Eigen::VectorXd theta(3 * k);
+  theta.segment(0, k) = saturated.means;
+  for (int j = 0; j < k; ++j) {
+    const double variance = s(j, j);
+    const bool started = start.converged && start.loadings.size() == static_cast<std::size_t>(k);
+    const double loading = started ? start.loadings[static_cast<std::size_t>(j)] : std::sqrt(0.5 * variance);
+    const double residual = started ? start.residualVariances[static_cast<std::size_t>(j)] : 0.5 * variance;
+    theta(k + j) = loading;
+    theta(2 * k + j) = std::max(residual, 0.05 * variance);
+  }
+  return NewtonFit(patterns, theta, Sizes(s), level, threads);
+}
+
+std::vector<std::optional<double>> OmegaIfDeleted(const AnswerPatterns& patterns,
+                                                  const SaturatedFit& saturated, const FimlOmega& fit,
+                                                  int threads) {
+  const int k = patterns.items;
+  std::vector<std::optional<double>> omegas(static_cast<std::size_t>(std::max(k, 0)));
+  if (k < 4 || !fit.converged || fit.heywood) return omegas;
+  const Eigen::VectorXd theta = Parameters(fit), size = Sizes(saturated.covariance);
+  for (int j = 0; j < k; ++j) {
+    const AnswerPatterns rest = WithoutItem(patterns, j);
+    omegas[static_cast<std::size_t>(j)] =
+        NewtonFit(rest, Without(theta, k, j), Without(size, k, j), 0, threads).total;
+  }
+  return omegas;
 }
 
 FimlAnalysis AnalyseFiml(const AnswerMatrix& answers, const FimlOptions& options) {
@@ -550,6 +631,16 @@ FimlAnalysis AnalyseFiml(const AnswerMatrix& answers, const FimlOptions& options
     const Eigen::MatrixXd c =
         n >= 2 ? Eigen::MatrixXd(result.saturated.covariance * (n / (n - 1.0))) : result.saturated.covariance;
     result.reliability = AnalyseReliability(c, reliabilityOptions);
+  }
+  // Omega without each item by FIML too, from the answers to the other items.
+  for (ItemReliability& item : result.reliability.items)
+    item.omegaIfDeleted.reset();
+  if (options.ifDeleted && k <= kMostItemsIfDeleted) {
+    const std::vector<std::optional<double>> omegas =
+        OmegaIfDeleted(patterns, result.saturated, result.omega, options.threads);
+    for (int j = 0; j < k; ++j)
+      result.reliability.items[static_cast<std::size_t>(j)].omegaIfDeleted =
+          omegas[static_cast<std::size_t>(j)];
   }
   OmegaFit& omega = result.reliability.omega;
   omega = OmegaFit{};

@@ -66,6 +66,12 @@ struct FimlOmega {
 FimlOmega FitOneFactor(const AnswerPatterns& patterns, const SaturatedFit& saturated, double level,
                        int threads);
 
+// Omega of the items but j, for each j, by the same fit to the answers to those items, started
+// from the scale's fit; empty below four items or where the scale's fit is empty or a Heywood case.
+std::vector<std::optional<double>> OmegaIfDeleted(const AnswerPatterns& patterns,
+                                                  const SaturatedFit& saturated, const FimlOmega& fit,
+                                                  int threads);
+
 struct FimlOptions {
   double level = 0.95;
   bool ifDeleted = true;
@@ -79,8 +85,8 @@ struct FimlAnalysis {
   SaturatedFit saturated;
   FimlOmega omega;
   // The figures in closed form (and those of the scale without an item) from the saturated
-  // covariance matrix, taken as C = Sigma N / (N - 1) with observations = N; omega is the FIML
-  // fit's.
+  // covariance matrix, taken as C = Sigma N / (N - 1) with observations = N; omega, and omega
+  // without each item (up to kMostItemsIfDeleted items), are FIML fits.
   ReliabilityAnalysis reliability;
   std::vector<GapNote> notes;
 };

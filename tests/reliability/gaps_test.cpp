@@ -218,6 +218,10 @@ TEST_P(GapsAgainstReferences, FimlAsLavaan) {
     EXPECT_NEAR(result.omega.residualVariances(j), residuals[static_cast<std::size_t>(j)], kFit) << j;
     EXPECT_NEAR(result.omega.means(j), fittedMeans[static_cast<std::size_t>(j)], kFit) << j;
   }
+  const std::vector<double> ifDeleted = Numbers(omega, "if_deleted");
+  for (int j = 0; j < k; ++j)
+    ExpectNear(result.reliability.items[static_cast<std::size_t>(j)].omegaIfDeleted,
+               ifDeleted[static_cast<std::size_t>(j)], kFit, "omega without item " + std::to_string(j + 1));
   // lavaan's log-likelihood holds the constant log(2 pi) per answer.
   long long answered = 0;
   for (long long count : result.answers)

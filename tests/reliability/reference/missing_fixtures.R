@@ -21,7 +21,8 @@
 #     optimiser (nlminb) stops some 3e-7 short of the optimum here and fails when told a tighter
 #     tolerance, so the fit is BFGS (optim.method = "BFGS", reltol 1e-16), run twice, the second
 #     from the first: the script checks the gradient (below 1e-7) and that omega moved by less
-#     than 1e-8 between the two.
+#     than 1e-8 between the two. omega.if_deleted: the same fit of the answers to the other
+#     items, for each item.
 # gaps_bfi_scores.json: scoreItems(keys, bfi[1:25], impute = "none") with totals FALSE and TRUE,
 # every one of the 2800 respondents, from gaps_bfi_items.csv (the 25 items as psych ships them).
 suppressMessages({
@@ -73,11 +74,9 @@ pairwise_record <- function(x) {
   record
 }
 
-fiml_record <- function(x, level = 0.95) {
+# lavaan's FIML one-factor fit of x, run to convergence (see above).
+fiml_fit <- function(x) {
   items <- colnames(x)
-  s <- lavCor(x, missing = "ml", output = "sampstat", se = "none", test = "none", em.h1.tol = 1e-13,
-              em.h1.iter.max = 100000L)
-  record <- list(em_means = unname(as.numeric(s$mean)), em_covariance = unname(unclass(s$cov)))
   fit_bfgs <- function(start = NULL) {
     suppressWarnings(cfa(model_syntax(items), data = x, missing = "ml", std.lv = TRUE, em.h1.tol = 1e-13,
                          em.h1.iter.max = 100000L, optim.method = "BFGS", start = start,
@@ -92,6 +91,17 @@ fiml_record <- function(x, level = 0.95) {
   stopifnot(lavInspect(fit, "converged"))
   gradient <- max(abs(lavInspect(fit, "optim.gradient")))
   stopifnot(gradient < 1e-7, abs(omega_of(fit) - omega_of(fit0)) < 1e-8)
+  list(fit = fit, gradient = gradient, omega = omega_of(fit))
+}
+
+fiml_record <- function(x, level = 0.95) {
+  items <- colnames(x)
+  s <- lavCor(x, missing = "ml", output = "sampstat", se = "none", test = "none", em.h1.tol = 1e-13,
+              em.h1.iter.max = 100000L)
+  record <- list(em_means = unname(as.numeric(s$mean)), em_covariance = unname(unclass(s$cov)))
+  fitted <- fiml_fit(x)
+  fit <- fitted$fit
+  gradient <- fitted$gradient
   stopifnot(lavInspect(fit, "options")$information[1] == "observed")
   p <- parameterEstimates(fit, level = level)
   loadings <- p$est[p$op == "=~"]
@@ -104,6 +114,11 @@ fiml_record <- function(x, level = 0.95) {
                        minus_two_loglik = -2 * as.numeric(logLik(fit)), gradient = gradient)
   record$omega$residual_variances <- unname(record$omega$residual_variances)
   record$omega$means <- unname(record$omega$means)
+  # Omega of the other items, each fitted the same way to the answers to them.
+  record$omega$if_deleted <- sapply(seq_along(items), function(j) {
+    rest <- x[, -j, drop = FALSE]
+    fiml_fit(rest[rowSums(!is.na(rest)) > 0, , drop = FALSE])$omega
+  })
   record
 }
 
