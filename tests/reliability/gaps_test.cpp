@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <random>
 #include <sstream>
 
 // Answers with gaps against R psych and lavaan: tests/reliability/reference/missing_fixtures.R
@@ -268,6 +269,47 @@ TEST(Gaps, NothingAnsweredIsNotedNotNaN) {
   for (const PairwiseItem& item : pairwise.items)
     EXPECT_FALSE(item.mean || item.sd || item.rawR);
   EXPECT_FALSE(fiml.omega.total);
+}
+
+// Against the literal two-pass sums of R's cov(use = "pairwise.complete.obs") over each pair's
+// respondents, on answers with so many patterns and respondents that the sums run in several
+// stripes, each of several tiles folding its patterns more than once.
+TEST(Gaps, PairwiseMomentsAsTheLiteralSums) {
+  constexpr long long n = 70000;
+  constexpr int k = 12;
+  AnswerMatrix answers(n, k);
+  std::mt19937_64 random(31);
+  std::uniform_int_distribution<int> answer(1, 7);
+  std::bernoulli_distribution gap(0.4);
+  for (long long i = 0; i < n; ++i)
+    for (int j = 0; j < k; ++j)
+      answers(i, j) = gap(random) ? AnswerMatrix::kNoAnswer : answer(random) + 0.25 * j;
+  const PairwiseMoments m = ComputePairwiseMoments(answers, 3);
+  for (int p = 0; p < k; ++p) {
+    for (int q = 0; q < k; ++q) {
+      long double count = 0, sp = 0, sq = 0;
+      for (long long i = 0; i < n; ++i) {
+        if (!answers.Answered(i, p) || !answers.Answered(i, q)) continue;
+        count += 1;
+        sp += answers(i, p);
+        sq += answers(i, q);
+      }
+      const long double mp = sp / count, mq = sq / count;
+      long double products = 0;
+      for (long long i = 0; i < n; ++i)
+        if (answers.Answered(i, p) && answers.Answered(i, q))
+          products += (answers(i, p) - mp) * (answers(i, q) - mq);
+      EXPECT_EQ(m.pairs(p, q), static_cast<long long>(count)) << p << "," << q;
+      EXPECT_NEAR(m.covariance(p, q), static_cast<double>(products / (count - 1)), kClosed) << p << "," << q;
+      if (p == q) {
+        EXPECT_NEAR(*m.means[static_cast<std::size_t>(p)], static_cast<double>(mp), kClosed) << p;
+      }
+    }
+  }
+  long long respondents = 0;
+  for (long long i = 0; i < n; ++i)
+    respondents += std::any_of(answers.Row(i), answers.Row(i) + k, [](double v) { return !std::isnan(v); });
+  EXPECT_EQ(m.respondents, respondents);
 }
 
 // EM cut short says so, and the fit that would start from it is not attempted.
