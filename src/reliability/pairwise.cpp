@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <string>
-#include <unordered_map>
 
 #include <Eigen/Cholesky>
 #include <Eigen/Eigenvalues>
@@ -22,6 +20,16 @@ constexpr long long kStripes = 64;
 constexpr double kStripeMemory = 256.0 * 1024 * 1024;
 // The answers per item the shifts are the mean of.
 constexpr long long kShiftAnswers = 64;
+
+// A tile's sums, with x' = x - shift (0 where not answered), m the answered indicator and t' the
+// respondent's mean of answered items - totalShift (0 for a respondent without an answer):
+//   xz = X'^T [X' | M | t']   (k x 2k+1)
+//   mz = M^T [M | t' | t'^2]  (k x k+2)
+// and over the respondents with an answer, their count and the sums of t' and t'^2.
+struct TileSums {
+  Eigen::MatrixXd xz, mz;
+  double respondents = 0, t = 0, tt = 0;
+};
 
 // Near each item's mean, so that the sums of products lose nothing to cancellation: the mean of
 // its first answers.
@@ -47,93 +55,39 @@ Eigen::VectorXd Shifts(const AnswerMatrix& answers) {
   return sum;
 }
 
-// A stripe's sums, with x' = x - shift (0 where not answered), m the answered indicator and t' the
-// respondent's mean of answered items - totalShift:
-//   xx = [X' | t']^T [X' | t']  (lower triangle), by tiles of respondents;
-//   nn = M^T M, sx = X'^T M, tq = M^T [t' | t'^2], from the sums over each pattern of answered
-//        items (its respondents, their x' and t'), folded in once many patterns are kept;
-// and over the respondents with an answer, their count and the sums of t' and t'^2.
-class StripeSums {
- public:
-  explicit StripeSums(int k)
-      : xx(Eigen::MatrixXd::Zero(k + 1, k + 1)), nn(Eigen::MatrixXd::Zero(k, k)),
-        sx(Eigen::MatrixXd::Zero(k, k)), tq(Eigen::MatrixXd::Zero(k, 2)), m_k(k),
-        m_key((static_cast<std::size_t>(k) + 7) / 8, '\0') {}
-
-  void AddTile(const AnswerMatrix& answers, long long first, long long last, const Eigen::VectorXd& shift,
-               double totalShift) {
-    const Eigen::Index rows = static_cast<Eigen::Index>(last - first);
-    m_z.setZero(rows, m_k + 1);
-    for (Eigen::Index r = 0; r < rows; ++r) {
-      const double* row = answers.Row(first + r);
-      std::fill(m_key.begin(), m_key.end(), '\0');
-      double total = 0;
-      int answered = 0;
-      for (int j = 0; j < m_k; ++j) {
-        if (std::isnan(row[j])) continue;
-        m_z(r, j) = row[j] - shift(j);
-        m_key[static_cast<std::size_t>(j) / 8] =
-            static_cast<char>(m_key[static_cast<std::size_t>(j) / 8] | (1 << (j % 8)));
-        total += row[j];
-        ++answered;
-      }
-      if (answered == 0) continue;
-      const double t = total / answered - totalShift;
-      m_z(r, m_k) = t;
-      respondents += 1;
-      this->t += t;
-      tt += t * t;
-      const auto [at, added] = m_index.emplace(m_key, static_cast<int>(m_patterns.size()));
-      if (added) {
-        Pattern pattern;
-        pattern.x = Eigen::VectorXd::Zero(m_k);
-        for (int j = 0; j < m_k; ++j)
-          if (!std::isnan(row[j])) pattern.answered.push_back(j);
-        m_patterns.push_back(std::move(pattern));
-      }
-      Pattern& pattern = m_patterns[static_cast<std::size_t>(at->second)];
-      pattern.count += 1;
-      pattern.t += t;
-      pattern.tt += t * t;
-      for (int j : pattern.answered)
-        pattern.x(j) += m_z(r, j);
+TileSums SumTile(const AnswerMatrix& answers, long long first, long long last, const Eigen::VectorXd& shift,
+                 double totalShift) {
+  const int k = answers.Items();
+  const Eigen::Index rows = static_cast<Eigen::Index>(last - first);
+  Eigen::MatrixXd z = Eigen::MatrixXd::Zero(rows, 2 * k + 2);
+  TileSums sums;
+  for (Eigen::Index r = 0; r < rows; ++r) {
+    const double* row = answers.Row(first + r);
+    double total = 0;
+    int answered = 0;
+    for (int j = 0; j < k; ++j) {
+      if (std::isnan(row[j])) continue;
+      z(r, j) = row[j] - shift(j);
+      z(r, k + j) = 1.0;
+      total += row[j];
+      ++answered;
     }
-    xx.selfadjointView<Eigen::Lower>().rankUpdate(m_z.transpose());
-    if (m_patterns.size() > kKeptPatterns) Fold();
+    if (answered == 0) continue;
+    const double t = total / answered - totalShift;
+    z(r, 2 * k) = t;
+    z(r, 2 * k + 1) = t * t;
+    sums.respondents += 1;
+    sums.t += t;
+    sums.tt += t * t;
   }
-
-  // The patterns' sums into nn, sx and tq, in the order the patterns first came.
-  void Fold() {
-    for (const Pattern& pattern : m_patterns) {
-      for (int q : pattern.answered) {
-        for (int p : pattern.answered) {
-          nn(p, q) += pattern.count;
-          sx(p, q) += pattern.x(p);
-        }
-        tq(q, 0) += pattern.t;
-        tq(q, 1) += pattern.tt;
-      }
-    }
-    m_patterns.clear();
-    m_index.clear();
-  }
-
-  Eigen::MatrixXd xx, nn, sx, tq;
-  double respondents = 0, t = 0, tt = 0;
-
- private:
-  static constexpr std::size_t kKeptPatterns = 512;
-  struct Pattern {
-    std::vector<int> answered;
-    double count = 0, t = 0, tt = 0;
-    Eigen::VectorXd x;
-  };
-  int m_k;
-  std::string m_key;
-  Eigen::MatrixXd m_z;
-  std::unordered_map<std::string, int> m_index;
-  std::vector<Pattern> m_patterns;
-};
+  // One triangle of Z^T Z holds both.
+  Eigen::MatrixXd zz = Eigen::MatrixXd::Zero(2 * k + 2, 2 * k + 2);
+  zz.selfadjointView<Eigen::Lower>().rankUpdate(z.transpose());
+  const Eigen::MatrixXd full = zz.selfadjointView<Eigen::Lower>();
+  sums.xz = full.topLeftCorner(k, 2 * k + 1);
+  sums.mz = full.block(k, k, k, k + 2);
+  return sums;
+}
 
 std::optional<double> Finite(double value) {
   if (!std::isfinite(value)) return std::nullopt;
@@ -218,38 +172,38 @@ PairwiseMoments ComputePairwiseMoments(const AnswerMatrix& answers, int threads)
   // The tiles in stripes of consecutive tiles, each summed in order on one thread, then the
   // stripes in order: at most kStripes of them, fewer where their sums would take much memory.
   const long long tiles = (n + kTileRows - 1) / kTileRows;
-  const double stripeBytes = 8.0 * (k + 1.0) * (3.0 * k + 3.0);
+  const double stripeBytes = 8.0 * k * (3.0 * k + 3.0);
   const long long stripes = std::clamp<long long>(
-      std::min<long long>(kStripes, static_cast<long long>(kStripeMemory / stripeBytes)), 1,
+      std::min<long long>(kStripes, static_cast<long long>(kStripeMemory / std::max(stripeBytes, 1.0))), 1,
       std::max<long long>(tiles, 1));
-  std::vector<StripeSums> sums(static_cast<std::size_t>(stripes), StripeSums(k));
+  std::vector<TileSums> sums(static_cast<std::size_t>(stripes));
   std::atomic<long long> next{0};
   const long long workers = std::clamp<long long>(threads, 1, stripes);
   RunParts(static_cast<std::size_t>(workers), [&](std::size_t) {
     for (long long s = next++; s < stripes; s = next++) {
-      StripeSums& stripe = sums[static_cast<std::size_t>(s)];
-      for (long long t = tiles * s / stripes; t < tiles * (s + 1) / stripes; ++t)
-        stripe.AddTile(answers, t * kTileRows, std::min(n, (t + 1) * kTileRows), shift, totalShift);
-      stripe.Fold();
+      TileSums& stripe = sums[static_cast<std::size_t>(s)];
+      stripe.xz = Eigen::MatrixXd::Zero(k, 2 * k + 1);
+      stripe.mz = Eigen::MatrixXd::Zero(k, k + 2);
+      for (long long t = tiles * s / stripes; t < tiles * (s + 1) / stripes; ++t) {
+        const TileSums tile =
+            SumTile(answers, t * kTileRows, std::min(n, (t + 1) * kTileRows), shift, totalShift);
+        stripe.xz += tile.xz;
+        stripe.mz += tile.mz;
+        stripe.respondents += tile.respondents;
+        stripe.t += tile.t;
+        stripe.tt += tile.tt;
+      }
     }
   });
-  // In the layout the moments are read from: xz = X'^T [X' | M | t'], mz = M^T [M | t' | t'^2].
-  Eigen::MatrixXd xx = Eigen::MatrixXd::Zero(k + 1, k + 1), xz(k, 2 * k + 1), mz(k, k + 2);
-  Eigen::MatrixXd nn = Eigen::MatrixXd::Zero(k, k), sx = Eigen::MatrixXd::Zero(k, k),
-                  tq = Eigen::MatrixXd::Zero(k, 2);
+  Eigen::MatrixXd xz = Eigen::MatrixXd::Zero(k, 2 * k + 1), mz = Eigen::MatrixXd::Zero(k, k + 2);
   double respondents = 0, st = 0, stt = 0;
-  for (const StripeSums& stripe : sums) {
-    xx += stripe.xx;
-    nn += stripe.nn;
-    sx += stripe.sx;
-    tq += stripe.tq;
+  for (const TileSums& stripe : sums) {
+    xz += stripe.xz;
+    mz += stripe.mz;
     respondents += stripe.respondents;
     st += stripe.t;
     stt += stripe.tt;
   }
-  const Eigen::MatrixXd full = xx.selfadjointView<Eigen::Lower>();
-  xz << full.topLeftCorner(k, k), sx, full.block(0, k, k, 1);
-  mz << nn, tq;
 
   moments.respondents = static_cast<long long>(respondents);
   moments.pairs.resize(k, k);
