@@ -17,7 +17,7 @@ QString CovOutputFileName;
 TFRdCov* FRdCov = nullptr;
 
 TFRdCov::TFRdCov(QWidget* parent) : TForm(parent) {
-  setWindowTitle(QStringLiteral("共分散行列の入力"));
+  setWindowTitle(tr("共分散行列の入力"));
   setFont(FontOf(kPGothic, 12));
   SetOuterGeometry(200, 107, 432, 218);
 
@@ -38,7 +38,7 @@ TFRdCov::TFRdCov(QWidget* parent) : TForm(parent) {
 }
 
 void TFRdCov::FormActivate(QObject*) {
-  MsgLabel->setText(QStringLiteral("OKをクリックして下さい"));
+  MsgLabel->setText(tr("OKをクリックして下さい"));
   MsgLabel->adjustSize();
   // After a failed run the button stays disabled, and a disabled button takes no focus.
   if (OKButton->isEnabled()) OKButton->setFocus();
@@ -49,18 +49,18 @@ void TFRdCov::ExitButtonClick(QObject*) {
 }
 
 void TFRdCov::OKButtonClick(QObject*) {
-  OpenDialog1.Title = QStringLiteral("入力データファイル");
+  OpenDialog1.Title = tr("入力データファイル");
   OpenDialog1.FileName.clear();
   if (!OpenDialog1.Execute()) return;
   CovInputFileName = OpenDialog1.FileName;
 
-  OpenDialog1.Title = QStringLiteral("出力ファイル");
+  OpenDialog1.Title = tr("出力ファイル");
   OpenDialog1.FileName.clear();
   if (!OpenDialog1.Execute()) return;
   CovOutputFileName = OpenDialog1.FileName;
 
   OKButton->setEnabled(false);
-  MsgLabel->setText(QStringLiteral("計算中です"));
+  MsgLabel->setText(tr("計算中です"));
   MsgLabel->adjustSize();
   Update();
 

@@ -19,7 +19,12 @@ namespace alphacalc {
 // when the application object goes), the program's title, the text settings every window hands
 // to the GUI-free functions (made by main() from the locale; tests give their own), and which
 // activations count as the user's: a window reactivated by the closing of one of the program's
-// own prompts or message boxes is not activated by the user.
+// own prompts or message boxes is not activated by the user; and the language of the words.
+//
+// The program's texts are written in Japanese, the source language of its translations: in
+// Japanese nothing of ours is loaded, only Qt's own words (qtbase_ja, for the standard dialogs).
+// Another language loads the program's translation for it (alphacalc_LANGUAGE.qm, built into the
+// program) beside Qt's.
 class Application : public QObject {
   Q_OBJECT
  public:
@@ -34,6 +39,15 @@ class Application : public QObject {
   static QString Title() { return QStringLiteral("alphacalc"); }
 
   const TextSettings& Settings() const { return m_settings; }
+
+  // The language the windows and outputs speak from now on, as an ISO 639 code ("ja", the
+  // default; "en"): the translators of the one chosen before are removed, the program's and Qt's
+  // for language installed. False, leaving the program in Japanese, for a language of which the
+  // program has no translation. An empty language installs no translator at all: the program's
+  // texts as written, Japanese, and Qt's own in English. Windows made before keep the words they
+  // were made with.
+  bool SetLanguage(const QString& language);
+  static QString SourceLanguage() { return QStringLiteral("ja"); }
 
   // Takes ownership (also when it throws, having deleted the form); the first form becomes the main
   // window.
@@ -58,6 +72,7 @@ class Application : public QObject {
  private:
   TextSettings m_settings;
   std::unique_ptr<QTranslator> m_qtTranslations;
+  std::unique_ptr<QTranslator> m_translations;
   std::vector<QPointer<TForm>> m_forms;
   QPointer<TForm> m_mainForm;
   bool m_terminated = false;
