@@ -163,6 +163,10 @@
         <source>印刷を終了できません</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>デフォルト プリンタが存在しません</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>alphacalc::RecoveryKeeper</name>

@@ -72,10 +72,10 @@ NoteSource SourceOf(NoteCode code) {
   case NoteCode::OmegaHeywood:
     return {QT_TRANSLATE_NOOP("alphacalc::Notes", "ω: 不適解"), nullptr};
   case NoteCode::BootstrapPartlyUndefined:
-    return {
-        QT_TRANSLATE_NOOP("alphacalc::Notes", "ブートストラップ: %1 は %2 回のうち %3 "
-                                              "回で定義されないため、定義された %4 回から区間を求めました"),
-        nullptr};
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "ブートストラップ: %1 は %2 回のうち %3 "
+                              "回で定義されないため、定義された %4 回から区間を求めました"),
+            nullptr};
   case NoteCode::BootstrapMostlyUndefined:
     return {
         QT_TRANSLATE_NOOP("alphacalc::Notes",

@@ -9,8 +9,7 @@
 
 #include "platform/form.h"
 #include "textio/code_page.h"
-
-class QTranslator;
+#include "textio/translations.h"
 
 namespace alphacalc {
 
@@ -19,12 +18,8 @@ namespace alphacalc {
 // when the application object goes), the program's title, the text settings every window hands
 // to the GUI-free functions (made by main() from the locale; tests give their own), and which
 // activations count as the user's: a window reactivated by the closing of one of the program's
-// own prompts or message boxes is not activated by the user; and the language of the words.
-//
-// The program's texts are written in Japanese, the source language of its translations: in
-// Japanese nothing of ours is loaded, only Qt's own words (qtbase_ja, for the standard dialogs).
-// Another language loads the program's translation for it (alphacalc_LANGUAGE.qm, built into the
-// program) beside Qt's.
+// own prompts or message boxes is not activated by the user; and the language of the words,
+// Japanese unless told otherwise (textio/translations.h).
 class Application : public QObject {
   Q_OBJECT
  public:
@@ -40,14 +35,10 @@ class Application : public QObject {
 
   const TextSettings& Settings() const { return m_settings; }
 
-  // The language the windows and outputs speak from now on, as an ISO 639 code ("ja", the
-  // default; "en"): the translators of the one chosen before are removed, the program's and Qt's
-  // for language installed. False, leaving the program in Japanese, for a language of which the
-  // program has no translation. An empty language installs no translator at all: the program's
-  // texts as written, Japanese, and Qt's own in English. Windows made before keep the words they
-  // were made with.
-  bool SetLanguage(const QString& language);
-  static QString SourceLanguage() { return QStringLiteral("ja"); }
+  // The language the windows and outputs speak from now on (Translations::Install: "ja", the
+  // default, "en"; false, leaving the program in Japanese, for a language it has no translation
+  // of). Windows made before keep the words they were made with.
+  bool SetLanguage(const QString& language) { return m_translations.Install(language); }
 
   // Takes ownership (also when it throws, having deleted the form); the first form becomes the main
   // window.
@@ -71,8 +62,7 @@ class Application : public QObject {
 
  private:
   TextSettings m_settings;
-  std::unique_ptr<QTranslator> m_qtTranslations;
-  std::unique_ptr<QTranslator> m_translations;
+  Translations m_translations;
   std::vector<QPointer<TForm>> m_forms;
   QPointer<TForm> m_mainForm;
   bool m_terminated = false;
