@@ -7,6 +7,10 @@
         <source>キャンセル</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>alphacalc::Errors</name>
@@ -221,6 +225,18 @@
     </message>
     <message>
         <source>計算中です</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MsgLabel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

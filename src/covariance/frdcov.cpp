@@ -21,13 +21,13 @@ TFRdCov::TFRdCov(QWidget* parent) : TForm(parent) {
   setFont(FontOf(kPGothic, 12));
   SetOuterGeometry(200, 107, 432, 218);
 
-  MsgLabel = new QLabel(QStringLiteral("MsgLabel"), this);
+  MsgLabel = new QLabel(tr("MsgLabel"), this);
   MsgLabel->setFont(FontOf(kPGothic, 16));
   MsgLabel->move(72, 16);
   MsgLabel->adjustSize();
 
-  OKButton = MakeButton(this, QStringLiteral("OK"), QRect(88, 88, 75, 25));
-  ExitButton = MakeButton(this, QStringLiteral("Exit"), QRect(240, 88, 75, 25));
+  OKButton = MakeButton(this, tr("OK"), QRect(88, 88, 75, 25));
+  ExitButton = MakeButton(this, tr("Exit"), QRect(240, 88, 75, 25));
   OKButton->setFont(FontOf(kPGothic, 16));
   ExitButton->setFont(FontOf(kPGothic, 16));
   setTabOrder(OKButton, ExitButton);

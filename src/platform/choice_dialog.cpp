@@ -40,7 +40,10 @@ std::optional<int> ChooseOne(QWidget* owner, const QString& title, const QString
     list->setCurrentRow(0);
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons
+        ->addButton(QCoreApplication::translate("alphacalc::ChoiceDialog", "OK"),
+                    QDialogButtonBox::AcceptRole)
+        ->setDefault(true);
     buttons->addButton(QCoreApplication::translate("alphacalc::ChoiceDialog", "キャンセル"),
                        QDialogButtonBox::RejectRole);
     layout->addWidget(buttons);

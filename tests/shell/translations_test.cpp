@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
@@ -86,6 +88,18 @@ QStringList Outputs(Application& application, const QString& name) {
   return outputs;
 }
 
+// The first text that differs, rather than both lists whole.
+void ExpectSameTexts(const QStringList& texts, const QStringList& expected, const char* when) {
+  EXPECT_EQ(texts.size(), expected.size()) << when;
+  for (qsizetype i = 0; i < std::min(texts.size(), expected.size()); ++i) {
+    if (texts[i] != expected[i]) {
+      ADD_FAILURE() << when << ", text " << i << ": " << texts[i].toStdString() << " instead of "
+                    << expected[i].toStdString();
+      return;
+    }
+  }
+}
+
 TEST(Translations, TheOutputsAreTheSameBytesWithNoTranslatorAndInJapanese) {
   Application application;
   // Qt's own words show that a translator is in effect in Japanese and none without one.
@@ -106,8 +120,8 @@ TEST(Translations, TheOutputsAreTheSameBytesWithNoTranslatorAndInJapanese) {
   const QStringList again = Outputs(application, QStringLiteral("translations_ja_again"));
 
   ASSERT_GT(untranslated.size(), 20);
-  EXPECT_EQ(japanese, untranslated);
-  EXPECT_EQ(again, untranslated);
+  ExpectSameTexts(japanese, untranslated, "in Japanese");
+  ExpectSameTexts(again, untranslated, "in Japanese after English");
   // The words checked are the program's own: the launcher's buttons and a note are among them.
   EXPECT_TRUE(untranslated.contains("計算（共分散行列）"));
   EXPECT_TRUE(untranslated.contains("変数値の設定"));
