@@ -20,7 +20,7 @@
     </message>
     <message>
         <source>0 による浮動小数点数除算</source>
-        <translation type="unfinished"></translation>
+        <translation>Floating-point division by zero</translation>
     </message>
     <message>
         <source>浮動小数点数のオーバーフロー</source>
@@ -126,7 +126,7 @@
     </message>
     <message>
         <source>ω: 不適解</source>
-        <translation type="unfinished"></translation>
+        <translation>ω: improper solution (Heywood case)</translation>
     </message>
     <message>
         <source>ブートストラップ: %1 は %2 回のうち %3 回で定義されないため、定義された %4 回から区間を求めました</source>

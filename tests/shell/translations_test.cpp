@@ -9,14 +9,17 @@
 #include "covariance/frdcov.h"
 #include "items/item_inputs.h"
 #include "items/item_report.h"
+#include "items/note_words.h"
 #include "platform/application.h"
 #include "scales/scale_analysis.h"
 #include "scales/scale_keys.h"
 #include "scales/scale_report.h"
 #include "shell/form1.h"
+#include "stats/arithmetic_fault.h"
 #include "support/drawn_text.h"
 #include "support/qt_printers.h"
 #include "support/screenshots.h"
+#include "textio/errors.h"
 #include "worksheet/csv.h"
 #include "worksheet/window/frdrawdt.h"
 
@@ -129,8 +132,8 @@ TEST(Translations, TheOutputsAreTheSameBytesWithNoTranslatorAndInJapanese) {
 }
 
 // The English translation is built into the program and changes the launcher's and the worksheet
-// window's buttons (the English words are translations/alphacalc_en.ts's); the notes' words follow
-// the translator too, where the .ts has them.
+// window's buttons, a note's and an error's words (the English words are
+// translations/alphacalc_en.ts's).
 TEST(Translations, EnglishChangesTheWindowsWordsAndJapaneseBringsThemBack) {
   Application application;
   ASSERT_TRUE(application.SetLanguage(QStringLiteral("en")));
@@ -147,6 +150,11 @@ TEST(Translations, EnglishChangesTheWindowsWordsAndJapaneseBringsThemBack) {
     EXPECT_EQ(worksheet.windowTitle(), "Variable values");
     EXPECT_EQ(worksheet.CalcButton->text(), "Calculate");
   }
+
+  // The words of a code are chosen when it is shown, so they follow the language too.
+  EXPECT_EQ(NoteWords(Note{NoteCode::OmegaHeywood}), "ω: improper solution (Heywood case)");
+  EXPECT_EQ(ErrorBoxText(ArithmeticFault(ArithmeticFault::Kind::DivisionByZero)),
+            "Floating-point division by zero.");
 
   // A language the program has no translation for leaves it in Japanese.
   EXPECT_FALSE(application.SetLanguage(QStringLiteral("xx")));
