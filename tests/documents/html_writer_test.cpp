@@ -1,0 +1,83 @@
+#include "documents/html_writer.h"
+
+#include <QDomDocument>
+#include <gtest/gtest.h>
+
+#include "documents/rich_clipboard.h"
+#include "fixture_document.h"
+
+#include <QMimeData>
+
+namespace alphacalc {
+namespace {
+
+QDomDocument Parse(const QString& xml) {
+  QDomDocument document;
+  const QDomDocument::ParseResult parsed = document.setContent(xml);
+  EXPECT_TRUE(bool(parsed)) << parsed.errorMessage.toStdString() << " line " << parsed.errorLine;
+  return document;
+}
+
+TEST(HtmlWriter, TheWholePageIsWellFormedWithItsLanguage) {
+  const Document document = testing_documents::FixtureDocument();
+  const QDomDocument page = Parse(QString::fromUtf8(HtmlBytes(document)));
+  EXPECT_EQ(page.documentElement().attribute(QStringLiteral("lang")), u"en");
+  EXPECT_EQ(page.elementsByTagName(QStringLiteral("table")).size(), 3);
+  EXPECT_EQ(page.elementsByTagName(QStringLiteral("title")).item(0).toElement().text(),
+            PlainText(document.title));
+}
+
+TEST(HtmlWriter, TableRulesSpansAndPointsInLine) {
+  const Table model = testing_documents::CoefficientTable();
+  const QDomDocument fragment = Parse(QStringLiteral("<div>") + TableHtml(model) + QStringLiteral("</div>"));
+  const QDomNodeList rows = fragment.elementsByTagName(QStringLiteral("tr"));
+  ASSERT_EQ(rows.size(), 6);
+  const std::vector<QStringList> expected = {{"2 t", "2 tb"},          {"1 b", "1 b", "1 b", "1 b"},
+                                             {"1 ", "1 ", "1 ", "1 "}, {"1 ", "1 ", "1 ", "1 "},
+                                             {"1 ", "1 ", "1 ", "1 "}, {"1 b", "1 b", "1 b", "1 b"}};
+  for (int r = 0; r < rows.size(); ++r) {
+    QStringList cells;
+    for (QDomElement cell = rows.item(r).firstChildElement(); !cell.isNull();
+         cell = cell.nextSiblingElement()) {
+      EXPECT_EQ(cell.tagName(), r < 2 ? u"th" : u"td");
+      const QString style = cell.attribute(QStringLiteral("style"));
+      QString rules;
+      if (style.contains(u"border-top:")) rules += u't';
+      if (style.contains(u"border-bottom:")) rules += u'b';
+      cells << cell.attribute(QStringLiteral("colspan"), QStringLiteral("1")) + u' ' + rules;
+    }
+    EXPECT_EQ(cells, expected[static_cast<std::size_t>(r)]) << "row " << r;
+  }
+  // The estimate: the part before the point and the rest in two boxes as wide as the column's
+  // widest ("—" has no point: one character left, nothing right; ".741" none left, four right).
+  for (int r = 2; r < 6; ++r) {
+    const QDomElement estimate = rows.item(r).firstChildElement().nextSiblingElement();
+    const QDomElement left = estimate.firstChildElement(QStringLiteral("span"));
+    const QDomElement right = left.nextSiblingElement(QStringLiteral("span"));
+    EXPECT_TRUE(left.attribute(QStringLiteral("style")).contains(u"min-width:1ch"));
+    EXPECT_TRUE(right.attribute(QStringLiteral("style")).contains(u"min-width:4ch"));
+    EXPECT_EQ(left.text() + right.text(), model.body[static_cast<std::size_t>(r - 2)][1].Rendered());
+  }
+}
+
+TEST(RichClipboard, HtmlAndTabSeparatedCells) {
+  Table table;
+  table.number = QStringLiteral("Table 1");
+  table.header.push_back({Cell::Text(QStringLiteral("Item")), Cell::Text(QStringLiteral("Interval"), 2)});
+  table.body.push_back({Cell::Text(QStringLiteral("A\t1\nx")), Cell::Bounded(-0.0512345, 2),
+                        Cell::Interval(0.725, 0.756, 3, true)});
+  table.body.push_back({Cell::Text(QStringLiteral("A2")),
+                        Cell::Number(std::numeric_limits<double>::quiet_NaN(), 2), Cell::Empty()});
+  // By hand: every digit of the double and an ASCII minus, for a spreadsheet to read as a number;
+  // a spanning heading followed by the empty field of the column it covers.
+  EXPECT_EQ(TableTabSeparated(table), u"Item\tInterval\t\nA 1 x\t-0.0512345\t[.725, .756]\nA2\t\t\n");
+  const std::unique_ptr<QMimeData> data = TableMimeData(table);
+  EXPECT_EQ(data->text(), TableTabSeparated(table));
+  ASSERT_TRUE(data->hasHtml());
+  const QDomDocument html = Parse(data->html());
+  EXPECT_EQ(html.elementsByTagName(QStringLiteral("td")).size(), 6);
+  EXPECT_TRUE(data->html().contains(TableHtml(table)));
+}
+
+} // namespace
+} // namespace alphacalc

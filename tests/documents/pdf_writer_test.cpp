@@ -1,0 +1,56 @@
+#include "documents/graphics/pdf_writer.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "fixture_document.h"
+
+namespace alphacalc {
+namespace {
+
+int Pages(const QByteArray& pdf) {
+  return static_cast<int>(
+      QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+QSizeF MediaBox(const QByteArray& pdf) {
+  const QRegularExpressionMatch box =
+      QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"))
+          .match(QString::fromLatin1(pdf));
+  return box.hasMatch() ? QSizeF(box.captured(1).toDouble(), box.captured(2).toDouble()) : QSizeF();
+}
+
+TEST(PdfWriter, PagesOfA4AndLetterWithTheFontsInside) {
+  Document document = testing_documents::FixtureDocument();
+  const QByteArray a4 = PdfBytes(document);
+  ASSERT_TRUE(a4.startsWith("%PDF-"));
+  // 210 × 297 mm and 8.5 × 11 in, in points.
+  EXPECT_NEAR(MediaBox(a4).width(), 595.28, 0.1);
+  EXPECT_NEAR(MediaBox(a4).height(), 841.89, 0.1);
+  document.pageSize = PageSize::Letter;
+  const QByteArray letter = PdfBytes(document);
+  EXPECT_NEAR(MediaBox(letter).width(), 612, 0.1);
+  EXPECT_NEAR(MediaBox(letter).height(), 792, 0.1);
+  // The fonts' programs are in the file (TrueType), one for the Latin text and one for Japanese.
+  EXPECT_GE(a4.count("/FontFile2"), 2);
+}
+
+TEST(PdfWriter, ALongTableRunsOntoMorePages) {
+  Table table;
+  table.header.push_back({Cell::Text(QStringLiteral("Item")), Cell::Italic(QStringLiteral("r"))});
+  Document document;
+  document.blocks.push_back(table);
+  const int one = Pages(PdfBytes(document));
+  EXPECT_EQ(one, 1);
+  // At 12 points single-spaced with a little padding, a row takes about 18 points; an A4 page's
+  // text is 698 points high: 120 rows take three or four pages.
+  for (int i = 0; i < 120; ++i)
+    std::get<Table>(document.blocks[0])
+        .body.push_back({Cell::Text(QStringLiteral("x%1").arg(i)), Cell::Bounded(0.5, 2)});
+  const int pages = Pages(PdfBytes(document));
+  EXPECT_GE(pages, 3);
+  EXPECT_LE(pages, 4);
+}
+
+} // namespace
+} // namespace alphacalc
