@@ -43,7 +43,8 @@ QString ApaBounded(double value, int digits) {
 }
 
 QString ApaInterval(double lower, double upper, int digits, bool bounded) {
-  return u'[' + Rendered(lower, digits, bounded) + u", " + Rendered(upper, digits, bounded) + u']';
+  return u'[' + Rendered(lower, digits, bounded) + QStringLiteral(", ") + Rendered(upper, digits, bounded) +
+         u']';
 }
 
 QString ApaChiSquare(int degreesOfFreedom, double value) {

@@ -161,6 +161,8 @@ void DocumentPart::TableCell(const Table& table, const std::vector<ColumnLayout>
   xml.writeStartElement(kW, QStringLiteral("p"));
   xml.writeStartElement(kW, QStringLiteral("pPr"));
   Element(xml, QStringLiteral("pStyle"), QStringLiteral("TableText"));
+  // A decimal tab in a table cell aligns the cell's number on its point, without a tab before it
+  // (Word's rule, which LibreOffice follows; a tab character there breaks the line in LibreOffice).
   if (aligned) {
     xml.writeStartElement(kW, QStringLiteral("tabs"));
     xml.writeEmptyElement(kW, QStringLiteral("tab"));
@@ -172,11 +174,6 @@ void DocumentPart::TableCell(const Table& table, const std::vector<ColumnLayout>
   const bool centred = inHeader || cell.kind == Cell::Kind::Interval;
   if (centred && !aligned) Element(xml, QStringLiteral("jc"), QStringLiteral("center"));
   xml.writeEndElement();
-  if (aligned) {
-    xml.writeStartElement(kW, QStringLiteral("r"));
-    xml.writeEmptyElement(kW, QStringLiteral("tab"));
-    xml.writeEndElement();
-  }
   if (cell.kind == Cell::Kind::Text) {
     Runs(cell.runs);
   } else if (cell.kind != Cell::Kind::Empty) {

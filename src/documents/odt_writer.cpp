@@ -190,7 +190,7 @@ void ContentPart::AutomaticStyles() {
   xml.writeAttribute(kFo, QStringLiteral("text-align"), QStringLiteral("center"));
   xml.writeEndElement();
   // Each table: its width, its columns' widths, and a paragraph style with the decimal tab of each
-  // aligned column.
+  // aligned column, on which a table cell's number is aligned without a tab character before it.
   std::size_t t = 0;
   for (const alphacalc::Block& block : m_document.blocks) {
     const Table* table = std::get_if<Table>(&block);
@@ -289,7 +289,6 @@ void ContentPart::Block(const Table& table) {
                            aligned   ? name + QStringLiteral(".P%1").arg(column + 1)
                            : centred ? QStringLiteral("CellCentre")
                                      : QStringLiteral("Table_20_Text"));
-        if (aligned) xml.writeEmptyElement(kText, QStringLiteral("tab"));
         if (cell.kind == Cell::Kind::Text) {
           WriteRuns(xml, cell.runs);
         } else {

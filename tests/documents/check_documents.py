@@ -186,7 +186,7 @@ def python_docx(folder):
         skip("python3-docx is not installed")
     model = expected(folder)
     document = docx.Document(os.path.join(folder, "fixture.docx"))
-    read = [[[cell.text.lstrip("\t") for cell in row.cells] for row in table.rows] for table in document.tables]
+    read = [[[cell.text for cell in row.cells] for row in table.rows] for table in document.tables]
     grids = [table["grid"] for table in model["tables"]]
     if read != grids:
         fail(f"python-docx: the tables read {read}, the model has {grids}")

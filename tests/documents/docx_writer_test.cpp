@@ -2,9 +2,11 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "dom.h"
 #include "fixture_document.h"
 #include "textio/errors.h"
 #include "zip_entries.h"
@@ -19,11 +21,7 @@ const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocess
 const QString kR = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
 QDomDocument Parse(const QByteArray& xml) {
-  QDomDocument document;
-  const QDomDocument::ParseResult parsed =
-      document.setContent(xml, QDomDocument::ParseOption::UseNamespaceProcessing);
-  EXPECT_TRUE(bool(parsed)) << parsed.errorMessage.toStdString();
-  return document;
+  return testing_documents::ParseXml(xml);
 }
 
 QList<QDomElement> Children(const QDomElement& parent, const QString& name) {
@@ -51,7 +49,7 @@ Document OneTable(const Table& table, PageSize size = PageSize::A4) {
 }
 
 QDomElement FirstTable(const ZipContents& docx) {
-  const QDomDocument body = Parse(docx.entries.at("word/document.xml"));
+  QDomDocument body = Parse(docx.entries.at("word/document.xml"));
   return body.elementsByTagNameNS(kW, QStringLiteral("tbl")).item(0).toElement();
 }
 
@@ -88,7 +86,7 @@ TEST(DocxWriter, TableRulesSpansAndHeadingRows) {
   }
 }
 
-// The text of a cell's paragraph, a tab as "\t", and its paragraph's decimal tab position (empty
+// The text of a cell's paragraph (a tab as "\t"), its paragraph's decimal tab position (empty
 // where none) and alignment.
 struct CellParagraph {
   QString text;
@@ -127,7 +125,7 @@ TEST(DocxWriter, NumbersOnOneDecimalTabPerColumnIntervalsCentred) {
     EXPECT_TRUE(ParagraphOf(cells[0]).decimalTab.isEmpty());
     for (std::size_t c = 1; c < 5; ++c) {
       const CellParagraph read = ParagraphOf(cells[static_cast<qsizetype>(c)]);
-      EXPECT_EQ(read.text, u'\t' + modelRow[c].Rendered()) << "row " << r << " column " << c;
+      EXPECT_EQ(read.text, modelRow[c].Rendered()) << "row " << r << " column " << c;
       ASSERT_FALSE(read.decimalTab.isEmpty());
       if (tabs[c].isEmpty()) tabs[c] = read.decimalTab;
       EXPECT_EQ(read.decimalTab, tabs[c]) << "row " << r << " column " << c;
@@ -143,7 +141,7 @@ TEST(DocxWriter, NumbersOnOneDecimalTabPerColumnIntervalsCentred) {
 
 TEST(DocxWriter, ItalicRunsAndTheCaption) {
   const ZipContents docx = ReadZip(DocxBytes(testing_documents::FixtureDocument()));
-  const QDomDocument body = Parse(docx.entries.at("word/document.xml"));
+  QDomDocument body = Parse(docx.entries.at("word/document.xml"));
   QStringList italic, captions;
   const QDomNodeList runs = body.elementsByTagNameNS(kW, QStringLiteral("r"));
   for (int i = 0; i < runs.size(); ++i) {
@@ -170,8 +168,8 @@ TEST(DocxWriter, PagesOfA4AndLetter) {
   for (const auto& [size, width, height] :
        std::initializer_list<std::tuple<PageSize, const char*, const char*>>{
            {PageSize::A4, "11906", "16838"}, {PageSize::Letter, "12240", "15840"}}) {
-    const QDomDocument body = Parse(ReadZip(DocxBytes(OneTable(testing_documents::CoefficientTable(), size)))
-                                        .entries.at("word/document.xml"));
+    QDomDocument body = Parse(ReadZip(DocxBytes(OneTable(testing_documents::CoefficientTable(), size)))
+                                  .entries.at("word/document.xml"));
     const QDomElement page = body.elementsByTagNameNS(kW, QStringLiteral("pgSz")).item(0).toElement();
     EXPECT_EQ(Val(page, QStringLiteral("w")), QLatin1String(width));
     EXPECT_EQ(Val(page, QStringLiteral("h")), QLatin1String(height));
@@ -211,14 +209,14 @@ TEST(DocxWriter, PicturesWithTheirSvgAndTheSameBytesEachTime) {
   EXPECT_TRUE(types.contains(u"Extension=\"png\" ContentType=\"image/png\""));
   EXPECT_TRUE(types.contains(u"Extension=\"svg\" ContentType=\"image/svg+xml\""));
   // The picture's ids lead to its two files.
-  const QDomDocument links = Parse(docx.entries.at("word/_rels/document.xml.rels"));
+  QDomDocument links = Parse(docx.entries.at("word/_rels/document.xml.rels"));
   std::map<QString, QString> targets;
   const QDomNodeList relationships = links.documentElement().childNodes();
   for (int i = 0; i < relationships.size(); ++i) {
     const QDomElement link = relationships.item(i).toElement();
     targets[link.attribute(QStringLiteral("Id"))] = link.attribute(QStringLiteral("Target"));
   }
-  const QDomDocument body = Parse(docx.entries.at("word/document.xml"));
+  QDomDocument body = Parse(docx.entries.at("word/document.xml"));
   const QDomElement blip =
       body.elementsByTagNameNS(QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main"),
                                QStringLiteral("blip"))

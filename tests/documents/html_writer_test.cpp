@@ -1,9 +1,11 @@
 #include "documents/html_writer.h"
 
 #include <QDomDocument>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include "documents/rich_clipboard.h"
+#include "dom.h"
 #include "fixture_document.h"
 
 #include <QMimeData>
@@ -11,16 +13,13 @@
 namespace alphacalc {
 namespace {
 
-QDomDocument Parse(const QString& xml) {
-  QDomDocument document;
-  const QDomDocument::ParseResult parsed = document.setContent(xml);
-  EXPECT_TRUE(bool(parsed)) << parsed.errorMessage.toStdString() << " line " << parsed.errorLine;
-  return document;
+QDomDocument Parse(const QByteArray& xml) {
+  return testing_documents::ParseXml(xml, false);
 }
 
 TEST(HtmlWriter, TheWholePageIsWellFormedWithItsLanguage) {
   const Document document = testing_documents::FixtureDocument();
-  const QDomDocument page = Parse(QString::fromUtf8(HtmlBytes(document)));
+  QDomDocument page = Parse(HtmlBytes(document));
   EXPECT_EQ(page.documentElement().attribute(QStringLiteral("lang")), u"en");
   EXPECT_EQ(page.elementsByTagName(QStringLiteral("table")).size(), 3);
   EXPECT_EQ(page.elementsByTagName(QStringLiteral("title")).item(0).toElement().text(),
@@ -29,7 +28,8 @@ TEST(HtmlWriter, TheWholePageIsWellFormedWithItsLanguage) {
 
 TEST(HtmlWriter, TableRulesSpansAndPointsInLine) {
   const Table model = testing_documents::CoefficientTable();
-  const QDomDocument fragment = Parse(QStringLiteral("<div>") + TableHtml(model) + QStringLiteral("</div>"));
+  QDomDocument fragment =
+      Parse((QStringLiteral("<div>") + TableHtml(model) + QStringLiteral("</div>")).toUtf8());
   const QDomNodeList rows = fragment.elementsByTagName(QStringLiteral("tr"));
   ASSERT_EQ(rows.size(), 6);
   const std::vector<QStringList> expected = {{"2 t", "2 tb"},          {"1 b", "1 b", "1 b", "1 b"},
@@ -74,7 +74,7 @@ TEST(RichClipboard, HtmlAndTabSeparatedCells) {
   const std::unique_ptr<QMimeData> data = TableMimeData(table);
   EXPECT_EQ(data->text(), TableTabSeparated(table));
   ASSERT_TRUE(data->hasHtml());
-  const QDomDocument html = Parse(data->html());
+  QDomDocument html = Parse(data->html().toUtf8());
   EXPECT_EQ(html.elementsByTagName(QStringLiteral("td")).size(), 6);
   EXPECT_TRUE(data->html().contains(TableHtml(table)));
 }

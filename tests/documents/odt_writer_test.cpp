@@ -1,8 +1,10 @@
 #include "documents/odt_writer.h"
 
 #include <QDomDocument>
+#include <QStringList>
 #include <gtest/gtest.h>
 
+#include "dom.h"
 #include "fixture_document.h"
 #include "zip_entries.h"
 
@@ -19,11 +21,7 @@ const QString kFo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo
 const QString kManifest = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
 
 QDomDocument Parse(const QByteArray& xml) {
-  QDomDocument document;
-  const QDomDocument::ParseResult parsed =
-      document.setContent(xml, QDomDocument::ParseOption::UseNamespaceProcessing);
-  EXPECT_TRUE(bool(parsed)) << parsed.errorMessage.toStdString();
-  return document;
+  return testing_documents::ParseXml(xml);
 }
 
 Document WithFigure() {
@@ -45,7 +43,7 @@ TEST(OdtWriter, PackageAsOpenDocumentAsksIt) {
   EXPECT_EQ(odt.order.front(), "mimetype");
   EXPECT_EQ(odt.methods.front(), ZIP_CM_STORE);
   // The manifest lists every other entry, with its type.
-  const QDomDocument manifest = Parse(odt.entries.at("META-INF/manifest.xml"));
+  QDomDocument manifest = Parse(odt.entries.at("META-INF/manifest.xml"));
   std::map<QString, QString> listed;
   const QDomNodeList files = manifest.elementsByTagNameNS(kManifest, QStringLiteral("file-entry"));
   for (int i = 0; i < files.size(); ++i) {
@@ -64,7 +62,7 @@ TEST(OdtWriter, PackageAsOpenDocumentAsksIt) {
 }
 
 // The style of each automatic style by name, for the cells' borders and the paragraphs' tabs.
-std::map<QString, QDomElement> StylesByName(const QDomDocument& content) {
+std::map<QString, QDomElement> StylesByName(QDomDocument content) {
   std::map<QString, QDomElement> styles;
   const QDomNodeList all = content.elementsByTagNameNS(kStyle, QStringLiteral("style"));
   for (int i = 0; i < all.size(); ++i)
@@ -75,11 +73,11 @@ std::map<QString, QDomElement> StylesByName(const QDomDocument& content) {
 TEST(OdtWriter, TableRulesSpansAndDecimalTabs) {
   Document document;
   document.blocks.push_back(testing_documents::CoefficientTable());
-  const QDomDocument content = Parse(ReadZip(OdtBytes(document)).entries.at("content.xml"));
+  QDomDocument content = Parse(ReadZip(OdtBytes(document)).entries.at("content.xml"));
   const std::map<QString, QDomElement> styles = StylesByName(content);
   const QDomElement table = content.elementsByTagNameNS(kTable, QStringLiteral("table")).item(0).toElement();
   EXPECT_EQ(table.elementsByTagNameNS(kTable, QStringLiteral("table-column")).size(), 4);
-  EXPECT_EQ(table.firstChildElement(QStringLiteral("table-header-rows"))
+  EXPECT_EQ(table.firstChildElement(QStringLiteral("table-header-rows"), kTable)
                 .elementsByTagNameNS(kTable, QStringLiteral("table-row"))
                 .size(),
             2);
@@ -102,16 +100,16 @@ TEST(OdtWriter, TableRulesSpansAndDecimalTabs) {
         continue;
       }
       const QDomElement properties = styles.at(cell.attributeNS(kTable, QStringLiteral("style-name")))
-                                         .firstChildElement(QStringLiteral("style:table-cell-properties"));
+                                         .firstChildElement(QStringLiteral("table-cell-properties"), kStyle);
       QString rules;
       if (properties.attributeNS(kFo, QStringLiteral("border-top")) != u"none") rules += u't';
       if (properties.attributeNS(kFo, QStringLiteral("border-bottom")) != u"none") rules += u'b';
       cells << cell.attributeNS(kTable, QStringLiteral("number-columns-spanned"), QStringLiteral("1")) +
                    u' ' + rules;
-      // The estimate's column: a tab, then the value, in a paragraph with a tab on the point.
+      // The estimate's column: the value alone in a paragraph with a tab on the point.
       if (r >= 2 && cells.size() == 2) {
         const QDomElement paragraph = cell.firstChildElement();
-        EXPECT_EQ(paragraph.firstChildElement().localName(), u"tab");
+        EXPECT_TRUE(paragraph.firstChildElement().isNull());
         const QDomElement stop = styles.at(paragraph.attributeNS(kText, QStringLiteral("style-name")))
                                      .elementsByTagNameNS(kStyle, QStringLiteral("tab-stop"))
                                      .item(0)
@@ -133,7 +131,7 @@ TEST(OdtWriter, BlanksKeptAndItalicSpans) {
   Document document;
   document.blocks.push_back(
       Paragraph{{{QStringLiteral(" two  blanks"), false, false}, {QStringLiteral("M"), true, false}}});
-  const QDomDocument content = Parse(ReadZip(OdtBytes(document)).entries.at("content.xml"));
+  QDomDocument content = Parse(ReadZip(OdtBytes(document)).entries.at("content.xml"));
   const QDomElement paragraph = content.elementsByTagNameNS(kText, QStringLiteral("p")).item(0).toElement();
   // ODF collapses blanks: the leading one and the second of two are <text:s/>.
   QString read;
@@ -146,7 +144,7 @@ TEST(OdtWriter, BlanksKeptAndItalicSpans) {
       read += u'<' + node.toElement().text() + u'>';
   }
   EXPECT_EQ(read, u"_two _blanks<M>");
-  const QDomElement span = paragraph.firstChildElement(QStringLiteral("text:span"));
+  const QDomElement span = paragraph.firstChildElement(QStringLiteral("span"), kText);
   const QDomElement italic = StylesByName(content).at(span.attributeNS(kText, QStringLiteral("style-name")));
   EXPECT_EQ(italic.firstChildElement().attributeNS(kFo, QStringLiteral("font-style")), u"italic");
 }

@@ -24,9 +24,9 @@ TEST(PdfWriter, PagesOfA4AndLetterWithTheFontsInside) {
   Document document = testing_documents::FixtureDocument();
   const QByteArray a4 = PdfBytes(document);
   ASSERT_TRUE(a4.startsWith("%PDF-"));
-  // 210 × 297 mm and 8.5 × 11 in, in points.
-  EXPECT_NEAR(MediaBox(a4).width(), 595.28, 0.1);
-  EXPECT_NEAR(MediaBox(a4).height(), 841.89, 0.1);
+  // 210 × 297 mm and 8.5 × 11 in, in points (Qt takes A4 as 595 × 842 whole points).
+  EXPECT_NEAR(MediaBox(a4).width(), 595.28, 0.5);
+  EXPECT_NEAR(MediaBox(a4).height(), 841.89, 0.5);
   document.pageSize = PageSize::Letter;
   const QByteArray letter = PdfBytes(document);
   EXPECT_NEAR(MediaBox(letter).width(), 612, 0.1);

@@ -17,6 +17,17 @@ namespace {
 
 constexpr QSize kSize(200, 120);
 
+// The texts of an SVG's text elements, one after the other.
+QString SvgText(const QByteArray& svg) {
+  QDomDocument document;
+  EXPECT_TRUE(document.setContent(svg));
+  QString text;
+  const QDomNodeList texts = document.elementsByTagName(QStringLiteral("text"));
+  for (int i = 0; i < texts.size(); ++i)
+    text += texts.item(i).toElement().text();
+  return text;
+}
+
 // A red block at the top left quarter and a word at the bottom.
 void Paint(QPainter& painter) {
   painter.fillRect(QRect(0, 0, 100, 60), QColor(255, 0, 0));
@@ -45,16 +56,12 @@ TEST(PictureExport, PngAtTwiceThePixelsOnWhite) {
 TEST(PictureExport, SvgKeepsShapesAndTextAsSuch) {
   const QByteArray svg = PictureBytes(PictureFormat::Svg, kSize, Paint);
   QDomDocument document;
-  ASSERT_TRUE(bool(document.setContent(svg)));
+  ASSERT_TRUE(document.setContent(svg));
   const QDomElement root = document.documentElement();
   EXPECT_EQ(root.tagName(), u"svg");
   EXPECT_EQ(root.attribute(QStringLiteral("viewBox")), u"0 0 200 120");
-  // The text is text, not outlines or pixels.
-  bool found = false;
-  const QDomNodeList texts = document.elementsByTagName(QStringLiteral("text"));
-  for (int i = 0; i < texts.size(); ++i)
-    found = found || texts.item(i).toElement().text().contains(u"alpha 項目");
-  EXPECT_TRUE(found) << svg.toStdString();
+  // The text is text, not outlines or pixels (one element for each run of one font).
+  EXPECT_TRUE(SvgText(svg).contains(u"alpha 項目")) << svg.toStdString();
   EXPECT_EQ(document.elementsByTagName(QStringLiteral("image")).size(), 0);
 }
 
@@ -112,7 +119,7 @@ TEST(WidgetPicture, AWidgetSavedInEachFormat) {
       EXPECT_EQ(image.pixelColor(80, 80), QColor(0, 0, 255));
       EXPECT_EQ(image.pixelColor(10, 160), QColor(Qt::white));
     } else if (format == PictureFormat::Svg) {
-      EXPECT_TRUE(QString::fromUtf8(bytes).contains(u"ω without A1"));
+      EXPECT_TRUE(SvgText(bytes).contains(u"ω without A1"));
       EXPECT_TRUE(bytes.contains("#0000ff"));
     } else {
       EXPECT_TRUE(bytes.startsWith("%PDF-"));

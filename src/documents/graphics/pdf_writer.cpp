@@ -212,7 +212,8 @@ void PdfLayout::Draw(const Table& table) {
   }
   double total = 0, texts = 0;
   for (Column& column : columns) {
-    column.width = std::max(column.width, column.left + column.right) + 2 * padding;
+    // A point to spare, so that the longest text is not broken for a rounding of its width.
+    column.width = std::max(column.width, column.left + column.right) + 2 * padding + m_point;
     total += column.width;
     if (!column.aligned) texts += column.width;
   }
