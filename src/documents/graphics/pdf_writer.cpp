@@ -81,7 +81,7 @@ class PdfLayout {
     laid.layout = std::make_unique<QTextLayout>(text, font, &m_writer);
     laid.layout->setFormats(formats);
     QTextOption option(alignment);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(QTextOption::WordWrap);
     laid.layout->setTextOption(option);
     laid.layout->beginLayout();
     double y = 0;
