@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "documents/graphics/picture_export.h"
+#include "fixture_chart.h"
 #include "fixture_document.h"
 
 namespace alphacalc {
@@ -50,6 +52,23 @@ TEST(PdfWriter, ALongTableRunsOntoMorePages) {
   const int pages = Pages(PdfBytes(document));
   EXPECT_GE(pages, 3);
   EXPECT_LE(pages, 4);
+}
+
+TEST(PdfWriter, AFigureDrawnFromItsSvgAsVectors) {
+  const Figure chart = FigureOf(testing_documents::kChartSize, testing_documents::PaintChart);
+  const auto pdfOf = [](const Figure& figure) {
+    Document document;
+    document.blocks.push_back(figure);
+    return PdfBytes(document);
+  };
+  Figure svgOnly = chart, pngOnly = chart;
+  svgOnly.png.clear();
+  pngOnly.svg.clear();
+  // From the SVG: no picture of pixels in the page (Qt SVG's renderer draws the labels as
+  // outlines).
+  EXPECT_FALSE(pdfOf(svgOnly).contains("/Subtype /Image"));
+  // Without an SVG, the PNG.
+  EXPECT_TRUE(pdfOf(pngOnly).contains("/Subtype /Image"));
 }
 
 } // namespace
