@@ -1,9 +1,15 @@
 #include "documents/graphics/pdf_writer.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "documents/docx_writer.h"
+#include "documents/graphics/document_formats.h"
 #include "documents/graphics/picture_export.h"
+#include "documents/html_writer.h"
+#include "documents/odt_writer.h"
 #include "fixture_chart.h"
 #include "fixture_document.h"
 
@@ -69,6 +75,29 @@ TEST(PdfWriter, AFigureDrawnFromItsSvgAsVectors) {
   EXPECT_FALSE(pdfOf(svgOnly).contains("/Subtype /Image"));
   // Without an SVG, the PNG.
   EXPECT_TRUE(pdfOf(pngOnly).contains("/Subtype /Image"));
+}
+
+TEST(DocumentFormats, ByTheNamesEndingEachWrittenAsItsWriterWritesIt) {
+  EXPECT_EQ(DocumentFormatOf(QStringLiteral("paper.docx")), DocumentFormat::Docx);
+  EXPECT_EQ(DocumentFormatOf(QStringLiteral("paper.ODT")), DocumentFormat::Odt);
+  EXPECT_EQ(DocumentFormatOf(QStringLiteral("paper.htm")), DocumentFormat::Html);
+  EXPECT_EQ(DocumentFormatOf(QStringLiteral("paper.html")), DocumentFormat::Html);
+  EXPECT_EQ(DocumentFormatOf(QStringLiteral("paper.pdf")), DocumentFormat::Pdf);
+  EXPECT_EQ(DocumentFormatOf(QStringLiteral("paper.doc")), std::nullopt);
+  EXPECT_EQ(DocumentFormatOf(QStringLiteral("paper.docx.txt")), std::nullopt);
+  const Document document = testing_documents::FixtureDocument();
+  QTemporaryDir folder;
+  const auto written = [&](DocumentFormat format) {
+    const QString path = folder.filePath(QStringLiteral("paper"));
+    WriteDocument(document, path, format);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  };
+  EXPECT_EQ(written(DocumentFormat::Docx), DocxBytes(document));
+  EXPECT_EQ(written(DocumentFormat::Odt), OdtBytes(document));
+  EXPECT_EQ(written(DocumentFormat::Html), HtmlBytes(document));
+  EXPECT_TRUE(written(DocumentFormat::Pdf).startsWith("%PDF-"));
 }
 
 } // namespace
