@@ -1,9 +1,6 @@
 #include "documents/html_writer.h"
 
-#include <algorithm>
-
 #include "documents/document_file.h"
-#include "documents/table_layout.h"
 
 namespace alphacalc {
 
@@ -31,70 +28,42 @@ QString RunsHtml(const Runs& runs) {
 QString Caption(const QString& number, const Runs& title) {
   QString html;
   if (!number.isEmpty())
-    html += QStringLiteral("<p style=\"text-indent:0;margin:12pt 0 0 0\"><b>") + Escaped(number) +
-            QStringLiteral("</b></p>\n");
+    html +=
+        QStringLiteral("<p style=\"margin:12pt 0 0 0\"><b>") + Escaped(number) + QStringLiteral("</b></p>\n");
   if (!title.empty())
-    html += QStringLiteral("<p style=\"text-indent:0;margin:0\"><i>") + RunsHtml(title) +
-            QStringLiteral("</i></p>\n");
+    html += QStringLiteral("<p style=\"margin:0\"><i>") + RunsHtml(title) + QStringLiteral("</i></p>\n");
   return html;
 }
 
 QString Notes(const std::vector<Paragraph>& notes) {
   QString html;
   for (const Paragraph& note : notes)
-    html += QStringLiteral("<p style=\"text-indent:0;margin:0\">") + RunsHtml(note.runs) +
-            QStringLiteral("</p>\n");
+    html += QStringLiteral("<p style=\"margin:0\">") + RunsHtml(note.runs) + QStringLiteral("</p>\n");
   return html;
 }
 
-// The widths, in digits, of the longest texts left and right of the decimal point in each column.
-struct DecimalWidths {
-  std::vector<qsizetype> left;
-  std::vector<qsizetype> right;
-};
-
-DecimalWidths WidthsOf(const Table& table) {
-  const auto count = static_cast<std::size_t>(table.ColumnCount());
-  DecimalWidths widths{std::vector<qsizetype>(count, 0), std::vector<qsizetype>(count, 0)};
-  for (const Row& row : table.body) {
-    const std::vector<int> at = CellColumns(row);
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      if (!row[i].IsAligned() || row[i].span > 1) continue;
-      const DecimalParts parts = SplitAtDecimalPoint(row[i].Rendered());
-      const auto c = static_cast<std::size_t>(at[i]);
-      widths.left[c] = std::max(widths.left[c], parts.left.size());
-      widths.right[c] = std::max(widths.right[c], parts.right.size());
-    }
-  }
-  return widths;
-}
-
-QString CellHtml(const Table& table, const DecimalWidths& widths, bool inHeader, int rowIndex,
-                 const Cell& cell, int column) {
+QString CellHtml(const Table& table, bool inHeader, int rowIndex, const Cell& cell) {
   const CellRules rules = table.RulesOf(inHeader, rowIndex, cell);
   const bool aligned = cell.IsAligned() && cell.span <= 1;
-  const bool centred = inHeader || aligned || cell.kind == Cell::Kind::Interval;
-  QString style = QStringLiteral("padding:1pt 6pt;vertical-align:bottom;font-weight:normal;text-align:%1")
-                      .arg(centred ? u"center" : u"left");
+  const bool centred = inHeader || cell.kind == Cell::Kind::Interval;
+  // A number to the right: the numbers of a column, which have the same decimals, stand on their
+  // points in a browser and in a word processor taking a paste alike (a box for each side of the
+  // point would align any numbers in a browser, but a word processor drops the boxes' widths).
+  const QString alignment = centred   ? QStringLiteral("center")
+                            : aligned ? QStringLiteral("right")
+                                      : QStringLiteral("left");
+  QString style =
+      QStringLiteral("padding:1pt 6pt;line-height:1.3;vertical-align:bottom;font-weight:normal;text-align:") +
+      alignment;
   if (rules.top) style += QStringLiteral(";border-top:") + kRule;
   if (rules.bottom) style += QStringLiteral(";border-bottom:") + kRule;
   if (aligned) style += QStringLiteral(";white-space:nowrap");
   const QString tag = inHeader ? QStringLiteral("th") : QStringLiteral("td");
   QString html = u'<' + tag;
   if (cell.span > 1) html += QStringLiteral(" colspan=\"%1\"").arg(cell.span);
-  html += QStringLiteral(" style=\"") + style + QStringLiteral("\">");
-  if (aligned) {
-    // The part left of the point right-aligned, the rest left-aligned, each as wide as the column's
-    // widest: the points fall in one line.
-    const DecimalParts parts = SplitAtDecimalPoint(cell.Rendered());
-    const auto c = static_cast<std::size_t>(column);
-    html += QStringLiteral("<span style=\"display:inline-block;text-align:right;min-width:%1ch\">%2</span>"
-                           "<span style=\"display:inline-block;text-align:left;min-width:%3ch\">%4</span>")
-                .arg(widths.left[c])
-                .arg(Escaped(parts.left))
-                .arg(widths.right[c])
-                .arg(Escaped(parts.right));
-  } else if (cell.kind == Cell::Kind::Text) {
+  html +=
+      QStringLiteral(" align=\"") + alignment + QStringLiteral("\" style=\"") + style + QStringLiteral("\">");
+  if (cell.kind == Cell::Kind::Text) {
     html += RunsHtml(cell.runs);
   } else {
     html += Escaped(cell.Rendered());
@@ -106,13 +75,15 @@ QString FigureHtml(const Figure& figure) {
   QString html = Caption(figure.number, figure.title);
   const bool svg = !figure.svg.isEmpty();
   const QByteArray& bytes = svg ? figure.svg : figure.png;
-  html += QStringLiteral(
-              "<p style=\"text-indent:0;margin:0\"><img style=\"max-width:100%;width:%1pt;height:auto\" "
-              "alt=\"%2\" src=\"data:%3;base64,%4\" /></p>\n")
-              .arg(figure.size.width(), 0, 'f', 1)
-              .arg(figure.description.toHtmlEscaped())
-              .arg(svg ? u"image/svg+xml" : u"image/png")
-              .arg(QString::fromLatin1(bytes.toBase64()));
+  // The size in CSS pixels (96 to the inch) as attributes too, for the programs that read no style.
+  const auto pixels = [](double points) { return QString::number(qRound(points * 96 / 72)); };
+  html +=
+      QStringLiteral(
+          "<p style=\"margin:0\"><img width=\"%1\" height=\"%2\" style=\"max-width:100%;height:auto\" "
+          "alt=\"%3\" src=\"data:%4;base64,%5\" /></p>\n")
+          .arg(pixels(figure.size.width()), pixels(figure.size.height()), figure.description.toHtmlEscaped(),
+               svg ? QStringLiteral("image/svg+xml") : QStringLiteral("image/png"),
+               QString::fromLatin1(bytes.toBase64()));
   return html + Notes(figure.notes);
 }
 
@@ -120,7 +91,6 @@ QString FigureHtml(const Figure& figure) {
 
 QString TableHtml(const Table& table) {
   QString html = Caption(table.number, table.title);
-  const DecimalWidths widths = WidthsOf(table);
   html += QStringLiteral("<table style=\"border-collapse:collapse;border-spacing:0;line-height:1.3;"
                          "font-variant-numeric:tabular-nums\">\n");
   for (const bool inHeader : {true, false}) {
@@ -129,9 +99,8 @@ QString TableHtml(const Table& table) {
     html += inHeader ? QStringLiteral("<thead>\n") : QStringLiteral("<tbody>\n");
     for (std::size_t r = 0; r < rows.size(); ++r) {
       html += QStringLiteral("<tr>");
-      const std::vector<int> at = CellColumns(rows[r]);
       for (std::size_t i = 0; i < rows[r].size(); ++i)
-        html += CellHtml(table, widths, inHeader, static_cast<int>(r), rows[r][i], at[i]);
+        html += CellHtml(table, inHeader, static_cast<int>(r), rows[r][i]);
       html += QStringLiteral("</tr>\n");
     }
     html += inHeader ? QStringLiteral("</thead>\n") : QStringLiteral("</tbody>\n");
@@ -150,8 +119,8 @@ QByteArray HtmlBytes(const Document& document) {
           "</title>\n<style>\n"
           "@page { size: %1; margin: 1in; }\n"
           "body { font-family: 'Times New Roman', 'Liberation Serif', 'MS Mincho', 'IPAMincho', serif; "
-          "font-size: 12pt; line-height: 2; max-width: 6.5in; margin: 1in auto; }\n"
-          "p { text-indent: 0.5in; margin: 0; }\n"
+          "font-size: 12pt; line-height: 2; max-width: 6.5in; margin: 0 auto; }\n"
+          "p { margin: 0; }\n"
           "h1, h2 { font-size: 12pt; margin: 12pt 0 0 0; }\n"
           "h1 { text-align: center; }\n"
           "</style>\n</head>\n<body>\n")
@@ -164,7 +133,8 @@ QByteArray HtmlBytes(const Document& document) {
       html +=
           u'<' + tag + u'>' + RunsHtml(heading->runs) + QStringLiteral("</") + tag + QStringLiteral(">\n");
     } else if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
-      html += QStringLiteral("<p>") + RunsHtml(paragraph->runs) + QStringLiteral("</p>\n");
+      html += QStringLiteral("<p style=\"text-indent:0.5in\">") + RunsHtml(paragraph->runs) +
+              QStringLiteral("</p>\n");
     } else if (const auto* table = std::get_if<Table>(&block)) {
       html += TableHtml(*table);
     } else {

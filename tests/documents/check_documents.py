@@ -66,6 +66,11 @@ def check_text(text, model, what):
         if squeezed(paragraph) not in whole:
             fail(f"{what}: the paragraph {paragraph!r} is not in its text")
     lines = [squeezed(line) for line in text.splitlines()]
+    # A number without its leading zero (".968") is never broken after its point.
+    written = [line for line in lines if line]
+    for line, after in zip(written, written[1:]):
+        if line.endswith(".") and not line[-2:-1].isdigit() and after[:1].isdigit():
+            fail(f"{what}: a number broken after its point: {line!r} / {after!r}")
     for table in model["tables"]:
         header_rows = table["header"]
         for row in table["grid"]:

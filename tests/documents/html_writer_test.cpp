@@ -48,15 +48,22 @@ TEST(HtmlWriter, TableRulesSpansAndPointsInLine) {
     }
     EXPECT_EQ(cells, expected[static_cast<std::size_t>(r)]) << "row " << r;
   }
-  // The estimate: the part before the point and the rest in two boxes as wide as the column's
-  // widest ("—" has no point: one character left, nothing right; ".741" none left, four right).
+  // The estimates to the right, the intervals centred, the texts and the empty cells to the left.
+  const std::vector<QStringList> alignment = {{"left", "right", "center", "center"},
+                                              {"left", "right", "center", "center"},
+                                              {"left", "right", "left", "center"},
+                                              {"left", "right", "left", "left"}};
   for (int r = 2; r < 6; ++r) {
-    const QDomElement estimate = rows.item(r).firstChildElement().nextSiblingElement();
-    const QDomElement left = estimate.firstChildElement(QStringLiteral("span"));
-    const QDomElement right = left.nextSiblingElement(QStringLiteral("span"));
-    EXPECT_TRUE(left.attribute(QStringLiteral("style")).contains(u"min-width:1ch"));
-    EXPECT_TRUE(right.attribute(QStringLiteral("style")).contains(u"min-width:4ch"));
-    EXPECT_EQ(left.text() + right.text(), model.body[static_cast<std::size_t>(r - 2)][1].Rendered());
+    QStringList alignments;
+    for (QDomElement cell = rows.item(r).firstChildElement(); !cell.isNull();
+         cell = cell.nextSiblingElement()) {
+      alignments << cell.attribute(QStringLiteral("align"));
+      EXPECT_TRUE(cell.attribute(QStringLiteral("style"))
+                      .contains(QStringLiteral("text-align:") + alignments.back()));
+    }
+    EXPECT_EQ(alignments, alignment[static_cast<std::size_t>(r - 2)]) << "row " << r;
+    EXPECT_EQ(rows.item(r).firstChildElement().nextSiblingElement().text(),
+              model.body[static_cast<std::size_t>(r - 2)][1].Rendered());
   }
 }
 

@@ -31,6 +31,19 @@ QFont BodyFont() {
   return font;
 }
 
+// The text with a word joiner (U+2060, drawn as nothing) after each point that digits follow: Qt's
+// line breaking, by the older rules of Unicode, may break a number without its leading zero
+// (".968") after its point.
+QString Unbroken(const QString& text) {
+  QString joined;
+  joined.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    joined += text[i];
+    if (text[i] == u'.' && i + 1 < text.size() && text[i + 1].isDigit()) joined += QChar(0x2060);
+  }
+  return joined;
+}
+
 struct LaidOut {
   std::unique_ptr<QTextLayout> layout;
   double height = 0;
@@ -67,15 +80,16 @@ class PdfLayout {
     QString text;
     QList<QTextLayout::FormatRange> formats;
     for (const Run& run : runs) {
+      const QString piece = Unbroken(run.text);
       if (run.italic || run.bold) {
         QTextLayout::FormatRange range;
         range.start = static_cast<int>(text.size());
-        range.length = static_cast<int>(run.text.size());
+        range.length = static_cast<int>(piece.size());
         if (run.italic) range.format.setFontItalic(true);
         if (run.bold) range.format.setFontWeight(QFont::Bold);
         formats.append(range);
       }
-      text += run.text;
+      text += piece;
     }
     text.replace(u'\n', QChar::LineSeparator);
     laid.layout = std::make_unique<QTextLayout>(text, font, &m_writer);
