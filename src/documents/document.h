@@ -37,7 +37,8 @@ struct Heading {
 // One cell of a table. A number is rendered by the APA's rules (apa_numbers.h): a minus sign, the
 // digits given, no leading zero for a value that cannot exceed 1 in size, an interval in brackets;
 // a value that is not a number (an undefined figure) is an em dash. Numbers and values are aligned
-// on the decimal point in their column, intervals centred, texts to the left.
+// on the decimal point in their column (in HTML to the right, which aligns the points of a column
+// whose numbers have the same decimals), intervals centred, texts to the left.
 struct Cell {
   enum class Kind { Empty, Text, Number, Bounded, Interval };
 
