@@ -1,14 +1,18 @@
 #include "documents/graphics/picture_export.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "documents/rich_clipboard.h"
 #include "documents/window/widget_picture.h"
 #include "support/screenshots.h"
 
@@ -127,6 +131,18 @@ TEST(WidgetPicture, AWidgetSavedInEachFormat) {
   }
   const Figure figure = WidgetFigure(widget);
   EXPECT_EQ(figure.size, QSizeF(195, 67.5));
+}
+
+TEST(WidgetPicture, ATableCopiedAsHtmlAndTabSeparatedText) {
+  Table table;
+  table.header.push_back({Cell::Text(QStringLiteral("Item")), Cell::Italic(QStringLiteral("r"))});
+  table.body.push_back({Cell::Text(QStringLiteral("A1")), Cell::Bounded(0.5, 2)});
+  CopyTableToClipboard(table);
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->text(), TableTabSeparated(table));
+  EXPECT_TRUE(data->html().contains(u"<i>r</i>"));
+  EXPECT_TRUE(data->html().contains(u">.50</td>"));
 }
 
 } // namespace
