@@ -21,15 +21,17 @@ void RequireFinite(const std::optional<double>& value, const char* what) {
 }
 
 void CheckLambdas(const GuttmanLambdas& l) {
-  for (const std::optional<double>* v : {&l.lambda1, &l.lambda2, &l.lambda3, &l.lambda4, &l.lambda5, &l.lambda6, &l.glb})
+  for (const std::optional<double>* v :
+       {&l.lambda1, &l.lambda2, &l.lambda3, &l.lambda4, &l.lambda5, &l.lambda6, &l.glb})
     RequireFinite(*v, "a lambda that is not finite");
 }
 
 void CheckReliability(const ReliabilityAnalysis& r) {
   CheckLambdas(r.raw);
   CheckLambdas(r.standardized);
-  for (const std::optional<double>* v : {&r.omega.total, &r.omega.lower, &r.omega.upper, &r.alphaInterval.lower,
-                                         &r.alphaInterval.upper, &r.alphaInterval.ase})
+  for (const std::optional<double>* v :
+       {&r.omega.total, &r.omega.lower, &r.omega.upper, &r.alphaInterval.lower, &r.alphaInterval.upper,
+        &r.alphaInterval.ase})
     RequireFinite(*v, "omega or alpha's interval not finite");
   for (const ItemReliability& item : r.items)
     for (const std::optional<double>* v :
@@ -56,21 +58,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireFinite(m.totalMean, "the total's mean not finite");
   RequireFinite(m.totalSd, "the total's SD not finite");
   for (const PairwiseItem& item : pairwise.items)
-    for (const std::optional<double>* v : {&item.mean, &item.sd, &item.rawR, &item.stdR, &item.rCor, &item.rDrop,
-                                           &item.alphaIfDeleted, &item.stdAlphaIfDeleted})
+    for (const std::optional<double>* v : {&item.mean, &item.sd, &item.rawR, &item.stdR, &item.rCor,
+                                           &item.rDrop, &item.alphaIfDeleted, &item.stdAlphaIfDeleted})
       RequireFinite(*v, "an item statistic not finite");
   CheckReliability(pairwise.reliability);
   fuzz::Require(m.gaps.empty() || pairwise.notes.size() >= m.gaps.size(), "a gap without its note");
   fuzz::Require(m.gaps.empty() || !pairwise.reliability.raw.lambda3, "alpha from a matrix with a gap");
   for (int p = 0; p < k; ++p)
     for (int q = 0; q < k; ++q)
-      fuzz::Require(m.pairs(p, q) == m.pairs(q, p) && m.pairs(p, q) <= m.pairs(p, p), "pair counts inconsistent");
+      fuzz::Require(m.pairs(p, q) == m.pairs(q, p) && m.pairs(p, q) <= m.pairs(p, p),
+                    "pair counts inconsistent");
 
   const FimlAnalysis fiml = AnalyseFiml(answers, {});
   CheckReliability(fiml.reliability);
-  for (const std::optional<double>* v : {&fiml.omega.total, &fiml.omega.standardError, &fiml.omega.lower,
-                                         &fiml.omega.upper})
+  for (const std::optional<double>* v :
+       {&fiml.omega.total, &fiml.omega.standardError, &fiml.omega.lower, &fiml.omega.upper})
     RequireFinite(*v, "the FIML omega not finite");
-  fuzz::Require(!fiml.saturated.converged || fiml.saturated.covariance.allFinite(), "EM estimates not finite");
+  fuzz::Require(!fiml.saturated.converged || fiml.saturated.covariance.allFinite(),
+                "EM estimates not finite");
   return 0;
 }

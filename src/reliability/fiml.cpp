@@ -656,6 +656,12 @@ FimlAnalysis AnalyseFiml(const AnswerMatrix& answers, const FimlOptions& options
   omega.lower = result.omega.lower;
   omega.upper = result.omega.upper;
   omega.standardError = result.omega.standardError;
+  if (k < 3)
+    omega.note = Note(NoteCode::OmegaFewerThanThreeItems);
+  else if (!result.omega.converged)
+    omega.note = Note(NoteCode::OmegaNotConverged);
+  else if (result.omega.heywood)
+    omega.note = Note(NoteCode::OmegaHeywood);
   return result;
 }
 

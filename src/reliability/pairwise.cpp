@@ -309,6 +309,7 @@ PairwiseAnalysis AnalysePairwise(const AnswerMatrix& answers, const PairwiseOpti
     }
     result.reliability.omega = OmegaFit{};
     result.reliability.omega.level = options.level;
+    result.reliability.omega.note = Note(NoteCode::OmegaNotPositiveDefinite);
   }
   ItemStatistics(c, result.items);
   for (int j = 0; j < k; ++j)

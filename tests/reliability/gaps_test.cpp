@@ -156,6 +156,7 @@ TEST_P(GapsAgainstReferences, PairwiseAsPsych) {
     EXPECT_FALSE(r.raw.glb);
     EXPECT_FALSE(r.standardized.lambda6);
     EXPECT_FALSE(r.omega.total);
+    EXPECT_EQ(r.omega.note, Note(NoteCode::OmegaNotPositiveDefinite));
     EXPECT_TRUE(r.raw.lambda2);
   }
   ExpectEach(
