@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "base/thread_count.h"
 #include "platform/form.h"
 #include "textio/code_page.h"
 
@@ -34,6 +35,8 @@ class Application : public QObject {
   static QString Title() { return QStringLiteral("alphacalc"); }
 
   const TextSettings& Settings() const { return m_settings; }
+  // The threads of the parallel parts the windows run (base/thread_count.h): one per core.
+  int Threads() const { return m_threads; }
 
   // Takes ownership (also when it throws, having deleted the form); the first form becomes the main
   // window.
@@ -57,6 +60,7 @@ class Application : public QObject {
 
  private:
   TextSettings m_settings;
+  int m_threads = MachineThreads();
   std::unique_ptr<QTranslator> m_qtTranslations;
   std::vector<QPointer<TForm>> m_forms;
   QPointer<TForm> m_mainForm;

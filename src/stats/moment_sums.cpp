@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "base/thread_count.h"
 #include "stats/deviation_tiles.h"
 #include "stats/run_parts.h"
 
@@ -29,18 +28,9 @@ struct TileBuffers {
   std::vector<long double> values;
 };
 
-// Work that makes another thread worth its start: this many additions at least.
-constexpr std::size_t kAdditionsPerThread = std::size_t{1} << 22;
-
-// The parts the work is shared in: as asked (threads > 0), or as many as the process's thread
-// setting allows and the work warrants (0); never more than its units.
-std::size_t PartsFor(int threads, std::size_t additions, std::size_t units) {
-  std::size_t parts = static_cast<std::size_t>(threads);
-  if (threads <= 0) {
-    const auto cores = static_cast<std::size_t>(ThreadCount());
-    parts = std::min(cores, std::max<std::size_t>(1, additions / kAdditionsPerThread));
-  }
-  return std::min(parts, std::max<std::size_t>(units, 1));
+// The parts the work is shared in: as many as the threads, never more than its units.
+std::size_t PartsFor(int threads, std::size_t units) {
+  return std::min(static_cast<std::size_t>(std::max(threads, 1)), std::max<std::size_t>(units, 1));
 }
 
 // One running sum per variable, each over the observations in order.
@@ -49,7 +39,7 @@ void SumColumns(const Tiles& tiles, std::size_t observations, std::size_t vars, 
                 std::vector<long double>& sums) {
   if (vars == 0) return;
   const std::size_t tile = TileRows(vars);
-  const std::size_t parts = PartsFor(threads, observations * vars, vars);
+  const std::size_t parts = PartsFor(threads, vars);
   std::vector<TileBuffers> buffers(parts, TileBuffers(tile * vars));
   RunParts(parts, [&](std::size_t part) {
     // Variables first..last of this part.
@@ -135,7 +125,7 @@ void SumProducts(const Tiles& tiles, std::size_t observations, std::size_t vars,
       runs.push_back({p, q, 1, at});
   }
   const std::size_t tile = TileRows(vars);
-  const std::size_t parts = PartsFor(threads, observations * sums.size(), runs.size());
+  const std::size_t parts = PartsFor(threads, runs.size());
   // The runs of each part: about the same number of sums in each.
   std::vector<std::size_t> bounds(parts + 1, runs.size());
   bounds[0] = 0;
