@@ -30,8 +30,8 @@ NoValueError::NoValueError()
     : std::runtime_error("分析する値がありません。ワークシートに値を入力するか、"
                          "データファイルを開いてください") {}
 
-ItemAnalysis AnalyseWorksheetItems(const Worksheet& sheet, const std::vector<int>& columns, MissingData missing,
-                                   long double level, const TextSettings& settings,
+ItemAnalysis AnalyseWorksheetItems(const Worksheet& sheet, const std::vector<int>& columns,
+                                   MissingData missing, long double level, const TextSettings& settings,
                                    const ReliabilityRequest& request) {
   if (sheet.RowCount() <= 2) throw NoValueError();
   try {

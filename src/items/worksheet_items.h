@@ -27,8 +27,8 @@ class NoValueError : public std::runtime_error {
 // no analysed column holds a value, else as EmptyCellError; a DataError on a text that is no
 // number stays as it is. An analysis left without observations (blank cells only, left out as
 // empty) raises NoValueError too.
-ItemAnalysis AnalyseWorksheetItems(const Worksheet& sheet, const std::vector<int>& columns, MissingData missing,
-                                   long double level, const TextSettings& settings,
+ItemAnalysis AnalyseWorksheetItems(const Worksheet& sheet, const std::vector<int>& columns,
+                                   MissingData missing, long double level, const TextSettings& settings,
                                    const ReliabilityRequest& request = {});
 
 } // namespace alphacalc

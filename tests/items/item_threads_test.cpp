@@ -98,7 +98,8 @@ TEST(ItemThreads, TheFitsOfObservationsRunOnTheThreadsGiven) {
   for (int run = 0; run < 2; ++run) {
     const int threads = run == 0 ? 1 : 4;
     ItemAnalysis analysis;
-    started[run] = MostThreadsStartedBy([&] { analysis = AnalyseObservations(x, N, 0, labels, 0.95L, {}, nullptr, threads); });
+    started[run] = MostThreadsStartedBy(
+        [&] { analysis = AnalyseObservations(x, N, 0, labels, 0.95L, {}, nullptr, threads); });
     ASSERT_TRUE(analysis.reliability.omega.total.has_value());
     outputs[run] = Json(analysis, dir);
   }

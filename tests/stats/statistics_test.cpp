@@ -345,10 +345,11 @@ TEST(Statistics, ObservationMatrixGivesThePlainLoopsBitForBitWithAnyNumberOfThre
     for (int threads : {1, 2, 3, 7, 64}) {
       RealVector means(k), realMeans(k);
       RealMatrix covariances(k, k), realCovariances(k, k);
-      ComputeMeans(x, N, k, means, threads);
-      ComputeCovariances(x, plainMeans, N, k, covariances, threads);
+      // Any work shared, however little.
+      ComputeMeans(x, N, k, means, threads, 1);
+      ComputeCovariances(x, plainMeans, N, k, covariances, threads, 1);
       ComputeMeans(values, N, k, realMeans, threads);
-      ComputeCovariances(values, plainMeans, N, k, realCovariances, threads);
+      ComputeCovariances(values, plainMeans, N, k, realCovariances, threads, 1);
       for (int p = 1; p <= k; ++p) {
         ASSERT_TRUE(SameBits(means(p), plainMeans(p))) << c.name << ", " << threads << " threads, mean " << p;
         ASSERT_TRUE(SameBits(realMeans(p), plainMeans(p)))
