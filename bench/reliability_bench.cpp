@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "items/figures.h"
 #include "items/item_inputs.h"
 #include "items/item_report.h"
 #include "reliability/bootstrap.h"
@@ -113,7 +114,7 @@ void BM_Bootstrap(benchmark::State& state) {
   }
   const alphacalc::BootstrapOptions options{1000, 1, 0.95, static_cast<int>(state.range(0))};
   for (auto _ : state)
-    benchmark::DoNotOptimize(alphacalc::BootstrapPercentile(data, options, alphacalc::BootstrapFigures));
+    benchmark::DoNotOptimize(alphacalc::BootstrapPercentile(data, options, alphacalc::ResampledFigures));
 }
 BENCHMARK(BM_Bootstrap)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 

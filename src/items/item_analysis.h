@@ -174,6 +174,13 @@ struct ItemAnalysisInput {
   std::optional<Eigen::MatrixXd> data;
 };
 
+// Items keyed the other way, reflected in place between the ends input.range gives (lowest,
+// highest): a reversed item scores (lowest + highest) - x, as psych reverses keyed items. Its
+// covariances with the items not reversed change sign (no variance changes) and, with the ends,
+// its mean becomes (lowest + highest) - mean, its answers and its column of the data are reflected;
+// an answer outside the ends is counted as typed. reverse[j] for item j (0-based).
+void ReflectItems(ItemAnalysisInput& input, const std::vector<bool>& reverse);
+
 // The analysis of a covariance matrix. level must lie strictly between 0 and 1 (else
 // std::invalid_argument). A label to reverse that no item has raises std::runtime_error with the
 // message for the user.

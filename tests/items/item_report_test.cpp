@@ -201,17 +201,18 @@ ItemAnalysis WithAnswersOutside(bool asMissing, QChar separator = QLatin1Char('.
 
 TEST(ItemReportTest, EveryOutputGivesTheDeclaredRangeAndTheAnswersOutsideBeforeTheFigures) {
   // The report: the range first, then each answer outside (item, observation, value as typed, in
-  // the user's decimal separator), right-justified in the table's 15 columns.
+  // the user's decimal separator), right-justified in the table's 15 columns, a full-width
+  // character taking two.
   const QChar comma = QLatin1Char(',');
   const QStringList text = ItemAnalysisLines(WithAnswersOutside(false, comma), ItemsFormat::Text,
                                              TextSettings{CodePage::Utf8(), comma});
-  EXPECT_EQ(
-      text.mid(0, 13),
-      (QStringList{
-          "項目分析 ＝", "", "回答の範囲 = 1 ～ 5", "範囲外の回答の扱い = そのまま分析する",
-          "範囲外の回答の数 =        3", "", "             項目           観測番号              値",
-          "              b              2              7", "              c              4              0",
-          "              c              6            9,5", "", "項目数 =        3", "観測数 =        6"}));
+  EXPECT_EQ(text.mid(0, 13),
+            (QStringList{"項目分析 ＝", "", "回答の範囲 = 1 ～ 5", "範囲外の回答の扱い = そのまま分析する",
+                         "範囲外の回答の数 =        3", "", "           項目       観測番号             値",
+                         "              b              2              7",
+                         "              c              4              0",
+                         "              c              6            9,5", "", "項目数 =        3",
+                         "観測数 =        6"}));
   const QStringList missing = ItemAnalysisLines(WithAnswersOutside(true), ItemsFormat::Text, kUtf8);
   EXPECT_EQ(missing[3], "範囲外の回答の扱い = 欠測として扱う");
   EXPECT_TRUE(missing.contains("観測数 =        4")) << "observations 2, 4 and 6 left out";
@@ -262,8 +263,9 @@ TEST(ItemReportTest, AnAnswerBeyondADoublesRangeIsEmptyInCsvAndNullInJson) {
 TEST(ItemReportTest, UndefinedFiguresAreDashesInTheReportAndEmptyInTheClipboardTable) {
   const ItemAnalysis a = Analysed("two_items.csv");
   const QStringList lines = ItemAnalysisLines(a, ItemsFormat::Text, kUtf8);
+  // The dash takes two of a field's 15 columns.
   EXPECT_TRUE(lines.contains(QStringLiteral("              A              3     1.58113883      0.9667365    "
-                                            "  0.8838835              —              —")));
+                                            "  0.8838835             —             —")));
   const QStringList tsv = ItemTableTsv(a).split(QLatin1Char('\n'));
   EXPECT_EQ(tsv[0], ItemTableTitles().join(QLatin1Char('\t')));
   EXPECT_TRUE(tsv[1].startsWith(QStringLiteral("A\t3\t1.5811388300841898\t")));
