@@ -35,29 +35,37 @@ QString SplitsEvaluated(const ItemAnalysis& a) {
       .arg(split.exhaustive ? QString() : QCoreApplication::translate("Figures", " (標本)"));
 }
 
-const IntervalSource kFeldt{
-    IntervalMethod::Feldt, "feldt", nullptr, [](const ItemAnalysis& a) { return a.level; },
-    [](const ItemAnalysis& a) {
-      return FigureInterval{AsDouble(a.ciLower), AsDouble(a.ciUpper)};
-    },
-    [](const ItemAnalysis&) { return QStringLiteral("Feldt"); }};
+const IntervalSource kFeldt{IntervalMethod::Feldt,
+                            "feldt",
+                            nullptr,
+                            [](const ItemAnalysis& a) { return a.level; },
+                            [](const ItemAnalysis& a) {
+                              return FigureInterval{AsDouble(a.ciLower), AsDouble(a.ciUpper)};
+                            },
+                            [](const ItemAnalysis&) { return QStringLiteral("Feldt"); }};
 
 const IntervalSource kDuhachek{
-    IntervalMethod::Duhachek, "duhachek", nullptr, [](const ItemAnalysis& a) { return static_cast<long double>(R(a).alphaInterval.level); },
+    IntervalMethod::Duhachek,
+    "duhachek",
+    nullptr,
+    [](const ItemAnalysis& a) { return static_cast<long double>(R(a).alphaInterval.level); },
     [](const ItemAnalysis& a) {
       return FigureInterval{R(a).alphaInterval.lower, R(a).alphaInterval.upper};
     },
     [](const ItemAnalysis&) { return QCoreApplication::translate("Figures", "Duhachek (漸近)"); }};
 
-const IntervalSource kDelta{
-    IntervalMethod::Delta, "delta", "ci", [](const ItemAnalysis& a) { return static_cast<long double>(R(a).omega.level); },
-    [](const ItemAnalysis& a) {
-      return FigureInterval{R(a).omega.lower, R(a).omega.upper};
-    },
-    [](const ItemAnalysis& a) {
-      return R(a).omega.heywood ? QCoreApplication::translate("Figures", "不適解 (区間なし)")
-                                : QCoreApplication::translate("Figures", "デルタ法");
-    }};
+const IntervalSource kDelta{IntervalMethod::Delta,
+                            "delta",
+                            "ci",
+                            [](const ItemAnalysis& a) { return static_cast<long double>(R(a).omega.level); },
+                            [](const ItemAnalysis& a) {
+                              return FigureInterval{R(a).omega.lower, R(a).omega.upper};
+                            },
+                            [](const ItemAnalysis& a) {
+                              return R(a).omega.heywood
+                                         ? QCoreApplication::translate("Figures", "不適解 (区間なし)")
+                                         : QCoreApplication::translate("Figures", "デルタ法");
+                            }};
 
 } // namespace
 
@@ -93,37 +101,149 @@ QString ScaleFigureCaption(const ScaleFigureEntry& entry, const ItemAnalysis& a,
 const std::vector<CoefficientEntry>& CoefficientCatalogue() {
   using A = const ItemAnalysis&;
   static const std::vector<CoefficientEntry> entries{
-      {"lambda1", QT_TRANSLATE_NOOP("Figures", "λ1"), nullptr, "lambda1", "lambda1",
-       [](A a) { return R(a).raw.lambda1; }, [](A a) { return R(a).standardized.lambda1; }, {}, nullptr, -1,
-       true, false, nullptr},
-      {"lambda2", QT_TRANSLATE_NOOP("Figures", "λ2"), nullptr, "lambda2", "lambda2",
-       [](A a) { return R(a).raw.lambda2; }, [](A a) { return R(a).standardized.lambda2; }, {},
-       ResampledLambda2, 2, true, false, nullptr},
-      {"lambda3", QT_TRANSLATE_NOOP("Figures", "α係数 (λ3)"), nullptr, "lambda3", "alpha",
-       [](A a) { return R(a).raw.lambda3; }, [](A a) { return R(a).standardized.lambda3; },
-       {kFeldt, kDuhachek}, ResampledAlpha, 0, true, true, nullptr},
-      {"lambda4", QT_TRANSLATE_NOOP("Figures", "λ4 (折半係数の最大)"), nullptr, "lambda4", "lambda4",
-       [](A a) { return R(a).raw.lambda4; }, [](A a) { return R(a).standardized.lambda4; }, {}, nullptr, -1,
-       true, false, SplitsEvaluated},
-      {"lambda5", QT_TRANSLATE_NOOP("Figures", "λ5"), nullptr, "lambda5", "lambda5",
-       [](A a) { return R(a).raw.lambda5; }, [](A a) { return R(a).standardized.lambda5; }, {}, nullptr, -1,
-       true, false, nullptr},
-      {"lambda6", QT_TRANSLATE_NOOP("Figures", "λ6"), nullptr, "lambda6", "lambda6",
-       [](A a) { return R(a).raw.lambda6; }, [](A a) { return R(a).standardized.lambda6; }, {},
-       ResampledLambda6, 3, true, false, nullptr},
-      {"split_half_max", QT_TRANSLATE_NOOP("Figures", "折半係数の最大"), "split_half", "max", "split_half_max",
-       [](A a) { return R(a).raw.splitHalf.max; }, [](A a) { return R(a).standardized.splitHalf.max; }, {},
-       nullptr, -1, false, false, SplitsEvaluated},
-      {"split_half_min", QT_TRANSLATE_NOOP("Figures", "折半係数の最小 (β)"), "split_half", "min",
-       "split_half_min", [](A a) { return R(a).raw.splitHalf.min; },
-       [](A a) { return R(a).standardized.splitHalf.min; }, {}, nullptr, -1, true, false, SplitsEvaluated},
-      {"split_half_mean", QT_TRANSLATE_NOOP("Figures", "折半係数の平均"), "split_half", "mean",
-       "split_half_mean", [](A a) { return R(a).raw.splitHalf.mean; },
-       [](A a) { return R(a).standardized.splitHalf.mean; }, {}, nullptr, -1, true, false, SplitsEvaluated},
-      {"glb", QT_TRANSLATE_NOOP("Figures", "GLB"), nullptr, "glb", "glb", [](A a) { return R(a).raw.glb; },
-       [](A a) { return R(a).standardized.glb; }, {}, ResampledGlb, 4, true, false, nullptr},
-      {"omega", QT_TRANSLATE_NOOP("Figures", "ω (全体)"), "omega", "total", "omega",
-       [](A a) { return R(a).omega.total; }, nullptr, {kDelta}, ResampledOmega, 1, true, false, nullptr},
+      {"lambda1",
+       QT_TRANSLATE_NOOP("Figures", "λ1"),
+       nullptr,
+       "lambda1",
+       "lambda1",
+       [](A a) { return R(a).raw.lambda1; },
+       [](A a) { return R(a).standardized.lambda1; },
+       {},
+       nullptr,
+       -1,
+       true,
+       false,
+       nullptr},
+      {"lambda2",
+       QT_TRANSLATE_NOOP("Figures", "λ2"),
+       nullptr,
+       "lambda2",
+       "lambda2",
+       [](A a) { return R(a).raw.lambda2; },
+       [](A a) { return R(a).standardized.lambda2; },
+       {},
+       ResampledLambda2,
+       2,
+       true,
+       false,
+       nullptr},
+      {"lambda3",
+       QT_TRANSLATE_NOOP("Figures", "α係数 (λ3)"),
+       nullptr,
+       "lambda3",
+       "alpha",
+       [](A a) { return R(a).raw.lambda3; },
+       [](A a) { return R(a).standardized.lambda3; },
+       {kFeldt, kDuhachek},
+       ResampledAlpha,
+       0,
+       true,
+       true,
+       nullptr},
+      {"lambda4",
+       QT_TRANSLATE_NOOP("Figures", "λ4 (折半係数の最大)"),
+       nullptr,
+       "lambda4",
+       "lambda4",
+       [](A a) { return R(a).raw.lambda4; },
+       [](A a) { return R(a).standardized.lambda4; },
+       {},
+       nullptr,
+       -1,
+       true,
+       false,
+       SplitsEvaluated},
+      {"lambda5",
+       QT_TRANSLATE_NOOP("Figures", "λ5"),
+       nullptr,
+       "lambda5",
+       "lambda5",
+       [](A a) { return R(a).raw.lambda5; },
+       [](A a) { return R(a).standardized.lambda5; },
+       {},
+       nullptr,
+       -1,
+       true,
+       false,
+       nullptr},
+      {"lambda6",
+       QT_TRANSLATE_NOOP("Figures", "λ6"),
+       nullptr,
+       "lambda6",
+       "lambda6",
+       [](A a) { return R(a).raw.lambda6; },
+       [](A a) { return R(a).standardized.lambda6; },
+       {},
+       ResampledLambda6,
+       3,
+       true,
+       false,
+       nullptr},
+      {"split_half_max",
+       QT_TRANSLATE_NOOP("Figures", "折半係数の最大"),
+       "split_half",
+       "max",
+       "split_half_max",
+       [](A a) { return R(a).raw.splitHalf.max; },
+       [](A a) { return R(a).standardized.splitHalf.max; },
+       {},
+       nullptr,
+       -1,
+       false,
+       false,
+       SplitsEvaluated},
+      {"split_half_min",
+       QT_TRANSLATE_NOOP("Figures", "折半係数の最小 (β)"),
+       "split_half",
+       "min",
+       "split_half_min",
+       [](A a) { return R(a).raw.splitHalf.min; },
+       [](A a) { return R(a).standardized.splitHalf.min; },
+       {},
+       nullptr,
+       -1,
+       true,
+       false,
+       SplitsEvaluated},
+      {"split_half_mean",
+       QT_TRANSLATE_NOOP("Figures", "折半係数の平均"),
+       "split_half",
+       "mean",
+       "split_half_mean",
+       [](A a) { return R(a).raw.splitHalf.mean; },
+       [](A a) { return R(a).standardized.splitHalf.mean; },
+       {},
+       nullptr,
+       -1,
+       true,
+       false,
+       SplitsEvaluated},
+      {"glb",
+       QT_TRANSLATE_NOOP("Figures", "GLB"),
+       nullptr,
+       "glb",
+       "glb",
+       [](A a) { return R(a).raw.glb; },
+       [](A a) { return R(a).standardized.glb; },
+       {},
+       ResampledGlb,
+       4,
+       true,
+       false,
+       nullptr},
+      {"omega",
+       QT_TRANSLATE_NOOP("Figures", "ω (全体)"),
+       "omega",
+       "total",
+       "omega",
+       [](A a) { return R(a).omega.total; },
+       nullptr,
+       {kDelta},
+       ResampledOmega,
+       1,
+       true,
+       false,
+       nullptr},
   };
   return entries;
 }
@@ -151,9 +271,10 @@ std::vector<const CoefficientEntry*> ResampledCoefficients() {
   for (const CoefficientEntry& entry : CoefficientCatalogue()) {
     if (entry.resampled) resampled.push_back(&entry);
   }
-  std::stable_sort(resampled.begin(), resampled.end(), [](const CoefficientEntry* a, const CoefficientEntry* b) {
-    return a->bootstrapPlace < b->bootstrapPlace;
-  });
+  std::stable_sort(resampled.begin(), resampled.end(),
+                   [](const CoefficientEntry* a, const CoefficientEntry* b) {
+                     return a->bootstrapPlace < b->bootstrapPlace;
+                   });
   return resampled;
 }
 

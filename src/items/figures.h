@@ -72,7 +72,8 @@ struct ScaleFigureEntry {
 const std::vector<ScaleFigureEntry>& ScaleFigureCatalogue();
 // The caption of a figure, an interval's at its level ("α係数の 95% 信頼区間 (Feldt)"; the level in
 // the general rendering with the decimal separator given).
-QString ScaleFigureCaption(const ScaleFigureEntry& entry, const ItemAnalysis& analysis, QChar decimalSeparator);
+QString ScaleFigureCaption(const ScaleFigureEntry& entry, const ItemAnalysis& analysis,
+                           QChar decimalSeparator);
 
 // A reliability coefficient, raw and (where defined) standardized.
 struct CoefficientEntry {
@@ -127,7 +128,8 @@ std::vector<const ItemColumnEntry*> ItemColumns(ItemColumnGroup group);
 
 // The captions of a group's columns, and item j's figures in them.
 QStringList ItemColumnCaptions(ItemColumnGroup group);
-std::vector<OptionalReal> ItemColumnValues(const ItemAnalysis& analysis, std::size_t j, ItemColumnGroup group);
+std::vector<OptionalReal> ItemColumnValues(const ItemAnalysis& analysis, std::size_t j,
+                                           ItemColumnGroup group);
 
 // The words of the item tables beside the figures: the item, a reversed item's mark.
 QString ItemCaption();

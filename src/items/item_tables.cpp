@@ -84,7 +84,7 @@ QString OutOfRangeListedNote(const ItemAnalysis& a) {
 }
 
 QStringList OutOfRangeTitles() {
-  return {QStringLiteral("項目"), QStringLiteral("観測番号"), QStringLiteral("値")};
+  return {ItemCaption(), QStringLiteral("観測番号"), QStringLiteral("値")};
 }
 
 QStringList OutOfRangeTexts(const ItemAnalysis& a, const OutOfRangeAnswer& answer, QChar separator) {

@@ -26,12 +26,14 @@ ColumnEdits WorksheetEdits(Worksheet& sheet) {
           [](int, const std::function<void()>& write) { write(); }};
 }
 
-void AddScoreColumns(Worksheet& sheet, const ScalesAnalysis& analysis, QChar separator, const ColumnEdits& edits) {
+void AddScoreColumns(Worksheet& sheet, const ScalesAnalysis& analysis, QChar separator,
+                     const ColumnEdits& edits) {
   const int observations = analysis.Observations();
   if (sheet.RowCount() - 2 != observations)
     throw std::runtime_error(
-        QCoreApplication::translate("ScaleScores", "ワークシートの観測の数が分析したときと違います (分析 %1, いま %2)。"
-                                                   "尺度ごとの分析をやり直してください")
+        QCoreApplication::translate("ScaleScores",
+                                    "ワークシートの観測の数が分析したときと違います (分析 %1, いま %2)。"
+                                    "尺度ごとの分析をやり直してください")
             .arg(observations)
             .arg(std::max(sheet.RowCount() - 2, 0))
             .toStdString());

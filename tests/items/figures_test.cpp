@@ -4,9 +4,9 @@
 #include <string>
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include "items/columns.h"
@@ -74,7 +74,8 @@ TEST(FigureCatalogueTest, EveryOutputCarriesEachCoefficient) {
   const QStringList text = ItemAnalysisLines(a, ItemsFormat::Text, kUtf8);
   const QStringList csv = ItemAnalysisLines(a, ItemsFormat::Csv, kUtf8);
   const QJsonObject json =
-      QJsonDocument::fromJson(ItemAnalysisLines(a, ItemsFormat::Json, kUtf8).join(QString()).toUtf8()).object();
+      QJsonDocument::fromJson(ItemAnalysisLines(a, ItemsFormat::Json, kUtf8).join(QString()).toUtf8())
+          .object();
   // A table's lines from its heading to the blank line after it.
   const auto section = [](const QStringList& lines, const QString& heading) {
     const qsizetype first = lines.indexOf(heading);
@@ -94,20 +95,22 @@ TEST(FigureCatalogueTest, EveryOutputCarriesEachCoefficient) {
   for (const CoefficientEntry& entry : CoefficientCatalogue()) {
     SCOPED_TRACE(entry.id);
     const QString caption = Caption(entry.caption);
-    const QJsonValue raw = entry.jsonGroup ? json["coefficients"][QString::fromLatin1(entry.jsonGroup)]
-                                                 [QString::fromLatin1(entry.jsonKey)]
-                                           : json["coefficients"][QString::fromLatin1(entry.jsonKey)];
+    const QJsonValue raw =
+        entry.jsonGroup
+            ? json["coefficients"][QString::fromLatin1(entry.jsonGroup)][QString::fromLatin1(entry.jsonKey)]
+            : json["coefficients"][QString::fromLatin1(entry.jsonKey)];
     ASSERT_FALSE(raw.isUndefined());
     if (entry.raw(a)) {
       EXPECT_EQ(raw.toDouble(), *entry.raw(a));
     }
-    EXPECT_EQ(coefficientRows.filter(QRegularExpression("^" + QString::fromLatin1(entry.id) + ",")).size(), 1);
+    EXPECT_EQ(coefficientRows.filter(QRegularExpression("^" + QString::fromLatin1(entry.id) + ",")).size(),
+              1);
     EXPECT_EQ(lineNames.count(caption), entry.shown ? 1 : 0);
     EXPECT_EQ(rowNames.contains(caption), entry.shown);
     const bool inTable = entry.shown && entry.standardized;
-    EXPECT_EQ(
-        !coefficientTable.filter(QRegularExpression("^ *" + QRegularExpression::escape(caption) + " ")).isEmpty(),
-        inTable);
+    EXPECT_EQ(!coefficientTable.filter(QRegularExpression("^ *" + QRegularExpression::escape(caption) + " "))
+                   .isEmpty(),
+              inTable);
   }
   // The headline coefficient opens the window's table.
   EXPECT_EQ(lineNames.front(), Caption(FindCoefficient("lambda3").caption));
@@ -120,8 +123,14 @@ TEST(DisplayWidthTest, FullWidthCharactersTakeTwoColumns) {
     const char16_t* text;
     int width;
   } cases[] = {
-      {u"", 0},        {u"abc 1.5", 7},   {u"項目", 4},          {u"ｱｲｳ", 3} /* half-width kana */,
-      {u"λ3 (α係数)", 12}, {u"—", 2},      {u"～", 2},            {u"é", 1} /* not in CP932 */,
+      {u"", 0},
+      {u"abc 1.5", 7},
+      {u"項目", 4},
+      {u"ｱｲｳ", 3} /* half-width kana */,
+      {u"λ3 (α係数)", 12},
+      {u"—", 2},
+      {u"～", 2},
+      {u"é", 1} /* not in CP932 */,
       {u"𠮷", 2} /* a wide character CP932 lacks, a surrogate pair */,
   };
   for (const auto& c : cases) {
@@ -129,7 +138,8 @@ TEST(DisplayWidthTest, FullWidthCharactersTakeTwoColumns) {
     EXPECT_EQ(DisplayWidth(text), c.width) << text.toStdString();
     EXPECT_EQ(Justified(text, 15), QString(15 - c.width, QLatin1Char(' ')) + text) << text.toStdString();
   }
-  EXPECT_EQ(Justified(QStringLiteral("削除時標準化α係数の平均"), 15), QStringLiteral("削除時標準化α係数の平均"));
+  EXPECT_EQ(Justified(QStringLiteral("削除時標準化α係数の平均"), 15),
+            QStringLiteral("削除時標準化α係数の平均"));
 }
 
 // The report's tables line up as a reader's font shows them: every line of a table as wide as its
@@ -141,8 +151,8 @@ TEST(DisplayWidthTest, TheReportsTablesLineUp) {
   const QString path = dir.filePath(QStringLiteral("labels.csv"));
   testing_files::Write(path, "質問1,Q2,ｱﾝｹｰﾄ3\n2,3,4\n4,4,5\n3,5,6\n5,4,3\n");
   ImportCsvFile(sheet, path, kUtf8);
-  const QStringList lines =
-      ItemAnalysisLines(AnalyseWorksheet(sheet, MissingData::Listwise, 0.95L, kUtf8), ItemsFormat::Text, kUtf8);
+  const QStringList lines = ItemAnalysisLines(AnalyseWorksheet(sheet, MissingData::Listwise, 0.95L, kUtf8),
+                                              ItemsFormat::Text, kUtf8);
   for (const char* section : {"項目統計量 ＝", "信頼性係数 ＝", "項目ごとの信頼性 ＝"}) {
     SCOPED_TRACE(section);
     const qsizetype heading = lines.indexOf(QString::fromUtf8(section)) + 2;

@@ -73,15 +73,16 @@ TEST(ScoreColumnsTest, AFailureTakesEveryAddedColumnAwayAndAChangedWorksheetIsRe
   // The labels and values as they were (the titles row is the edits' own).
   ASSERT_EQ(sheet.ColCount(), columns);
   const testing_grid::Grid shown = testing_grid::Shown(sheet), given = testing_grid::Shown(Sheet());
-  EXPECT_EQ(testing_grid::Grid(shown.begin() + 1, shown.end()), testing_grid::Grid(given.begin() + 1, given.end()));
+  EXPECT_EQ(testing_grid::Grid(shown.begin() + 1, shown.end()),
+            testing_grid::Grid(given.begin() + 1, given.end()));
 
   sheet.AddRow();
   try {
     AddScoreColumns(sheet, analysis, QLatin1Char('.'), WorksheetEdits(sheet));
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& error) {
-    EXPECT_EQ(QString::fromStdString(error.what()),
-              "ワークシートの観測の数が分析したときと違います (分析 4, いま 5)。尺度ごとの分析をやり直してください");
+    EXPECT_EQ(QString::fromStdString(error.what()), "ワークシートの観測の数が分析したときと違います (分析 4, "
+                                                    "いま 5)。尺度ごとの分析をやり直してください");
   }
   EXPECT_EQ(sheet.ColCount(), columns);
 }

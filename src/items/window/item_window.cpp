@@ -538,7 +538,7 @@ void ItemAnalysisWindow::FillItems() {
 void ItemAnalysisWindow::FillAnswers() {
   AnswerModel->clear();
   const std::vector<double> values = AnsweredValues(m_analysis);
-  QStringList titles{QStringLiteral("項目")};
+  QStringList titles{ItemCaption()};
   for (double value : values)
     titles << FormatGeneral(value, m_settings.decimalSeparator);
   titles << QStringLiteral("欠測");
