@@ -35,7 +35,8 @@ QString SplitsEvaluated(const ItemAnalysis& a) {
       .arg(split.exhaustive ? QString() : QCoreApplication::translate("Figures", " (標本)"));
 }
 
-const IntervalSource kFeldt{IntervalMethod::Feldt,
+const IntervalSource kFeldt{QT_TRANSLATE_NOOP("Figures", "α係数の %1% 信頼区間 (Feldt)"),
+                            IntervalMethod::Feldt,
                             "feldt",
                             nullptr,
                             [](const ItemAnalysis& a) { return a.level; },
@@ -45,6 +46,7 @@ const IntervalSource kFeldt{IntervalMethod::Feldt,
                             [](const ItemAnalysis&) { return QStringLiteral("Feldt"); }};
 
 const IntervalSource kDuhachek{
+    QT_TRANSLATE_NOOP("Figures", "α係数の %1% 信頼区間 (Duhachek)"),
     IntervalMethod::Duhachek,
     "duhachek",
     nullptr,
@@ -54,7 +56,8 @@ const IntervalSource kDuhachek{
     },
     [](const ItemAnalysis&) { return QCoreApplication::translate("Figures", "Duhachek (漸近)"); }};
 
-const IntervalSource kDelta{IntervalMethod::Delta,
+const IntervalSource kDelta{QT_TRANSLATE_NOOP("Figures", "ωの %1% 信頼区間 (デルタ法)"),
+                            IntervalMethod::Delta,
                             "delta",
                             "ci",
                             [](const ItemAnalysis& a) { return static_cast<long double>(R(a).omega.level); },
@@ -83,8 +86,7 @@ const std::vector<ScaleFigureEntry>& ScaleFigureCatalogue() {
        [](const ItemAnalysis& a) { return a.standardizedAlpha; }, nullptr},
       {"mean_inter_item_r", QT_TRANSLATE_NOOP("Figures", "項目間相関の平均"), Rendering::Alpha,
        [](const ItemAnalysis& a) { return a.meanInterItemR; }, nullptr},
-      {"alpha_ci", QT_TRANSLATE_NOOP("Figures", "α係数の %1% 信頼区間 (Feldt)"), Rendering::Alpha, nullptr,
-       &kFeldt},
+      {"alpha_ci", nullptr, Rendering::Alpha, nullptr, &kFeldt},
       {"scale_mean", QT_TRANSLATE_NOOP("Figures", "尺度得点の平均"), Rendering::General,
        [](const ItemAnalysis& a) { return a.scaleMean; }, nullptr},
       {"scale_sd", QT_TRANSLATE_NOOP("Figures", "尺度得点の標準偏差"), Rendering::General,
@@ -93,9 +95,12 @@ const std::vector<ScaleFigureEntry>& ScaleFigureCatalogue() {
   return entries;
 }
 
+QString IntervalCaption(const IntervalSource& source, const ItemAnalysis& a, QChar separator) {
+  return Caption(source.caption).arg(FormatGeneral(source.level(a) * 100.0L, separator));
+}
+
 QString ScaleFigureCaption(const ScaleFigureEntry& entry, const ItemAnalysis& a, QChar separator) {
-  if (!entry.interval) return Caption(entry.caption);
-  return Caption(entry.caption).arg(FormatGeneral(entry.interval->level(a) * 100.0L, separator));
+  return entry.interval ? IntervalCaption(*entry.interval, a, separator) : Caption(entry.caption);
 }
 
 const std::vector<CoefficientEntry>& CoefficientCatalogue() {
@@ -113,6 +118,7 @@ const std::vector<CoefficientEntry>& CoefficientCatalogue() {
        -1,
        true,
        false,
+       nullptr,
        nullptr},
       {"lambda2",
        QT_TRANSLATE_NOOP("Figures", "λ2"),
@@ -126,6 +132,7 @@ const std::vector<CoefficientEntry>& CoefficientCatalogue() {
        2,
        true,
        false,
+       nullptr,
        nullptr},
       {"lambda3",
        QT_TRANSLATE_NOOP("Figures", "α係数 (λ3)"),
@@ -139,6 +146,7 @@ const std::vector<CoefficientEntry>& CoefficientCatalogue() {
        0,
        true,
        true,
+       nullptr,
        nullptr},
       {"lambda4",
        QT_TRANSLATE_NOOP("Figures", "λ4 (折半係数の最大)"),
@@ -152,7 +160,8 @@ const std::vector<CoefficientEntry>& CoefficientCatalogue() {
        -1,
        true,
        false,
-       SplitsEvaluated},
+       SplitsEvaluated,
+       nullptr},
       {"lambda5",
        QT_TRANSLATE_NOOP("Figures", "λ5"),
        nullptr,
@@ -165,6 +174,7 @@ const std::vector<CoefficientEntry>& CoefficientCatalogue() {
        -1,
        true,
        false,
+       nullptr,
        nullptr},
       {"lambda6",
        QT_TRANSLATE_NOOP("Figures", "λ6"),
@@ -178,6 +188,7 @@ const std::vector<CoefficientEntry>& CoefficientCatalogue() {
        3,
        true,
        false,
+       nullptr,
        nullptr},
       {"split_half_max",
        QT_TRANSLATE_NOOP("Figures", "折半係数の最大"),
@@ -191,7 +202,8 @@ const std::vector<CoefficientEntry>& CoefficientCatalogue() {
        -1,
        false,
        false,
-       SplitsEvaluated},
+       SplitsEvaluated,
+       nullptr},
       {"split_half_min",
        QT_TRANSLATE_NOOP("Figures", "折半係数の最小 (β)"),
        "split_half",
@@ -204,7 +216,8 @@ const std::vector<CoefficientEntry>& CoefficientCatalogue() {
        -1,
        true,
        false,
-       SplitsEvaluated},
+       SplitsEvaluated,
+       nullptr},
       {"split_half_mean",
        QT_TRANSLATE_NOOP("Figures", "折半係数の平均"),
        "split_half",
@@ -217,7 +230,8 @@ const std::vector<CoefficientEntry>& CoefficientCatalogue() {
        -1,
        true,
        false,
-       SplitsEvaluated},
+       SplitsEvaluated,
+       nullptr},
       {"glb",
        QT_TRANSLATE_NOOP("Figures", "GLB"),
        nullptr,
@@ -230,6 +244,7 @@ const std::vector<CoefficientEntry>& CoefficientCatalogue() {
        4,
        true,
        false,
+       nullptr,
        nullptr},
       {"omega",
        QT_TRANSLATE_NOOP("Figures", "ω (全体)"),
@@ -243,7 +258,10 @@ const std::vector<CoefficientEntry>& CoefficientCatalogue() {
        1,
        true,
        false,
-       nullptr},
+       nullptr,
+       [](A a) {
+         return R(a).omega.heywood ? QCoreApplication::translate("Figures", " (不適解)") : QString();
+       }},
   };
   return entries;
 }

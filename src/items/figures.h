@@ -49,6 +49,8 @@ enum class IntervalMethod { Feldt, Duhachek, Delta, Bootstrap };
 // coefficients; nullptr: among the analysis' own members, as alpha's), its level and bounds, and the
 // words that say how it was made where a table has a column for them.
 struct IntervalSource {
+  // Its caption, "%1" standing for its level as a percentage ("ωの %1% 信頼区間 (デルタ法)").
+  const char* caption;
   IntervalMethod method;
   const char* csvMethod;
   const char* jsonKey;
@@ -62,9 +64,9 @@ struct IntervalSource {
 // report, the workbook, the clipboard) in its place, and after the other figures where a program
 // reads (JSON; CSV gives it in its table of intervals).
 struct ScaleFigureEntry {
-  const char* id; // also its JSON key and its name in CSV's table of figures
-  // For an interval, "%1" stands for its level as a percentage.
-  const char* caption;
+  const char* id;      // also its JSON key and its name in CSV's table of figures
+  const char* caption; // nullptr for an interval, which has its own
+
   Rendering rendering;
   OptionalReal (*value)(const ItemAnalysis&); // nullptr for an interval
   const IntervalSource* interval;             // nullptr for a figure
@@ -74,6 +76,8 @@ const std::vector<ScaleFigureEntry>& ScaleFigureCatalogue();
 // the general rendering with the decimal separator given).
 QString ScaleFigureCaption(const ScaleFigureEntry& entry, const ItemAnalysis& analysis,
                            QChar decimalSeparator);
+// An interval's caption at its level, likewise.
+QString IntervalCaption(const IntervalSource& source, const ItemAnalysis& analysis, QChar decimalSeparator);
 
 // A reliability coefficient, raw and (where defined) standardized.
 struct CoefficientEntry {
@@ -99,6 +103,9 @@ struct CoefficientEntry {
   bool headline;
   // What the figure rests on, for a table's column of methods (the splits evaluated); nullptr: nothing.
   QString (*basis)(const ItemAnalysis&);
+  // What the report adds after the figure's value on a line of its own (a figure without a
+  // standardized one: an improper solution); nullptr: nothing.
+  QString (*remark)(const ItemAnalysis&);
 };
 const std::vector<CoefficientEntry>& CoefficientCatalogue();
 // The coefficient of that id (std::out_of_range for none).

@@ -105,7 +105,7 @@ struct BootstrapIntervals {
   int resamples = 0;
   std::uint64_t seed = 0;
   double level = 0.95;
-  // Alpha, omega, lambda2, lambda6 and GLB (the order of BootstrapFigure).
+  // The intervals of the resampled coefficients, in their places' order (ResampledCoefficients, figures.h).
   std::vector<std::optional<double>> lower, upper;
 };
 

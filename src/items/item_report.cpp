@@ -1,5 +1,6 @@
 #include "items/item_report.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCoreApplication>
@@ -88,26 +89,41 @@ void CoefficientSection(QStringList& lines, const ItemAnalysis& a) {
   }
 }
 
-// How many splits the split-half coefficients rest on, omega with its interval, and alpha's
-// asymptotic interval.
-void SplitsAndOmegaLines(QStringList& lines, const ItemAnalysis& a, QChar separator) {
-  const ReliabilityAnalysis& r = a.reliability;
+// How many splits the split-half coefficients rest on; each shown coefficient without a
+// standardized figure on a line of its own; then the intervals, of those coefficients first, then
+// of the table's (but those the scale figures give).
+void SplitsAndIntervalLines(QStringList& lines, const ItemAnalysis& a, QChar separator) {
   lines << QString();
   // No split evaluated (too few items, or too many) is neither all the splits nor a sample.
-  const SplitHalf& split = r.raw.splitHalf;
+  const SplitHalf& split = a.reliability.raw.splitHalf;
   lines << QCoreApplication::translate("ItemReport", "折半の数 = ") + QString::number(split.splits) +
                (split.splits == 0  ? QString()
                 : split.exhaustive ? QCoreApplication::translate("ItemReport", " (すべての折半)")
                                    : QCoreApplication::translate("ItemReport", " (標本)"));
-  QString omega =
-      Caption(FindCoefficient("omega").caption) + QStringLiteral(" =") + AlphaField(AsReal(r.omega.total));
-  if (r.omega.heywood) omega += QCoreApplication::translate("ItemReport", " (不適解)");
-  lines << omega;
-  const QString percent = Percent(a.level, separator);
-  lines << QCoreApplication::translate("ItemReport", "ωの %1% 信頼区間 (デルタ法) =").arg(percent) +
-               Interval(r.omega.lower, r.omega.upper);
-  lines << QCoreApplication::translate("ItemReport", "α係数の %1% 信頼区間 (Duhachek) =").arg(percent) +
-               Interval(r.alphaInterval.lower, r.alphaInterval.upper);
+  std::vector<const CoefficientEntry*> alone, tabled;
+  for (const CoefficientEntry& entry : CoefficientCatalogue()) {
+    if (entry.shown) (entry.standardized ? tabled : alone).push_back(&entry);
+  }
+  for (const CoefficientEntry* entry : alone) {
+    lines << Caption(entry->caption) + QStringLiteral(" =") + AlphaField(AsReal(entry->raw(a))) +
+                 (entry->remark ? entry->remark(a) : QString());
+  }
+  const auto inScaleFigures = [](const IntervalSource& source) {
+    const std::vector<ScaleFigureEntry>& figures = ScaleFigureCatalogue();
+    return std::any_of(figures.begin(), figures.end(), [&source](const ScaleFigureEntry& figure) {
+      return figure.interval && figure.interval->method == source.method;
+    });
+  };
+  for (const std::vector<const CoefficientEntry*>* entries : {&alone, &tabled}) {
+    for (const CoefficientEntry* entry : *entries) {
+      for (const IntervalSource& source : entry->intervals) {
+        if (inScaleFigures(source)) continue;
+        const FigureInterval bounds = source.bounds(a);
+        lines << IntervalCaption(source, a, separator) + QStringLiteral(" =") +
+                     Interval(bounds.lower, bounds.upper);
+      }
+    }
+  }
 }
 
 void BootstrapSection(QStringList& lines, const ItemAnalysis& a, QChar separator) {
@@ -194,7 +210,7 @@ void NoteSection(QStringList& lines, const ItemAnalysis& a) {
 QStringList ReliabilityLines(const ItemAnalysis& a, QChar separator) {
   QStringList lines;
   CoefficientSection(lines, a);
-  SplitsAndOmegaLines(lines, a, separator);
+  SplitsAndIntervalLines(lines, a, separator);
   BootstrapSection(lines, a, separator);
   ItemReliabilitySection(lines, a, separator);
   KeysAndEigenvalueSections(lines, a, separator);

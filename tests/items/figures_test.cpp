@@ -61,7 +61,9 @@ TEST(FigureCatalogueTest, NamesCaptionsAndBootstrapPlacesAreEachUsedOnce) {
     }
   }
   for (const ScaleFigureEntry& entry : ScaleFigureCatalogue()) {
-    EXPECT_TRUE(captions.insert(entry.caption).second) << entry.caption;
+    if (entry.caption) {
+      EXPECT_TRUE(captions.insert(entry.caption).second) << entry.caption;
+    }
     EXPECT_NE(entry.value == nullptr, entry.interval == nullptr) << entry.id;
   }
 }
