@@ -11,6 +11,7 @@
 #include "items/columns.h"
 #include "items/figures.h"
 #include "items/item_tables.h"
+#include "items/note_words.h"
 #include "textio/number_text.h"
 
 namespace alphacalc {
@@ -198,11 +199,11 @@ void AnswerSection(QStringList& lines, const ItemAnalysis& a, QChar separator) {
 }
 
 void NoteSection(QStringList& lines, const ItemAnalysis& a) {
-  const std::vector<std::string>& notes = a.reliability.notes;
+  const std::vector<Note>& notes = a.reliability.notes;
   if (notes.empty()) return;
   Section(lines, QCoreApplication::translate("ItemReport", "注 ＝"));
-  for (const std::string& note : notes)
-    lines << QString::fromStdString(note);
+  for (const Note& note : notes)
+    lines << NoteWords(note);
 }
 
 // The figures of the reliability library: the coefficients raw and standardized, the intervals,
@@ -427,8 +428,8 @@ void AddReliabilityJson(OrderedObject& json, const ItemAnalysis& a) {
   json.Add(QStringLiteral("eigenvalues"),
            r.components ? QJsonValue(JsonList(r.components->eigenvalues)) : QJsonValue(QJsonValue::Null));
   QJsonArray notes;
-  for (const std::string& note : r.notes)
-    notes.append(QString::fromStdString(note));
+  for (const Note& note : r.notes)
+    notes.append(NoteWords(note));
   json.Add(QStringLiteral("notes"), notes);
   if (a.bootstrap) {
     const std::vector<const CoefficientEntry*> resampled = ResampledCoefficients();
