@@ -159,10 +159,11 @@ int main(int argc, char** argv) {
     std::printf("  psych: not measured (Rscript or psych missing)\n");
   } else {
     const double ratio = psych / Median(two);
-    std::printf("  psych polychoric (2 cores): %8.4f s, %.1f times ours on 2 threads (%s), %.1f times ours on 1;\n"
-                "  largest difference of psych's matrix from ours %.2g (psych stops its search early)\n",
-                psych, ratio, ratio >= 20 ? "at least the 20 asked" : "BELOW the 20 asked", psych / Median(one),
-                difference);
+    std::printf(
+        "  psych polychoric (2 cores): %8.4f s, %.1f times ours on 2 threads (%s), %.1f times ours on 1;\n"
+        "  largest difference of psych's matrix from ours %.2g (psych stops its search early)\n",
+        psych, ratio, ratio >= 20 ? "at least the 20 asked" : "BELOW the 20 asked", psych / Median(one),
+        difference);
   }
 
   const std::vector<OrdinalItem> bfi = ToItems(ReadCsv(ALPHACALC_BFI25_CSV));
@@ -172,7 +173,7 @@ int main(int argc, char** argv) {
     block.push_back(Seconds([&] { ordinal = AnalyseOrdinal(bfi, {EmptyCells::kKeep, 2}); }));
   std::printf("Ordinal block on bfi's %zu x %zu items, 2 threads: %.4f s (%s); alpha %.6f, omega %.6f\n",
               bfi.empty() ? 0 : bfi[0].codes.size(), bfi.size(), Median(block),
-              Median(block) < 1 ? "under the second asked" : "ABOVE the second asked", ordinal.alpha.value_or(NAN),
-              ordinal.omegaCategorical.value_or(NAN));
+              Median(block) < 1 ? "under the second asked" : "ABOVE the second asked",
+              ordinal.alpha.value_or(NAN), ordinal.omegaCategorical.value_or(NAN));
   return 0;
 }

@@ -172,8 +172,8 @@ OrdinalReliability AnalyseOrdinal(std::span<const OrdinalItem> items, const Ordi
     for (Eigen::Index b = 0; b < k; ++b) {
       if (a == b) continue;
       if (!(variances(a, b) > 0)) {
-        result.notes.push_back({OrdinalNoteCode::kNoWeights, result.analysed[std::min(a, b)],
-                                result.analysed[std::max(a, b)]});
+        result.notes.push_back(
+            {OrdinalNoteCode::kNoWeights, result.analysed[std::min(a, b)], result.analysed[std::max(a, b)]});
         return result;
       }
       weights(a, b) = 1 / variances(a, b);

@@ -32,14 +32,14 @@ struct OrdinalOptions {
 };
 
 struct OrdinalReliability {
-  PolychoricMatrix polychoric;     // of every item given
-  std::vector<int> analysed;       // 0-based: the items with two categories or more
+  PolychoricMatrix polychoric; // of every item given
+  std::vector<int> analysed;   // 0-based: the items with two categories or more
   std::optional<double> alpha, lambda2, lambda6, glb;
   std::vector<std::string> lambdaNotes; // what Lambdas and the GLB said of the matrix
-  std::vector<double> loadings;    // per analysed item, oriented so that their sum is >= 0
+  std::vector<double> loadings;         // per analysed item, oriented so that their sum is >= 0
   std::optional<double> omegaCategorical, omegaLatent;
-  bool heywood = false;            // a loading of 1 or more in size
-  std::vector<OrdinalNote> notes;  // the polychoric matrix's, then the coefficients'
+  bool heywood = false;           // a loading of 1 or more in size
+  std::vector<OrdinalNote> notes; // the polychoric matrix's, then the coefficients'
 };
 
 OrdinalReliability AnalyseOrdinal(std::span<const OrdinalItem> items, const OrdinalOptions& options);

@@ -82,7 +82,8 @@ std::optional<OrdinalItem> ToOrdinalItem(std::span<const double> answers, int* c
   OrdinalItem item;
   item.codes.resize(answers.size());
   for (std::size_t n = 0; n < answers.size(); ++n)
-    item.codes[n] = static_cast<std::uint8_t>(std::lower_bound(values.begin(), values.end(), answers[n]) - values.begin());
+    item.codes[n] = static_cast<std::uint8_t>(std::lower_bound(values.begin(), values.end(), answers[n]) -
+                                              values.begin());
   item.values = std::move(values);
   return item;
 }
@@ -276,7 +277,8 @@ TwoWayTable Prepared(const TwoWayTable& table, EmptyCells emptyCells, bool* coun
 
 } // namespace
 
-PolychoricEstimate EstimatePolychoric(const TwoWayTable& table, EmptyCells emptyCells) {
+PolychoricEstimate EstimatePolychoric(const TwoWayTable& table, EmptyCells emptyCells,
+                                      bool withAsymptoticVariance) {
   PolychoricEstimate estimate;
   const TwoWayTable t = Prepared(table, emptyCells, &estimate.emptyCellsCounted);
   if (t.rows < 2 || t.cols < 2) return estimate;
@@ -287,10 +289,14 @@ PolychoricEstimate EstimatePolychoric(const TwoWayTable& table, EmptyCells empty
   estimate.rho = maximum.rho;
   estimate.atBound = maximum.atBound;
   if (!maximum.atBound && maximum.curvature < 0) estimate.standardError = std::sqrt(-1 / maximum.curvature);
+  if (withAsymptoticVariance && !maximum.atBound)
+    estimate.asymptoticVariance =
+        PolychoricAsymptoticVariance(t, estimate.rowThresholds, estimate.colThresholds, maximum.rho);
   return estimate;
 }
 
-std::optional<double> PolychoricAsymptoticVariance(const TwoWayTable& table, std::span<const double> rowThresholds,
+std::optional<double> PolychoricAsymptoticVariance(const TwoWayTable& table,
+                                                   std::span<const double> rowThresholds,
                                                    std::span<const double> colThresholds, double rho) {
   const int r = table.rows, c = table.cols;
   if (r < 2 || c < 2 || static_cast<int>(rowThresholds.size()) != r - 1 ||
@@ -353,9 +359,9 @@ std::optional<double> PolychoricAsymptoticVariance(const TwoWayTable& table, std
       const double n = table(a, b);
       if (n == 0) continue;
       const double score = dp[a * c + b] / p[a * c + b];
-      const double influence = (score - rowWeights.dot(rows.univariateScores[a]) -
-                                colWeights.dot(cols.univariateScores[b])) /
-                               information;
+      const double influence =
+          (score - rowWeights.dot(rows.univariateScores[a]) - colWeights.dot(cols.univariateScores[b])) /
+          information;
       variance += n * influence * influence;
     }
   }
@@ -379,7 +385,8 @@ TwoWayTable CrossTable(const OrdinalItem& x, const OrdinalItem& y) {
   return table;
 }
 
-PolychoricMatrix PolychoricCorrelations(std::span<const OrdinalItem> items, const PolychoricOptions& options) {
+PolychoricMatrix PolychoricCorrelations(std::span<const OrdinalItem> items,
+                                        const PolychoricOptions& options) {
   const int k = static_cast<int>(items.size());
   const double nan = std::numeric_limits<double>::quiet_NaN();
   PolychoricMatrix result;
@@ -405,20 +412,13 @@ PolychoricMatrix PolychoricCorrelations(std::span<const OrdinalItem> items, cons
     for (int j = i + 1; j < k; ++j)
       if (usable[i] && usable[j]) pairs.emplace_back(i, j);
   std::vector<PolychoricEstimate> estimates(pairs.size());
-  std::vector<double> variances(pairs.size(), nan);
   const std::size_t parts = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(options.threads, 1)), 1,
                                                     std::max<std::size_t>(pairs.size(), 1));
   RunParts(parts, [&](std::size_t part) {
     for (std::size_t p = part; p < pairs.size(); p += parts) {
       const auto [i, j] = pairs[p];
-      const TwoWayTable table = CrossTable(items[i], items[j]);
-      estimates[p] = EstimatePolychoric(table, options.emptyCells);
-      const PolychoricEstimate& e = estimates[p];
-      if (options.asymptoticVariances && e.rho && !e.atBound) {
-        const std::optional<double> v = PolychoricAsymptoticVariance(
-            Prepared(table, options.emptyCells, nullptr), e.rowThresholds, e.colThresholds, *e.rho);
-        if (v) variances[p] = *v;
-      }
+      estimates[p] =
+          EstimatePolychoric(CrossTable(items[i], items[j]), options.emptyCells, options.asymptoticVariances);
     }
   });
   for (std::size_t p = 0; p < pairs.size(); ++p) {
@@ -426,7 +426,9 @@ PolychoricMatrix PolychoricCorrelations(std::span<const OrdinalItem> items, cons
     const PolychoricEstimate& e = estimates[p];
     if (e.rho) result.rho(i, j) = result.rho(j, i) = *e.rho;
     if (e.standardError) result.standardErrors(i, j) = result.standardErrors(j, i) = *e.standardError;
-    if (options.asymptoticVariances) result.asymptoticVariances(i, j) = result.asymptoticVariances(j, i) = variances[p];
+    if (options.asymptoticVariances)
+      result.asymptoticVariances(i, j) = result.asymptoticVariances(j, i) =
+          e.asymptoticVariance.value_or(nan);
     if (e.atBound) result.notes.push_back({OrdinalNoteCode::kAtBound, i, j});
     if (e.emptyCellsCounted) result.notes.push_back({OrdinalNoteCode::kEmptyCellsCounted, i, j});
   }

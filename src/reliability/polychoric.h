@@ -26,16 +26,16 @@ constexpr double kMostPolychoric = 0.9999;
 
 // Why an ordinal figure is undefined or qualified; the caller words it.
 enum class OrdinalNoteCode {
-  kOneCategory,       // item: every observation gave the same answer; its correlations undefined
-  kAtBound,           // item, other: the estimate rests at +-0.9999 (a 2 x 2 table with an empty
-                      // cell, e.g.); no standard error
-  kEmptyCellsCounted, // item, other: empty cells counted as 0.5 (EmptyCells::kAddHalf)
-  kTooFewItems,       // fewer than two items with two categories or more: no coefficient
+  kOneCategory,         // item: every observation gave the same answer; its correlations undefined
+  kAtBound,             // item, other: the estimate rests at +-0.9999 (a 2 x 2 table with an empty
+                        // cell, e.g.); no standard error
+  kEmptyCellsCounted,   // item, other: empty cells counted as 0.5 (EmptyCells::kAddHalf)
+  kTooFewItems,         // fewer than two items with two categories or more: no coefficient
   kTooFewItemsForOmega, // fewer than three such items: the one-factor model is not identified
-  kNoWeights,         // a correlation's asymptotic variance is not positive: no DWLS fit
-  kFitNotConverged,   // the DWLS fit did not converge: no omega
-  kHeywood,           // item: its loading is 1 or more in size (a residual variance at or below
-                      // zero); categorical omega undefined, omega of the latent responses flagged
+  kNoWeights,           // a correlation's asymptotic variance is not positive: no DWLS fit
+  kFitNotConverged,     // the DWLS fit did not converge: no omega
+  kHeywood,             // item: its loading is 1 or more in size (a residual variance at or below
+                        // zero); categorical omega undefined, omega of the latent responses flagged
 };
 
 struct OrdinalNote {
@@ -85,9 +85,11 @@ struct PolychoricEstimate {
   bool atBound = false;
   bool emptyCellsCounted = false; // some cell was counted as 0.5
   std::vector<double> rowThresholds, colThresholds;
+  std::optional<double> asymptoticVariance; // when asked: PolychoricAsymptoticVariance of the table
 };
 
-PolychoricEstimate EstimatePolychoric(const TwoWayTable& table, EmptyCells emptyCells = EmptyCells::kKeep);
+PolychoricEstimate EstimatePolychoric(const TwoWayTable& table, EmptyCells emptyCells = EmptyCells::kKeep,
+                                      bool withAsymptoticVariance = false);
 
 struct PolychoricOptions {
   EmptyCells emptyCells = EmptyCells::kKeep;
@@ -102,7 +104,7 @@ struct PolychoricMatrix {
   Eigen::MatrixXd rho;
   Eigen::MatrixXd standardErrors;              // NaN on the diagonal
   std::vector<std::vector<double>> thresholds; // per item, from its own margins; empty for one category
-  std::vector<OrdinalNote> notes;           // item by item, then pair by pair (row-major)
+  std::vector<OrdinalNote> notes;              // item by item, then pair by pair (row-major)
   Eigen::MatrixXd asymptoticVariances;         // on request; NaN on the diagonal and where undefined
 };
 
@@ -113,7 +115,8 @@ PolychoricMatrix PolychoricCorrelations(std::span<const OrdinalItem> items, cons
 // scores of Muthén (1984) that lavaan's estimators for ordered data weight the correlations by
 // (diag(lavTech(fit, "gamma")) / N). Empty when a probability or the information is not
 // positive.
-std::optional<double> PolychoricAsymptoticVariance(const TwoWayTable& table, std::span<const double> rowThresholds,
+std::optional<double> PolychoricAsymptoticVariance(const TwoWayTable& table,
+                                                   std::span<const double> rowThresholds,
                                                    std::span<const double> colThresholds, double rho);
 
 // The two-way table of items x and y (the same observations).

@@ -23,8 +23,9 @@ struct LogLikelihood {
 
 // A table (no empty row or column) with its thresholds: the likelihood of rho.
 class CellGrid {
-public:
-  CellGrid(const TwoWayTable& table, std::span<const double> rowThresholds, std::span<const double> colThresholds);
+ public:
+  CellGrid(const TwoWayTable& table, std::span<const double> rowThresholds,
+           std::span<const double> colThresholds);
 
   // The log-likelihood sum n_ab log P_ab(rho) and its derivatives; false when a cell that holds
   // answers has no probability left (then *out is not meaningful). cells and cellDerivatives,
@@ -37,7 +38,7 @@ public:
   const std::vector<double>& RowCuts() const { return m_rowCuts; }
   const std::vector<double>& ColCuts() const { return m_colCuts; }
 
-private:
+ private:
   TwoWayTable m_table;
   std::vector<double> m_rowCuts, m_colCuts;
 };

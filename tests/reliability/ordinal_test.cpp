@@ -76,7 +76,8 @@ void ExpectMatrixNear(const Eigen::MatrixXd& actual, const Eigen::MatrixXd& expe
       if (std::isnan(e)) {
         EXPECT_TRUE(std::isnan(a)) << what << " (" << i << ", " << j << ") = " << a << ", expected undefined";
       } else {
-        EXPECT_NEAR(a, e, relative ? tolerance * std::fabs(e) : tolerance) << what << " (" << i << ", " << j << ")";
+        EXPECT_NEAR(a, e, relative ? tolerance * std::fabs(e) : tolerance)
+            << what << " (" << i << ", " << j << ")";
       }
     }
   }
@@ -98,8 +99,9 @@ class OrdinalCase : public testing::TestWithParam<const char*> {};
 // The bfi scales (six categories), the ability items (tetrachoric), empty cells, a very skewed
 // item, an item with one category, two items, and category codes with gaps.
 INSTANTIATE_TEST_SUITE_P(Fixtures, OrdinalCase,
-                         testing::Values("bfi_A", "bfi_C", "bfi_E", "bfi_N", "bfi_O", "ability", "empty_cells",
-                                         "empty_cell_2x2", "skewed", "one_category", "two_items", "gaps"));
+                         testing::Values("bfi_A", "bfi_C", "bfi_E", "bfi_N", "bfi_O", "ability",
+                                         "empty_cells", "empty_cell_2x2", "skewed", "one_category",
+                                         "two_items", "gaps"));
 
 TEST_P(OrdinalCase, PolychoricMatrixAsPolycorsTightMaximum) {
   const std::string name = GetParam();
@@ -178,8 +180,9 @@ TEST(Polychoric, SameBytesOnAnyNumberOfThreads) {
   const PolychoricMatrix one = PolychoricCorrelations(items, {EmptyCells::kKeep, 1, true});
   for (const int threads : {2, 3, 7, 200}) {
     const PolychoricMatrix many = PolychoricCorrelations(items, {EmptyCells::kKeep, threads, true});
-    for (const auto& [a, b] : {std::pair{&one.rho, &many.rho}, std::pair{&one.standardErrors, &many.standardErrors},
-                               std::pair{&one.asymptoticVariances, &many.asymptoticVariances}})
+    for (const auto& [a, b] :
+         {std::pair{&one.rho, &many.rho}, std::pair{&one.standardErrors, &many.standardErrors},
+          std::pair{&one.asymptoticVariances, &many.asymptoticVariances}})
       EXPECT_EQ(std::memcmp(a->data(), b->data(), sizeof(double) * a->size()), 0) << threads << " threads";
     EXPECT_EQ(one.notes, many.notes);
   }
