@@ -65,7 +65,8 @@ void Answers(const std::uint8_t* data, std::size_t size) {
   std::vector<OrdinalItem> items;
   for (const std::vector<double>& column : columns)
     items.push_back(*ToOrdinalItem(column));
-  const OrdinalReliability o = AnalyseOrdinal(items, {data[0] % 2 ? EmptyCells::kAddHalf : EmptyCells::kKeep, 2});
+  const OrdinalReliability o =
+      AnalyseOrdinal(items, {data[0] % 2 ? EmptyCells::kAddHalf : EmptyCells::kKeep, 2});
   for (const double rho : o.polychoric.rho.reshaped())
     fuzz::Require(std::isnan(rho) || std::fabs(rho) <= 1, "a correlation beyond one");
   RequireFiniteIfGiven(o.alpha, "ordinal alpha not finite");

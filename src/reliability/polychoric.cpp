@@ -19,12 +19,16 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// Owen's T in double precision: Boost's default promotes to long double, three times the time,
+// for an accuracy the likelihood does not use (the table of mvtnorm's values is met to 1e-14).
+using DoublePolicy = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
+
 // T(h, (k - rho h) / (h s)), the term of h in Owen's formula, its limits included.
 double OwenTerm(double h, double k, double rho, double s) {
   if (h == 0) return std::copysign(0.25, k); // h -> 0+: the argument runs to +-infinity
   const double a = (k - rho * h) / (h * s);
   if (!std::isfinite(a)) return std::copysign(0.5 * NormalCdf(-std::fabs(h)), a);
-  return boost::math::owens_t(h, a);
+  return boost::math::owens_t(h, a, DoublePolicy());
 }
 
 } // namespace
@@ -373,15 +377,25 @@ TwoWayTable CrossTable(const OrdinalItem& x, const OrdinalItem& y) {
   TwoWayTable table;
   table.rows = x.Categories();
   table.cols = y.Categories();
-  std::array<std::uint32_t, kMostCategories * kMostCategories> counts{};
+  // Four tallies taken in turn, so that a run of equal answers does not wait on one counter.
+  constexpr std::size_t kCells = kMostCategories * kMostCategories;
+  std::array<std::uint32_t, 4 * kCells> counts{};
   const std::size_t n = std::min(x.codes.size(), y.codes.size());
   const std::uint8_t* xs = x.codes.data();
   const std::uint8_t* ys = y.codes.data();
   const int cols = table.cols;
-  for (std::size_t i = 0; i < n; ++i)
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
     ++counts[xs[i] * cols + ys[i]];
-  for (std::size_t c = 0; c < counts.size(); ++c)
-    table.counts[c] = counts[c];
+    ++counts[kCells + xs[i + 1] * cols + ys[i + 1]];
+    ++counts[2 * kCells + xs[i + 2] * cols + ys[i + 2]];
+    ++counts[3 * kCells + xs[i + 3] * cols + ys[i + 3]];
+  }
+  for (; i < n; ++i)
+    ++counts[xs[i] * cols + ys[i]];
+  for (std::size_t c = 0; c < kCells; ++c)
+    table.counts[c] =
+        double(counts[c]) + counts[kCells + c] + counts[2 * kCells + c] + counts[3 * kCells + c];
   return table;
 }
 
