@@ -195,7 +195,10 @@ OrdinalReliability AnalyseOrdinal(std::span<const OrdinalItem> items, const Ordi
       result.notes.push_back({OrdinalNoteCode::kHeywood, result.analysed[a]});
     }
   }
-  result.omegaLatent = sum * sum / (sum * sum + residual);
+  // With a loading beyond one in size the residual variances can cancel the common part (a
+  // few answers fitted exactly, say): no omega then.
+  const double latentTotal = sum * sum + residual;
+  if (latentTotal > 0 && std::isfinite(latentTotal)) result.omegaLatent = sum * sum / latentTotal;
   result.omegaCategorical = CategoricalOmega(result.loadings, thresholds, r);
   return result;
 }
