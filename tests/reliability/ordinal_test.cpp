@@ -139,9 +139,6 @@ TEST_P(OrdinalCase, CoefficientsAsPsychLavaanAndSemTools) {
   // asymptotic variances by about as much relatively.
   ExpectMatrixNear(o.polychoric.asymptoticVariances, MatrixOrNan(json, "acov_diag"), 1e-5, true,
                    name + " asymptotic variances");
-  if (json.get<std::string>("lavaan_zero_cell_correction") == "true") {
-    GTEST_SKIP() << name << ": lavaan counts the empty cells of 2 x 2 tables as 0.5";
-  }
   ExpectOptionalNear(o.omegaCategorical, json, "omega_categorical", 1e-6, name);
   ExpectOptionalNear(o.omegaLatent, json, "omega_latent", 1e-6, name);
   std::size_t a = 0;

@@ -13,8 +13,8 @@
 #                   [-0.9999, 0.9999] (polycor's maxcor) by optimise() with tol = 1e-11. Plain
 #                   polychor() stops at optimise's default tolerance, 1-3e-5 short; the script
 #                   checks it is within 1e-4 of the tight optimum, and that lavaan's own polychoric
-#                   matrix (lavCor) agrees with it to 1e-6 wherever no 2 x 2 table has an empty
-#                   cell (lavaan adds 0.5 to those).
+#                   matrix (lavCor) agrees with it to 1e-6 in every case fitted by lavaan below
+#                   (none of which has a 2 x 2 table with an empty cell: lavaan adds 0.5 to those).
 #   se              polycor's standard error, sqrt(1 / f''(rho)) for that likelihood f, with f''
 #                   by Richardson's extrapolation of central second differences (h = 1e-3, 5e-4)
 #                   instead of optimHess's step; null within 1e-3 of the bound 0.9999 (where a
@@ -165,7 +165,8 @@ write_case <- function(name, data, notes = "") {
     ordered_data <- data[used]
     for (v in used) ordered_data[[v]] <- ordered(ordered_data[[v]])
     lavaan_rho <- lavCor(ordered_data, ordered = used)
-    if (!empty_2x2) stopifnot(max(abs(lavaan_rho - R)) < 1e-6)
+    # lavaan counts the empty cells of a 2 x 2 table as 0.5; such a case would need the same.
+    stopifnot(!empty_2x2, max(abs(lavaan_rho - R)) < 1e-6)
     fit <- cfa(paste("f =~", paste(used, collapse = " + ")), data = ordered_data, ordered = TRUE,
                std.lv = TRUE, optim.method = "GN", optim.gn.tol.x = 1e-13, optim.gn.iter.max = 1000)
     stopifnot(lavInspect(fit, "converged"))
@@ -182,7 +183,6 @@ write_case <- function(name, data, notes = "") {
     out$loadings <- loadings
     out$omega_categorical <- num(compRelSEM(fit))
     out$omega_latent <- num(compRelSEM(fit, ord.scale = FALSE, obs.var = FALSE))
-    out$lavaan_zero_cell_correction <- unbox(empty_2x2)
   }
   out$notes <- unbox(notes)
   write_json(out, file.path(out_dir, paste0(name, ".json")), digits = NA, na = "null", auto_unbox = TRUE, pretty = TRUE)
