@@ -5,6 +5,7 @@
 
 #include <Eigen/Cholesky>
 #include <Eigen/Eigenvalues>
+#include <Eigen/LU>
 
 #include "reliability/glb.h"
 #include "reliability/guttman.h"
@@ -112,6 +113,31 @@ std::optional<std::vector<double>> FitOneFactorDwls(const Eigen::MatrixXd& r, co
   return std::vector<double>(l.data(), l.data() + k);
 }
 
+std::vector<double> RobustLoadingErrors(std::span<const double> loadings,
+                                        std::span<const std::pair<int, int>> pairs,
+                                        const Eigen::VectorXd& weights, const Eigen::MatrixXd& covariance) {
+  const Eigen::Index k = static_cast<Eigen::Index>(loadings.size());
+  const Eigen::Index count = static_cast<Eigen::Index>(pairs.size());
+  Eigen::MatrixXd d = Eigen::MatrixXd::Zero(count, k);
+  for (Eigen::Index p = 0; p < count; ++p) {
+    const auto [i, j] = pairs[p];
+    d(p, i) = loadings[j];
+    d(p, j) = loadings[i];
+  }
+  const Eigen::MatrixXd wd = weights.asDiagonal() * d;
+  const Eigen::MatrixXd bread = d.transpose() * wd;
+  const Eigen::FullPivLU<Eigen::MatrixXd> lu(bread);
+  if (!lu.isInvertible()) return {};
+  const Eigen::MatrixXd inverse = lu.inverse();
+  const Eigen::MatrixXd v = inverse * (wd.transpose() * covariance * wd) * inverse;
+  std::vector<double> errors;
+  for (Eigen::Index i = 0; i < k; ++i) {
+    if (!(v(i, i) > 0) || !std::isfinite(v(i, i))) return {};
+    errors.push_back(std::sqrt(v(i, i)));
+  }
+  return errors;
+}
+
 std::optional<double> CategoricalOmega(std::span<const double> loadings,
                                        std::span<const std::vector<double>> thresholds,
                                        const Eigen::MatrixXd& correlations) {
@@ -185,6 +211,23 @@ OrdinalReliability AnalyseOrdinal(std::span<const OrdinalItem> items, const Ordi
     return result;
   }
   result.loadings = *loadings;
+  const PolychoricMatrix& m = result.polychoric;
+  if (m.correlationCovariance.size() > 0) {
+    std::vector<int> position(items.size(), -1);
+    for (Eigen::Index a = 0; a < k; ++a)
+      position[result.analysed[a]] = static_cast<int>(a);
+    std::vector<std::pair<int, int>> pairs;
+    Eigen::VectorXd pairWeights(static_cast<Eigen::Index>(m.covariancePairs.size()));
+    for (const auto& [i, j] : m.covariancePairs) {
+      pairWeights(static_cast<Eigen::Index>(pairs.size())) = weights(position[i], position[j]);
+      pairs.emplace_back(position[i], position[j]);
+    }
+    // lavaan's robust variances are N / (N - 1) times the sandwich of the observations'
+    // influences (its fixtures show the ratio in every case).
+    const double n = static_cast<double>(items[result.analysed[0]].codes.size());
+    result.loadingStandardErrors =
+        RobustLoadingErrors(result.loadings, pairs, pairWeights, m.correlationCovariance * (n / (n - 1)));
+  }
   double sum = 0, residual = 0;
   for (Eigen::Index a = 0; a < k; ++a) {
     const double l = result.loadings[a];

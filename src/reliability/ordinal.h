@@ -37,6 +37,10 @@ struct OrdinalReliability {
   std::optional<double> alpha, lambda2, lambda6, glb;
   std::vector<std::string> lambdaNotes; // what Lambdas and the GLB said of the matrix
   std::vector<double> loadings;         // per analysed item, oriented so that their sum is >= 0
+  // Their robust standard errors, lavaan's se = "robust.sem" for DWLS: the sandwich
+  // (D'WD)^-1 D'W G W D (D'WD)^-1, D the derivatives of l_i l_j, W the weights, G the
+  // correlations' asymptotic covariances; empty where those are not to be had.
+  std::vector<double> loadingStandardErrors;
   std::optional<double> omegaCategorical, omegaLatent;
   bool heywood = false;           // a loading of 1 or more in size
   std::vector<OrdinalNote> notes; // the polychoric matrix's, then the coefficients'
@@ -48,6 +52,12 @@ OrdinalReliability AnalyseOrdinal(std::span<const OrdinalItem> items, const Ordi
 // w_ij (r_ij - l_i l_j)^2 (weights[i][j] = w_ij > 0). Empty when it does not converge.
 std::optional<std::vector<double>> FitOneFactorDwls(const Eigen::MatrixXd& correlations,
                                                     const Eigen::MatrixXd& weights);
+
+// The sandwich above for loadings l fitted with weights (per pair, 1 / variance) and the
+// correlations' covariances of pairs (0-based positions in l); empty when D'WD is singular.
+std::vector<double> RobustLoadingErrors(std::span<const double> loadings,
+                                        std::span<const std::pair<int, int>> pairs,
+                                        const Eigen::VectorXd& weights, const Eigen::MatrixXd& covariance);
 
 // Green & Yang's omega of the sum score from the loadings, the thresholds (per item) and the
 // observed polychoric matrix; empty when a loading is 1 or more in size.

@@ -293,15 +293,21 @@ PolychoricEstimate EstimatePolychoric(const TwoWayTable& table, EmptyCells empty
   estimate.rho = maximum.rho;
   estimate.atBound = maximum.atBound;
   if (!maximum.atBound && maximum.curvature < 0) estimate.standardError = std::sqrt(-1 / maximum.curvature);
-  if (withAsymptoticVariance && !maximum.atBound)
+  if (withAsymptoticVariance && !maximum.atBound) {
     estimate.asymptoticVariance =
         PolychoricAsymptoticVariance(t, estimate.rowThresholds, estimate.colThresholds, maximum.rho);
+    if (estimate.asymptoticVariance && t.rows == table.rows && t.cols == table.cols) {
+      if (auto influence =
+              PolychoricInfluence(t, estimate.rowThresholds, estimate.colThresholds, maximum.rho))
+        estimate.influence = std::move(*influence);
+    }
+  }
   return estimate;
 }
 
-std::optional<double> PolychoricAsymptoticVariance(const TwoWayTable& table,
-                                                   std::span<const double> rowThresholds,
-                                                   std::span<const double> colThresholds, double rho) {
+std::optional<std::vector<double>> PolychoricInfluence(const TwoWayTable& table,
+                                                       std::span<const double> rowThresholds,
+                                                       std::span<const double> colThresholds, double rho) {
   const int r = table.rows, c = table.cols;
   if (r < 2 || c < 2 || static_cast<int>(rowThresholds.size()) != r - 1 ||
       static_cast<int>(colThresholds.size()) != c - 1 || !(std::fabs(rho) < 1))
@@ -357,16 +363,31 @@ std::optional<double> PolychoricAsymptoticVariance(const TwoWayTable& table,
   if (!(information > 0)) return std::nullopt;
   const Eigen::VectorXd rowWeights = rows.information.ldlt().solve(rows.cross);
   const Eigen::VectorXd colWeights = cols.information.ldlt().solve(cols.cross);
-  double variance = 0;
+  std::vector<double> influence(static_cast<std::size_t>(r * c), 0.0);
   for (int a = 0; a < r; ++a) {
     for (int b = 0; b < c; ++b) {
-      const double n = table(a, b);
-      if (n == 0) continue;
       const double score = dp[a * c + b] / p[a * c + b];
-      const double influence =
+      const double u =
           (score - rowWeights.dot(rows.univariateScores[a]) - colWeights.dot(cols.univariateScores[b])) /
           information;
-      variance += n * influence * influence;
+      if (table(a, b) > 0 && !std::isfinite(u)) return std::nullopt;
+      influence[a * c + b] = table(a, b) > 0 ? u : 0.0;
+    }
+  }
+  return influence;
+}
+
+std::optional<double> PolychoricAsymptoticVariance(const TwoWayTable& table,
+                                                   std::span<const double> rowThresholds,
+                                                   std::span<const double> colThresholds, double rho) {
+  const std::optional<std::vector<double>> influence =
+      PolychoricInfluence(table, rowThresholds, colThresholds, rho);
+  if (!influence) return std::nullopt;
+  double variance = 0;
+  for (int a = 0; a < table.rows; ++a) {
+    for (int b = 0; b < table.cols; ++b) {
+      const double u = (*influence)[a * table.cols + b];
+      variance += table(a, b) * u * u;
     }
   }
   if (!std::isfinite(variance) || !(variance > 0)) return std::nullopt;
@@ -435,6 +456,36 @@ PolychoricMatrix PolychoricCorrelations(std::span<const OrdinalItem> items,
           EstimatePolychoric(CrossTable(items[i], items[j]), options.emptyCells, options.asymptoticVariances);
     }
   });
+  if (options.asymptoticVariances) {
+    // The covariances of the correlations: sum over the observations of the products of their
+    // influences, a block of observations at a time, in one order whatever the threads.
+    bool complete = true;
+    for (const PolychoricEstimate& e : estimates)
+      complete = complete && !e.influence.empty();
+    if (complete && !pairs.empty()) {
+      const std::size_t n = items[0].codes.size();
+      const Eigen::Index count = static_cast<Eigen::Index>(pairs.size());
+      Eigen::MatrixXd covariance = Eigen::MatrixXd::Zero(count, count);
+      constexpr std::size_t kBlock = 1024;
+      Eigen::MatrixXd u(static_cast<Eigen::Index>(kBlock), count);
+      for (std::size_t start = 0; start < n; start += kBlock) {
+        const std::size_t end = std::min(n, start + kBlock);
+        u.resize(static_cast<Eigen::Index>(end - start), count);
+        for (Eigen::Index p = 0; p < count; ++p) {
+          const auto [i, j] = pairs[p];
+          const std::vector<double>& influence = estimates[p].influence;
+          const int cols = items[j].Categories();
+          const std::uint8_t* xs = items[i].codes.data();
+          const std::uint8_t* ys = items[j].codes.data();
+          for (std::size_t o = start; o < end; ++o)
+            u(static_cast<Eigen::Index>(o - start), p) = influence[xs[o] * cols + ys[o]];
+        }
+        covariance.selfadjointView<Eigen::Lower>().rankUpdate(u.transpose());
+      }
+      result.correlationCovariance = covariance.selfadjointView<Eigen::Lower>();
+      result.covariancePairs = pairs;
+    }
+  }
   for (std::size_t p = 0; p < pairs.size(); ++p) {
     const auto [i, j] = pairs[p];
     const PolychoricEstimate& e = estimates[p];

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <Eigen/Core>
@@ -86,6 +87,7 @@ struct PolychoricEstimate {
   bool emptyCellsCounted = false; // some cell was counted as 0.5
   std::vector<double> rowThresholds, colThresholds;
   std::optional<double> asymptoticVariance; // when asked: PolychoricAsymptoticVariance of the table
+  std::vector<double> influence;            // with it: PolychoricInfluence, where no row or column was empty
 };
 
 PolychoricEstimate EstimatePolychoric(const TwoWayTable& table, EmptyCells emptyCells = EmptyCells::kKeep,
@@ -94,7 +96,7 @@ PolychoricEstimate EstimatePolychoric(const TwoWayTable& table, EmptyCells empty
 struct PolychoricOptions {
   EmptyCells emptyCells = EmptyCells::kKeep;
   int threads = 1;
-  bool asymptoticVariances = false; // also PolychoricMatrix::asymptoticVariances
+  bool asymptoticVariances = false; // also PolychoricMatrix::asymptoticVariances and the covariances
 };
 
 // The correlations of every pair of items (the same observations each), NaN where undefined (an
@@ -106,6 +108,11 @@ struct PolychoricMatrix {
   std::vector<std::vector<double>> thresholds; // per item, from its own margins; empty for one category
   std::vector<OrdinalNote> notes;              // item by item, then pair by pair (row-major)
   Eigen::MatrixXd asymptoticVariances;         // on request; NaN on the diagonal and where undefined
+  // With them, the asymptotic covariances of the correlations of covariancePairs (i < j, row by
+  // row, the items with one category left out), lavaan's lavTech(fit, "gamma") / N for them;
+  // empty where a correlation has no influence function (an empty row or column, the bound).
+  Eigen::MatrixXd correlationCovariance;
+  std::vector<std::pair<int, int>> covariancePairs;
 };
 
 PolychoricMatrix PolychoricCorrelations(std::span<const OrdinalItem> items, const PolychoricOptions& options);
@@ -118,6 +125,15 @@ PolychoricMatrix PolychoricCorrelations(std::span<const OrdinalItem> items, cons
 std::optional<double> PolychoricAsymptoticVariance(const TwoWayTable& table,
                                                    std::span<const double> rowThresholds,
                                                    std::span<const double> colThresholds, double rho);
+
+// Each cell's influence on the estimate, u_ab = (s_ab - w_r . g_a - w_c . h_b) / I: s_ab the score
+// of the correlation, g_a and h_b the thresholds' scores, w the regressions of the correlation's
+// score on theirs, I the correlation's information; sum of n_ab u_ab^2 is the asymptotic
+// variance above, sum over the observations of u_p u_q the covariance of two correlations. Row-major,
+// 0 for an empty cell.
+std::optional<std::vector<double>> PolychoricInfluence(const TwoWayTable& table,
+                                                       std::span<const double> rowThresholds,
+                                                       std::span<const double> colThresholds, double rho);
 
 // The two-way table of items x and y (the same observations).
 TwoWayTable CrossTable(const OrdinalItem& x, const OrdinalItem& y);

@@ -150,6 +150,16 @@ TEST_P(OrdinalCase, CoefficientsAsPsychLavaanAndSemTools) {
     ++a;
   }
   EXPECT_EQ(a, o.loadings.size()) << name;
+  // Robust standard errors: lavaan's correlations move them by about 1e-7 relatively.
+  a = 0;
+  for (const auto& entry : json.get_child("loadings_se")) {
+    const std::optional<double> expected = OptionalNumber(entry.second);
+    if (!expected) continue;
+    ASSERT_LT(a, o.loadingStandardErrors.size()) << name;
+    EXPECT_NEAR(o.loadingStandardErrors[a], *expected, 1e-5 * *expected) << name << " loading's error " << a;
+    ++a;
+  }
+  EXPECT_EQ(a, o.loadingStandardErrors.size()) << name;
 }
 
 TEST(Polychoric, NotesSayWhatIsUndefinedOrQualified) {

@@ -31,6 +31,8 @@
 #   acov_diag       lavaan's asymptotic variances of the polychoric correlations,
 #                   diag(lavTech(fit, "gamma")) / N for the correlations (DWLS's weights are the
 #                   inverses), as a matrix, null on the diagonal
+#   loadings_se     the loadings' standard errors, parameterEstimates(fit)$se (lavaan's default for
+#                   ordered data, se = "robust.sem")
 #   loadings, omega_categorical, omega_latent
 #                   fit <- cfa("f =~ items", data, ordered = TRUE, std.lv = TRUE) (DWLS, lavaan's
 #                   default for ordered items), run to convergence with lavaan's Gauss-Newton
@@ -142,7 +144,7 @@ write_case <- function(name, data, notes = "") {
               thresholds = lapply(data, function(v) I(unname(thresholds_of(v)))),
               rho = rho, se = se, rho_corrected = corrected,
               alpha = NA, lambda2 = NA, lambda6 = NA, glb = NA,
-              acov_diag = NA, loadings = NA, omega_categorical = NA, omega_latent = NA)
+              acov_diag = NA, loadings = NA, loadings_se = NA, omega_categorical = NA, omega_latent = NA)
   names(out$thresholds) <- NULL
   usable <- !one_category
   R <- rho[usable, usable, drop = FALSE]
@@ -181,6 +183,10 @@ write_case <- function(name, data, notes = "") {
     loadings <- rep(NA, k)
     loadings[usable] <- lavInspect(fit, "std")$lambda[, 1]
     out$loadings <- loadings
+    estimates <- parameterEstimates(fit)
+    loading_se <- rep(NA, k)
+    loading_se[usable] <- estimates$se[estimates$op == "=~"]
+    out$loadings_se <- loading_se
     out$omega_categorical <- num(compRelSEM(fit))
     out$omega_latent <- num(compRelSEM(fit, ord.scale = FALSE, obs.var = FALSE))
   }
