@@ -187,7 +187,11 @@ OrdinalReliability AnalyseOrdinal(std::span<const OrdinalItem> items, const Ordi
   result.lambdaNotes = lambdas.notes;
   const GlbResult glb = GreatestLowerBound(r);
   result.glb = glb.glb;
-  if (!glb.note.empty()) result.lambdaNotes.push_back(glb.note);
+  if (glb.note) {
+    Note note = *glb.note;
+    note.standardized = true; // of the polychoric correlation matrix
+    result.lambdaNotes.push_back(note);
+  }
 
   if (k < 3) {
     result.notes.push_back({OrdinalNoteCode::kTooFewItemsForOmega});

@@ -7,6 +7,7 @@
 
 #include <Eigen/Core>
 
+#include "reliability/note.h"
 #include "reliability/polychoric.h"
 
 // The reliability of ordinal items from their polychoric correlations:
@@ -35,8 +36,8 @@ struct OrdinalReliability {
   PolychoricMatrix polychoric; // of every item given
   std::vector<int> analysed;   // 0-based: the items with two categories or more
   std::optional<double> alpha, lambda2, lambda6, glb;
-  std::vector<std::string> lambdaNotes; // what Lambdas and the GLB said of the matrix
-  std::vector<double> loadings;         // per analysed item, oriented so that their sum is >= 0
+  std::vector<Note> lambdaNotes; // what Lambdas and the GLB said of the matrix (standardized)
+  std::vector<double> loadings;  // per analysed item, oriented so that their sum is >= 0
   // Their robust standard errors, lavaan's se = "robust.sem" for DWLS: the sandwich
   // (D'WD)^-1 D'W G W D (D'WD)^-1, D the derivatives of l_i l_j, W the weights, G the
   // correlations' asymptotic covariances; empty where those are not to be had.
