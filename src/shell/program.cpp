@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include <QApplication>
+#include <QSettings>
 
 #include "platform/application.h"
 #include "platform/end_signals.h"
 #include "platform/messages.h"
 #include "shell/form1.h"
+#include "shell/language.h"
 #include "textio/code_page.h"
 #include "textio/errors.h"
 #include "worksheet/window/recovery_keeper.h"
@@ -43,8 +45,16 @@ void ReportFailure(const std::exception& error) noexcept {
 }
 
 int RunProgram() {
+  QString language;
+  try {
+    language = StartLanguage(QCoreApplication::arguments(), *UserSettings());
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "alphacalc: %s\n", error.what());
+    return 2;
+  }
   try {
     Application application(TextSettingsFromLocale());
+    application.SetLanguage(language);
     // A terminating signal ends the program the usual way, so the worksheets' recovery copies are
     // written.
     EndSignals endSignals;

@@ -17,16 +17,22 @@
 
 namespace alphacalc {
 
+namespace {
+
+const char* const kContext = "alphacalc::TFRdRawDt";
+
+} // namespace
+
 void InstallDataFileEntries() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  AddGridMenuEntry({QCoreApplication::translate("alphacalc::TFRdRawDt", "データファイルを開く..."),
+  AddGridMenuEntry({QString::fromUtf8(QT_TRANSLATE_NOOP("alphacalc::TFRdRawDt", "データファイルを開く...")),
                     QKeySequence(Qt::CTRL | Qt::Key_O),
-                    [](TFRdRawDt& window, const std::vector<int>&) { window.OpenDataFile(); }});
-  AddGridMenuEntry({QCoreApplication::translate("alphacalc::TFRdRawDt", "データファイルに保存..."),
+                    [](TFRdRawDt& window, const std::vector<int>&) { window.OpenDataFile(); }, kContext});
+  AddGridMenuEntry({QString::fromUtf8(QT_TRANSLATE_NOOP("alphacalc::TFRdRawDt", "データファイルに保存...")),
                     QKeySequence(Qt::CTRL | Qt::Key_S),
-                    [](TFRdRawDt& window, const std::vector<int>&) { window.SaveDataFile(); }});
+                    [](TFRdRawDt& window, const std::vector<int>&) { window.SaveDataFile(); }, kContext});
 }
 
 // The format follows the name's ending, as on the command line. A file of several sheets asks
@@ -48,8 +54,8 @@ void TFRdRawDt::OpenDataFile() {
       names = format.sheetNames(path);
     }
     if (names.size() > 1) {
-      const std::optional<int> chosen = ChooseOne(this, tr("シートの選択"),
-                                                  tr("読み込むシートを選んでください。"), names);
+      const std::optional<int> chosen =
+          ChooseOne(this, tr("シートの選択"), tr("読み込むシートを選んでください。"), names);
       if (!chosen) return;
       sheetName = names[*chosen];
     }
