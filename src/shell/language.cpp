@@ -26,21 +26,23 @@ QString SpokenList() {
 } // namespace
 
 std::unique_ptr<QSettings> UserSettings() {
-  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("alphacalc"),
-                                     QStringLiteral("alphacalc"));
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                     QStringLiteral("alphacalc"), QStringLiteral("alphacalc"));
 }
 
 QString StartLanguage(const QStringList& arguments, const QSettings& settings) {
   QCommandLineParser parser;
   const QCommandLineOption lang(QStringLiteral("lang"),
-                                QStringLiteral("The language of the windows: ") + SpokenList() + QLatin1Char('.'),
+                                QStringLiteral("The language of the windows: ") + SpokenList() +
+                                    QLatin1Char('.'),
                                 QStringLiteral("language"));
   parser.addOption(lang);
   if (!parser.parse(arguments)) throw UsageError(parser.errorText().toStdString());
   if (parser.isSet(lang)) {
     const QString language = parser.value(lang);
     if (!Spoken(language)) {
-      throw UsageError((QStringLiteral("--lang: no language \"%1\" (%2)").arg(language, SpokenList())).toStdString());
+      throw UsageError(
+          (QStringLiteral("--lang: no language \"%1\" (%2)").arg(language, SpokenList())).toStdString());
     }
     return language;
   }

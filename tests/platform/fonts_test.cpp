@@ -19,10 +19,10 @@ TEST(FitCaptions, OnlyButtonsWhoseCaptionsLackRoomWidenAndTheirColumnsWithThem) 
   window.setFont(FontOf(kPGothic, 12));
   window.resize(300, 200);
   const Placed placed[] = {
-      {"OK", {10, 10, 75, 25}},                                       // fits: stays
-      {"A caption far longer than its button", {100, 10, 60, 25}},  // alone: widens about its centre
-      {"Short", {200, 60, 80, 25}},                                   // a column whose other button
-      {"Another caption longer than that", {200, 100, 80, 25}},      // lacks room: both widen, inside
+      {"OK", {10, 10, 75, 25}},                                    // fits: stays
+      {"A caption far longer than its button", {100, 10, 60, 25}}, // alone: widens about its centre
+      {"Short", {200, 60, 80, 25}},                                // a column whose other button
+      {"Another caption longer than that", {200, 100, 80, 25}},    // lacks room: both widen, inside
   };
   std::vector<QPushButton*> buttons;
   for (const Placed& p : placed)

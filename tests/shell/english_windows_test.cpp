@@ -63,7 +63,8 @@ TEST(EnglishWindows, JapaneseCharactersAreTold) {
                {u"0 ～ 1", true},
                {u"「a」", true}};
   for (const auto& c : cases)
-    EXPECT_EQ(HasJapanese(QString::fromUtf16(c.text)), c.japanese) << QString::fromUtf16(c.text).toStdString();
+    EXPECT_EQ(HasJapanese(QString::fromUtf16(c.text)), c.japanese)
+        << QString::fromUtf16(c.text).toStdString();
 }
 
 // One text a window shows, and where.
@@ -146,14 +147,16 @@ void ExpectCaptionsFit(QWidget& window, const std::string& name) {
     option.initFrom(button);
     option.text = button->text();
     const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    const int needed = button->fontMetrics().horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));
+    const int needed =
+        button->fontMetrics().horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));
     EXPECT_LE(needed, room.width()) << name << ": \"" << button->text().toStdString() << "\" needs " << needed
                                     << " pixels, its button gives " << room.width();
     EXPECT_TRUE(window.rect().contains(QRect(button->mapTo(&window, QPoint(0, 0)), button->size())))
         << name << ": \"" << button->text().toStdString() << "\" reaches beyond its window";
   }
   for (const QLabel* label : window.findChildren<QLabel*>()) {
-    if (!label->isVisible() || label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText)
+    if (!label->isVisible() || label->wordWrap() || label->text().isEmpty() ||
+        label->textFormat() == Qt::RichText)
       continue;
     int needed = 0;
     for (const QString& line : label->text().split(QLatin1Char('\n')))
@@ -169,8 +172,8 @@ void ExpectCaptionsFit(QWidget& window, const std::string& name) {
           !buttons[j]->isVisible())
         continue;
       EXPECT_FALSE(buttons[i]->geometry().intersects(buttons[j]->geometry()))
-          << name << ": \"" << buttons[i]->text().toStdString() << "\" and \"" << buttons[j]->text().toStdString()
-          << "\" overlap";
+          << name << ": \"" << buttons[i]->text().toStdString() << "\" and \""
+          << buttons[j]->text().toStdString() << "\" overlap";
     }
   }
 }
@@ -247,8 +250,8 @@ TEST(EnglishWindows, EveryTextIsEnglishAndEveryCaptionFits) {
         << window.name.toStdString();
     for (const Shown& s : shown) {
       if (InLanguageMenu(s.text)) continue;
-      EXPECT_FALSE(HasJapanese(s.text)) << window.name.toStdString() << ", " << s.where.toStdString() << ": "
-                                        << s.text.toStdString();
+      EXPECT_FALSE(HasJapanese(s.text))
+          << window.name.toStdString() << ", " << s.where.toStdString() << ": " << s.text.toStdString();
     }
     ExpectCaptionsFit(*window.widget, window.name.toStdString());
   }

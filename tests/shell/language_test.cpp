@@ -25,7 +25,7 @@ TEST(StartLanguage, TheCommandLineWinsOverTheKeptChoiceWhichWinsOverJapanese) {
   const struct {
     QStringList arguments;
     std::optional<QString> kept;
-    std::optional<QString> language;  // none: a usage error
+    std::optional<QString> language; // none: a usage error
   } cases[] = {
       {{"alphacalc"}, std::nullopt, "ja"},
       {{"alphacalc"}, "en", "en"},
@@ -61,12 +61,14 @@ TEST(StartLanguage, AnUnknownLanguageEndsTheProgramWithUsageStatusBeforeAnyWindo
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 2);
   const QString error = QString::fromUtf8(program.readAllStandardError());
-  EXPECT_TRUE(error.contains(QStringLiteral("alphacalc: --lang: no language \"fr\" (ja, en)"))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("alphacalc: --lang: no language \"fr\" (ja, en)")))
+      << error.toStdString();
 }
 
 bool HasEntry(const TFRdRawDt& window, const QString& caption) {
   const QList<QAction*> entries = window.GridMenu->actions();
-  return std::any_of(entries.begin(), entries.end(), [&](const QAction* entry) { return entry->text() == caption; });
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const QAction* entry) { return entry->text() == caption; });
 }
 
 // The launcher's menu, with the user's settings in a folder of the test's own.
