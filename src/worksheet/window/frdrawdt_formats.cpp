@@ -28,11 +28,11 @@ void InstallDataFileEntries() {
   if (installed) return;
   installed = true;
   AddGridMenuEntry({QString::fromUtf8(QT_TRANSLATE_NOOP("alphacalc::TFRdRawDt", "データファイルを開く...")),
-                    QKeySequence(Qt::CTRL | Qt::Key_O),
-                    [](TFRdRawDt& window, const std::vector<int>&) { window.OpenDataFile(); }, kContext});
+                    QKeySequence(Qt::CTRL | Qt::Key_O), [](TFRdRawDt& window) { window.OpenDataFile(); },
+                    kContext});
   AddGridMenuEntry({QString::fromUtf8(QT_TRANSLATE_NOOP("alphacalc::TFRdRawDt", "データファイルに保存...")),
-                    QKeySequence(Qt::CTRL | Qt::Key_S),
-                    [](TFRdRawDt& window, const std::vector<int>&) { window.SaveDataFile(); }, kContext});
+                    QKeySequence(Qt::CTRL | Qt::Key_S), [](TFRdRawDt& window) { window.SaveDataFile(); },
+                    kContext});
 }
 
 // The format follows the name's ending, as on the command line. A file of several sheets asks
@@ -54,8 +54,8 @@ void TFRdRawDt::OpenDataFile() {
       names = format.sheetNames(path);
     }
     if (names.size() > 1) {
-      const std::optional<int> chosen =
-          ChooseOne(this, tr("シートの選択"), tr("読み込むシートを選んでください。"), names);
+      const std::optional<int> chosen = ChooseOne(this, tr("シートの選択"),
+                                                  tr("読み込むシートを選んでください。"), names);
       if (!chosen) return;
       sheetName = names[*chosen];
     }
