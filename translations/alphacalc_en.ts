@@ -5,304 +5,304 @@
     <name>Figures</name>
     <message>
         <source>%1 通りの折半%2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 splits%2</translation>
     </message>
     <message>
         <source> (標本)</source>
-        <translation type="unfinished"></translation>
+        <translation> (sampled)</translation>
     </message>
     <message>
         <source>α係数の %1% 信頼区間 (Feldt)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1% CI for α (Feldt)</translation>
     </message>
     <message>
         <source>α係数の %1% 信頼区間 (Duhachek)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1% CI for α (Duhachek)</translation>
     </message>
     <message>
         <source>Duhachek (漸近)</source>
-        <translation type="unfinished"></translation>
+        <translation>Duhachek (asymptotic)</translation>
     </message>
     <message>
         <source>ωの %1% 信頼区間 (デルタ法)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1% CI for ω (delta method)</translation>
     </message>
     <message>
         <source>不適解 (区間なし)</source>
-        <translation type="unfinished"></translation>
+        <translation>Improper solution (no interval)</translation>
     </message>
     <message>
         <source>デルタ法</source>
-        <translation type="unfinished"></translation>
+        <translation>Delta method</translation>
     </message>
     <message>
         <source>項目数</source>
-        <translation type="unfinished"></translation>
+        <translation>Number of items</translation>
     </message>
     <message>
         <source>観測数</source>
-        <translation type="unfinished"></translation>
+        <translation>Number of observations</translation>
     </message>
     <message>
         <source>除外した観測数</source>
-        <translation type="unfinished"></translation>
+        <translation>Observations excluded</translation>
     </message>
     <message>
         <source>クロンバックのα係数</source>
-        <translation type="unfinished"></translation>
+        <translation>Cronbach&apos;s α</translation>
     </message>
     <message>
         <source>標準化α係数</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardized α</translation>
     </message>
     <message>
         <source>項目間相関の平均</source>
-        <translation type="unfinished"></translation>
+        <translation>Mean inter-item correlation</translation>
     </message>
     <message>
         <source>尺度得点の平均</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale mean</translation>
     </message>
     <message>
         <source>尺度得点の標準偏差</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale SD</translation>
     </message>
     <message>
         <source>λ1</source>
-        <translation type="unfinished"></translation>
+        <translation>λ1</translation>
     </message>
     <message>
         <source>λ2</source>
-        <translation type="unfinished"></translation>
+        <translation>λ2</translation>
     </message>
     <message>
         <source>α係数 (λ3)</source>
-        <translation type="unfinished"></translation>
+        <translation>Cronbach&apos;s α (λ3)</translation>
     </message>
     <message>
         <source>λ4 (折半係数の最大)</source>
-        <translation type="unfinished"></translation>
+        <translation>λ4 (maximum split-half)</translation>
     </message>
     <message>
         <source>λ5</source>
-        <translation type="unfinished"></translation>
+        <translation>λ5</translation>
     </message>
     <message>
         <source>λ6</source>
-        <translation type="unfinished"></translation>
+        <translation>λ6</translation>
     </message>
     <message>
         <source>折半係数の最大</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximum split-half</translation>
     </message>
     <message>
         <source>折半係数の最小 (β)</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimum split-half (β)</translation>
     </message>
     <message>
         <source>折半係数の平均</source>
-        <translation type="unfinished"></translation>
+        <translation>Mean split-half</translation>
     </message>
     <message>
         <source>GLB</source>
-        <translation type="unfinished"></translation>
+        <translation>GLB</translation>
     </message>
     <message>
         <source>ω (全体)</source>
-        <translation type="unfinished"></translation>
+        <translation>ω total</translation>
     </message>
     <message>
         <source> (不適解)</source>
-        <translation type="unfinished"></translation>
+        <translation> (improper solution)</translation>
     </message>
     <message>
         <source>平均値</source>
-        <translation type="unfinished"></translation>
+        <translation>Mean</translation>
     </message>
     <message>
         <source>標準偏差</source>
-        <translation type="unfinished"></translation>
+        <translation>SD</translation>
     </message>
     <message>
         <source>項目-全体 r</source>
-        <translation type="unfinished"></translation>
+        <translation>Item-total r</translation>
     </message>
     <message>
         <source>修正済み r</source>
-        <translation type="unfinished"></translation>
+        <translation>Corrected r</translation>
     </message>
     <message>
         <source>削除時α係数</source>
-        <translation type="unfinished"></translation>
+        <translation>α if deleted</translation>
     </message>
     <message>
         <source>削除時標準化α</source>
-        <translation type="unfinished"></translation>
+        <translation>Std. α if del.</translation>
     </message>
     <message>
         <source>削除時ω</source>
-        <translation type="unfinished"></translation>
+        <translation>ω if deleted</translation>
     </message>
     <message>
         <source>削除時λ2</source>
-        <translation type="unfinished"></translation>
+        <translation>λ2 if deleted</translation>
     </message>
     <message>
         <source>削除時λ6</source>
-        <translation type="unfinished"></translation>
+        <translation>λ6 if deleted</translation>
     </message>
     <message>
         <source>削除時GLB</source>
-        <translation type="unfinished"></translation>
+        <translation>GLB if deleted</translation>
     </message>
     <message>
         <source>第1主成分負荷</source>
-        <translation type="unfinished"></translation>
+        <translation>PC1 loading</translation>
     </message>
     <message>
         <source>ω負荷量</source>
-        <translation type="unfinished"></translation>
+        <translation>ω loading</translation>
     </message>
     <message>
         <source>残差分散</source>
-        <translation type="unfinished"></translation>
+        <translation>Residual var.</translation>
     </message>
     <message>
         <source>項目</source>
-        <translation type="unfinished"></translation>
+        <translation>Item</translation>
     </message>
     <message>
         <source>逆転</source>
-        <translation type="unfinished"></translation>
+        <translation>Reversed</translation>
     </message>
     <message>
         <source>ブートストラップ (%1 回, パーセンタイル法)</source>
-        <translation type="unfinished"></translation>
+        <translation>Bootstrap (%1 resamples, percentile)</translation>
     </message>
     <message>
         <source>ブートストラップ</source>
-        <translation type="unfinished"></translation>
+        <translation>Bootstrap</translation>
     </message>
     <message>
         <source> 下限</source>
-        <translation type="unfinished"></translation>
+        <translation> lower limit</translation>
     </message>
     <message>
         <source> 上限</source>
-        <translation type="unfinished"></translation>
+        <translation> upper limit</translation>
     </message>
     <message>
         <source>尺度得点 (%1) の%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale score (%1): %2</translation>
     </message>
     <message>
         <source>項目の平均</source>
-        <translation type="unfinished"></translation>
+        <translation>mean of the items</translation>
     </message>
     <message>
         <source>項目の合計</source>
-        <translation type="unfinished"></translation>
+        <translation>sum of the items</translation>
     </message>
     <message>
         <source>平均</source>
-        <translation type="unfinished"></translation>
+        <translation>mean</translation>
     </message>
     <message>
         <source>欠測</source>
-        <translation type="unfinished"></translation>
+        <translation>Missing</translation>
     </message>
 </context>
 <context>
     <name>ItemReport</name>
     <message>
         <source>信頼性係数 ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Reliability coefficients =</translation>
     </message>
     <message>
         <source>素点</source>
-        <translation type="unfinished"></translation>
+        <translation>Raw</translation>
     </message>
     <message>
         <source>標準化</source>
-        <translation type="unfinished"></translation>
+        <translation>Std.</translation>
     </message>
     <message>
         <source>折半の数 = </source>
-        <translation type="unfinished"></translation>
+        <translation>Number of splits = </translation>
     </message>
     <message>
         <source> (すべての折半)</source>
-        <translation type="unfinished"></translation>
+        <translation> (all splits)</translation>
     </message>
     <message>
         <source> (標本)</source>
-        <translation type="unfinished"></translation>
+        <translation> (sampled)</translation>
     </message>
     <message>
         <source>ブートストラップ信頼区間 (%1 回, シード %2, %3%) ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Bootstrap confidence intervals (%1 resamples, seed %2, %3%) =</translation>
     </message>
     <message>
         <source>項目ごとの信頼性 ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Reliability by item =</translation>
     </message>
     <message>
         <source>逆転した項目 ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Reversed items =</translation>
     </message>
     <message>
         <source>なし</source>
-        <translation type="unfinished"></translation>
+        <translation>None</translation>
     </message>
     <message>
         <source>回答の分布 (割合) ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Response frequencies (proportions) =</translation>
     </message>
     <message>
         <source>  (値が 10 種類を超えます)</source>
-        <translation type="unfinished"></translation>
+        <translation>  (more than 10 distinct values)</translation>
     </message>
     <message>
         <source>注 ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Notes =</translation>
     </message>
     <message>
         <source>項目分析 ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Item analysis =</translation>
     </message>
     <message>
         <source>項目統計量 ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Item statistics =</translation>
     </message>
     <message>
         <source>逆転項目の可能性 (第1主成分の負荷量が負) ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Possibly reversed items (negative loading on the first principal component) =</translation>
     </message>
     <message>
         <source>削除するとα係数が上がる項目 (削除時α係数) ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Items whose deletion raises α (α if item deleted) =</translation>
     </message>
 </context>
 <context>
     <name>ScaleReport</name>
     <message>
         <source>尺度</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale</translation>
     </message>
     <message>
         <source>得点の平均</source>
-        <translation type="unfinished"></translation>
+        <translation>Score mean</translation>
     </message>
     <message>
         <source>得点の標準偏差</source>
-        <translation type="unfinished"></translation>
+        <translation>Score SD</translation>
     </message>
 </context>
 <context>
     <name>ScaleScores</name>
     <message>
         <source>ワークシートの観測の数が分析したときと違います (分析 %1, いま %2)。尺度ごとの分析をやり直してください</source>
-        <translation type="unfinished"></translation>
+        <translation>The worksheet&apos;s number of observations differs from the analysis (%1 analysed, %2 now). Run the analysis by scale again</translation>
     </message>
 </context>
 <context>
@@ -335,7 +335,11 @@
     <name>alphacalc::ItemAnalysisWindow</name>
     <message>
         <source>%1 のパーセンタイル区間を求めます</source>
-        <translation type="unfinished"></translation>
+        <translation>Percentile intervals for %1</translation>
+    </message>
+    <message>
+        <source>項目分析...</source>
+        <translation>Item analysis...</translation>
     </message>
 </context>
 <context>
@@ -516,6 +520,20 @@ The copy is kept in this file:
     <message>
         <source>復元用のコピーを書き込めません: </source>
         <translation>Cannot write the recovery copy: </translation>
+    </message>
+</context>
+<context>
+    <name>alphacalc::ScaleEditor</name>
+    <message>
+        <source>尺度の定義...</source>
+        <translation>Define scales...</translation>
+    </message>
+</context>
+<context>
+    <name>alphacalc::ScalesWindow</name>
+    <message>
+        <source>尺度ごとの分析</source>
+        <translation>Analysis by scale</translation>
     </message>
 </context>
 <context>

@@ -54,8 +54,8 @@ void TFRdRawDt::OpenDataFile() {
       names = format.sheetNames(path);
     }
     if (names.size() > 1) {
-      const std::optional<int> chosen = ChooseOne(this, tr("シートの選択"),
-                                                  tr("読み込むシートを選んでください。"), names);
+      const std::optional<int> chosen =
+          ChooseOne(this, tr("シートの選択"), tr("読み込むシートを選んでください。"), names);
       if (!chosen) return;
       sheetName = names[*chosen];
     }
