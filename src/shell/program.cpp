@@ -45,16 +45,9 @@ void ReportFailure(const std::exception& error) noexcept {
 }
 
 int RunProgram() {
-  QString language;
-  try {
-    language = StartLanguage(QCoreApplication::arguments(), *UserSettings());
-  } catch (const UsageError& error) {
-    std::fprintf(stderr, "alphacalc: %s\n", error.what());
-    return 2;
-  }
   try {
     Application application(TextSettingsFromLocale());
-    application.SetLanguage(language);
+    application.SetLanguage(StartLanguage(QCoreApplication::arguments(), *UserSettings()));
     // A terminating signal ends the program the usual way, so the worksheets' recovery copies are
     // written.
     EndSignals endSignals;
@@ -62,6 +55,10 @@ int RunProgram() {
     Form1 = new TForm1;
     application.CreateForm(Form1);
     return application.Run();
+  } catch (const UsageError& error) {
+    // Before any window.
+    std::fprintf(stderr, "alphacalc: %s\n", error.what());
+    return 2;
   } catch (const std::exception& error) {
     // The application object has deleted the launcher with its other forms.
     Form1 = nullptr;
