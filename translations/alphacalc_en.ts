@@ -5,322 +5,322 @@
     <name>Figures</name>
     <message>
         <source>%1 通りの折半%2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 splits%2</translation>
     </message>
     <message>
         <source> (標本)</source>
-        <translation type="unfinished"></translation>
+        <translation> (sampled)</translation>
     </message>
     <message>
         <source>α係数の %1% 信頼区間 (Feldt)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1% CI for α (Feldt)</translation>
     </message>
     <message>
         <source>α係数の %1% 信頼区間 (Duhachek)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1% CI for α (Duhachek)</translation>
     </message>
     <message>
         <source>Duhachek (漸近)</source>
-        <translation type="unfinished"></translation>
+        <translation>Duhachek (asymptotic)</translation>
     </message>
     <message>
         <source>ωの %1% 信頼区間 (デルタ法)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1% CI for ω (delta method)</translation>
     </message>
     <message>
         <source>不適解 (区間なし)</source>
-        <translation type="unfinished"></translation>
+        <translation>Improper solution (no interval)</translation>
     </message>
     <message>
         <source>デルタ法</source>
-        <translation type="unfinished"></translation>
+        <translation>Delta method</translation>
     </message>
     <message>
         <source>項目数</source>
-        <translation type="unfinished"></translation>
+        <translation>Number of items</translation>
     </message>
     <message>
         <source>観測数</source>
-        <translation type="unfinished"></translation>
+        <translation>Number of observations</translation>
     </message>
     <message>
         <source>除外した観測数</source>
-        <translation type="unfinished"></translation>
+        <translation>Observations excluded</translation>
     </message>
     <message>
         <source>クロンバックのα係数</source>
-        <translation type="unfinished"></translation>
+        <translation>Cronbach&apos;s α</translation>
     </message>
     <message>
         <source>標準化α係数</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardized α</translation>
     </message>
     <message>
         <source>項目間相関の平均</source>
-        <translation type="unfinished"></translation>
+        <translation>Mean inter-item correlation</translation>
     </message>
     <message>
         <source>尺度得点の平均</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale mean</translation>
     </message>
     <message>
         <source>尺度得点の標準偏差</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale SD</translation>
     </message>
     <message>
         <source>λ1</source>
-        <translation type="unfinished"></translation>
+        <translation>λ1</translation>
     </message>
     <message>
         <source>λ2</source>
-        <translation type="unfinished"></translation>
+        <translation>λ2</translation>
     </message>
     <message>
         <source>α係数 (λ3)</source>
-        <translation type="unfinished"></translation>
+        <translation>Cronbach&apos;s α (λ3)</translation>
     </message>
     <message>
         <source>λ4 (折半係数の最大)</source>
-        <translation type="unfinished"></translation>
+        <translation>λ4 (maximum split-half)</translation>
     </message>
     <message>
         <source>λ5</source>
-        <translation type="unfinished"></translation>
+        <translation>λ5</translation>
     </message>
     <message>
         <source>λ6</source>
-        <translation type="unfinished"></translation>
+        <translation>λ6</translation>
     </message>
     <message>
         <source>折半係数の最大</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximum split-half</translation>
     </message>
     <message>
         <source>折半係数の最小 (β)</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimum split-half (β)</translation>
     </message>
     <message>
         <source>折半係数の平均</source>
-        <translation type="unfinished"></translation>
+        <translation>Mean split-half</translation>
     </message>
     <message>
         <source>GLB</source>
-        <translation type="unfinished"></translation>
+        <translation>GLB</translation>
     </message>
     <message>
         <source>ω (全体)</source>
-        <translation type="unfinished"></translation>
+        <translation>ω total</translation>
     </message>
     <message>
         <source> (不適解)</source>
-        <translation type="unfinished"></translation>
+        <translation> (improper solution)</translation>
     </message>
     <message>
         <source>平均値</source>
-        <translation type="unfinished"></translation>
+        <translation>Mean</translation>
     </message>
     <message>
         <source>標準偏差</source>
-        <translation type="unfinished"></translation>
+        <translation>SD</translation>
     </message>
     <message>
         <source>項目-全体 r</source>
-        <translation type="unfinished"></translation>
+        <translation>Item-total r</translation>
     </message>
     <message>
         <source>修正済み r</source>
-        <translation type="unfinished"></translation>
+        <translation>Corrected r</translation>
     </message>
     <message>
         <source>削除時α係数</source>
-        <translation type="unfinished"></translation>
+        <translation>α if deleted</translation>
     </message>
     <message>
         <source>削除時標準化α</source>
-        <translation type="unfinished"></translation>
+        <translation>Std. α if del.</translation>
     </message>
     <message>
         <source>削除時ω</source>
-        <translation type="unfinished"></translation>
+        <translation>ω if deleted</translation>
     </message>
     <message>
         <source>削除時λ2</source>
-        <translation type="unfinished"></translation>
+        <translation>λ2 if deleted</translation>
     </message>
     <message>
         <source>削除時λ6</source>
-        <translation type="unfinished"></translation>
+        <translation>λ6 if deleted</translation>
     </message>
     <message>
         <source>削除時GLB</source>
-        <translation type="unfinished"></translation>
+        <translation>GLB if deleted</translation>
     </message>
     <message>
         <source>第1主成分負荷</source>
-        <translation type="unfinished"></translation>
+        <translation>PC1 loading</translation>
     </message>
     <message>
         <source>ω負荷量</source>
-        <translation type="unfinished"></translation>
+        <translation>ω loading</translation>
     </message>
     <message>
         <source>残差分散</source>
-        <translation type="unfinished"></translation>
+        <translation>Residual var.</translation>
     </message>
     <message>
         <source>項目</source>
-        <translation type="unfinished"></translation>
+        <translation>Item</translation>
     </message>
     <message>
         <source>逆転</source>
-        <translation type="unfinished"></translation>
+        <translation>Reversed</translation>
     </message>
     <message>
         <source>ブートストラップ (%1 回, パーセンタイル法)</source>
-        <translation type="unfinished"></translation>
+        <translation>Bootstrap (%1 resamples, percentile)</translation>
     </message>
     <message>
         <source>ブートストラップ</source>
-        <translation type="unfinished"></translation>
+        <translation>Bootstrap</translation>
     </message>
     <message>
         <source> 下限</source>
-        <translation type="unfinished"></translation>
+        <translation> lower limit</translation>
     </message>
     <message>
         <source> 上限</source>
-        <translation type="unfinished"></translation>
+        <translation> upper limit</translation>
     </message>
     <message>
         <source>尺度得点 (%1) の%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale score (%1): %2</translation>
     </message>
     <message>
         <source>項目の平均</source>
-        <translation type="unfinished"></translation>
+        <translation>mean of the items</translation>
     </message>
     <message>
         <source>項目の合計</source>
-        <translation type="unfinished"></translation>
+        <translation>sum of the items</translation>
     </message>
     <message>
         <source>平均</source>
-        <translation type="unfinished"></translation>
+        <translation>mean</translation>
     </message>
     <message>
         <source>欠測</source>
-        <translation type="unfinished"></translation>
+        <translation>Missing</translation>
     </message>
 </context>
 <context>
     <name>ItemReport</name>
     <message>
         <source>信頼性係数 ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Reliability coefficients =</translation>
     </message>
     <message>
         <source>素点</source>
-        <translation type="unfinished"></translation>
+        <translation>Raw</translation>
     </message>
     <message>
         <source>標準化</source>
-        <translation type="unfinished"></translation>
+        <translation>Std.</translation>
     </message>
     <message>
         <source>折半の数 = </source>
-        <translation type="unfinished"></translation>
+        <translation>Number of splits = </translation>
     </message>
     <message>
         <source> (すべての折半)</source>
-        <translation type="unfinished"></translation>
+        <translation> (all splits)</translation>
     </message>
     <message>
         <source> (標本)</source>
-        <translation type="unfinished"></translation>
+        <translation> (sampled)</translation>
     </message>
     <message>
         <source>ブートストラップ信頼区間 (%1 回, シード %2, %3%) ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Bootstrap confidence intervals (%1 resamples, seed %2, %3%) =</translation>
     </message>
     <message>
         <source>項目ごとの信頼性 ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Reliability by item =</translation>
     </message>
     <message>
         <source>逆転した項目 ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Reversed items =</translation>
     </message>
     <message>
         <source>なし</source>
-        <translation type="unfinished"></translation>
+        <translation>None</translation>
     </message>
     <message>
         <source>回答の分布 (割合) ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Response frequencies (proportions) =</translation>
     </message>
     <message>
         <source>  (値が 10 種類を超えます)</source>
-        <translation type="unfinished"></translation>
+        <translation>  (more than 10 distinct values)</translation>
     </message>
     <message>
         <source>注 ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Notes =</translation>
     </message>
     <message>
         <source>項目分析 ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Item analysis =</translation>
     </message>
     <message>
         <source>項目統計量 ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Item statistics =</translation>
     </message>
     <message>
         <source>逆転項目の可能性 (第1主成分の負荷量が負) ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Possibly reversed items (negative loading on the first principal component) =</translation>
     </message>
     <message>
         <source>削除するとα係数が上がる項目 (削除時α係数) ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Items whose deletion raises α (α if item deleted) =</translation>
     </message>
 </context>
 <context>
     <name>ScaleReport</name>
     <message>
         <source>尺度</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale</translation>
     </message>
     <message>
         <source>得点の平均</source>
-        <translation type="unfinished"></translation>
+        <translation>Score mean</translation>
     </message>
     <message>
         <source>得点の標準偏差</source>
-        <translation type="unfinished"></translation>
+        <translation>Score SD</translation>
     </message>
 </context>
 <context>
     <name>ScaleScores</name>
     <message>
         <source>ワークシートの観測の数が分析したときと違います (分析 %1, いま %2)。尺度ごとの分析をやり直してください</source>
-        <translation type="unfinished"></translation>
+        <translation>The worksheet&apos;s number of observations differs from the analysis (%1 analysed, %2 now). Run the analysis by scale again</translation>
     </message>
 </context>
 <context>
     <name>alphacalc::ChoiceDialog</name>
     <message>
         <source>キャンセル</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>alphacalc::Errors</name>
     <message>
         <source>不正な浮動小数点数演算命令</source>
-        <translation type="unfinished"></translation>
+        <translation>Invalid floating-point operation</translation>
     </message>
     <message>
         <source>0 による浮動小数点数除算</source>
@@ -328,14 +328,18 @@
     </message>
     <message>
         <source>浮動小数点数のオーバーフロー</source>
-        <translation type="unfinished"></translation>
+        <translation>Floating-point overflow</translation>
     </message>
 </context>
 <context>
     <name>alphacalc::ItemAnalysisWindow</name>
     <message>
         <source>%1 のパーセンタイル区間を求めます</source>
-        <translation type="unfinished"></translation>
+        <translation>Percentile intervals for %1</translation>
+    </message>
+    <message>
+        <source>項目分析...</source>
+        <translation>Item analysis...</translation>
     </message>
 </context>
 <context>
@@ -350,90 +354,90 @@
     </message>
     <message>
         <source>予期しないエラー</source>
-        <translation type="unfinished"></translation>
+        <translation>Unexpected error</translation>
     </message>
 </context>
 <context>
     <name>alphacalc::Notes</name>
     <message>
         <source>項目が %1 を超えるため、α係数のほかの信頼性係数は計算しません</source>
-        <translation type="unfinished"></translation>
+        <translation>With more than %1 items, no reliability coefficient other than Cronbach&apos;s alpha is computed</translation>
     </message>
     <message>
         <source>項目が %1 を超えるため、折半係数、GLB、ω と項目を削除したときの λ6、ω、GLB は計算しません</source>
-        <translation type="unfinished"></translation>
+        <translation>With more than %1 items, the split-half coefficients, the GLB and ω are not computed, nor λ6, ω and the GLB if an item is deleted</translation>
     </message>
     <message>
         <source>項目が %1 を超えるため、項目を削除したときの ω と GLB は計算しません</source>
-        <translation type="unfinished"></translation>
+        <translation>With more than %1 items, ω and the GLB if an item is deleted are not computed</translation>
     </message>
     <message>
         <source>信頼性係数は項目が 2 つ以上で定義されます</source>
-        <translation type="unfinished"></translation>
+        <translation>Reliability coefficients require at least two items</translation>
     </message>
     <message>
         <source>標準化した信頼性係数は項目が 2 つ以上で定義されます</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardized reliability coefficients require at least two items</translation>
     </message>
     <message>
         <source>信頼性係数は尺度得点の分散が正のときに定義されます</source>
-        <translation type="unfinished"></translation>
+        <translation>Reliability coefficients are defined only when the variance of the scale score is positive</translation>
     </message>
     <message>
         <source>標準化した信頼性係数は尺度得点の分散が正のときに定義されます</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardized reliability coefficients are defined only when the variance of the scale score is positive</translation>
     </message>
     <message>
         <source>行列が特異 (または正定値でない) ため、λ6 は定義されません</source>
-        <translation type="unfinished"></translation>
+        <translation>λ6 is undefined: the matrix is singular (or not positive definite)</translation>
     </message>
     <message>
         <source>標準化した行列が特異 (または正定値でない) ため、λ6 は定義されません</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardized λ6 is undefined: the correlation matrix is singular (or not positive definite)</translation>
     </message>
     <message>
         <source>行列が半正定値でないため、GLB は定義されません</source>
-        <translation type="unfinished"></translation>
+        <translation>The GLB is undefined: the matrix is not positive semidefinite</translation>
     </message>
     <message>
         <source>標準化した行列が半正定値でないため、GLB は定義されません</source>
-        <translation type="unfinished"></translation>
+        <translation>The standardized GLB is undefined: the correlation matrix is not positive semidefinite</translation>
     </message>
     <message>
         <source>半正定値計画 (CSDP) が解けなかったため、GLB は定義されません (戻り値 %1)</source>
-        <translation type="unfinished"></translation>
+        <translation>The GLB is undefined: the semidefinite program (CSDP) could not be solved (return code %1)</translation>
     </message>
     <message>
         <source>標準化した半正定値計画 (CSDP) が解けなかったため、GLB は定義されません (戻り値 %1)</source>
-        <translation type="unfinished"></translation>
+        <translation>The standardized GLB is undefined: its semidefinite program (CSDP) could not be solved (return code %1)</translation>
     </message>
     <message>
         <source>分散が 0 の項目があるため、標準化した係数と主成分は定義されません</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardized coefficients and principal components are undefined: an item has zero variance</translation>
     </message>
     <message>
         <source>観測数が分からないため、ω と α係数 (Duhachek) の信頼区間は求めません</source>
-        <translation type="unfinished"></translation>
+        <translation>The number of observations is unknown, so no confidence intervals are given for ω and Cronbach&apos;s alpha (Duhachek)</translation>
     </message>
     <message>
         <source>ω: ωには3項目以上が必要です</source>
-        <translation type="unfinished"></translation>
+        <translation>ω: ω requires at least three items</translation>
     </message>
     <message>
         <source>ω: 共分散行列に数値でない値があります</source>
-        <translation type="unfinished"></translation>
+        <translation>ω: the covariance matrix holds values that are not numbers</translation>
     </message>
     <message>
         <source>ω: 分散が0の項目があります</source>
-        <translation type="unfinished"></translation>
+        <translation>ω: an item has zero variance</translation>
     </message>
     <message>
         <source>ω: 共分散行列が正定値ではありません</source>
-        <translation type="unfinished"></translation>
+        <translation>ω: the covariance matrix is not positive definite</translation>
     </message>
     <message>
         <source>ω: ωの推定が収束しませんでした</source>
-        <translation type="unfinished"></translation>
+        <translation>ω: the estimation of ω did not converge</translation>
     </message>
     <message>
         <source>ω: 不適解</source>
@@ -441,79 +445,95 @@
     </message>
     <message>
         <source>ブートストラップ: %1 は %2 回のうち %3 回で定義されないため、定義された %4 回から区間を求めました</source>
-        <translation type="unfinished"></translation>
+        <translation>Bootstrap: %1 was undefined in %3 of %2 resamples; the interval is based on the %4 resamples in which it was defined</translation>
     </message>
     <message>
         <source>ブートストラップ: %1 は %2 回のうち %3 回で定義されないため、区間を求めません</source>
-        <translation type="unfinished"></translation>
+        <translation>Bootstrap: %1 was undefined in %3 of %2 resamples; no interval is given</translation>
     </message>
     <message>
         <source>%1の下限 %2 と上限 %3 は信頼性係数の範囲 (0 ～ 1) の外にあります (計算のまま示します)</source>
-        <translation type="unfinished"></translation>
+        <translation>The lower limit %2 and the upper limit %3 of %1 lie outside the range of a reliability coefficient (0 to 1); shown as computed</translation>
     </message>
     <message>
         <source>%1の下限 %2 は信頼性係数の範囲 (0 ～ 1) の外にあります (計算のまま示します)</source>
-        <translation type="unfinished"></translation>
+        <translation>The lower limit %2 of %1 lies outside the range of a reliability coefficient (0 to 1); shown as computed</translation>
     </message>
     <message>
         <source>%1の上限 %3 は信頼性係数の範囲 (0 ～ 1) の外にあります (計算のまま示します)</source>
-        <translation type="unfinished"></translation>
+        <translation>The upper limit %3 of %1 lies outside the range of a reliability coefficient (0 to 1); shown as computed</translation>
     </message>
 </context>
 <context>
     <name>alphacalc::PrinterChannel</name>
     <message>
         <source>プリンタ %1 が見つかりません</source>
-        <translation type="unfinished"></translation>
+        <translation>Printer %1 not found</translation>
     </message>
     <message>
         <source>印刷を開始できません</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot start printing</translation>
     </message>
     <message>
         <source>印刷を続けられません</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot continue printing</translation>
     </message>
     <message>
         <source>印刷を終了できません</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot finish printing</translation>
     </message>
     <message>
         <source>デフォルト プリンタが存在しません</source>
-        <translation type="unfinished"></translation>
+        <translation>There is no default printer</translation>
     </message>
 </context>
 <context>
     <name>alphacalc::RecoveryKeeper</name>
     <message>
         <source>前回終了時に保存されていない入力があります。復元しますか？</source>
-        <translation type="unfinished"></translation>
+        <translation>When the program last ended, a worksheet held input that was not saved. Restore it?</translation>
     </message>
     <message>
         <source>復元用のコピー: %1 保存、変数 %2、データ %3 件</source>
-        <translation type="unfinished"></translation>
+        <translation>Recovery copy: saved %1, variables: %2, observations: %3</translation>
     </message>
     <message>
         <source>（%1 件のうち %2 件目）</source>
-        <translation type="unfinished"></translation>
+        <translation> (%2 of %1)</translation>
     </message>
     <message>
         <source>前回終了時の入力を復元できません。復元用のコピーが壊れています。
 コピーは次のファイルに残してあります:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>The input of the last session cannot be restored: its recovery copy is damaged.
+The copy is kept in this file:
+</translation>
     </message>
     <message>
         <source>壊れた復元用のコピーの名前を変えられません: </source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot rename the damaged recovery copy: </translation>
     </message>
     <message>
         <source>復元用のコピーを読み込めません: </source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot read the recovery copy: </translation>
     </message>
     <message>
         <source>復元用のコピーを書き込めません: </source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot write the recovery copy: </translation>
+    </message>
+</context>
+<context>
+    <name>alphacalc::ScaleEditor</name>
+    <message>
+        <source>尺度の定義...</source>
+        <translation>Define scales...</translation>
+    </message>
+</context>
+<context>
+    <name>alphacalc::ScalesWindow</name>
+    <message>
+        <source>尺度ごとの分析</source>
+        <translation>Analysis by scale</translation>
     </message>
 </context>
 <context>
@@ -524,50 +544,50 @@
     </message>
     <message>
         <source>OKをクリックして下さい</source>
-        <translation type="unfinished"></translation>
+        <translation>Click OK to begin</translation>
     </message>
     <message>
         <source>入力データファイル</source>
-        <translation type="unfinished"></translation>
+        <translation>Input data file</translation>
     </message>
     <message>
         <source>出力ファイル</source>
-        <translation type="unfinished"></translation>
+        <translation>Output file</translation>
     </message>
     <message>
         <source>計算中です</source>
-        <translation type="unfinished"></translation>
+        <translation>Calculating...</translation>
     </message>
     <message>
         <source>MsgLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>MsgLabel</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
     <name>alphacalc::TFRdRawDt</name>
     <message>
         <source>変数値の設定</source>
-        <translation>Variable values</translation>
+        <translation>Raw data</translation>
     </message>
     <message>
         <source>追加（データ）</source>
-        <translation type="unfinished"></translation>
+        <translation>Add case</translation>
     </message>
     <message>
         <source>終  了</source>
-        <translation>Exit</translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>削除（データ）</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete case</translation>
     </message>
     <message>
         <source>計  算</source>
@@ -575,93 +595,105 @@
     </message>
     <message>
         <source>印  刷</source>
-        <translation type="unfinished"></translation>
+        <translation>Print</translation>
     </message>
     <message>
         <source>追加（変数）</source>
-        <translation type="unfinished"></translation>
+        <translation>Add variable</translation>
     </message>
     <message>
         <source>削除（変数）</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete variable</translation>
     </message>
     <message>
         <source>テキストファイル入力</source>
-        <translation type="unfinished"></translation>
+        <translation>Import text file</translation>
     </message>
     <message>
         <source>CSVファイル読み込み</source>
-        <translation type="unfinished"></translation>
+        <translation>Open CSV file</translation>
     </message>
     <message>
         <source>CSVファイル保存</source>
-        <translation type="unfinished"></translation>
+        <translation>Save CSV file</translation>
     </message>
     <message>
         <source>%1 — %2 (%3 変数, %4 観測)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 — %2 (variables: %3, observations: %4)</translation>
     </message>
     <message>
         <source>計算結果の出力用ファイル</source>
-        <translation type="unfinished"></translation>
+        <translation>Report file</translation>
     </message>
     <message>
         <source>入力ファイル</source>
-        <translation type="unfinished"></translation>
+        <translation>Input file</translation>
     </message>
     <message>
         <source>ファイル名</source>
-        <translation type="unfinished"></translation>
+        <translation>File name</translation>
     </message>
     <message>
         <source>データファイルを開く...</source>
-        <translation type="unfinished"></translation>
+        <translation>Open data file...</translation>
     </message>
     <message>
         <source>データファイルに保存...</source>
-        <translation type="unfinished"></translation>
+        <translation>Save as data file...</translation>
     </message>
     <message>
         <source>|すべてのファイル (*)|*</source>
-        <translation type="unfinished"></translation>
+        <translation>|All files (*)|*</translation>
     </message>
     <message>
         <source>シートの選択</source>
-        <translation type="unfinished"></translation>
+        <translation>Select sheet</translation>
     </message>
     <message>
         <source>読み込むシートを選んでください。</source>
-        <translation type="unfinished"></translation>
+        <translation>Select the sheet to read.</translation>
     </message>
     <message>
         <source>Excel ブック</source>
-        <translation type="unfinished"></translation>
+        <translation>Excel workbook</translation>
     </message>
     <message>
         <source>CSV files</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV files</translation>
+    </message>
+    <message>
+        <source>変数 %1</source>
+        <translation>Var %1</translation>
+    </message>
+    <message>
+        <source> 変数ラベル</source>
+        <translation> Label</translation>
+    </message>
+    <message>
+        <source>%1番目</source>
+        <translation>%1</translation>
     </message>
 </context>
 <context>
     <name>alphacalc::TFSelOutDev</name>
     <message>
         <source>SelOutDev</source>
-        <translation type="unfinished"></translation>
+        <translation>Output device</translation>
     </message>
     <message>
         <source>Printer</source>
-        <translation type="unfinished"></translation>
+        <translation>Printer</translation>
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>File</translation>
     </message>
 </context>
 <context>
     <name>alphacalc::TForm1</name>
     <message>
         <source>Form1</source>
-        <translation type="unfinished"></translation>
+        <translation>alphacalc</translation>
     </message>
     <message>
         <source>計算（共分散行列）</source>

@@ -30,6 +30,7 @@ TFRdCov::TFRdCov(QWidget* parent) : TForm(parent) {
   ExitButton = MakeButton(this, tr("Exit"), QRect(240, 88, 75, 25));
   OKButton->setFont(FontOf(kPGothic, 16));
   ExitButton->setFont(FontOf(kPGothic, 16));
+  FitCaptions(this);
   setTabOrder(OKButton, ExitButton);
 
   connect(OKButton, &QPushButton::clicked, this, [this] { Guarded([this] { OKButtonClick(OKButton); }); });

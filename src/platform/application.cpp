@@ -55,6 +55,12 @@ Application& Application::Instance() {
   return *g_instance;
 }
 
+bool Application::SetLanguage(const QString& language) {
+  const bool known = m_translations.Install(language);
+  m_language = known && !language.isEmpty() ? language : Translations::SourceLanguage();
+  return known;
+}
+
 void Application::CreateForm(TForm* form) {
   try {
     m_forms.emplace_back(form);

@@ -41,7 +41,10 @@ class Application : public QObject {
   // The language the windows and outputs speak from now on (Translations::Install: "ja", the
   // default, "en"; false, leaving the program in Japanese, for a language it has no translation
   // of). Windows made before keep the words they were made with.
-  bool SetLanguage(const QString& language) { return m_translations.Install(language); }
+  bool SetLanguage(const QString& language);
+  // The language in effect: "ja" until SetLanguage chooses another (the empty language, no
+  // translator at all, included: the program's words are Japanese then too).
+  const QString& Language() const { return m_language; }
 
   // Takes ownership (also when it throws, having deleted the form); the first form becomes the main
   // window.
@@ -67,6 +70,7 @@ class Application : public QObject {
   TextSettings m_settings;
   int m_threads = MachineThreads();
   Translations m_translations;
+  QString m_language = Translations::SourceLanguage();
   std::vector<QPointer<TForm>> m_forms;
   QPointer<TForm> m_mainForm;
   bool m_terminated = false;

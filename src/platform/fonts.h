@@ -25,4 +25,15 @@ QFont FontOf(const char16_t* name, int pixelSize);
 // A push button of parent with its caption, at geometry, in its window's font.
 QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry);
 
+// The width a push button's caption needs, in the button's font, and the width of the room its
+// style gives the caption inside the button's frame.
+int CaptionWidth(const QPushButton* button);
+int CaptionRoom(const QPushButton* button);
+
+// Widens the push buttons placed on window whose captions need more room than they have, about
+// their centres, inside the window; buttons of one column (the same left edge and width) widen
+// together. A caption that fits leaves its button as placed: the windows are laid out for their
+// Japanese captions, which all fit; another language's may be longer.
+void FitCaptions(QWidget* window);
+
 } // namespace alphacalc

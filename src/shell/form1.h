@@ -26,6 +26,7 @@
 
 #include "platform/form.h"
 
+class QMenu;
 class QPushButton;
 
 namespace alphacalc {
@@ -38,10 +39,19 @@ class TForm1 : public TForm {
   QPushButton* GOCorButton;
   QPushButton* GORawButton;
   QPushButton* ExitButton;
+  // "言語 / Language", in its menu bar above the buttons: each language the program speaks by its
+  // own name, the one in effect checked. A choice speaks at once in the launcher and in every
+  // window opened from then on (the windows open keep their words), and is kept for the next start.
+  QMenu* LanguageMenu;
 
   void ExitButtonClick(QObject* Sender);
   void GOCorButtonClick(QObject* Sender);
   void GORawButtonClick(QObject* Sender);
+
+ private:
+  // The words of the language in effect, the buttons placed for them.
+  void ShowWords();
+  void LanguageChosen(const QString& language);
 };
 
 // The launcher, the application's main window.

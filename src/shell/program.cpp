@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include <QApplication>
+#include <QSettings>
 
 #include "platform/application.h"
 #include "platform/end_signals.h"
 #include "platform/messages.h"
 #include "shell/form1.h"
+#include "shell/language.h"
 #include "textio/code_page.h"
 #include "textio/errors.h"
 #include "worksheet/window/recovery_keeper.h"
@@ -45,6 +47,7 @@ void ReportFailure(const std::exception& error) noexcept {
 int RunProgram() {
   try {
     Application application(TextSettingsFromLocale());
+    application.SetLanguage(StartLanguage(QCoreApplication::arguments(), *UserSettings()));
     // A terminating signal ends the program the usual way, so the worksheets' recovery copies are
     // written.
     EndSignals endSignals;
@@ -52,6 +55,10 @@ int RunProgram() {
     Form1 = new TForm1;
     application.CreateForm(Form1);
     return application.Run();
+  } catch (const UsageError& error) {
+    // Before any window.
+    std::fprintf(stderr, "alphacalc: %s\n", error.what());
+    return 2;
   } catch (const std::exception& error) {
     // The application object has deleted the launcher with its other forms.
     Form1 = nullptr;

@@ -5,9 +5,11 @@
 namespace alphacalc {
 
 // The program once QApplication is made, as main() runs it: the application object with the
-// locale's text settings, the signals that end it the usual way, the recovery folder, the
-// launcher; then the message loop, whose exit status it returns. Whatever fails on the way to the
-// loop (running out of memory in the locale's code page, in the launcher...) is told as any
+// locale's text settings, speaking the language of `--lang` or the one kept from the launcher's
+// menu (StartLanguage), the signals that end it the usual way, the recovery folder, the launcher;
+// then the message loop, whose exit status it returns. A command line it cannot follow is told on
+// standard error and ends it with exit status 2, before any window. Whatever fails on the way to
+// the loop (running out of memory in the locale's code page, in the launcher...) is told as any
 // uncaught error is (ReportFailure) and ends the program with exit status 1.
 int RunProgram();
 

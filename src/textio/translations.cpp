@@ -23,8 +23,10 @@ bool Translations::Install(const QString& language) {
     QCoreApplication::installTranslator(m_program.get());
     known = true;
   }
+  // Qt's own words are written in English: English takes none of Qt's translations.
   const QString qtLanguage = known ? language : SourceLanguage();
-  if (m_qt->load(QStringLiteral("qtbase_") + qtLanguage, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+  if (qtLanguage != QLatin1String("en") &&
+      m_qt->load(QStringLiteral("qtbase_") + qtLanguage, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(m_qt.get());
   return known;
 }

@@ -11,7 +11,8 @@ namespace alphacalc {
 // The language of the program's words. They are written in Japanese, the source language of the
 // translations: in Japanese nothing of the program's is loaded, only Qt's own words (qtbase_ja,
 // for the standard dialogs and buttons); another language loads the program's translation for it
-// (alphacalc_LANGUAGE.qm, a resource built into the program from translations/*.ts) beside Qt's.
+// (alphacalc_LANGUAGE.qm, a resource built into the program from translations/*.ts) beside Qt's,
+// but for English, the language Qt's own words are written in.
 // Installing needs the QCoreApplication (or QApplication) of the process; a front end keeps one
 // Translations for as long as its words are wanted, and its end removes what it installed.
 class Translations {

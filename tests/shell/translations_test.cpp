@@ -147,7 +147,7 @@ TEST(Translations, EnglishChangesTheWindowsWordsAndJapaneseBringsThemBack) {
   }
   {
     TFRdRawDt worksheet;
-    EXPECT_EQ(worksheet.windowTitle(), "Variable values");
+    EXPECT_EQ(worksheet.windowTitle(), "Raw data");
     EXPECT_EQ(worksheet.CalcButton->text(), "Calculate");
   }
 

@@ -85,7 +85,9 @@ void InstallItemAnalysisEntry() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  AddGridMenuEntry({QStringLiteral("項目分析..."), QKeySequence(Qt::CTRL | Qt::Key_I), [](TFRdRawDt& window) {
+  AddGridMenuEntry({QString::fromUtf8(QT_TRANSLATE_NOOP("alphacalc::ItemAnalysisWindow", "項目分析...")),
+                    QKeySequence(Qt::CTRL | Qt::Key_I),
+                    [](TFRdRawDt& window) {
                       // Without observations there is nothing to select, nor to analyse.
                       if (window.Sheet().RowCount() <= 2) throw NoValueError();
                       // The columns selected whole, in the grid's order; with none, every variable.
@@ -96,7 +98,8 @@ void InstallItemAnalysisEntry() {
                           columns.push_back(j);
                       }
                       AnalyseInWindow(window, columns);
-                    }});
+                    },
+                    "alphacalc::ItemAnalysisWindow"});
 }
 
 } // namespace alphacalc

@@ -295,10 +295,12 @@ void InstallScaleEntries() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  AddGridMenuEntry({QStringLiteral("尺度の定義..."), QKeySequence(),
-                    [](TFRdRawDt& window) { ScaleEditor::Open(window); }});
-  AddGridMenuEntry({QStringLiteral("尺度ごとの分析"), QKeySequence(),
-                    [](TFRdRawDt& window) { OpenScalesWindow(window); }});
+  AddGridMenuEntry({QString::fromUtf8(QT_TRANSLATE_NOOP("alphacalc::ScaleEditor", "尺度の定義...")),
+                    QKeySequence(), [](TFRdRawDt& window) { ScaleEditor::Open(window); },
+                    "alphacalc::ScaleEditor"});
+  AddGridMenuEntry({QString::fromUtf8(QT_TRANSLATE_NOOP("alphacalc::ScalesWindow", "尺度ごとの分析")),
+                    QKeySequence(), [](TFRdRawDt& window) { OpenScalesWindow(window); },
+                    "alphacalc::ScalesWindow"});
   // The definitions outlive the program's end with the worksheet, in its recovery copy.
   AddRecoverySection(
       {QString::fromLatin1(kScalesRecoverySection),

@@ -39,6 +39,7 @@ TFRdRawDt::TFRdRawDt(QWidget* parent) : TForm(parent) {
   RdTxtButton = MakeButton(this, tr("テキストファイル入力"), QRect(40, 416, 153, 25));
   RdCSVButton = MakeButton(this, tr("CSVファイル読み込み"), QRect(224, 416, 137, 25));
   OutCSVButton = MakeButton(this, tr("CSVファイル保存"), QRect(384, 416, 121, 25));
+  FitCaptions(this);
 
   QWidget* order[] = {StringGrid1,  AddRowButton, ExitButton,  DelRowButton, CalcButton,  PButton,
                       AddColButton, DelColButton, RdTxtButton, RdCSVButton,  OutCSVButton};

@@ -31,6 +31,10 @@ struct GridMenuEntry {
   // Empty for none; otherwise active anywhere in the window.
   QKeySequence shortcut;
   std::function<void(TFRdRawDt& window)> handler;
+  // The context of caption's translation when caption is the source text of one (marked with
+  // QT_TRANSLATE_NOOP): each window shows it in the language in effect when the window is made.
+  // None: caption as it is.
+  const char* translationContext = nullptr;
 };
 
 // Every worksheet window created after this call offers entry, below the entries added before it.

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -29,7 +30,11 @@ void AddGridMenuEntry(GridMenuEntry entry) {
 void TFRdRawDt::InstallGridMenu() {
   GridMenu = new QMenu(this);
   for (const GridMenuEntry& entry : Entries()) {
-    auto* action = new QAction(entry.caption, this);
+    const QString caption =
+        entry.translationContext == nullptr
+            ? entry.caption
+            : QCoreApplication::translate(entry.translationContext, entry.caption.toUtf8().constData());
+    auto* action = new QAction(caption, this);
     if (!entry.shortcut.isEmpty()) {
       action->setShortcut(entry.shortcut);
       action->setShortcutContext(Qt::WindowShortcut);

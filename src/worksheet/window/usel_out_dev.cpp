@@ -38,6 +38,7 @@ TFSelOutDev::TFSelOutDev(QWidget* parent) : TForm(parent) {
   PButton->setGeometry(32, 32, 75, 25);
   FButton = new QPushButton(tr("File"), this);
   FButton->setGeometry(128, 32, 75, 25);
+  FitCaptions(this);
   setTabOrder(PButton, FButton);
 
   connect(PButton, &QPushButton::clicked, this, [this] { Guarded([this] { PButtonClick(PButton); }); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QStyleOptionHeader>
 
 namespace alphacalc {
@@ -81,8 +82,23 @@ QHeaderView* NewTitleHeader(Qt::Orientation orientation, QWidget* parent) {
   return new TitleHeader(orientation, parent);
 }
 
+namespace {
+
+const char* const kVariableTitle = QT_TRANSLATE_NOOP("alphacalc::TFRdRawDt", "変数 %1");
+const char* const kLabelRowTitle = QT_TRANSLATE_NOOP("alphacalc::TFRdRawDt", " 変数ラベル");
+const char* const kObservationTitle = QT_TRANSLATE_NOOP("alphacalc::TFRdRawDt", "%1番目");
+
+} // namespace
+
 WorksheetModel::WorksheetModel(Worksheet& sheet, QObject* parent)
-    : QAbstractTableModel(parent), m_sheet(sheet) {}
+    : QAbstractTableModel(parent), m_sheet(sheet),
+      m_variableTitle(QCoreApplication::translate("alphacalc::TFRdRawDt", kVariableTitle)),
+      m_labelRowTitle(QCoreApplication::translate("alphacalc::TFRdRawDt", kLabelRowTitle)),
+      m_observationTitle(QCoreApplication::translate("alphacalc::TFRdRawDt", kObservationTitle)) {
+  m_titlesTranslated = m_variableTitle != QString::fromUtf8(kVariableTitle) ||
+                       m_labelRowTitle != QString::fromUtf8(kLabelRowTitle) ||
+                       m_observationTitle != QString::fromUtf8(kObservationTitle);
+}
 
 int WorksheetModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : std::max(0, m_sheet.RowCount() - 1);
@@ -110,7 +126,22 @@ bool WorksheetModel::setData(const QModelIndex& index, const QVariant& value, in
 
 QVariant WorksheetModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole || section < 0) return {};
-  return orientation == Qt::Horizontal ? m_sheet.Cell(section + 1, 0) : m_sheet.Cell(0, section + 1);
+  const QString title =
+      orientation == Qt::Horizontal ? m_sheet.Cell(section + 1, 0) : m_sheet.Cell(0, section + 1);
+  return m_titlesTranslated ? ShownTitle(title, orientation, section + 1) : title;
+}
+
+QString WorksheetModel::ShownTitle(const QString& title, Qt::Orientation orientation, int k) const {
+  if (orientation == Qt::Horizontal)
+    return title == Worksheet::VariableTitle(k) ? m_variableTitle.arg(k) : title;
+  if (k == 1) return title == Worksheet::LabelRowTitle() ? m_labelRowTitle : title;
+  // Observation k - 1, titled with a blank before its number by the imports.
+  const QString observation = Worksheet::ObservationTitle(k - 1);
+  if (title == observation) return m_observationTitle.arg(k - 1);
+  if (title.size() == observation.size() + 1 && title.startsWith(QLatin1Char(' ')) &&
+      title.endsWith(observation))
+    return QLatin1Char(' ') + m_observationTitle.arg(k - 1);
+  return title;
 }
 
 Qt::ItemFlags WorksheetModel::flags(const QModelIndex& index) const {

@@ -47,8 +47,20 @@ class WorksheetModel : public QAbstractTableModel {
   // Tells the views the edit that plan describes, around edit, which makes it.
   void Apply(const EditPlan& plan, const std::function<void()>& edit);
 
+  // The title the header shows for title, which the worksheet holds at section k (1 for the first)
+  // of the header of that orientation.
+  QString ShownTitle(const QString& title, Qt::Orientation orientation, int k) const;
+
   Worksheet& m_sheet;
   bool m_changing = false;
+  // The worksheet writes its titles in Japanese ("変数 1", " 変数ラベル", "1番目"); in another
+  // language, the header shows a title the worksheet wrote in the words of the language the
+  // model was made in. The worksheet keeps its own (its files and reports are the same bytes in
+  // every language).
+  QString m_variableTitle;
+  QString m_labelRowTitle;
+  QString m_observationTitle;
+  bool m_titlesTranslated = false;
 };
 
 // The titles of the fixed row and column: clipped at the cell edge like the cells, never elided,
