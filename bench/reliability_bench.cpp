@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "datafiles/import_formats.h"
 #include "items/item_inputs.h"
 #include "items/item_report.h"
 #include "reliability/bootstrap.h"
@@ -30,7 +31,6 @@
 #include "reliability/split_half.h"
 #include "survey.h"
 #include "worksheet/calculation.h"
-#include "worksheet/import.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "datafiles/xlsx_export.h"
 #include "items/item_report.h"
 #include "items/item_tables.h"
 #include "textio/number_text.h"
-#include "worksheet/xlsx_export.h"
 
 namespace alphacalc {
 

@@ -8,10 +8,10 @@
 #include <functional>
 #include <optional>
 
+#include "datafiles/xlsx_export.h"
 #include "items/item_tables.h"
 #include "items/item_xlsx.h"
 #include "textio/number_text.h"
-#include "worksheet/xlsx_export.h"
 
 namespace alphacalc {
 
