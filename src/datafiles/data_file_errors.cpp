@@ -8,7 +8,8 @@ UnreadableFileError::UnreadableFileError(const QString& path, const QString& wha
 
 NoSheetsError::NoSheetsError(const QString& path)
     : std::runtime_error(
-          QStringLiteral("ファイル %1 にはシートがありません（シートを選べるのは .xlsx と .ods のファイルです）")
+          QStringLiteral(
+              "ファイル %1 にはシートがありません（シートを選べるのは .xlsx と .ods のファイルです）")
               .arg(path)
               .toStdString()) {}
 

@@ -9,8 +9,6 @@
 #include <QString>
 #include <QStringView>
 
-#include "base/large_memory.h"
-
 // The worksheet: a grid of texts, column 0 and row 0 holding titles, row 1 the variable labels,
 // rows 2 and on one observation each, columns 1 and on one variable each. The number of
 // variables is ColCount - 1 and of observations RowCount - 2; there is no other count.
@@ -24,6 +22,8 @@
 // first row for the edits near the top (worksheet/column_store.h). Both headers are the store's
 // own, seen by no other library.
 namespace alphacalc {
+
+struct MemoryBlock; // base/large_memory.h
 
 // What one of the four edits at the current cell would do: the grid row or column it inserts or
 // removes (at), and the titles it then rewrites (firstTitle to lastTitle, of rows for a row edit,
