@@ -12,7 +12,8 @@
 namespace alphacalc {
 
 // One export format: its name ("xlsx"), the name ending that marks its files (in any case), what
-// the save prompt calls it ("NAME (*ENDING)" is its filter), and the export. An existing file is
+// the save prompt calls it (UTF-8, the source text of its translation; "NAME (*ENDING)" is its
+// filter), and the export. An existing file is
 // replaced only by a complete one.
 struct ExportFormat {
   const char* name;

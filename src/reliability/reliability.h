@@ -9,6 +9,7 @@
 #include "reliability/alpha_interval.h"
 #include "reliability/guttman.h"
 #include "reliability/keys.h"
+#include "reliability/note.h"
 #include "reliability/omega.h"
 
 // Every coefficient of a scale from its covariance matrix C (denominator N - 1): Guttman's
@@ -48,7 +49,7 @@ struct ReliabilityAnalysis {
   AlphaInterval alphaInterval;
   std::optional<PrincipalComponents> components; // empty: an item without variance
   std::vector<ItemReliability> items;
-  std::vector<std::string> notes;
+  std::vector<Note> notes;
 };
 
 ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const ReliabilityOptions& options);

@@ -27,7 +27,7 @@ void TFRdRawDt::ContentInFile(const QString& path) {
 }
 
 void TFRdRawDt::ImportWithPrompt(const ImportFormat& format) {
-  OpenDialog1.Title = QStringLiteral("入力ファイル");
+  OpenDialog1.Title = tr("入力ファイル");
   OpenDialog1.Filter = QString::fromUtf8(format.promptFilter);
   if (!OpenDialog1.Execute()) return;
   const QString path = OpenDialog1.FileName;
@@ -45,7 +45,7 @@ void TFRdRawDt::RdCSVButtonClick(QObject*) {
 void TFRdRawDt::OutCSVButtonClick(QObject*) {
   // Neither the filter nor the file name is touched: the prompt opens with the name last chosen
   // in it, by this export or by the listing.
-  SaveDialog1.Title = QStringLiteral("ファイル名");
+  SaveDialog1.Title = tr("ファイル名");
   if (!SaveDialog1.Execute()) return;
   WaitCursor wait;
   ExportCsvFile(m_sheet, SaveDialog1.FileName, Application::Instance().Settings());

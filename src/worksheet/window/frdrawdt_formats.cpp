@@ -3,6 +3,8 @@
 // asking which sheet when a workbook holds several, and save the worksheet as an Excel workbook
 // or CSV (Ctrl+S). Each has a prompt of its own.
 
+#include <QCoreApplication>
+
 #include "datafiles/export_formats.h"
 #include "datafiles/import_formats.h"
 #include "platform/application.h"
@@ -17,9 +19,11 @@ void InstallDataFileEntries() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  AddGridMenuEntry({QStringLiteral("データファイルを開く..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+  AddGridMenuEntry({QCoreApplication::translate("alphacalc::TFRdRawDt", "データファイルを開く..."),
+                    QKeySequence(Qt::CTRL | Qt::Key_O),
                     [](TFRdRawDt& window, const std::vector<int>&) { window.OpenDataFile(); }});
-  AddGridMenuEntry({QStringLiteral("データファイルに保存..."), QKeySequence(Qt::CTRL | Qt::Key_S),
+  AddGridMenuEntry({QCoreApplication::translate("alphacalc::TFRdRawDt", "データファイルに保存..."),
+                    QKeySequence(Qt::CTRL | Qt::Key_S),
                     [](TFRdRawDt& window, const std::vector<int>&) { window.SaveDataFile(); }});
 }
 
@@ -29,8 +33,8 @@ void InstallDataFileEntries() {
 // replace the worksheet only with a file read to its end; the text format behaves as its button
 // does.
 void TFRdRawDt::OpenDataFile() {
-  m_openDataFile.Title = QStringLiteral("入力ファイル");
-  m_openDataFile.Filter = AllImportFormatsFilter() + QStringLiteral("|すべてのファイル (*)|*");
+  m_openDataFile.Title = tr("入力ファイル");
+  m_openDataFile.Filter = AllImportFormatsFilter() + tr("|すべてのファイル (*)|*");
   if (!m_openDataFile.Execute()) return;
   const QString path = m_openDataFile.FileName;
   const ImportFormat& format = ImportFormatOf(path, CsvQuoting::Rfc4180);
@@ -42,8 +46,8 @@ void TFRdRawDt::OpenDataFile() {
       names = format.sheetNames(path);
     }
     if (names.size() > 1) {
-      const std::optional<int> chosen = ChooseOne(this, QStringLiteral("シートの選択"),
-                                                  QStringLiteral("読み込むシートを選んでください。"), names);
+      const std::optional<int> chosen =
+          ChooseOne(this, tr("シートの選択"), tr("読み込むシートを選んでください。"), names);
       if (!chosen) return;
       sheetName = names[*chosen];
     }
@@ -62,10 +66,10 @@ void TFRdRawDt::SaveDataFile() {
   const TextSettings& settings = Application::Instance().Settings();
   SaveFormats formats;
   for (const ExportFormat& format : ExportFormats()) {
-    formats.push_back({QString::fromUtf8(format.promptName), QString::fromLatin1(format.ending),
+    formats.push_back({tr(format.promptName), QString::fromLatin1(format.ending),
                        [&](const QString& path) { format.write(m_sheet, path, settings); }});
   }
-  if (!SaveByEnding(m_saveDataFile, QStringLiteral("ファイル名"), formats, formats.size() - 1)) return;
+  if (!SaveByEnding(m_saveDataFile, tr("ファイル名"), formats, formats.size() - 1)) return;
   ContentInFile(m_saveDataFile.FileName);
 }
 
