@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "base/thread_count.h"
 #include "datafiles/import_formats.h"
 #include "items/item_inputs.h"
 #include "items/item_report.h"
@@ -53,14 +54,17 @@ bool CompareWithRaw() {
   const QString report = Folder().filePath(QStringLiteral("report.txt"));
   const QString json = Folder().filePath(QStringLiteral("items.json"));
   std::vector<double> raw, items;
+  alphacalc::ReliabilityRequest request;
+  request.threads = alphacalc::MachineThreads();
   for (int round = 0; round < kRounds; ++round) {
     raw.push_back(Seconds([&] {
-      alphacalc::CalcFromRawData(alphacalc::ImportDataFile(SurveyFile(), kSettings), report, kSettings);
+      alphacalc::CalcFromRawData(alphacalc::ImportDataFile(SurveyFile(), kSettings), report, kSettings,
+                                 alphacalc::MachineThreads());
     }));
     items.push_back(Seconds([&] {
       const alphacalc::ItemAnalysis a =
           alphacalc::AnalyseWorksheet(alphacalc::ImportDataFile(SurveyFile(), kSettings),
-                                      alphacalc::MissingData::Error, 0.95L, kSettings);
+                                      alphacalc::MissingData::Error, 0.95L, kSettings, request);
       alphacalc::SaveItemAnalysis(a, json, alphacalc::ItemsFormat::Json, kSettings);
     }));
   }

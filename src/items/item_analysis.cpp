@@ -9,7 +9,6 @@
 
 #include <boost/math/distributions/fisher_f.hpp>
 
-#include "base/thread_count.h"
 #include "reliability/bootstrap.h"
 #include "reliability/keys.h"
 #include "stats/statistics.h"
@@ -343,7 +342,7 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
   ReliabilityOptions options;
   options.observations = input.observations.value_or(0);
   options.level = static_cast<double>(input.level);
-  options.threads = ThreadCount();
+  options.threads = input.request.threads;
   result.reliability = AnalyseReliability(c, options);
   NoteLimitsBeyondRange(result);
 

@@ -34,6 +34,16 @@ namespace alphacalc {
 
 using OptionalReal = std::optional<long double>;
 
+// A figure of the fits (double) as the analysis's own figures are kept (extended), and back.
+inline OptionalReal Real(const std::optional<double>& value) {
+  if (!value) return std::nullopt;
+  return static_cast<long double>(*value);
+}
+inline std::optional<double> Double(const OptionalReal& value) {
+  if (!value) return std::nullopt;
+  return static_cast<double>(*value);
+}
+
 // Which items are scored the other way, (max + min) - x with max and min over all analysed values.
 enum class ReverseItems {
   None,
@@ -77,6 +87,9 @@ struct ReliabilityRequest {
   // Percentile intervals over this many resamples of the observations (0: none; raw data only).
   int bootstrap = 0;
   std::uint64_t seed = 0;
+  // The threads of the analysis's parallel parts (base/thread_count.h): the means and covariances
+  // of the worksheet's analyses, the scales without an item, the bootstrap.
+  int threads = 1;
   // Told the resamples done now and then while the bootstrap runs; returning false stops it, and
   // the analysis throws BootstrapCancelled.
   std::function<bool(int)> progress;

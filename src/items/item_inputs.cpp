@@ -101,6 +101,7 @@ ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropp
   input.labels = std::move(labels);
   input.observations = used;
   input.dropped = dropped;
+  input.request.threads = threads;
 
   RealVector means(k);
   ComputeMeans(x, used, k, means, threads);
@@ -192,9 +193,9 @@ ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<i
   input.dropped = N - used;
 
   RealVector means(k);
-  ComputeMeans(x, used, k, means);
+  ComputeMeans(x, used, k, means, request.threads);
   input.covariances = RealMatrix(k, k);
-  ComputeCovariances(x, means, used, k, input.covariances);
+  ComputeCovariances(x, means, used, k, input.covariances, request.threads);
   input.means = std::move(means);
   counts.AddAnalysed(x, used);
   input.range = range ? std::optional(std::make_pair(range->min, range->max)) : counts.Range();

@@ -102,14 +102,14 @@ class AnswerCounts {
 
 // The analysis of observations already converted: x holds `used` complete observations of its
 // items (x.Cols() of them, labelled labels[j - 1]), `dropped` more were left out. The means and
-// covariances are those of ComputeMeans and ComputeCovariances over x, on `threads` threads (0: as
-// the machine has cores), then reversed as reversal says; the items reversed are marked so. The
-// answers, when given, are those of the items as they are (AddAnalysed done), and are counted as
-// analysed: reflection - x for a reversed item.
+// covariances are those of ComputeMeans and ComputeCovariances over x, then reversed as reversal says; the
+// items reversed are marked so. The answers, when given, are those of the items as they are (AddAnalysed
+// done), and are counted as analysed: reflection - x for a reversed item. Its parallel parts (the moments,
+// the fits) run on `threads` threads (base/thread_count.h).
 ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropped,
                                  std::vector<QString> labels, long double level,
                                  const ItemReversal& reversal = {}, const AnswerCounts* answers = nullptr,
-                                 int threads = 0);
+                                 int threads = 1);
 
 // A covariance-matrix file, read as the covariance calculation reads it (labels "Var1", "Var2",
 // ...). No mean is defined; the interval needs observations. A matrix holds no answers: the

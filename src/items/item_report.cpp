@@ -45,11 +45,6 @@ QString Percent(long double level, QChar separator) {
   return FormatGeneral(level * 100.0L, separator);
 }
 
-OptionalReal Real(const std::optional<double>& value) {
-  if (!value) return std::nullopt;
-  return static_cast<long double>(*value);
-}
-
 QString Interval(const std::optional<double>& lower, const std::optional<double>& upper) {
   return AlphaField(Real(lower)) + QStringLiteral(" ～") + AlphaField(Real(upper));
 }

@@ -7,15 +7,6 @@
 
 namespace alphacalc {
 
-namespace {
-
-std::optional<double> Double(const OptionalReal& value) {
-  if (!value) return std::nullopt;
-  return static_cast<double>(*value);
-}
-
-} // namespace
-
 QStringList ExtraItemTitles() {
   return {QStringLiteral("削除時ω"), QStringLiteral("削除時λ2"), QStringLiteral("削除時λ6"),
           QStringLiteral("削除時GLB"), QStringLiteral("第1主成分負荷")};

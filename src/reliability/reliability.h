@@ -34,7 +34,7 @@ struct ReliabilityOptions {
   long long observations = 0; // N behind C; 0 when unknown (no interval)
   double level = 0.95;
   bool ifDeleted = true;
-  int threads = 1; // the scales without an item are fitted on this many threads
+  int threads = 1; // the scales without an item are fitted on this many threads (base/thread_count.h)
 };
 
 struct ItemReliability {

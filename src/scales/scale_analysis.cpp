@@ -8,7 +8,6 @@
 
 #include <QHash>
 
-#include "base/thread_count.h"
 #include "stats/observation_matrix.h"
 #include "stats/run_parts.h"
 #include "worksheet/cell_numbers.h"
@@ -133,8 +132,7 @@ void AddSharedSums(SharedSums& shared, const std::vector<std::unique_ptr<Observa
                    const std::vector<Shift>& itemShifts, const std::vector<Shift>& scoreShifts, int threads) {
   const std::size_t U = homes.size(), S = matrices.size();
   const std::size_t N = S > 0 ? signedSums[0].size() : 0;
-  std::size_t parts =
-      threads > 0 ? static_cast<std::size_t>(threads) : static_cast<std::size_t>(ThreadCount());
+  std::size_t parts = static_cast<std::size_t>(std::max(threads, 1));
   // A thread is worth its start for a few million products.
   parts = std::clamp<std::size_t>(std::min(parts, N * U * S / (std::size_t{1} << 22)), 1,
                                   std::max<std::size_t>(U, 1));

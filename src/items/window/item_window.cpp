@@ -58,16 +58,6 @@ ChartPoint Point(const QString& label, const std::optional<double>& value, bool 
   return {label, value, marked};
 }
 
-OptionalReal Real(const std::optional<double>& value) {
-  if (!value) return std::nullopt;
-  return static_cast<long double>(*value);
-}
-
-std::optional<double> Double(const OptionalReal& value) {
-  if (!value) return std::nullopt;
-  return static_cast<double>(*value);
-}
-
 ItemChartData ChartOf(const ItemAnalysis& analysis, ItemAnalysisWindow::ChartMode mode, QChar separator) {
   using Mode = ItemAnalysisWindow::ChartMode;
   ItemChartData data;
@@ -878,13 +868,6 @@ SaveFormats ItemAnalysisWindow::Formats() const {
 void ItemAnalysisWindow::SaveTable() {
   SaveByEnding(m_saveDialog, QStringLiteral("項目分析の保存"), Formats(), 0);
 }
-
-namespace {
-
-// Whatever program links this window offers the analysis in the worksheet's grid menu.
-const bool kEntryInstalled = (InstallItemAnalysisEntry(), true);
-
-} // namespace
 
 } // namespace alphacalc
 

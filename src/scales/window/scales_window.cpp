@@ -308,8 +308,8 @@ ScalesWindow* OpenScalesWindow(TFRdRawDt& window) {
   ScalesAnalysis analysis;
   {
     WaitCursor wait;
-    analysis =
-        AnalyseScales(window.Sheet(), scales, definitions.missing, definitions.scoreKind, 0.95L, settings);
+    analysis = AnalyseScales(window.Sheet(), scales, definitions.missing, definitions.scoreKind, 0.95L,
+                             settings, std::nullopt, false, Application::Instance().Threads());
   }
   auto* scalesWindow = new ScalesWindow(std::move(analysis), settings, window);
   scalesWindow->show();
@@ -320,12 +320,10 @@ void InstallScaleEntries() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  // The item analysis first, whichever library's entries come first.
-  InstallItemAnalysisEntry();
   AddGridMenuEntry({QStringLiteral("尺度の定義..."), QKeySequence(),
-                    [](TFRdRawDt& window, const std::vector<int>&) { ScaleEditor::Open(window); }});
+                    [](TFRdRawDt& window) { ScaleEditor::Open(window); }});
   AddGridMenuEntry({QStringLiteral("尺度ごとの分析"), QKeySequence(),
-                    [](TFRdRawDt& window, const std::vector<int>&) { OpenScalesWindow(window); }});
+                    [](TFRdRawDt& window) { OpenScalesWindow(window); }});
   // The definitions outlive the program's end with the worksheet, in its recovery copy.
   AddRecoverySection(
       {QString::fromLatin1(kScalesRecoverySection),
@@ -335,13 +333,6 @@ void InstallScaleEntries() {
        },
        [](TFRdRawDt& window, const QByteArray& bytes) { ScaleDefinitions::Of(window).Restore(bytes); }});
 }
-
-namespace {
-
-// Whatever program links these windows offers them in the worksheet's grid menu.
-const bool kEntriesInstalled = (InstallScaleEntries(), true);
-
-} // namespace
 
 } // namespace alphacalc
 

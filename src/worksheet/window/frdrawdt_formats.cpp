@@ -20,11 +20,9 @@ void InstallDataFileEntries() {
   if (installed) return;
   installed = true;
   AddGridMenuEntry({QCoreApplication::translate("alphacalc::TFRdRawDt", "データファイルを開く..."),
-                    QKeySequence(Qt::CTRL | Qt::Key_O),
-                    [](TFRdRawDt& window, const std::vector<int>&) { window.OpenDataFile(); }});
+                    QKeySequence(Qt::CTRL | Qt::Key_O), [](TFRdRawDt& window) { window.OpenDataFile(); }});
   AddGridMenuEntry({QCoreApplication::translate("alphacalc::TFRdRawDt", "データファイルに保存..."),
-                    QKeySequence(Qt::CTRL | Qt::Key_S),
-                    [](TFRdRawDt& window, const std::vector<int>&) { window.SaveDataFile(); }});
+                    QKeySequence(Qt::CTRL | Qt::Key_S), [](TFRdRawDt& window) { window.SaveDataFile(); }});
 }
 
 // The format follows the name's ending, as on the command line. A file of several sheets asks

@@ -50,6 +50,11 @@ namespace {
 
 class ItemWindowTest : public testing_window::WorksheetWindowFixture {
  protected:
+  // The entry is installed as the program's start installs it, before the window is made.
+  void SetUp() override {
+    InstallItemAnalysisEntry();
+    WorksheetWindowFixture::SetUp();
+  }
   // The worked example's labels and values, set as one change of the grid (rows[0] the labels).
   void Fill(const std::vector<std::vector<const char*>>& rows) {
     Grid()->Replace([&] {
