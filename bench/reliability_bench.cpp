@@ -25,6 +25,7 @@
 
 #include "base/thread_count.h"
 #include "datafiles/import_formats.h"
+#include "items/figures.h"
 #include "items/item_inputs.h"
 #include "items/item_report.h"
 #include "reliability/bootstrap.h"
@@ -117,7 +118,7 @@ void BM_Bootstrap(benchmark::State& state) {
   }
   const alphacalc::BootstrapOptions options{1000, 1, 0.95, static_cast<int>(state.range(0))};
   for (auto _ : state)
-    benchmark::DoNotOptimize(alphacalc::BootstrapPercentile(data, options, alphacalc::BootstrapFigures));
+    benchmark::DoNotOptimize(alphacalc::BootstrapPercentile(data, options, alphacalc::ResampledFigures));
 }
 BENCHMARK(BM_Bootstrap)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -34,16 +34,6 @@ namespace alphacalc {
 
 using OptionalReal = std::optional<long double>;
 
-// A figure of the fits (double) as the analysis's own figures are kept (extended), and back.
-inline OptionalReal Real(const std::optional<double>& value) {
-  if (!value) return std::nullopt;
-  return static_cast<long double>(*value);
-}
-inline std::optional<double> Double(const OptionalReal& value) {
-  if (!value) return std::nullopt;
-  return static_cast<double>(*value);
-}
-
 // Which items are scored the other way, (max + min) - x with max and min over all analysed values.
 enum class ReverseItems {
   None,
@@ -118,7 +108,7 @@ struct BootstrapIntervals {
   int resamples = 0;
   std::uint64_t seed = 0;
   double level = 0.95;
-  // Alpha, omega, lambda2, lambda6 and GLB (the order of BootstrapFigure).
+  // The intervals of the resampled coefficients, in their places' order (ResampledCoefficients, figures.h).
   std::vector<std::optional<double>> lower, upper;
 };
 
@@ -186,6 +176,13 @@ struct ItemAnalysisInput {
   // The analysed observations, N x k, when the bootstrap is requested.
   std::optional<Eigen::MatrixXd> data;
 };
+
+// Items keyed the other way, reflected in place between the ends input.range gives (lowest,
+// highest): a reversed item scores (lowest + highest) - x, as psych reverses keyed items. Its
+// covariances with the items not reversed change sign (no variance changes) and, with the ends,
+// its mean becomes (lowest + highest) - mean, its answers and its column of the data are reflected;
+// an answer outside the ends is counted as typed. reverse[j] for item j (0-based).
+void ReflectItems(ItemAnalysisInput& input, const std::vector<bool>& reverse);
 
 // The analysis of a covariance matrix. level must lie strictly between 0 and 1 (else
 // std::invalid_argument). A label to reverse that no item has raises std::runtime_error with the

@@ -40,17 +40,13 @@ ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<i
                                      MissingData missing, long double level, const TextSettings& settings,
                                      const ReliabilityRequest& request = {});
 
-// Items keyed the other way: a reversed item scores reflection - x, the reflection being the
-// largest plus the smallest value of the data analysed ((max + min) - x, as psych reverses keyed
-// items). Reversing changes an item's mean to reflection - mean and the sign of its covariances
-// with the items not reversed; it changes no variance.
+// Items keyed the other way (ReflectItems, item_analysis.h): each reversed item scores
+// (max + min) - x between the ends, the largest and smallest value of the data analysed or the
+// declared range; an answer outside them is counted as typed.
 struct ItemReversal {
   // Per item, in the analysis's order; empty: none reversed.
   std::vector<bool> reversed;
-  long double reflection = 0;
-  // The declared range the reflection comes from, if any: an answer outside it is counted as
-  // typed, not reflected (it would show a value nobody gave).
-  std::optional<AnswerRange> declared;
+  AnswerRange ends;
 };
 
 // The answers outside a declared range as a result lists them (ItemAnalysis's outOfRange and
