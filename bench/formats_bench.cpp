@@ -18,10 +18,10 @@
 #include <benchmark/benchmark.h>
 #include <readstat.h>
 
+#include "datafiles/readstat_import.h"
 #include "survey.h"
 #include "textio/code_page.h"
 #include "worksheet/csv.h"
-#include "worksheet/readstat_import.h"
 #include "worksheet/worksheet.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "worksheet/recovery_file.h"
+#include "recovery/recovery_file.h"
 #include "worksheet/worksheet.h"
 
 namespace {

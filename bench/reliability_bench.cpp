@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/thread_count.h"
+#include "datafiles/import_formats.h"
 #include "items/figures.h"
 #include "items/item_inputs.h"
 #include "items/item_report.h"
@@ -32,7 +33,6 @@
 #include "reliability/split_half.h"
 #include "survey.h"
 #include "worksheet/calculation.h"
-#include "worksheet/import.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include <QFile>
 
+#include "datafiles/import_formats.h"
 #include "fuzz_support.h"
 #include "items_path.h"
 #include "textio/text_file.h"
 #include "worksheet/csv.h"
 #include "worksheet/data_listing.h"
-#include "worksheet/import.h"
 
 // What the targets of the other programs' files share: the input is a file of the format (named
 // with its ending), imported by the format table's import, and for a workbook each of its sheets

@@ -6,7 +6,7 @@
 #include <zlib.h>
 
 #include "fuzz_support.h"
-#include "worksheet/recovery_file.h"
+#include "recovery/recovery_file.h"
 
 using namespace alphacalc;
 

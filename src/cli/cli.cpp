@@ -8,6 +8,8 @@
 
 #include "base/thread_count.h"
 #include "covariance/calc_from_cov.h"
+#include "datafiles/import_formats.h"
+#include "datafiles/xlsx_export.h"
 #include "items/item_analysis.h"
 #include "items/item_inputs.h"
 #include "items/item_report.h"
@@ -23,8 +25,6 @@
 #include "worksheet/calculation.h"
 #include "worksheet/csv.h"
 #include "worksheet/data_listing.h"
-#include "worksheet/import.h"
-#include "worksheet/xlsx_export.h"
 
 namespace alphacalc {
 

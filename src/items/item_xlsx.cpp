@@ -5,10 +5,10 @@
 
 #include <QCoreApplication>
 
+#include "datafiles/xlsx_export.h"
 #include "items/item_report.h"
 #include "items/item_tables.h"
 #include "textio/number_text.h"
-#include "worksheet/xlsx_export.h"
 
 namespace alphacalc {
 

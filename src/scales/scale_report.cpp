@@ -10,12 +10,12 @@
 #include <optional>
 #include <string_view>
 
+#include "datafiles/xlsx_export.h"
 #include "items/columns.h"
 #include "items/figures.h"
 #include "items/item_tables.h"
 #include "items/item_xlsx.h"
 #include "textio/number_text.h"
-#include "worksheet/xlsx_export.h"
 
 namespace alphacalc {
 

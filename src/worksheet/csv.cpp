@@ -12,7 +12,7 @@
 
 #include "textio/code_page.h"
 #include "textio/text_file.h"
-#include "worksheet/import.h"
+#include "worksheet/import_stage.h"
 
 namespace alphacalc {
 

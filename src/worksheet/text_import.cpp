@@ -12,7 +12,7 @@
 #include "textio/errors.h"
 #include "textio/number_text.h"
 #include "textio/text_file.h"
-#include "worksheet/import.h"
+#include "worksheet/import_stage.h"
 
 namespace alphacalc {
 

@@ -133,6 +133,17 @@ void Worksheet::ReserveRows(int rows) {
     m_columns[static_cast<std::size_t>(col)].Reserve(room);
 }
 
+std::vector<MemoryBlock> Worksheet::SpareRoom() {
+  std::vector<MemoryBlock> spare;
+  const std::size_t columns = std::min(m_columns.size(), static_cast<std::size_t>(std::max(m_colCount, 0)));
+  spare.reserve(columns);
+  for (std::size_t col = 0; col < columns; ++col) {
+    auto& words = m_columns[col].words;
+    spare.push_back({words.data() + words.size(), (words.capacity() - words.size()) * sizeof(std::uint64_t)});
+  }
+  return spare;
+}
+
 void Worksheet::SetObservationTitles(int first, int last) {
   if (first > last) return;
   std::uint64_t* titles = ColumnRows(0, last + 1).Rows();

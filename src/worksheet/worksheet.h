@@ -23,6 +23,8 @@
 // own, seen by no other library.
 namespace alphacalc {
 
+struct MemoryBlock; // base/large_memory.h
+
 // What one of the four edits at the current cell would do: the grid row or column it inserts or
 // removes (at), and the titles it then rewrites (firstTitle to lastTitle, of rows for a row edit,
 // of columns for a column edit; none when firstTitle > lastTitle). An edit that changes nothing
@@ -75,6 +77,10 @@ class Worksheet {
   // Makes room for rows rows (0 to rows - 1), and a few more, in every column of the grid, so
   // that writing them allocates nothing more. No text and no count changes.
   void ReserveRows(int rows);
+  // The room ReserveRows made beyond the rows written so far, one block for each column of the
+  // grid that has words: where the rows an import adds will go (for BackgroundFaults to fault in).
+  // Nothing is read or written; the store writes each row there before it reads it.
+  std::vector<MemoryBlock> SpareRoom();
 
   // The current cell (the selection is always a single cell).
   int Col() const { return m_col; }
@@ -106,9 +112,6 @@ class Worksheet {
   static QString LabelRowTitle();
 
  private:
-  // The import's sizing of the store (worksheet/import.h) reads the columns' spare capacity.
-  friend class StoreSizer;
-
   // One column's cells by row, with the blocks they own (worksheet/column_store.h).
   class Column;
 

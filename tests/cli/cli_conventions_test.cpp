@@ -97,7 +97,7 @@ TEST_F(CliConventionsTest, DashWritesEveryCommandsOutputToStandardOutput) {
 // A statistics file's text holding the character 0x1A, at which the CSV import ends a file: the CSV
 // export names the cell on standard error and writes nothing, to a file or to standard output.
 TEST_F(CliConventionsTest, CsvExportOfACellHoldingControlZWritesNothing) {
-  const QString input = testing_files::FixtureOf("worksheet", "formats/control_z.sav");
+  const QString input = testing_files::FixtureOf("datafiles", "control_z.sav");
   for (const char* output : {"out.csv", "-"}) {
     const Outcome refused = Run({"csv", input, output, "--encoding", "UTF-8"});
     EXPECT_EQ(refused.status, 1) << output;

@@ -1,5 +1,5 @@
 #include "cli/cli.h"
-#include "worksheet/import.h"
+#include "datafiles/import_formats.h"
 
 #include <cmath>
 #include <unistd.h>

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli.h"
+#include "datafiles/import_formats.h"
+#include "datafiles/spreadsheet_import.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/small_file_system.h"
-#include "worksheet/import.h"
-#include "worksheet/spreadsheet_import.h"
 
 namespace alphacalc {
 namespace {

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli.h"
+#include "datafiles/import_formats.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
-#include "worksheet/import.h"
 
 namespace alphacalc {
 namespace {

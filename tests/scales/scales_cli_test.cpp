@@ -9,11 +9,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "datafiles/import_formats.h"
+#include "datafiles/spreadsheet_import.h"
 #include "items/item_report.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
-#include "worksheet/import.h"
-#include "worksheet/spreadsheet_import.h"
 
 namespace alphacalc {
 namespace {

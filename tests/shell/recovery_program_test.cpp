@@ -16,10 +16,10 @@
 
 #include "platform/application.h"
 #include "platform/form.h"
+#include "recovery/recovery_file.h"
 #include "support/event_loops.h"
 #include "support/qt_printers.h"
 #include "support/responders.h"
-#include "worksheet/recovery_file.h"
 #include "worksheet/window/frdrawdt.h"
 #include "worksheet/window/recovery_keeper.h"
 

@@ -1,6 +1,8 @@
 #include "worksheet/worksheet.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/large_memory.h"
 #include "support/qt_printers.h"
 #include "support/worksheet_grid.h"
 
@@ -440,6 +443,29 @@ TEST(Worksheet, ReservingRowsChangesNoTextAndNoCount) {
   EXPECT_EQ(Describe(Shown(sheet)), Describe(kThree));
   EXPECT_EQ(sheet.Cell(2, 9), "below");
   EXPECT_TRUE(sheet.Cell(1, 999).isNull());
+}
+
+// The room an import has faulted in beside it: a block beyond each column's written rows, as large
+// as the rows reserved need, and never read by the store before it writes it there, so that
+// whatever is in it when the rows come (here a pattern over every byte) shows in no cell.
+TEST(Worksheet, TheSpareRoomLiesBeyondEachColumnsRowsAndIsNeverRead) {
+  Worksheet sheet = Sheet(kThree, 1, 2);
+  sheet.SetCell(2, 9, "below");
+  sheet.ReserveRows(1000);
+  const std::vector<MemoryBlock> spare = sheet.SpareRoom();
+  ASSERT_EQ(spare.size(), 3u);
+  for (const MemoryBlock& block : spare) {
+    // Rows 0 to 999 fit without a new allocation; at most rows 0 to 9 are written.
+    EXPECT_GE(block.bytes, (1000 - 10) * sizeof(std::uint64_t));
+    std::memset(block.data, 0xA5, block.bytes);
+  }
+  EXPECT_EQ(Describe(Shown(sheet)), Describe(kThree));
+  EXPECT_EQ(sheet.Cell(2, 9), "below");
+  EXPECT_TRUE(sheet.Cell(1, 999).isNull());
+  sheet.SetCell(1, 600, "600");
+  EXPECT_EQ(sheet.Cell(1, 600), "600");
+  EXPECT_TRUE(sheet.Cell(1, 599).isNull());
+  EXPECT_TRUE(sheet.Cell(1, 11).isNull());
 }
 
 } // namespace

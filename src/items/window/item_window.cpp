@@ -35,6 +35,7 @@
 #include "items/item_tables.h"
 #include "items/item_xlsx.h"
 #include "items/window/item_chart.h"
+#include "items/window/report_formats.h"
 #include "items/window/table_cells.h"
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
@@ -812,16 +813,9 @@ void ItemAnalysisWindow::CopyTable() {
 }
 
 SaveFormats ItemAnalysisWindow::Formats() const {
-  const auto report = [this](ItemsFormat format) {
-    return [this, format](const QString& path) { SaveItemAnalysis(m_analysis, path, format, m_settings); };
-  };
-  return {
-      {QStringLiteral("テキスト"), QStringLiteral(".txt"), report(ItemsFormat::Text)},
-      {QStringLiteral("CSV"), QStringLiteral(".csv"), report(ItemsFormat::Csv)},
-      {QStringLiteral("JSON"), QStringLiteral(".json"), report(ItemsFormat::Json)},
-      {QStringLiteral("Excel ブック"), QStringLiteral(".xlsx"),
-       [this](const QString& path) { SaveItemAnalysisXlsx(m_analysis, path, m_settings); }},
-  };
+  return ReportFormats([this](const QString& path,
+                              ItemsFormat format) { SaveItemAnalysis(m_analysis, path, format, m_settings); },
+                       [this](const QString& path) { SaveItemAnalysisXlsx(m_analysis, path, m_settings); });
 }
 
 void ItemAnalysisWindow::SaveTable() {

@@ -17,6 +17,7 @@
 
 #include "items/item_report.h"
 #include "items/window/item_window.h"
+#include "items/window/report_formats.h"
 #include "items/window/table_cells.h"
 #include "platform/application.h"
 #include "platform/messages.h"
@@ -261,18 +262,11 @@ void ScalesWindow::CopyTable() {
 }
 
 void ScalesWindow::SaveAnalysis() {
-  const auto report = [this](ItemsFormat format) {
-    return [this, format](const QString& path) {
-      SaveScalesAnalysis(m_analysis, path, format, QString(), m_settings);
-    };
-  };
-  const SaveFormats formats{
-      {QStringLiteral("テキスト"), QStringLiteral(".txt"), report(ItemsFormat::Text)},
-      {QStringLiteral("CSV"), QStringLiteral(".csv"), report(ItemsFormat::Csv)},
-      {QStringLiteral("JSON"), QStringLiteral(".json"), report(ItemsFormat::Json)},
-      {QStringLiteral("Excel ブック"), QStringLiteral(".xlsx"),
-       [this](const QString& path) { SaveScalesAnalysisXlsx(m_analysis, path, QString(), m_settings); }},
-  };
+  const SaveFormats formats = ReportFormats(
+      [this](const QString& path, ItemsFormat format) {
+        SaveScalesAnalysis(m_analysis, path, format, QString(), m_settings);
+      },
+      [this](const QString& path) { SaveScalesAnalysisXlsx(m_analysis, path, QString(), m_settings); });
   SaveByEnding(m_saveDialog, QStringLiteral("尺度ごとの分析の保存"), formats, 0);
 }
 

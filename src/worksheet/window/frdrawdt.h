@@ -21,6 +21,7 @@ namespace alphacalc {
 
 class RecoveryKeeper;
 class TFRdRawDt;
+struct ImportFormat;
 
 // An entry of the worksheet grid's context menu, put there by a layer above the worksheet (the item
 // analysis, say), so that the worksheet's window depends on nothing above it. The handler runs
@@ -124,6 +125,18 @@ class TFRdRawDt : public TForm {
   // The caption "変数値の設定", followed, while the worksheet's content came from a file or was saved
   // in one, by the file's name and the numbers of variables and observations.
   void ShowTitle();
+  // Every import, as one protocol (frdrawdt_files.cpp): under the wait cursor, the recovery copy
+  // not counting the import as typing, import fills the worksheet as the grid's one bulk
+  // replacement, which a failure completes too, so that the grid shows what the import left before
+  // the error box tells the failure. The file named before is forgotten when the import starts;
+  // once it completes, ContentInFile(path).
+  void ImportFile(const QString& path, const std::function<void(Worksheet& sheet)>& import);
+  // The worksheet's content is the file's, read or saved completely: the title names it and the
+  // recovery copy goes.
+  void ContentInFile(const QString& path);
+  // A described button's import: its prompt, with the format's filter and the name last chosen in
+  // it, then the format's import of the file chosen.
+  void ImportWithPrompt(const ImportFormat& format);
 
   Worksheet m_sheet;
   // The file the worksheet's content was read from or saved in last; empty when none, or when an

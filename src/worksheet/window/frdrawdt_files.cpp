@@ -1,51 +1,45 @@
 // The worksheet window's imports and export: each handler asks for the file, then runs the
-// GUI-free import or export on the grid's worksheet.
+// GUI-free import or export on the grid's worksheet, through the one protocol of each.
 #include "worksheet/window/frdrawdt.h"
 
 #include <functional>
 
-#include <QCoreApplication>
-
+#include "datafiles/import_formats.h"
 #include "platform/application.h"
 #include "platform/wait_cursor.h"
 #include "worksheet/csv.h"
-#include "worksheet/import.h"
 #include "worksheet/window/recovery_keeper.h"
 
 namespace alphacalc {
 
-namespace {
-
-// Asks for the file with the format's filter, then imports it into sheet as the grid's one bulk
-// replacement. The prompt opens with the name last chosen in it. A failure still completes the
-// replacement, so that the grid shows what the import left before the error box tells the failure.
-// An import that completes makes the worksheet's content the file's: its recovery copy goes, and
-// dataFile, which an import that starts empties, names the file.
-void ImportWithPrompt(TOpenDialog& prompt, TStringGrid* grid, Worksheet& sheet, const ImportFormat& format,
-                      RecoveryKeeper* recovery, QString& dataFile) {
-  prompt.Title = QCoreApplication::translate("alphacalc::TFRdRawDt", "入力ファイル");
-  prompt.Filter = QString::fromUtf8(format.promptFilter);
-  if (!prompt.Execute()) return;
-  const QString path = prompt.FileName;
+void TFRdRawDt::ImportFile(const QString& path, const std::function<void(Worksheet& sheet)>& import) {
   WaitCursor wait;
-  RecoveryKeeper::NotTyping importing(recovery);
-  dataFile.clear();
-  grid->Replace([&] { format.import(sheet, path, Application::Instance().Settings()); });
-  dataFile = path;
-  if (recovery) recovery->ContentInFile();
+  RecoveryKeeper::NotTyping importing(m_recovery.get());
+  m_dataFile.clear();
+  StringGrid1->Replace([&] { import(m_sheet); });
+  ContentInFile(path);
 }
 
-} // namespace
+void TFRdRawDt::ContentInFile(const QString& path) {
+  m_dataFile = path;
+  ShowTitle();
+  if (m_recovery) m_recovery->ContentInFile();
+}
+
+void TFRdRawDt::ImportWithPrompt(const ImportFormat& format) {
+  OpenDialog1.Title = tr("入力ファイル");
+  OpenDialog1.Filter = QString::fromUtf8(format.promptFilter);
+  if (!OpenDialog1.Execute()) return;
+  const QString path = OpenDialog1.FileName;
+  ImportFile(path, [&](Worksheet& sheet) { format.import(sheet, path, Application::Instance().Settings()); });
+}
 
 void TFRdRawDt::RdTxtButtonClick(QObject*) {
-  ImportWithPrompt(OpenDialog1, StringGrid1, m_sheet, ImportFormatNamed("text"), m_recovery.get(),
-                   m_dataFile);
-  ShowTitle();
+  ImportWithPrompt(ImportFormatNamed("text"));
 }
 
 void TFRdRawDt::RdCSVButtonClick(QObject*) {
-  ImportWithPrompt(OpenDialog1, StringGrid1, m_sheet, ImportFormatNamed("csv"), m_recovery.get(), m_dataFile);
-  ShowTitle();
+  ImportWithPrompt(ImportFormatNamed("csv"));
 }
 
 void TFRdRawDt::OutCSVButtonClick(QObject*) {
@@ -55,9 +49,7 @@ void TFRdRawDt::OutCSVButtonClick(QObject*) {
   if (!SaveDialog1.Execute()) return;
   WaitCursor wait;
   ExportCsvFile(m_sheet, SaveDialog1.FileName, Application::Instance().Settings());
-  m_dataFile = SaveDialog1.FileName;
-  ShowTitle();
-  if (m_recovery) m_recovery->ContentInFile();
+  ContentInFile(SaveDialog1.FileName);
 }
 
 } // namespace alphacalc

@@ -5,15 +5,13 @@
 
 #include <QCoreApplication>
 
+#include "datafiles/export_formats.h"
+#include "datafiles/import_formats.h"
 #include "platform/application.h"
 #include "platform/choice_dialog.h"
 #include "platform/save_formats.h"
 #include "platform/wait_cursor.h"
-#include "worksheet/csv.h"
-#include "worksheet/import.h"
 #include "worksheet/window/frdrawdt.h"
-#include "worksheet/window/recovery_keeper.h"
-#include "worksheet/xlsx_export.h"
 
 namespace alphacalc {
 
@@ -60,36 +58,25 @@ void TFRdRawDt::OpenDataFile() {
       sheetName = names[*chosen];
     }
   }
-  WaitCursor wait;
-  RecoveryKeeper::NotTyping importing(m_recovery.get());
-  m_dataFile.clear();
-  StringGrid1->Replace([&] {
+  ImportFile(path, [&](Worksheet& sheet) {
     if (sheetName.isEmpty()) {
-      format.import(m_sheet, path, Application::Instance().Settings());
+      format.import(sheet, path, Application::Instance().Settings());
     } else {
-      format.importSheet(m_sheet, path, sheetName);
+      format.importSheet(sheet, path, sheetName);
     }
   });
-  m_dataFile = path;
-  ShowTitle();
-  // A completed import makes the worksheet's content the file's: its recovery copy goes.
-  if (m_recovery) m_recovery->ContentInFile();
 }
 
-// A name ending in ".xlsx" (any case) gives an Excel workbook, any other CSV. The file is replaced
-// only by a complete one.
+// The name's ending picks the format of the table, any other name the last (CSV).
 void TFRdRawDt::SaveDataFile() {
   const TextSettings& settings = Application::Instance().Settings();
-  const SaveFormats formats{
-      {tr("Excel ブック"), QStringLiteral(".xlsx"),
-       [&](const QString& path) { ExportXlsxFile(m_sheet, path, settings); }},
-      {tr("CSV files"), QStringLiteral(".csv"),
-       [&](const QString& path) { ExportCsvFile(m_sheet, path, settings); }},
-  };
-  if (!SaveByEnding(m_saveDataFile, tr("ファイル名"), formats, 1)) return;
-  m_dataFile = m_saveDataFile.FileName;
-  ShowTitle();
-  if (m_recovery) m_recovery->ContentInFile();
+  SaveFormats formats;
+  for (const ExportFormat& format : ExportFormats()) {
+    formats.push_back({tr(format.promptName), QString::fromLatin1(format.ending),
+                       [&](const QString& path) { format.write(m_sheet, path, settings); }});
+  }
+  if (!SaveByEnding(m_saveDataFile, tr("ファイル名"), formats, formats.size() - 1)) return;
+  ContentInFile(m_saveDataFile.FileName);
 }
 
 } // namespace alphacalc

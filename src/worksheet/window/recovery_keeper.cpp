@@ -16,8 +16,8 @@
 #include "platform/application.h"
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
+#include "recovery/recovery_file.h"
 #include "textio/errors.h"
-#include "worksheet/recovery_file.h"
 
 namespace alphacalc {
 

@@ -10,8 +10,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#include "worksheet/recovery_file.h"
-#include "worksheet/recovery_folder.h"
+#include "recovery/recovery_file.h"
+#include "recovery/recovery_folder.h"
 #include "worksheet/worksheet.h"
 
 class QAbstractItemModel;
@@ -27,7 +27,7 @@ const QString& RecoveryFolder();
 QString DefaultRecoveryFolder();
 
 // Keeps the recovery copy of a worksheet window's worksheet in the recovery folder
-// (worksheet/recovery_folder.h) while the worksheet holds content no file has: the cells typed or
+// (recovery/recovery_folder.h) while the worksheet holds content no file has: the cells typed or
 // pasted, the rows and columns added or deleted, and every change after them, until an import or
 // a CSV export completes. A worksheet back in its first shape with every cell empty holds nothing
 // to keep. Beside the grid the copy keeps the sections that the layers above the worksheet add

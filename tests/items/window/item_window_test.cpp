@@ -27,6 +27,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "datafiles/import_formats.h"
+#include "datafiles/spreadsheet_import.h"
 #include "items/item_inputs.h"
 #include "items/item_report.h"
 #include "items/item_tables.h"
@@ -41,8 +43,6 @@
 #include "textio/number_fields.h"
 #include "textio/number_text.h"
 #include "worksheet/csv.h"
-#include "worksheet/import.h"
-#include "worksheet/spreadsheet_import.h"
 #include "worksheet/window/frdrawdt.h"
 
 namespace alphacalc {

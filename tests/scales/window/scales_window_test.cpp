@@ -30,8 +30,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "datafiles/import_formats.h"
 #include "items/item_report.h"
 #include "items/window/item_window.h"
+#include "recovery/recovery_file.h"
 #include "scales/window/scale_definitions.h"
 #include "scales/window/scale_editor.h"
 #include "support/drawn_window.h"
@@ -43,8 +45,6 @@
 #include "support/worksheet_window.h"
 #include "textio/number_text.h"
 #include "worksheet/csv.h"
-#include "worksheet/import.h"
-#include "worksheet/recovery_file.h"
 #include "worksheet/window/recovery_keeper.h"
 
 // The scales in the worksheet window. Expected figures come from R psych's scoreItems through

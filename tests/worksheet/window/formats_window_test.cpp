@@ -10,13 +10,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "datafiles/import_formats.h"
 #include "platform/choice_dialog.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/responders.h"
 #include "support/worksheet_grid.h"
 #include "support/worksheet_window.h"
-#include "worksheet/import.h"
 #include "worksheet/window/frdrawdt.h"
 
 namespace alphacalc {
@@ -61,9 +61,7 @@ class FormatsWindowTest : public testing_window::WorksheetWindowFixture {
     m_resets = std::make_unique<QSignalSpy>(&Grid()->Model(), &QAbstractItemModel::modelReset);
   }
 
-  static QString Fixture(const QString& name) {
-    return testing_files::FixtureOf("worksheet", QStringLiteral("formats/") + name);
-  }
+  static QString Fixture(const QString& name) { return testing_files::FixtureOf("datafiles", name); }
   // What the worksheet shows of a data file imported at the window's first display, with the
   // window's settings (CSV files in the code page of the program).
   std::string SheetOf(const QString& fixture) const { return Read(Fixture(fixture)); }

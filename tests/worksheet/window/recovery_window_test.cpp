@@ -21,12 +21,12 @@
 
 #include "platform/application.h"
 #include "platform/form.h"
+#include "recovery/recovery_file.h"
 #include "support/event_loops.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/responders.h"
 #include "support/worksheet_grid.h"
-#include "worksheet/recovery_file.h"
 #include "worksheet/window/frdrawdt.h"
 
 namespace alphacalc {
