@@ -266,8 +266,7 @@ void ItemChart::MeasureHeader(Layout& layout) const {
 }
 
 QSize ItemChart::PlaceMessage(Layout& layout) const {
-  layout.message =
-      m_data.noValuesText.isEmpty() ? tr("表示できる値がありません") : m_data.noValuesText;
+  layout.message = m_data.noValuesText.isEmpty() ? tr("表示できる値がありません") : m_data.noValuesText;
   layout.plotTop = layout.headerBottom;
   layout.plotHeight = kMessageLines * layout.lineHeight;
   const int messageWidth = fontMetrics().horizontalAdvance(layout.message) + 2 * kGap;

@@ -86,18 +86,19 @@ void InstallItemAnalysisEntry() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  AddGridMenuEntry({ItemAnalysisWindow::tr("項目分析..."), QKeySequence(Qt::CTRL | Qt::Key_I), [](TFRdRawDt& window) {
-                      // Without observations there is nothing to select, nor to analyse.
-                      if (window.Sheet().RowCount() <= 2) throw NoValueError();
-                      // The columns selected whole, in the grid's order; with none, every variable.
-                      std::vector<int> columns = window.StringGrid1->SelectedWholeColumns();
-                      if (columns.size() == 1) throw SingleColumnError();
-                      if (columns.empty()) {
-                        for (int j = 1; j < window.Sheet().ColCount(); ++j)
-                          columns.push_back(j);
-                      }
-                      AnalyseInWindow(window, columns);
-                    }});
+  AddGridMenuEntry(
+      {ItemAnalysisWindow::tr("項目分析..."), QKeySequence(Qt::CTRL | Qt::Key_I), [](TFRdRawDt& window) {
+         // Without observations there is nothing to select, nor to analyse.
+         if (window.Sheet().RowCount() <= 2) throw NoValueError();
+         // The columns selected whole, in the grid's order; with none, every variable.
+         std::vector<int> columns = window.StringGrid1->SelectedWholeColumns();
+         if (columns.size() == 1) throw SingleColumnError();
+         if (columns.empty()) {
+           for (int j = 1; j < window.Sheet().ColCount(); ++j)
+             columns.push_back(j);
+         }
+         AnalyseInWindow(window, columns);
+       }});
 }
 
 } // namespace alphacalc
