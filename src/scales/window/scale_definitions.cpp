@@ -66,7 +66,7 @@ void ScaleDefinitions::Restore(const QByteArray& bytes) {
 namespace {
 
 QString Place(std::size_t index) {
-  return QCoreApplication::translate("ScaleDefinitions", "%1 番目の尺度").arg(index + 1);
+  return ScaleDefinitions::tr("%1 番目の尺度").arg(index + 1);
 }
 
 } // namespace
