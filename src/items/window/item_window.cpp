@@ -138,10 +138,10 @@ QTableView* NewTable(QStandardItemModel* model, QWidget* parent) {
 }
 
 // The text of a tooltip that says why a control is off.
-QString NoData() {
+QString NoDataTip() {
   return ItemAnalysisWindow::tr("この窓にはデータの写しがないため、分析し直せません");
 }
-QString BootstrapRunning() {
+QString BootstrapRunningTip() {
   return ItemAnalysisWindow::tr("ブートストラップの実行中は使えません");
 }
 
@@ -608,9 +608,9 @@ void ItemAnalysisWindow::ShowButtons() {
       !m_analysis.suggestedReverse.isEmpty() && m_analysis.reversed == m_analysis.suggestedReverse;
   SuggestionButton->setEnabled(m_analyser && !running && !m_analysis.suggestedReverse.isEmpty() && !applied);
   if (!m_analyser)
-    SuggestionButton->setToolTip(NoData());
+    SuggestionButton->setToolTip(NoDataTip());
   else if (running)
-    SuggestionButton->setToolTip(BootstrapRunning());
+    SuggestionButton->setToolTip(BootstrapRunningTip());
   else if (m_analysis.suggestedReverse.isEmpty())
     SuggestionButton->setToolTip(tr("第1主成分への負荷量が負の項目がないため、逆転の提案はありません"));
   else if (applied)
@@ -620,11 +620,11 @@ void ItemAnalysisWindow::ShowButtons() {
                                      .arg(m_analysis.suggestedReverse.join(QStringLiteral(", "))));
 
   BootstrapButton->setEnabled(m_analyser && !running);
-  BootstrapButton->setToolTip(!m_analyser ? NoData()
+  BootstrapButton->setToolTip(!m_analyser ? NoDataTip()
                               : running   ? tr("実行中です。中止で止められます")
                                           : BootstrapToolTip());
   SettingsBox->setEnabled(m_analyser && !running);
-  SettingsBox->setToolTip(!m_analyser ? NoData() : running ? BootstrapRunning() : QString());
+  SettingsBox->setToolTip(!m_analyser ? NoDataTip() : running ? BootstrapRunningTip() : QString());
   ItemTable->setEnabled(!running);
 }
 
