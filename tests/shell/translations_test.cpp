@@ -9,8 +9,8 @@
 #include "covariance/frdcov.h"
 #include "items/item_inputs.h"
 #include "items/item_report.h"
-#include "items/window/item_window.h"
 #include "items/note_words.h"
+#include "items/window/item_window.h"
 #include "platform/application.h"
 #include "scales/scale_analysis.h"
 #include "scales/scale_keys.h"
@@ -101,6 +101,10 @@ QStringList Outputs(Application& application, const QString& name) {
     }
   }
   {
+    // The scales' window reads its items' columns from the worksheet it was analysed from.
+    worksheet->StringGrid1->Replace([&] {
+      ImportCsvFile(worksheet->Sheet(), ALPHACALC_TESTS_ROOT "/scales/fixtures/mixed_range.csv", kSettings);
+    });
     ScalesWindow scalesWindow(scales, kSettings, *worksheet);
     scalesWindow.show();
     outputs << DrawnTexts(scalesWindow, name + QStringLiteral("_scales"));
