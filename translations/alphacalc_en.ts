@@ -211,6 +211,137 @@
         <source>欠測</source>
         <translation>Missing</translation>
     </message>
+    <message>
+        <source>欠測: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回答の分布</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>折半法の係数 (λ4, β, 平均) は %1 通りの折半から求めました (すべての折半)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>折半法の係数 (λ4, β, 平均) は %1 通りの折半から求めました (標本)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逆転した項目: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逆転の提案 (元の項目の第1主成分への負荷量が負): %1 (適用済み)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逆転の提案 (元の項目の第1主成分への負荷量が負): %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回答の範囲</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>範囲外の回答の扱い</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>範囲外の回答の数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>欠測として扱う</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>そのまま分析する</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最初の %1 件を示します</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>観測番号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>値</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相関行列の固有値</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 を超える固有値の数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>係数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>素点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>標準化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下限 (%1%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上限 (%1%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>区間の方法</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目分析</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信頼性係数</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ItemAnalysis</name>
+    <message>
+        <source>逆転する項目 &quot;%1&quot; がありません</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>α係数の信頼区間 (Feldt) </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>α係数の信頼区間 (Duhachek) </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ωの信頼区間 (デルタ法) </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分析する値がありません。ワークシートに値を入力するか、データファイルを開いてください</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>観測 %1 の変数「%2」(第 %3 変数) のセルが空です</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ItemReport</name>
@@ -284,6 +415,61 @@
     </message>
 </context>
 <context>
+    <name>ScaleKeys</name>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度の定義は「名前: 項目 項目 -項目 …」の形で書きます</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度の名前がありません</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目 &quot;%1&quot; が尺度 &quot;%2&quot; に 2 回あります</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度 &quot;%1&quot; の項目が 2 つ未満です</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>引用符 &quot; が閉じていません</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度名 &quot;%1&quot; は %2 でも使われています</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度が 1 つも定義されていません</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 行目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--scale %1 番目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UTF-8 として読めないバイトがあります</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目 &quot;%1&quot; はデータの変数ラベルにありません</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>変数ラベル &quot;%1&quot; の列が 2 つ以上あります</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ScaleReport</name>
     <message>
         <source>尺度</source>
@@ -296,6 +482,58 @@
     <message>
         <source>得点の標準偏差</source>
         <translation>Score SD</translation>
+    </message>
+    <message>
+        <source>尺度得点の相関</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>希薄化を修正した尺度得点の相関 (対角はα係数)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目と尺度得点の相関</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度ごとの分析 ＝</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度の数 =</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>観測数 =</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度得点 = %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目の平均</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目の合計</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逆転項目 = (最大値 + 最小値) − 値、最大値 + 最小値 = %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度 ＝</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度 ＝ %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度得点</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -340,6 +578,350 @@
     <message>
         <source>項目分析...</source>
         <translation>Item analysis...</translation>
+    </message>
+    <message>
+        <source>項目分析には 2 つ以上の列が要ります。列の見出しを Ctrl+クリックして列を加えてください</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1。
+空のセルがある観測を除いて (リストワイズ削除) 分析しますか?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目分析...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目を削除したときのα係数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>削除時α係数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>削除するとα係数が上がる項目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度のα係数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目を削除したときのω係数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>削除時ω係数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>削除するとω係数が上がる項目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度のω係数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目が %1 を超えるため、項目を削除したときのω係数は計算していません</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第1主成分への負荷量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>負荷量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>負の負荷量 (逆転項目の可能性)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ゼロ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相関行列の固有値 (スクリープロット)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固有値</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固有値 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>この窓にはデータの写しがないため、分析し直せません</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ブートストラップの実行中は使えません</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空のセルがあれば分析しない</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空のセルは、数値でない値と同じく誤りとして知らせます</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>リストワイズ削除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空のセルがある観測を除いて分析します</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目分析</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分析の設定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信頼区間の水準 (Feldt, Duhachek, デルタ法, ブートストラップ)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回答の範囲</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>範囲の外の回答を一覧にします。逆転は (最大 + 最小) − 値 の最大と最小にこの範囲の両端を使います</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>範囲外の回答を欠測とする</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信頼区間:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>欠測値:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表に示す小数の桁数 (コピーと保存はすべての桁)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目の合計</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目の平均</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度得点の平均と標準偏差を、項目の合計と平均のどちらで示すか</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信頼性係数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回答の分布</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>図</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小数の桁数:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度得点:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ブートストラップ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>リサンプル数:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>乱数の種:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逆転の提案を適用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固有値 (スクリープロット)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>図:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>範囲外の回答</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表をコピー</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>係数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>素点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>標準化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1% 区間 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ～ %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>この項目を削除するとα係数が上がります</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逆転項目の可能性</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>チェックすると逆転して分析します</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (逆転)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>欠測</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>値が %1 種類を超えるため、回答の割合は数えません</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回答の範囲 %1 の外の回答はありません</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回答の範囲 %1 の外の回答が %2 件あります (欠測として扱いました)。一覧は「範囲外の回答」のタブにあります</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回答の範囲 %1 の外の回答が %2 件あります (欠測として扱いました)。一覧は「範囲外の回答」のタブにあります (%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回答の範囲 %1 の外の回答が %2 件あります (そのまま分析しました)。一覧は「範囲外の回答」のタブにあります</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回答の範囲 %1 の外の回答が %2 件あります (そのまま分析しました)。一覧は「範囲外の回答」のタブにあります (%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第1主成分への負荷量が負の項目がないため、逆転の提案はありません</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提案どおりに逆転してあります</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第1主成分への負荷量が負の項目 (%1) を逆転します</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>実行中です。中止で止められます</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回答の範囲の下限が上限より大きくなっています</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ブートストラップに失敗しました</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>テキスト</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Excel ブック</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目分析の保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>alphacalc::ItemChart</name>
+    <message>
+        <source>成分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表示できる値がありません</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -534,6 +1116,195 @@ The copy is kept in this file:
     <message>
         <source>尺度ごとの分析</source>
         <translation>Analysis by scale</translation>
+    </message>
+</context>
+<context>
+    <name>alphacalc::ScaleDefinitions</name>
+    <message>
+        <source>%1 番目の尺度</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>alphacalc::ScaleEditor</name>
+    <message>
+        <source>尺度の定義</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度を追加</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度を削除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度 (名前はダブルクリックで変更)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逆転</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目を削除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度の項目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>← 項目を追加</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>変数ラベル</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空のセルがある観測は尺度ごとに除く (リストワイズ)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度得点は項目の合計 (既定は平均)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>開く...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度ごとの分析</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>チェックすると (最大値 + 最小値) − 値 として得点します</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度の定義を開く</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度の定義 (*.keys;*.txt)|*.keys;*.txt|すべてのファイル (*)|*</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>いまの尺度の定義をファイルの定義で置き換えますか？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度の定義の保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度の定義 (*.keys)|*.keys|テキスト (*.txt)|*.txt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度の定義...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>alphacalc::ScalesWindow</name>
+    <message>
+        <source>尺度ごとの分析</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ダブルクリックでその尺度の項目分析を開きます</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度得点の相関</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>希薄化を修正した相関</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目と尺度得点の相関</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目分析...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>得点を列に追加</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>得点を保存...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表をコピー</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 尺度, 観測 %2, 尺度得点は項目の平均</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 尺度, 観測 %2, 尺度得点は項目の合計</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逆転した項目 ((最大値 + 最小値) − 値, 最大値 + 最小値 = %1): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目分析 — %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Excel ブック</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度得点の保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>テキスト</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度ごとの分析の保存</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 #include "items/item_analysis.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -254,7 +256,10 @@ std::vector<bool> Chosen(const ItemAnalysisInput& input, const std::vector<int>&
     for (const QString& label : input.request.reverseLabels) {
       const auto at = std::find(input.labels.begin(), input.labels.end(), label);
       if (at == input.labels.end())
-        throw std::runtime_error(QStringLiteral("逆転する項目 \"%1\" がありません").arg(label).toStdString());
+        throw std::runtime_error(
+            QCoreApplication::translate("ItemAnalysis", "逆転する項目 \"%1\" がありません")
+                .arg(label)
+                .toStdString());
       reverse[static_cast<std::size_t>(at - input.labels.begin())] = true;
     }
     break;
@@ -286,9 +291,12 @@ void NoteLimitsBeyondRange(ItemAnalysis& result) {
     return value ? std::optional<double>(static_cast<double>(*value)) : std::nullopt;
   };
   const ReliabilityAnalysis& r = result.reliability;
-  note("α係数の信頼区間 (Feldt) ", real(result.ciLower), real(result.ciUpper));
-  note("α係数の信頼区間 (Duhachek) ", r.alphaInterval.lower, r.alphaInterval.upper);
-  note("ωの信頼区間 (デルタ法) ", r.omega.lower, r.omega.upper);
+  note(QCoreApplication::translate("ItemAnalysis", "α係数の信頼区間 (Feldt) ").toStdString(),
+       real(result.ciLower), real(result.ciUpper));
+  note(QCoreApplication::translate("ItemAnalysis", "α係数の信頼区間 (Duhachek) ").toStdString(),
+       r.alphaInterval.lower, r.alphaInterval.upper);
+  note(QCoreApplication::translate("ItemAnalysis", "ωの信頼区間 (デルタ法) ").toStdString(), r.omega.lower,
+       r.omega.upper);
 }
 
 } // namespace

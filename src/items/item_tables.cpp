@@ -16,10 +16,10 @@ QStringList FrequencyShareTexts(const ResponseFrequencies& frequencies, QChar se
   return texts;
 }
 QString MissingShareText(const ResponseFrequencies& frequencies, QChar separator) {
-  return QStringLiteral("欠測: ") + FormatFixed(frequencies.missing, separator);
+  return QCoreApplication::translate("Figures", "欠測: %1").arg(FormatFixed(frequencies.missing, separator));
 }
 QString FrequencyTitle() {
-  return QStringLiteral("回答の分布");
+  return QCoreApplication::translate("Figures", "回答の分布");
 }
 QString FrequencyCell(const ItemStatistics& item, QChar separator) {
   if (!item.frequencies || !item.frequencies->counted) return QStringLiteral("—");
@@ -53,39 +53,49 @@ std::optional<std::vector<double>> AnswerShares(const ItemStatistics& item,
 QStringList NoteLines(const ItemAnalysis& a) {
   QStringList notes;
   for (const Note& note : a.reliability.notes)
-    notes << QStringLiteral("注: ") + NoteWords(note);
+    notes << QCoreApplication::translate("Figures", "注: %1").arg(NoteWords(note));
   // No split evaluated (too few items, or too many) is neither all the splits nor a sample.
   const SplitHalf& split = a.reliability.raw.splitHalf;
   if (split.splits > 0)
-    notes << QStringLiteral("折半法の係数 (λ4, β, 平均) は %1 通りの折半から求めました%2")
-                 .arg(split.splits)
-                 .arg(split.exhaustive ? QStringLiteral(" (すべての折半)") : QStringLiteral(" (標本)"));
+    notes << (split.exhaustive
+                  ? QCoreApplication::translate(
+                        "Figures", "折半法の係数 (λ4, β, 平均) は %1 通りの折半から求めました (すべての折半)")
+                  : QCoreApplication::translate(
+                        "Figures", "折半法の係数 (λ4, β, 平均) は %1 通りの折半から求めました (標本)"))
+                 .arg(split.splits);
   if (!a.reversed.isEmpty())
-    notes << QStringLiteral("逆転した項目: ") + a.reversed.join(QStringLiteral(", "));
+    notes << QCoreApplication::translate("Figures", "逆転した項目: %1")
+                 .arg(a.reversed.join(QStringLiteral(", ")));
   // The suggestion comes from the items as given, so it stays after it was followed; it says so.
   if (!a.suggestedReverse.isEmpty())
-    notes << QStringLiteral("逆転の提案 (元の項目の第1主成分への負荷量が負): ") +
-                 a.suggestedReverse.join(QStringLiteral(", ")) +
-                 (a.reversed == a.suggestedReverse ? QStringLiteral(" (適用済み)") : QString());
+    notes << (a.reversed == a.suggestedReverse
+                  ? QCoreApplication::translate(
+                        "Figures", "逆転の提案 (元の項目の第1主成分への負荷量が負): %1 (適用済み)")
+                  : QCoreApplication::translate("Figures",
+                                                "逆転の提案 (元の項目の第1主成分への負荷量が負): %1"))
+                 .arg(a.suggestedReverse.join(QStringLiteral(", ")));
   return notes;
 }
 
 QStringList AnswerRangeTitles() {
-  return {QStringLiteral("回答の範囲"), QStringLiteral("範囲外の回答の扱い"),
-          QStringLiteral("範囲外の回答の数")};
+  return {QCoreApplication::translate("Figures", "回答の範囲"),
+          QCoreApplication::translate("Figures", "範囲外の回答の扱い"),
+          QCoreApplication::translate("Figures", "範囲外の回答の数")};
 }
 
 QString OutOfRangeTreatment(const ItemAnalysis& a) {
-  return a.outOfRangeAsMissing ? QStringLiteral("欠測として扱う") : QStringLiteral("そのまま分析する");
+  return a.outOfRangeAsMissing ? QCoreApplication::translate("Figures", "欠測として扱う")
+                               : QCoreApplication::translate("Figures", "そのまま分析する");
 }
 
 QString OutOfRangeListedNote(const ItemAnalysis& a) {
   if (a.outOfRangeCount <= static_cast<long long>(a.outOfRange.size())) return QString();
-  return QStringLiteral("最初の %1 件を示します").arg(a.outOfRange.size());
+  return QCoreApplication::translate("Figures", "最初の %1 件を示します").arg(a.outOfRange.size());
 }
 
 QStringList OutOfRangeTitles() {
-  return {ItemCaption(), QStringLiteral("観測番号"), QStringLiteral("値")};
+  return {ItemCaption(), QCoreApplication::translate("Figures", "観測番号"),
+          QCoreApplication::translate("Figures", "値")};
 }
 
 QStringList OutOfRangeTexts(const ItemAnalysis& a, const OutOfRangeAnswer& answer, QChar separator) {
@@ -95,10 +105,10 @@ QStringList OutOfRangeTexts(const ItemAnalysis& a, const OutOfRangeAnswer& answe
 }
 
 QString EigenvaluesTitle() {
-  return QStringLiteral("相関行列の固有値");
+  return QCoreApplication::translate("Figures", "相関行列の固有値");
 }
 QString EigenvalueCountTitle() {
-  return QStringLiteral("1 を超える固有値の数");
+  return QCoreApplication::translate("Figures", "1 を超える固有値の数");
 }
 QString EigenvalueCountText(const ItemAnalysis& a) {
   const auto& components = a.reliability.components;
@@ -217,12 +227,12 @@ OptionalReal ScoreFigure(const ItemAnalysis& a, bool mean, bool sd) {
 
 QStringList CoefficientTitles(const ItemAnalysis& a, QChar separator) {
   const QString percent = FormatGeneral(a.level * 100.0L, separator);
-  return {QStringLiteral("係数"),
-          QStringLiteral("素点"),
-          QStringLiteral("標準化"),
-          QStringLiteral("下限 (%1%)").arg(percent),
-          QStringLiteral("上限 (%1%)").arg(percent),
-          QStringLiteral("区間の方法")};
+  return {QCoreApplication::translate("Figures", "係数"),
+          QCoreApplication::translate("Figures", "素点"),
+          QCoreApplication::translate("Figures", "標準化"),
+          QCoreApplication::translate("Figures", "下限 (%1%)").arg(percent),
+          QCoreApplication::translate("Figures", "上限 (%1%)").arg(percent),
+          QCoreApplication::translate("Figures", "区間の方法")};
 }
 
 } // namespace alphacalc

@@ -23,9 +23,9 @@ void WriteDecimal(XlsxWorkbook& book, int row, int column, const std::optional<d
 
 void SaveItemAnalysisXlsx(const ItemAnalysis& analysis, const QString& path, const TextSettings& settings) {
   XlsxWorkbook book;
-  book.AddSheet(QStringLiteral("項目分析"));
+  book.AddSheet(QCoreApplication::translate("Figures", "項目分析"));
   WriteItemAnalysisSheet(book, analysis);
-  book.AddSheet(QStringLiteral("信頼性係数"));
+  book.AddSheet(QCoreApplication::translate("Figures", "信頼性係数"));
   WriteReliabilitySheet(book, analysis, settings);
   book.Save(path, settings);
 }

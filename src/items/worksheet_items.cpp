@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QString>
 
 #include "stats/arithmetic_fault.h"
@@ -27,8 +28,10 @@ bool NoValue(const Worksheet& sheet, const std::vector<int>& columns) {
 } // namespace
 
 NoValueError::NoValueError()
-    : std::runtime_error("分析する値がありません。ワークシートに値を入力するか、"
-                         "データファイルを開いてください") {}
+    : std::runtime_error(QCoreApplication::translate("ItemAnalysis",
+                                                     "分析する値がありません。ワークシートに値を入力するか、"
+                                                     "データファイルを開いてください")
+                             .toStdString()) {}
 
 ItemAnalysis AnalyseWorksheetItems(const Worksheet& sheet, const std::vector<int>& columns,
                                    MissingData missing, long double level, const TextSettings& settings,
@@ -39,11 +42,11 @@ ItemAnalysis AnalyseWorksheetItems(const Worksheet& sheet, const std::vector<int
   } catch (const DataError& error) {
     if (!Blank(sheet.Cell(error.variable(), error.observation() + 1))) throw;
     if (NoValue(sheet, columns)) throw NoValueError();
-    throw EmptyCellError(QStringLiteral("観測 %1 の変数「%2」(第 %3 変数) のセルが空です")
-                             .arg(error.observation())
-                             .arg(sheet.Cell(error.variable(), 1))
-                             .arg(error.variable())
-                             .toStdString());
+    throw EmptyCellError(
+        QCoreApplication::translate("ItemAnalysis", "観測 %1 の変数「%2」(第 %3 変数) のセルが空です")
+            .arg(QString::number(error.observation()), sheet.Cell(error.variable(), 1),
+                 QString::number(error.variable()))
+            .toStdString());
   } catch (const ArithmeticFault&) {
     if (NoValue(sheet, columns)) throw NoValueError();
     throw;

@@ -1,5 +1,6 @@
 #include "scales/scale_keys.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -16,10 +17,12 @@ bool Separator(QChar c) {
 }
 
 [[noreturn]] void Fail(const QString& origin, const QString& why) {
-  throw KeysError(origin + QStringLiteral(": ") + why);
+  throw KeysError(QCoreApplication::translate("ScaleKeys", "%1: %2").arg(origin, why));
 }
 
-const QString kShape = QStringLiteral("尺度の定義は「名前: 項目 項目 -項目 …」の形で書きます");
+QString Shape() {
+  return QCoreApplication::translate("ScaleKeys", "尺度の定義は「名前: 項目 項目 -項目 …」の形で書きます");
+}
 
 // Reads one line of the notation from its start; at is where the reading stands. Returns false
 // for a line with nothing but blanks and a comment.
@@ -34,16 +37,17 @@ class LineReader {
     if (Peek() == QLatin1Char('"')) {
       scale.name = Quoted();
       SkipBlanks(false);
-      if (AtEnd() || Peek() != QLatin1Char(':')) Fail(m_origin, kShape);
+      if (AtEnd() || Peek() != QLatin1Char(':')) Fail(m_origin, Shape());
     } else {
       const qsizetype start = m_at;
       while (!AtEnd() && Peek() != QLatin1Char(':'))
         ++m_at;
-      if (AtEnd()) Fail(m_origin, kShape);
+      if (AtEnd()) Fail(m_origin, Shape());
       scale.name = m_line.mid(start, m_at - start).trimmed();
     }
     ++m_at; // the colon
-    if (scale.name.isEmpty()) Fail(m_origin, QStringLiteral("尺度の名前がありません"));
+    if (scale.name.isEmpty())
+      Fail(m_origin, QCoreApplication::translate("ScaleKeys", "尺度の名前がありません"));
     for (SkipBlanks(true); !AtEnd(); SkipBlanks(true)) {
       ScaleItem item;
       if (Peek() == QLatin1Char('-')) {
@@ -52,25 +56,26 @@ class LineReader {
       }
       if (!AtEnd() && Peek() == QLatin1Char('"')) {
         item.label = Quoted();
-        if (!AtEnd() && !Separator(Peek()) && !Comment()) Fail(m_origin, kShape);
+        if (!AtEnd() && !Separator(Peek()) && !Comment()) Fail(m_origin, Shape());
       } else {
         const qsizetype start = m_at;
         while (!AtEnd() && !Separator(Peek()) && !Comment()) {
-          if (Peek() == QLatin1Char('"')) Fail(m_origin, kShape);
+          if (Peek() == QLatin1Char('"')) Fail(m_origin, Shape());
           ++m_at;
         }
         item.label = m_line.mid(start, m_at - start);
-        if (item.label.isEmpty()) Fail(m_origin, kShape);
+        if (item.label.isEmpty()) Fail(m_origin, Shape());
       }
       for (const ScaleItem& other : scale.items) {
         if (other.label == item.label)
-          Fail(m_origin,
-               QStringLiteral("項目 \"%1\" が尺度 \"%2\" に 2 回あります").arg(item.label, scale.name));
+          Fail(m_origin, QCoreApplication::translate("ScaleKeys", "項目 \"%1\" が尺度 \"%2\" に 2 回あります")
+                             .arg(item.label, scale.name));
       }
       scale.items.push_back(item);
     }
     if (scale.items.size() < 2)
-      Fail(m_origin, QStringLiteral("尺度 \"%1\" の項目が 2 つ未満です").arg(scale.name));
+      Fail(m_origin,
+           QCoreApplication::translate("ScaleKeys", "尺度 \"%1\" の項目が 2 つ未満です").arg(scale.name));
     return true;
   }
 
@@ -98,7 +103,7 @@ class LineReader {
         return text;
       }
     }
-    Fail(m_origin, QStringLiteral("引用符 \" が閉じていません"));
+    Fail(m_origin, QCoreApplication::translate("ScaleKeys", "引用符 \" が閉じていません"));
   }
 
   const QString& m_line;
@@ -114,7 +119,8 @@ class ScaleList {
     Scale scale;
     if (!LineReader(line, origin).Read(scale)) return false;
     if (const auto found = m_origins.constFind(scale.name); found != m_origins.cend()) {
-      Fail(origin, QStringLiteral("尺度名 \"%1\" は %2 でも使われています").arg(scale.name, *found));
+      Fail(origin, QCoreApplication::translate("ScaleKeys", "尺度名 \"%1\" は %2 でも使われています")
+                       .arg(scale.name, *found));
     }
     m_origins.insert(scale.name, origin);
     m_scales.push_back(std::move(scale));
@@ -122,7 +128,8 @@ class ScaleList {
   }
 
   std::vector<Scale> Take() {
-    if (m_scales.empty()) throw KeysError(QStringLiteral("尺度が 1 つも定義されていません"));
+    if (m_scales.empty())
+      throw KeysError(QCoreApplication::translate("ScaleKeys", "尺度が 1 つも定義されていません"));
     return std::move(m_scales);
   }
 
@@ -132,7 +139,7 @@ class ScaleList {
 };
 
 QString LineOrigin(int line) {
-  return QStringLiteral("%1 行目").arg(line);
+  return QCoreApplication::translate("ScaleKeys", "%1 行目").arg(line);
 }
 
 // A text as the notation writes it: as it is, or in quotes when it could not be read back so.
@@ -167,11 +174,11 @@ std::vector<Scale> ParseKeys(const QString& text) {
 std::vector<Scale> ParseScaleDefinitions(const QStringList& definitions) {
   ScaleList scales;
   for (qsizetype i = 0; i < definitions.size(); ++i) {
-    const QString origin = QStringLiteral("--scale %1 番目").arg(i + 1);
+    const QString origin = QCoreApplication::translate("ScaleKeys", "--scale %1 番目").arg(i + 1);
     if (definitions[i].contains(QLatin1Char('\n')) || definitions[i].contains(QLatin1Char('\r')))
-      Fail(origin, kShape);
+      Fail(origin, Shape());
     // A definition that is nothing but a comment defines no scale: it is malformed here.
-    if (!scales.Add(definitions[i], origin)) Fail(origin, kShape);
+    if (!scales.Add(definitions[i], origin)) Fail(origin, Shape());
   }
   return scales.Take();
 }
@@ -187,7 +194,9 @@ std::vector<Scale> ReadKeysFile(const QString& path) {
     if (line == 1 && view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(QByteArrayView(view.data(), static_cast<qsizetype>(view.size())));
-    if (decoder.hasError()) Fail(LineOrigin(line), QStringLiteral("UTF-8 として読めないバイトがあります"));
+    if (decoder.hasError())
+      Fail(LineOrigin(line),
+           QCoreApplication::translate("ScaleKeys", "UTF-8 として読めないバイトがあります"));
     scales.Add(text, LineOrigin(line));
   }
   in.CloseTextFile();
@@ -214,9 +223,13 @@ std::vector<std::vector<int>> ResolveColumns(const std::vector<Scale>& scales, c
     for (const ScaleItem& item : scale.items) {
       const int column = columns.value(item.label, 0);
       if (column == 0)
-        Fail(scale.origin, QStringLiteral("項目 \"%1\" はデータの変数ラベルにありません").arg(item.label));
+        Fail(scale.origin,
+             QCoreApplication::translate("ScaleKeys", "項目 \"%1\" はデータの変数ラベルにありません")
+                 .arg(item.label));
       if (column < 0)
-        Fail(scale.origin, QStringLiteral("変数ラベル \"%1\" の列が 2 つ以上あります").arg(item.label));
+        Fail(scale.origin,
+             QCoreApplication::translate("ScaleKeys", "変数ラベル \"%1\" の列が 2 つ以上あります")
+                 .arg(item.label));
       own.push_back(column);
     }
   }

@@ -58,27 +58,32 @@ struct Table {
 
 std::vector<Table> CorrelationTables(const ScalesAnalysis& a) {
   const QStringList names = ScaleNames(a);
-  return {{QStringLiteral("尺度得点の相関"), names, &a.scaleCorrelations},
-          {QStringLiteral("希薄化を修正した尺度得点の相関 (対角はα係数)"), names, &a.correctedCorrelations},
-          {QStringLiteral("項目と尺度得点の相関"), QStringList(a.itemLabels.begin(), a.itemLabels.end()),
-           &a.itemScaleCorrelations}};
+  return {{QCoreApplication::translate("ScaleReport", "尺度得点の相関"), names, &a.scaleCorrelations},
+          {QCoreApplication::translate("ScaleReport", "希薄化を修正した尺度得点の相関 (対角はα係数)"), names,
+           &a.correctedCorrelations},
+          {QCoreApplication::translate("ScaleReport", "項目と尺度得点の相関"),
+           QStringList(a.itemLabels.begin(), a.itemLabels.end()), &a.itemScaleCorrelations}};
 }
 
 QStringList ReportLines(const ScalesAnalysis& a, const TextSettings& settings) {
   const QChar separator = settings.decimalSeparator;
-  QStringList lines{QStringLiteral("尺度ごとの分析 ＝"), QString()};
-  lines << QStringLiteral("尺度の数 =") + Justified(QString::number(a.scales.size()), 9)
-        << QStringLiteral("観測数 =") + Justified(QString::number(a.Observations()), 9)
-        << QStringLiteral("尺度得点 = ") +
-               (a.scoreKind == ScoreKind::Mean ? QStringLiteral("項目の平均") : QStringLiteral("項目の合計"))
-        << QStringLiteral("逆転項目 = (最大値 + 最小値) − 値、最大値 + 最小値 = ") +
-               FormatGeneral(a.reflection, separator);
+  QStringList lines{QCoreApplication::translate("ScaleReport", "尺度ごとの分析 ＝"), QString()};
+  lines << QCoreApplication::translate("ScaleReport", "尺度の数 =") +
+               Justified(QString::number(a.scales.size()), 9)
+        << QCoreApplication::translate("ScaleReport", "観測数 =") +
+               Justified(QString::number(a.Observations()), 9)
+        << QCoreApplication::translate("ScaleReport", "尺度得点 = %1")
+               .arg(a.scoreKind == ScoreKind::Mean ? QCoreApplication::translate("ScaleReport", "項目の平均")
+                                                   : QCoreApplication::translate("ScaleReport", "項目の合計"))
+        << QCoreApplication::translate("ScaleReport",
+                                       "逆転項目 = (最大値 + 最小値) − 値、最大値 + 最小値 = %1")
+               .arg(FormatGeneral(a.reflection, separator));
   // The declared range gives the reflection; each scale's item analysis lists the answers outside it.
   if (a.range)
     lines << AnswerRangeTitles().front() + QStringLiteral(" = ") + FormatGeneral(a.range->min, separator) +
                  QStringLiteral(" ～ ") + FormatGeneral(a.range->max, separator);
 
-  lines << QString() << QString() << QStringLiteral("尺度 ＝") << QString();
+  lines << QString() << QString() << QCoreApplication::translate("ScaleReport", "尺度 ＝") << QString();
   // Each column as wide as its title needs, two blanks before it, and no narrower than a field.
   const QStringList titles = ScaleTableTitles();
   std::vector<int> widths;
@@ -112,7 +117,8 @@ QStringList ReportLines(const ScalesAnalysis& a, const TextSettings& settings) {
                 separator);
 
   for (const ScaleResult& scale : a.scales) {
-    lines << QString() << QString() << QStringLiteral("尺度 ＝ ") + KeysLine(scale.scale) << QString();
+    lines << QString() << QString()
+          << QCoreApplication::translate("ScaleReport", "尺度 ＝ %1").arg(KeysLine(scale.scale)) << QString();
     lines << ItemAnalysisLines(scale.analysis, ItemsFormat::Text, settings);
   }
   return lines;
@@ -269,7 +275,7 @@ QString SheetName(const QString& name, QStringList& taken) {
     base.remove(0, 1);
   while (base.endsWith(QLatin1Char('\'')))
     base.chop(1);
-  if (base.isEmpty()) base = QStringLiteral("尺度");
+  if (base.isEmpty()) base = QCoreApplication::translate("ScaleReport", "尺度");
   // The first characters of the name, never half of a surrogate pair.
   const auto left = [&base](qsizetype n) {
     QString part = base.left(n);
@@ -294,7 +300,7 @@ void WriteFigure(XlsxWorkbook& book, int row, int column, const OptionalReal& va
 // row before each; then a sheet of each scale's item analysis, named after the scale.
 void WriteScalesWorkbook(XlsxWorkbook& book, const ScalesAnalysis& a) {
   QStringList taken;
-  book.AddSheet(SheetName(QStringLiteral("尺度"), taken));
+  book.AddSheet(SheetName(QCoreApplication::translate("ScaleReport", "尺度"), taken));
   const QStringList titles = ScaleTableTitles();
   for (int column = 0; column < titles.size(); ++column)
     book.WriteText(0, column, titles[column]);
@@ -335,7 +341,7 @@ void WriteScalesWorkbook(XlsxWorkbook& book, const ScalesAnalysis& a) {
 // The sheet "尺度得点": "observation" and the scales' names, then one row per observation, its
 // number and its scores, an empty cell where it has none.
 void WriteScoresWorkbook(XlsxWorkbook& book, const ScalesAnalysis& a) {
-  book.AddSheet(QStringLiteral("尺度得点"));
+  book.AddSheet(QCoreApplication::translate("ScaleReport", "尺度得点"));
   book.WriteText(0, 0, QStringLiteral("observation"));
   for (std::size_t s = 0; s < a.scales.size(); ++s)
     book.WriteText(0, static_cast<int>(s) + 1, a.scales[s].scale.name);

@@ -10,10 +10,13 @@
 #include "items/item_inputs.h"
 #include "items/item_report.h"
 #include "items/note_words.h"
+#include "items/window/item_window.h"
 #include "platform/application.h"
 #include "scales/scale_analysis.h"
 #include "scales/scale_keys.h"
 #include "scales/scale_report.h"
+#include "scales/window/scale_editor.h"
+#include "scales/window/scales_window.h"
 #include "shell/form1.h"
 #include "stats/arithmetic_fault.h"
 #include "support/drawn_text.h"
@@ -86,6 +89,29 @@ QStringList Outputs(Application& application, const QString& name) {
   outputs << DrawnTexts(*launcher, name + QStringLiteral("_launcher"))
           << DrawnTexts(*covariance, name + QStringLiteral("_covariance"))
           << DrawnTexts(*worksheet, name + QStringLiteral("_worksheet"));
+
+  // The item analysis window on each of its tabs (the chart's axes and legend among them), the
+  // scales' window and their editor, over the analyses above.
+  {
+    ItemAnalysisWindow itemWindow(items, kSettings);
+    itemWindow.show();
+    for (int tab = 0; tab < itemWindow.Tabs->count(); ++tab) {
+      itemWindow.Tabs->setCurrentIndex(tab);
+      outputs << DrawnTexts(itemWindow, name + QStringLiteral("_items_%1").arg(tab));
+    }
+  }
+  {
+    // The scales' window reads its items' columns from the worksheet it was analysed from.
+    worksheet->StringGrid1->Replace([&] {
+      ImportCsvFile(worksheet->Sheet(), ALPHACALC_TESTS_ROOT "/scales/fixtures/mixed_range.csv", kSettings);
+    });
+    ScalesWindow scalesWindow(scales, kSettings, *worksheet);
+    scalesWindow.show();
+    outputs << DrawnTexts(scalesWindow, name + QStringLiteral("_scales"));
+    ScaleEditor editor(*worksheet);
+    editor.show();
+    outputs << DrawnTexts(editor, name + QStringLiteral("_scale_editor"));
+  }
   for (TForm* form : std::initializer_list<TForm*>{worksheet, covariance, launcher})
     form->hide();
   return outputs;
@@ -129,6 +155,12 @@ TEST(Translations, TheOutputsAreTheSameBytesWithNoTranslatorAndInJapanese) {
   EXPECT_TRUE(untranslated.contains("計算（共分散行列）"));
   EXPECT_TRUE(untranslated.contains("変数値の設定"));
   EXPECT_FALSE(untranslated.filter("は信頼性係数の範囲 (0 ～ 1) の外にあります").isEmpty());
+  // Among them the item analysis window's, its chart's and the scales windows' own words.
+  EXPECT_TRUE(untranslated.contains("項目分析"));
+  EXPECT_TRUE(untranslated.contains("分析の設定"));
+  EXPECT_TRUE(untranslated.contains("項目を削除したときのα係数"));
+  EXPECT_TRUE(untranslated.contains("尺度ごとの分析"));
+  EXPECT_TRUE(untranslated.contains("尺度を追加"));
 }
 
 // The English translation is built into the program and changes the launcher's and the worksheet

@@ -235,8 +235,8 @@ void ItemChart::MeasureAxis(Layout& layout) const {
         std::max(layout.tickLabelWidth, metrics.horizontalAdvance(Number(tick, layout.ticks.decimals)));
   layout.valueTitle = m_data.valueTitle.isEmpty() ? m_data.seriesName : m_data.valueTitle;
   layout.pointTitle = !m_data.pointTitle.isEmpty() ? m_data.pointTitle
-                      : m_data.connected           ? QStringLiteral("成分")
-                                                   : QStringLiteral("項目");
+                      : m_data.connected           ? tr("成分")
+                                                   : tr("項目");
   // The value axis: each tick's label centred on it, apart from its neighbours, and its title.
   layout.axisWidth =
       std::max({240, static_cast<int>(layout.ticks.values.size()) * (layout.tickLabelWidth + kGap),
@@ -266,8 +266,7 @@ void ItemChart::MeasureHeader(Layout& layout) const {
 }
 
 QSize ItemChart::PlaceMessage(Layout& layout) const {
-  layout.message =
-      m_data.noValuesText.isEmpty() ? QStringLiteral("表示できる値がありません") : m_data.noValuesText;
+  layout.message = m_data.noValuesText.isEmpty() ? tr("表示できる値がありません") : m_data.noValuesText;
   layout.plotTop = layout.headerBottom;
   layout.plotHeight = kMessageLines * layout.lineHeight;
   const int messageWidth = fontMetrics().horizontalAdvance(layout.message) + 2 * kGap;

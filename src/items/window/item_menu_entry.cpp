@@ -22,8 +22,9 @@ namespace {
 class SingleColumnError : public std::runtime_error {
  public:
   SingleColumnError()
-      : std::runtime_error("項目分析には 2 つ以上の列が要ります。"
-                           "列の見出しを Ctrl+クリックして列を加えてください") {}
+      : std::runtime_error(ItemAnalysisWindow::tr("項目分析には 2 つ以上の列が要ります。"
+                                                  "列の見出しを Ctrl+クリックして列を加えてください")
+                               .toStdString()) {}
 };
 
 } // namespace
@@ -65,8 +66,8 @@ void AnalyseInWindow(TFRdRawDt& window, const std::vector<int>& columns) {
     WaitCursor wait;
     analysis = analyser(options);
   } catch (const EmptyCellError& error) {
-    if (!AskYesNo(QString::fromStdString(error.what()) +
-                  QStringLiteral("。\n空のセルがある観測を除いて (リストワイズ削除) 分析しますか?")))
+    if (!AskYesNo(ItemAnalysisWindow::tr("%1。\n空のセルがある観測を除いて (リストワイズ削除) 分析しますか?")
+                      .arg(QString::fromStdString(error.what()))))
       return;
     options.missing = MissingData::Listwise;
     WaitCursor wait;

@@ -76,27 +76,27 @@ ItemChartData ChartOf(const ItemAnalysis& analysis, ItemAnalysisWindow::ChartMod
   switch (mode) {
   case Mode::AlphaIfDeleted:
     // Alpha without each item against the scale's alpha; items whose deletion raises alpha marked.
-    data.title = QStringLiteral("項目を削除したときのα係数");
-    data.seriesName = QStringLiteral("削除時α係数");
-    data.markedName = QStringLiteral("削除するとα係数が上がる項目");
+    data.title = ItemAnalysisWindow::tr("項目を削除したときのα係数");
+    data.seriesName = ItemAnalysisWindow::tr("削除時α係数");
+    data.markedName = ItemAnalysisWindow::tr("削除するとα係数が上がる項目");
     data.reference = static_cast<double>(analysis.alpha);
-    data.referenceName = QStringLiteral("尺度のα係数");
+    data.referenceName = ItemAnalysisWindow::tr("尺度のα係数");
     data.referenceValueInLegend = true;
     for (const ItemStatistics& item : analysis.items)
       data.points.push_back(
           Point(item.label, AsDouble(item.alphaIfDeleted), analysis.DeletionRaisesAlpha(item)));
     break;
   case Mode::OmegaIfDeleted: {
-    data.title = QStringLiteral("項目を削除したときのω係数");
-    data.seriesName = QStringLiteral("削除時ω係数");
-    data.markedName = QStringLiteral("削除するとω係数が上がる項目");
+    data.title = ItemAnalysisWindow::tr("項目を削除したときのω係数");
+    data.seriesName = ItemAnalysisWindow::tr("削除時ω係数");
+    data.markedName = ItemAnalysisWindow::tr("削除するとω係数が上がる項目");
     const std::optional<double> omega = analysis.reliability.omega.total;
     data.reference = omega;
-    data.referenceName = QStringLiteral("尺度のω係数");
+    data.referenceName = ItemAnalysisWindow::tr("尺度のω係数");
     data.referenceValueInLegend = true;
     if (analysis.k > kMostItemsIfDeleted)
       data.noValuesText =
-          QStringLiteral("項目が %1 を超えるため、項目を削除したときのω係数は計算していません")
+          ItemAnalysisWindow::tr("項目が %1 を超えるため、項目を削除したときのω係数は計算していません")
               .arg(kMostItemsIfDeleted);
     for (const ItemStatistics& item : analysis.items)
       data.points.push_back(Point(item.label, item.omegaIfDeleted,
@@ -104,19 +104,19 @@ ItemChartData ChartOf(const ItemAnalysis& analysis, ItemAnalysisWindow::ChartMod
     break;
   }
   case Mode::Loadings:
-    data.title = QStringLiteral("第1主成分への負荷量");
-    data.seriesName = QStringLiteral("負荷量");
-    data.markedName = QStringLiteral("負の負荷量 (逆転項目の可能性)");
+    data.title = ItemAnalysisWindow::tr("第1主成分への負荷量");
+    data.seriesName = ItemAnalysisWindow::tr("負荷量");
+    data.markedName = ItemAnalysisWindow::tr("負の負荷量 (逆転項目の可能性)");
     data.reference = 0.0;
-    data.referenceName = QStringLiteral("ゼロ");
+    data.referenceName = ItemAnalysisWindow::tr("ゼロ");
     for (const ItemStatistics& item : analysis.items)
       data.points.push_back(Point(item.label, item.pc1Loading, analysis.PossiblyReversed(item)));
     break;
   case Mode::Scree:
-    data.title = QStringLiteral("相関行列の固有値 (スクリープロット)");
-    data.seriesName = QStringLiteral("固有値");
+    data.title = ItemAnalysisWindow::tr("相関行列の固有値 (スクリープロット)");
+    data.seriesName = ItemAnalysisWindow::tr("固有値");
     data.reference = 1.0;
-    data.referenceName = QStringLiteral("固有値 1");
+    data.referenceName = ItemAnalysisWindow::tr("固有値 1");
     data.connected = true;
     if (analysis.reliability.components) {
       const std::vector<double>& eigenvalues = analysis.reliability.components->eigenvalues;
@@ -139,8 +139,12 @@ QTableView* NewTable(QStandardItemModel* model, QWidget* parent) {
 }
 
 // The text of a tooltip that says why a control is off.
-const QString kNoData = QStringLiteral("この窓にはデータの写しがないため、分析し直せません");
-const QString kBootstrapRunning = QStringLiteral("ブートストラップの実行中は使えません");
+QString NoDataTip() {
+  return ItemAnalysisWindow::tr("この窓にはデータの写しがないため、分析し直せません");
+}
+QString BootstrapRunningTip() {
+  return ItemAnalysisWindow::tr("ブートストラップの実行中は使えません");
+}
 
 // What the bootstrap gives: the percentile intervals of the figures it resamples.
 QString BootstrapToolTip() {
@@ -152,14 +156,13 @@ QString BootstrapToolTip() {
 
 } // namespace
 
-const std::vector<MissingDataChoice>& MissingDataChoices() {
-  static const std::vector<MissingDataChoice> choices{
-      {MissingData::Error, QStringLiteral("空のセルがあれば分析しない"),
-       QStringLiteral("空のセルは、数値でない値と同じく誤りとして知らせます")},
-      {MissingData::Listwise, QStringLiteral("リストワイズ削除"),
-       QStringLiteral("空のセルがある観測を除いて分析します")},
+std::vector<MissingDataChoice> MissingDataChoices() {
+  return {
+      {MissingData::Error, ItemAnalysisWindow::tr("空のセルがあれば分析しない"),
+       ItemAnalysisWindow::tr("空のセルは、数値でない値と同じく誤りとして知らせます")},
+      {MissingData::Listwise, ItemAnalysisWindow::tr("リストワイズ削除"),
+       ItemAnalysisWindow::tr("空のセルがある観測を除いて分析します")},
   };
-  return choices;
 }
 
 ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings settings, QWidget* parent,
@@ -167,28 +170,28 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
     : QWidget(parent, Qt::Window), m_analysis(std::move(analysis)), m_settings(std::move(settings)),
       m_analyser(std::move(analyser)), m_options(std::move(options)) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("項目分析"));
+  setWindowTitle(tr("項目分析"));
   m_options.level = m_analysis.level;
   m_options.request.bootstrap = 0;
   m_options.request.progress = {};
 
   // The settings on the left.
-  SettingsBox = new QGroupBox(QStringLiteral("分析の設定"), this);
+  SettingsBox = new QGroupBox(tr("分析の設定"), this);
   LevelBox = new QDoubleSpinBox(SettingsBox);
   LevelBox->setRange(50.0, 99.9);
   LevelBox->setDecimals(1);
   LevelBox->setSingleStep(1.0);
   LevelBox->setSuffix(QStringLiteral(" %"));
   LevelBox->setKeyboardTracking(false);
-  LevelBox->setToolTip(QStringLiteral("信頼区間の水準 (Feldt, Duhachek, デルタ法, ブートストラップ)"));
+  LevelBox->setToolTip(tr("信頼区間の水準 (Feldt, Duhachek, デルタ法, ブートストラップ)"));
   MissingChoice = new QComboBox(SettingsBox);
   for (const MissingDataChoice& choice : MissingDataChoices()) {
     MissingChoice->addItem(choice.name);
     MissingChoice->setItemData(MissingChoice->count() - 1, choice.description, Qt::ToolTipRole);
   }
-  RangeBox = new QCheckBox(QStringLiteral("回答の範囲"), SettingsBox);
-  RangeBox->setToolTip(QStringLiteral("範囲の外の回答を一覧にします。逆転は (最大 + 最小) − 値 の最大と最小に"
-                                      "この範囲の両端を使います"));
+  RangeBox = new QCheckBox(tr("回答の範囲"), SettingsBox);
+  RangeBox->setToolTip(tr("範囲の外の回答を一覧にします。逆転は (最大 + 最小) − 値 の最大と最小に"
+                          "この範囲の両端を使います"));
   RangeMinBox = new QDoubleSpinBox(SettingsBox);
   RangeMaxBox = new QDoubleSpinBox(SettingsBox);
   for (QDoubleSpinBox* end : {RangeMinBox, RangeMaxBox}) {
@@ -196,34 +199,34 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
     end->setDecimals(2);
     end->setKeyboardTracking(false);
   }
-  OutOfRangeMissingBox = new QCheckBox(QStringLiteral("範囲外の回答を欠測とする"), SettingsBox);
+  OutOfRangeMissingBox = new QCheckBox(tr("範囲外の回答を欠測とする"), SettingsBox);
   auto* rangeEnds = new QHBoxLayout;
   rangeEnds->addWidget(RangeMinBox, 1);
-  rangeEnds->addWidget(new QLabel(QStringLiteral("～"), SettingsBox));
+  rangeEnds->addWidget(new QLabel(tr("～"), SettingsBox));
   rangeEnds->addWidget(RangeMaxBox, 1);
   auto* settingsForm = new QFormLayout(SettingsBox);
-  settingsForm->addRow(QStringLiteral("信頼区間:"), LevelBox);
-  settingsForm->addRow(QStringLiteral("欠測値:"), MissingChoice);
+  settingsForm->addRow(tr("信頼区間:"), LevelBox);
+  settingsForm->addRow(tr("欠測値:"), MissingChoice);
   settingsForm->addRow(RangeBox);
   settingsForm->addRow(rangeEnds);
   settingsForm->addRow(OutOfRangeMissingBox);
 
-  auto* viewBox = new QGroupBox(QStringLiteral("表示"), this);
+  auto* viewBox = new QGroupBox(tr("表示"), this);
   DigitsBox = new QSpinBox(viewBox);
   DigitsBox->setRange(1, 10);
   DigitsBox->setValue(kDecimalsShown);
-  DigitsBox->setToolTip(QStringLiteral("表に示す小数の桁数 (コピーと保存はすべての桁)"));
+  DigitsBox->setToolTip(tr("表に示す小数の桁数 (コピーと保存はすべての桁)"));
   ScoreChoice = new QComboBox(viewBox);
-  ScoreChoice->addItems({QStringLiteral("項目の合計"), QStringLiteral("項目の平均")});
-  ScoreChoice->setToolTip(QStringLiteral("尺度得点の平均と標準偏差を、項目の合計と平均のどちらで示すか"));
-  ShowCoefficientsBox = new QCheckBox(QStringLiteral("信頼性係数"), viewBox);
-  ShowNotesBox = new QCheckBox(QStringLiteral("注"), viewBox);
-  ShowItemsBox = new QCheckBox(QStringLiteral("項目"), viewBox);
-  ShowAnswersBox = new QCheckBox(QStringLiteral("回答の分布"), viewBox);
-  ShowChartBox = new QCheckBox(QStringLiteral("図"), viewBox);
+  ScoreChoice->addItems({tr("項目の合計"), tr("項目の平均")});
+  ScoreChoice->setToolTip(tr("尺度得点の平均と標準偏差を、項目の合計と平均のどちらで示すか"));
+  ShowCoefficientsBox = new QCheckBox(tr("信頼性係数"), viewBox);
+  ShowNotesBox = new QCheckBox(tr("注"), viewBox);
+  ShowItemsBox = new QCheckBox(tr("項目"), viewBox);
+  ShowAnswersBox = new QCheckBox(tr("回答の分布"), viewBox);
+  ShowChartBox = new QCheckBox(tr("図"), viewBox);
   auto* viewForm = new QFormLayout(viewBox);
-  viewForm->addRow(QStringLiteral("小数の桁数:"), DigitsBox);
-  viewForm->addRow(QStringLiteral("尺度得点:"), ScoreChoice);
+  viewForm->addRow(tr("小数の桁数:"), DigitsBox);
+  viewForm->addRow(tr("尺度得点:"), ScoreChoice);
   auto* parts = new QGridLayout;
   const QList<QCheckBox*> partBoxes{ShowCoefficientsBox, ShowNotesBox, ShowItemsBox, ShowAnswersBox,
                                     ShowChartBox};
@@ -233,25 +236,25 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   }
   viewForm->addRow(parts);
 
-  auto* bootstrapBox = new QGroupBox(QStringLiteral("ブートストラップ"), this);
+  auto* bootstrapBox = new QGroupBox(tr("ブートストラップ"), this);
   ResamplesBox = new QSpinBox(bootstrapBox);
   ResamplesBox->setRange(10, 1000000);
   ResamplesBox->setValue(1000);
   SeedBox = new QSpinBox(bootstrapBox);
   SeedBox->setRange(0, 2147483647);
   SeedBox->setValue(1);
-  BootstrapButton = new QPushButton(QStringLiteral("ブートストラップ"), bootstrapBox);
+  BootstrapButton = new QPushButton(tr("ブートストラップ"), bootstrapBox);
   BootstrapProgress = new QProgressBar(bootstrapBox);
   BootstrapProgress->setRange(0, 1);
   BootstrapProgress->setValue(0);
-  CancelButton = new QPushButton(QStringLiteral("中止"), bootstrapBox);
+  CancelButton = new QPushButton(tr("中止"), bootstrapBox);
   CancelButton->setEnabled(false);
   auto* bootstrapButtons = new QHBoxLayout;
   bootstrapButtons->addWidget(BootstrapButton, 1);
   bootstrapButtons->addWidget(CancelButton);
   auto* bootstrapForm = new QFormLayout(bootstrapBox);
-  bootstrapForm->addRow(QStringLiteral("リサンプル数:"), ResamplesBox);
-  bootstrapForm->addRow(QStringLiteral("乱数の種:"), SeedBox);
+  bootstrapForm->addRow(tr("リサンプル数:"), ResamplesBox);
+  bootstrapForm->addRow(tr("乱数の種:"), SeedBox);
   bootstrapForm->addRow(bootstrapButtons);
   bootstrapForm->addRow(BootstrapProgress);
 
@@ -298,7 +301,7 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
 
   ItemModel = new QStandardItemModel(this);
   ItemTable = NewTable(ItemModel, this);
-  SuggestionButton = new QPushButton(QStringLiteral("逆転の提案を適用"), this);
+  SuggestionButton = new QPushButton(tr("逆転の提案を適用"), this);
   EigenvalueLabel = new QLabel(this);
   EigenvalueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* itemsPage = new QWidget;
@@ -316,8 +319,8 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   OutOfRangeTable = NewTable(OutOfRangeModel, this);
 
   ChartChoice = new QComboBox(this);
-  ChartChoice->addItems({QStringLiteral("削除時α係数"), QStringLiteral("削除時ω係数"),
-                         QStringLiteral("第1主成分への負荷量"), QStringLiteral("固有値 (スクリープロット)")});
+  ChartChoice->addItems(
+      {tr("削除時α係数"), tr("削除時ω係数"), tr("第1主成分への負荷量"), tr("固有値 (スクリープロット)")});
   Chart = new ItemChart;
   ChartArea = new QScrollArea(this);
   ChartArea->setWidgetResizable(true);
@@ -325,17 +328,17 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   auto* chartPage = new QWidget;
   auto* chartLayout = new QVBoxLayout(chartPage);
   auto* chartChoice = new QHBoxLayout;
-  chartChoice->addWidget(new QLabel(QStringLiteral("図:"), chartPage));
+  chartChoice->addWidget(new QLabel(tr("図:"), chartPage));
   chartChoice->addWidget(ChartChoice);
   chartChoice->addStretch();
   chartLayout->addLayout(chartChoice);
   chartLayout->addWidget(ChartArea, 1);
 
   Tabs = new QTabWidget(this);
-  Tabs->insertTab(kItemsTab, itemsPage, QStringLiteral("項目"));
-  Tabs->insertTab(kAnswersTab, AnswerTable, QStringLiteral("回答の分布"));
-  Tabs->insertTab(kChartTab, chartPage, QStringLiteral("図"));
-  Tabs->insertTab(kOutOfRangeTab, OutOfRangeTable, QStringLiteral("範囲外の回答"));
+  Tabs->insertTab(kItemsTab, itemsPage, tr("項目"));
+  Tabs->insertTab(kAnswersTab, AnswerTable, tr("回答の分布"));
+  Tabs->insertTab(kChartTab, chartPage, tr("図"));
+  Tabs->insertTab(kOutOfRangeTab, OutOfRangeTable, tr("範囲外の回答"));
 
   Splitter = new QSplitter(Qt::Vertical, this);
   Splitter->addWidget(coefficients);
@@ -344,9 +347,9 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   Splitter->setStretchFactor(1, 1);
   Splitter->setChildrenCollapsible(false);
 
-  CopyButton = new QPushButton(QStringLiteral("表をコピー"), this);
-  SaveButton = new QPushButton(QStringLiteral("保存..."), this);
-  CloseButton = new QPushButton(QStringLiteral("閉じる"), this);
+  CopyButton = new QPushButton(tr("表をコピー"), this);
+  SaveButton = new QPushButton(tr("保存..."), this);
+  CloseButton = new QPushButton(tr("閉じる"), this);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(CopyButton);
@@ -434,7 +437,7 @@ void ItemAnalysisWindow::ShowAnalysis() {
 void ItemAnalysisWindow::ShowSettings() {
   m_filling = true;
   LevelBox->setValue(static_cast<double>(m_options.level * 100.0L));
-  const std::vector<MissingDataChoice>& choices = MissingDataChoices();
+  const std::vector<MissingDataChoice> choices = MissingDataChoices();
   for (std::size_t i = 0; i < choices.size(); ++i) {
     if (choices[i].method == m_options.missing) MissingChoice->setCurrentIndex(static_cast<int>(i));
   }
@@ -474,9 +477,9 @@ void ItemAnalysisWindow::FillCoefficients() {
   CoefficientModel->clear();
   const QString percent = FormatGeneral(m_analysis.level * 100.0L, m_settings.decimalSeparator);
   const std::vector<IntervalMethod> methods = IntervalMethods(m_analysis);
-  QStringList titles{QStringLiteral("係数"), QStringLiteral("素点"), QStringLiteral("標準化")};
+  QStringList titles{tr("係数"), tr("素点"), tr("標準化")};
   for (IntervalMethod method : methods)
-    titles << QStringLiteral("%1% 区間 (%2)").arg(percent, IntervalMethodName(method));
+    titles << tr("%1% 区間 (%2)").arg(percent, IntervalMethodName(method));
   CoefficientModel->setHorizontalHeaderLabels(titles);
   for (const CoefficientLine& line : CoefficientLines(m_analysis)) {
     QList<QStandardItem*> row{TableCell(line.name, false), TableCell(Shown(line.raw), true),
@@ -484,7 +487,7 @@ void ItemAnalysisWindow::FillCoefficients() {
     for (const std::optional<CoefficientInterval>& interval : line.intervals) {
       QString text;
       if (interval && (interval->lower || interval->upper))
-        text = Shown(interval->lower) + QStringLiteral(" ～ ") + Shown(interval->upper);
+        text = tr("%1 ～ %2").arg(Shown(interval->lower), Shown(interval->upper));
       else if (interval)
         text = QStringLiteral("—");
       row << TableCell(text, true);
@@ -515,20 +518,20 @@ void ItemAnalysisWindow::FillItems() {
       QFont bold = cell->font();
       bold.setBold(true);
       cell->setFont(bold);
-      cell->setToolTip(QStringLiteral("この項目を削除するとα係数が上がります"));
+      cell->setToolTip(tr("この項目を削除するとα係数が上がります"));
     }
     if (m_analysis.PossiblyReversed(item)) {
       for (QStandardItem* cell : row) {
         cell->setBackground(kReversedRow);
-        if (cell->toolTip().isEmpty()) cell->setToolTip(QStringLiteral("逆転項目の可能性"));
+        if (cell->toolTip().isEmpty()) cell->setToolTip(tr("逆転項目の可能性"));
       }
     }
     if (m_analyser) {
       row[0]->setCheckable(true);
       row[0]->setCheckState(item.reversed ? Qt::Checked : Qt::Unchecked);
-      row[0]->setToolTip(QStringLiteral("チェックすると逆転して分析します"));
+      row[0]->setToolTip(tr("チェックすると逆転して分析します"));
     } else if (item.reversed) {
-      row[0]->setText(item.label + QStringLiteral(" (逆転)"));
+      row[0]->setText(tr("%1 (逆転)").arg(item.label));
     }
     ItemModel->appendRow(row);
   }
@@ -542,7 +545,7 @@ void ItemAnalysisWindow::FillAnswers() {
   QStringList titles{ItemCaption()};
   for (double value : values)
     titles << FormatGeneral(value, m_settings.decimalSeparator);
-  titles << QStringLiteral("欠測");
+  titles << tr("欠測");
   AnswerModel->setHorizontalHeaderLabels(titles);
   for (const ItemStatistics& item : m_analysis.items) {
     QList<QStandardItem*> row{TableCell(item.label, false)};
@@ -554,8 +557,7 @@ void ItemAnalysisWindow::FillAnswers() {
                      true);
     if (!shares && item.frequencies) {
       for (QStandardItem* cell : row)
-        cell->setToolTip(
-            QStringLiteral("値が %1 種類を超えるため、回答の割合は数えません").arg(kMostCountedValues));
+        cell->setToolTip(tr("値が %1 種類を超えるため、回答の割合は数えません").arg(kMostCountedValues));
     }
     AnswerModel->appendRow(row);
   }
@@ -579,20 +581,23 @@ void ItemAnalysisWindow::FillOutOfRange() {
     return;
   }
   const QString ends =
-      FormatGeneral(range->min, separator) + QStringLiteral(" ～ ") + FormatGeneral(range->max, separator);
+      tr("%1 ～ %2").arg(FormatGeneral(range->min, separator), FormatGeneral(range->max, separator));
   if (m_analysis.outOfRangeCount == 0) {
-    OutOfRangeLabel->setText(QStringLiteral("回答の範囲 %1 の外の回答はありません").arg(ends));
+    OutOfRangeLabel->setText(tr("回答の範囲 %1 の外の回答はありません").arg(ends));
     OutOfRangeLabel->setStyleSheet(QString());
   } else {
     const QString listed = OutOfRangeListedNote(m_analysis);
     OutOfRangeLabel->setText(
-        QStringLiteral("回答の範囲 %1 の外の回答が %2 件あります (%3)。"
-                       "一覧は「範囲外の回答」のタブにあります%4")
-            .arg(ends)
-            .arg(m_analysis.outOfRangeCount)
-            .arg(m_analysis.outOfRangeAsMissing ? QStringLiteral("欠測として扱いました")
-                                                : QStringLiteral("そのまま分析しました"))
-            .arg(listed.isEmpty() ? QString() : QStringLiteral(" (") + listed + QLatin1Char(')')));
+        (m_analysis.outOfRangeAsMissing
+             ? (listed.isEmpty() ? tr("回答の範囲 %1 の外の回答が %2 件あります (欠測として扱いました)。"
+                                      "一覧は「範囲外の回答」のタブにあります")
+                                 : tr("回答の範囲 %1 の外の回答が %2 件あります (欠測として扱いました)。"
+                                      "一覧は「範囲外の回答」のタブにあります (%3)"))
+             : (listed.isEmpty() ? tr("回答の範囲 %1 の外の回答が %2 件あります (そのまま分析しました)。"
+                                      "一覧は「範囲外の回答」のタブにあります")
+                                 : tr("回答の範囲 %1 の外の回答が %2 件あります (そのまま分析しました)。"
+                                      "一覧は「範囲外の回答」のタブにあります (%3)")))
+            .arg(ends, QString::number(m_analysis.outOfRangeCount), listed));
     OutOfRangeLabel->setStyleSheet(QStringLiteral("color: #a00000;"));
   }
   OutOfRangeLabel->show();
@@ -604,24 +609,23 @@ void ItemAnalysisWindow::ShowButtons() {
       !m_analysis.suggestedReverse.isEmpty() && m_analysis.reversed == m_analysis.suggestedReverse;
   SuggestionButton->setEnabled(m_analyser && !running && !m_analysis.suggestedReverse.isEmpty() && !applied);
   if (!m_analyser)
-    SuggestionButton->setToolTip(kNoData);
+    SuggestionButton->setToolTip(NoDataTip());
   else if (running)
-    SuggestionButton->setToolTip(kBootstrapRunning);
+    SuggestionButton->setToolTip(BootstrapRunningTip());
   else if (m_analysis.suggestedReverse.isEmpty())
-    SuggestionButton->setToolTip(
-        QStringLiteral("第1主成分への負荷量が負の項目がないため、逆転の提案はありません"));
+    SuggestionButton->setToolTip(tr("第1主成分への負荷量が負の項目がないため、逆転の提案はありません"));
   else if (applied)
-    SuggestionButton->setToolTip(QStringLiteral("提案どおりに逆転してあります"));
+    SuggestionButton->setToolTip(tr("提案どおりに逆転してあります"));
   else
-    SuggestionButton->setToolTip(QStringLiteral("第1主成分への負荷量が負の項目 (%1) を逆転します")
+    SuggestionButton->setToolTip(tr("第1主成分への負荷量が負の項目 (%1) を逆転します")
                                      .arg(m_analysis.suggestedReverse.join(QStringLiteral(", "))));
 
   BootstrapButton->setEnabled(m_analyser && !running);
-  BootstrapButton->setToolTip(!m_analyser ? kNoData
-                              : running   ? QStringLiteral("実行中です。中止で止められます")
+  BootstrapButton->setToolTip(!m_analyser ? NoDataTip()
+                              : running   ? tr("実行中です。中止で止められます")
                                           : BootstrapToolTip());
   SettingsBox->setEnabled(m_analyser && !running);
-  SettingsBox->setToolTip(!m_analyser ? kNoData : running ? kBootstrapRunning : QString());
+  SettingsBox->setToolTip(!m_analyser ? NoDataTip() : running ? BootstrapRunningTip() : QString());
   ItemTable->setEnabled(!running);
 }
 
@@ -658,7 +662,7 @@ AnalysisOptions ItemAnalysisWindow::OptionsOfPanel() const {
   options.request = ReversedItems(reversed);
   if (RangeBox->isChecked()) {
     if (RangeMinBox->value() > RangeMaxBox->value())
-      throw std::runtime_error("回答の範囲の下限が上限より大きくなっています");
+      throw std::runtime_error(tr("回答の範囲の下限が上限より大きくなっています").toStdString());
     options.request.range = AnswerRange{static_cast<long double>(RangeMinBox->value()),
                                         static_cast<long double>(RangeMaxBox->value())};
     options.request.outOfRangeAsMissing = OutOfRangeMissingBox->isChecked();
@@ -776,7 +780,7 @@ void ItemAnalysisWindow::StartBootstrap() {
     } catch (const std::exception& failure) {
       error = ErrorBoxText(failure);
     } catch (...) {
-      error = ErrorBoxText(QStringLiteral("ブートストラップに失敗しました"));
+      error = ErrorBoxText(tr("ブートストラップに失敗しました"));
     }
     QMetaObject::invokeMethod(
         this, [this, result, error] { FinishBootstrap(result, error); }, Qt::QueuedConnection);
@@ -819,7 +823,7 @@ SaveFormats ItemAnalysisWindow::Formats() const {
 }
 
 void ItemAnalysisWindow::SaveTable() {
-  SaveByEnding(m_saveDialog, QStringLiteral("項目分析の保存"), Formats(), 0);
+  SaveByEnding(m_saveDialog, tr("項目分析の保存"), Formats(), 0);
 }
 
 } // namespace alphacalc

@@ -43,13 +43,14 @@ struct AnalysisOptions {
   ReliabilityRequest request;
 };
 
-// The ways of handling empty cells the window offers, in the order of its choice.
+// The ways of handling empty cells the window offers, in the order of its choice, their words in the
+// language in effect.
 struct MissingDataChoice {
   MissingData method;
   QString name;
   QString description;
 };
-const std::vector<MissingDataChoice>& MissingDataChoices();
+std::vector<MissingDataChoice> MissingDataChoices();
 
 // The window "項目分析". On the left its settings: the level of the intervals, the handling of
 // empty cells, the declared answer range ("回答の範囲", answers outside it listed and, on request,

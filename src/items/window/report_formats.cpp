@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <QCoreApplication>
+
 namespace alphacalc {
 
 SaveFormats ReportFormats(std::function<void(const QString& path, ItemsFormat format)> report,
@@ -10,10 +12,12 @@ SaveFormats ReportFormats(std::function<void(const QString& path, ItemsFormat fo
     return [report, format](const QString& path) { report(path, format); };
   };
   return {
-      {QStringLiteral("テキスト"), QStringLiteral(".txt"), as(ItemsFormat::Text)},
+      {QCoreApplication::translate("alphacalc::ItemAnalysisWindow", "テキスト"), QStringLiteral(".txt"),
+       as(ItemsFormat::Text)},
       {QStringLiteral("CSV"), QStringLiteral(".csv"), as(ItemsFormat::Csv)},
       {QStringLiteral("JSON"), QStringLiteral(".json"), as(ItemsFormat::Json)},
-      {QStringLiteral("Excel ブック"), QStringLiteral(".xlsx"), std::move(workbook)},
+      {QCoreApplication::translate("alphacalc::ItemAnalysisWindow", "Excel ブック"), QStringLiteral(".xlsx"),
+       std::move(workbook)},
   };
 }
 

@@ -1,5 +1,6 @@
 #include "scales/window/scale_definitions.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -65,7 +66,7 @@ void ScaleDefinitions::Restore(const QByteArray& bytes) {
 namespace {
 
 QString Place(std::size_t index) {
-  return QStringLiteral("%1 番目の尺度").arg(index + 1);
+  return ScaleDefinitions::tr("%1 番目の尺度").arg(index + 1);
 }
 
 } // namespace
@@ -86,7 +87,11 @@ std::vector<Scale> CheckedScales(const std::vector<Scale>& scales) {
   } catch (const KeysError& error) {
     // The text has one line a scale: a line is the scale of its place in the list.
     const QString text = QString::fromStdString(error.what());
-    static const QRegularExpression line(QStringLiteral("(\\d+) 行目"));
+    // The keys name a line as their translation has it ("%1 行目"), the number where %1 stands.
+    const QStringList around =
+        QCoreApplication::translate("ScaleKeys", "%1 行目").split(QStringLiteral("%1"));
+    const QRegularExpression line(QRegularExpression::escape(around.value(0)) + QStringLiteral("(\\d+)") +
+                                  QRegularExpression::escape(around.value(1)));
     QString message;
     qsizetype from = 0;
     for (const QRegularExpressionMatch& match : line.globalMatch(text)) {

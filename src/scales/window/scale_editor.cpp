@@ -40,39 +40,39 @@ ScaleEditor* ScaleEditor::Open(TFRdRawDt& window) {
 
 ScaleEditor::ScaleEditor(TFRdRawDt& window) : QWidget(&window, Qt::Window), m_window(&window) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("尺度の定義"));
+  setWindowTitle(tr("尺度の定義"));
   resize(720, 480);
 
   ScaleList = new QListWidget(this);
   ScaleList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::SelectedClicked);
-  AddScaleButton = new QPushButton(QStringLiteral("尺度を追加"), this);
-  RemoveScaleButton = new QPushButton(QStringLiteral("尺度を削除"), this);
+  AddScaleButton = new QPushButton(tr("尺度を追加"), this);
+  RemoveScaleButton = new QPushButton(tr("尺度を削除"), this);
   auto* scaleButtons = new QHBoxLayout;
   scaleButtons->addWidget(AddScaleButton);
   scaleButtons->addWidget(RemoveScaleButton);
   auto* scaleColumn = new QVBoxLayout;
-  scaleColumn->addWidget(new QLabel(QStringLiteral("尺度 (名前はダブルクリックで変更)"), this));
+  scaleColumn->addWidget(new QLabel(tr("尺度 (名前はダブルクリックで変更)"), this));
   scaleColumn->addWidget(ScaleList, 1);
   scaleColumn->addLayout(scaleButtons);
 
   ItemTable = new QTableWidget(0, 2, this);
-  ItemTable->setHorizontalHeaderLabels({QStringLiteral("項目"), QStringLiteral("逆転")});
+  ItemTable->setHorizontalHeaderLabels({tr("項目"), tr("逆転")});
   ItemTable->verticalHeader()->hide();
   ItemTable->setSelectionBehavior(QAbstractItemView::SelectRows);
   ItemTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ItemTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-  RemoveItemButton = new QPushButton(QStringLiteral("項目を削除"), this);
+  RemoveItemButton = new QPushButton(tr("項目を削除"), this);
   auto* itemColumn = new QVBoxLayout;
-  itemColumn->addWidget(new QLabel(QStringLiteral("尺度の項目"), this));
+  itemColumn->addWidget(new QLabel(tr("尺度の項目"), this));
   itemColumn->addWidget(ItemTable, 1);
   itemColumn->addWidget(RemoveItemButton);
 
   LabelList = new QListWidget(this);
   LabelList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  AddItemButton = new QPushButton(QStringLiteral("← 項目を追加"), this);
+  AddItemButton = new QPushButton(tr("← 項目を追加"), this);
   auto* labelColumn = new QVBoxLayout;
-  labelColumn->addWidget(new QLabel(QStringLiteral("変数ラベル"), this));
+  labelColumn->addWidget(new QLabel(tr("変数ラベル"), this));
   labelColumn->addWidget(LabelList, 1);
   labelColumn->addWidget(AddItemButton);
 
@@ -81,12 +81,12 @@ ScaleEditor::ScaleEditor(TFRdRawDt& window) : QWidget(&window, Qt::Window), m_wi
   lists->addLayout(itemColumn, 1);
   lists->addLayout(labelColumn, 1);
 
-  ListwiseBox = new QCheckBox(QStringLiteral("空のセルがある観測は尺度ごとに除く (リストワイズ)"), this);
-  TotalsBox = new QCheckBox(QStringLiteral("尺度得点は項目の合計 (既定は平均)"), this);
-  OpenButton = new QPushButton(QStringLiteral("開く..."), this);
-  SaveButton = new QPushButton(QStringLiteral("保存..."), this);
-  AnalyseButton = new QPushButton(QStringLiteral("尺度ごとの分析"), this);
-  CloseButton = new QPushButton(QStringLiteral("閉じる"), this);
+  ListwiseBox = new QCheckBox(tr("空のセルがある観測は尺度ごとに除く (リストワイズ)"), this);
+  TotalsBox = new QCheckBox(tr("尺度得点は項目の合計 (既定は平均)"), this);
+  OpenButton = new QPushButton(tr("開く..."), this);
+  SaveButton = new QPushButton(tr("保存..."), this);
+  AnalyseButton = new QPushButton(tr("尺度ごとの分析"), this);
+  CloseButton = new QPushButton(tr("閉じる"), this);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(OpenButton);
   buttons->addWidget(SaveButton);
@@ -195,7 +195,7 @@ void ScaleEditor::ShowItems() {
       auto* reverse = new QTableWidgetItem;
       reverse->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
       reverse->setCheckState(item.reversed ? Qt::Checked : Qt::Unchecked);
-      reverse->setToolTip(QStringLiteral("チェックすると (最大値 + 最小値) − 値 として得点します"));
+      reverse->setToolTip(tr("チェックすると (最大値 + 最小値) − 値 として得点します"));
       ItemTable->setItem(row, 1, reverse);
     }
   }
@@ -229,7 +229,7 @@ void ScaleEditor::ReverseEdited(int row) {
 void ScaleEditor::AddScale() {
   std::vector<Scale>& scales = Definitions().scales;
   for (int n = 1;; ++n) {
-    const QString name = QStringLiteral("尺度%1").arg(n);
+    const QString name = tr("尺度%1").arg(n);
     if (std::none_of(scales.begin(), scales.end(), [&](const Scale& s) { return s.name == name; })) {
       scales.push_back({name, {}, {}});
       break;
@@ -275,16 +275,15 @@ void ScaleEditor::RemoveItems() {
 }
 
 void ScaleEditor::OpenKeys() {
-  m_openDialog.Title = QStringLiteral("尺度の定義を開く");
-  m_openDialog.Filter = QStringLiteral("尺度の定義 (*.keys;*.txt)|*.keys;*.txt|すべてのファイル (*)|*");
+  m_openDialog.Title = tr("尺度の定義を開く");
+  m_openDialog.Filter = tr("尺度の定義 (*.keys;*.txt)|*.keys;*.txt|すべてのファイル (*)|*");
   if (!m_openDialog.Execute()) return;
   std::vector<Scale> scales;
   {
     WaitCursor wait;
     scales = ReadKeysFile(m_openDialog.FileName);
   }
-  if (!Definitions().scales.empty() &&
-      !AskYesNo(QStringLiteral("いまの尺度の定義をファイルの定義で置き換えますか？")))
+  if (!Definitions().scales.empty() && !AskYesNo(tr("いまの尺度の定義をファイルの定義で置き換えますか？")))
     return;
   Definitions().scales = std::move(scales);
   Definitions().InFile();
@@ -294,8 +293,8 @@ void ScaleEditor::OpenKeys() {
 void ScaleEditor::SaveKeys() {
   // A definition that cannot be used is told before the prompt.
   CheckedScales(Definitions().scales);
-  m_saveDialog.Title = QStringLiteral("尺度の定義の保存");
-  m_saveDialog.Filter = QStringLiteral("尺度の定義 (*.keys)|*.keys|テキスト (*.txt)|*.txt");
+  m_saveDialog.Title = tr("尺度の定義の保存");
+  m_saveDialog.Filter = tr("尺度の定義 (*.keys)|*.keys|テキスト (*.txt)|*.txt");
   if (!m_saveDialog.Execute()) return;
   WaitCursor wait;
   SaveKeysFile(Definitions().scales, m_saveDialog.FileName);

@@ -66,7 +66,7 @@ ScalesWindow::ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdR
     scales.push_back(scale.scale);
   m_columns = ResolveColumns(scales, VariableLabels(*m_data));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("尺度ごとの分析"));
+  setWindowTitle(tr("尺度ごとの分析"));
   resize(860, 560);
 
   SummaryLabel = new QLabel(this);
@@ -76,7 +76,7 @@ ScalesWindow::ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdR
   ScaleTable->setSelectionBehavior(QAbstractItemView::SelectRows);
   ScaleTable->setSelectionMode(QAbstractItemView::SingleSelection);
   ScaleTable->verticalHeader()->hide();
-  ScaleTable->setToolTip(QStringLiteral("ダブルクリックでその尺度の項目分析を開きます"));
+  ScaleTable->setToolTip(tr("ダブルクリックでその尺度の項目分析を開きます"));
   CorrelationModel = new QStandardItemModel(this);
   CorrelationTable = NewTable(CorrelationModel, this);
   CorrectedModel = new QStandardItemModel(this);
@@ -85,17 +85,17 @@ ScalesWindow::ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdR
   ItemScaleTable = NewTable(ItemScaleModel, this);
 
   Tabs = new QTabWidget(this);
-  Tabs->addTab(ScaleTable, QStringLiteral("尺度"));
-  Tabs->addTab(CorrelationTable, QStringLiteral("尺度得点の相関"));
-  Tabs->addTab(CorrectedTable, QStringLiteral("希薄化を修正した相関"));
-  Tabs->addTab(ItemScaleTable, QStringLiteral("項目と尺度得点の相関"));
+  Tabs->addTab(ScaleTable, tr("尺度"));
+  Tabs->addTab(CorrelationTable, tr("尺度得点の相関"));
+  Tabs->addTab(CorrectedTable, tr("希薄化を修正した相関"));
+  Tabs->addTab(ItemScaleTable, tr("項目と尺度得点の相関"));
 
-  ItemAnalysisButton = new QPushButton(QStringLiteral("項目分析..."), this);
-  AddScoresButton = new QPushButton(QStringLiteral("得点を列に追加"), this);
-  SaveScoresButton = new QPushButton(QStringLiteral("得点を保存..."), this);
-  CopyButton = new QPushButton(QStringLiteral("表をコピー"), this);
-  SaveButton = new QPushButton(QStringLiteral("保存..."), this);
-  CloseButton = new QPushButton(QStringLiteral("閉じる"), this);
+  ItemAnalysisButton = new QPushButton(tr("項目分析..."), this);
+  AddScoresButton = new QPushButton(tr("得点を列に追加"), this);
+  SaveScoresButton = new QPushButton(tr("得点を保存..."), this);
+  CopyButton = new QPushButton(tr("表をコピー"), this);
+  SaveButton = new QPushButton(tr("保存..."), this);
+  CloseButton = new QPushButton(tr("閉じる"), this);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(ItemAnalysisButton);
   buttons->addWidget(AddScoresButton);
@@ -164,13 +164,13 @@ void ScalesWindow::Fill() {
       if (item.reversed) reversed << scale.scale.name + QLatin1Char(':') + item.label;
     }
   }
-  QString summary = QStringLiteral("%1 尺度, 観測 %2, 尺度得点は%3")
-                        .arg(m_analysis.scales.size())
-                        .arg(m_analysis.Observations())
-                        .arg(m_analysis.scoreKind == ScoreKind::Mean ? QStringLiteral("項目の平均")
-                                                                     : QStringLiteral("項目の合計"));
+  QString summary =
+      (m_analysis.scoreKind == ScoreKind::Mean ? tr("%1 尺度, 観測 %2, 尺度得点は項目の平均")
+                                               : tr("%1 尺度, 観測 %2, 尺度得点は項目の合計"))
+          .arg(QString::number(m_analysis.scales.size()), QString::number(m_analysis.Observations()));
   if (!reversed.isEmpty())
-    summary += QStringLiteral("\n逆転した項目 ((最大値 + 最小値) − 値, 最大値 + 最小値 = %1): %2")
+    summary += QLatin1Char('\n') +
+               tr("逆転した項目 ((最大値 + 最小値) − 値, 最大値 + 最小値 = %1): %2")
                    .arg(FormatGeneral(m_analysis.reflection, separator), reversed.join(QStringLiteral(", ")));
   SummaryLabel->setText(summary);
 }
@@ -199,7 +199,7 @@ ItemAnalysisWindow* ScalesWindow::OpenItemAnalysis(int s) {
     analysis = analyser(options);
   }
   auto* window = new ItemAnalysisWindow(std::move(analysis), m_settings, this, analyser, options);
-  window->setWindowTitle(QStringLiteral("項目分析 — ") + scale.scale.name);
+  window->setWindowTitle(tr("項目分析 — %1").arg(scale.scale.name));
   // The score as this window's table has it.
   window->ScoreChoice->setCurrentIndex(m_analysis.scoreKind == ScoreKind::Mean ? 1 : 0);
   window->show();
@@ -235,10 +235,10 @@ void ScalesWindow::SaveScores() {
   const SaveFormats formats{
       {QStringLiteral("CSV"), QStringLiteral(".csv"),
        [this](const QString& path) { SaveScaleScores(m_analysis, path, m_settings); }},
-      {QStringLiteral("Excel ブック"), QStringLiteral(".xlsx"),
+      {tr("Excel ブック"), QStringLiteral(".xlsx"),
        [this](const QString& path) { SaveScaleScores(m_analysis, path, m_settings); }},
   };
-  SaveByEnding(m_scoresDialog, QStringLiteral("尺度得点の保存"), formats, 0);
+  SaveByEnding(m_scoresDialog, tr("尺度得点の保存"), formats, 0);
 }
 
 void ScalesWindow::CopyTable() {
@@ -267,7 +267,7 @@ void ScalesWindow::SaveAnalysis() {
         SaveScalesAnalysis(m_analysis, path, format, QString(), m_settings);
       },
       [this](const QString& path) { SaveScalesAnalysisXlsx(m_analysis, path, QString(), m_settings); });
-  SaveByEnding(m_saveDialog, QStringLiteral("尺度ごとの分析の保存"), formats, 0);
+  SaveByEnding(m_saveDialog, tr("尺度ごとの分析の保存"), formats, 0);
 }
 
 ScalesWindow* OpenScalesWindow(TFRdRawDt& window) {
