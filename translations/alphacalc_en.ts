@@ -289,11 +289,11 @@
     </message>
     <message>
         <source>素点</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Raw</translation>
     </message>
     <message>
         <source>標準化</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Std.</translation>
     </message>
     <message>
         <source>下限 (%1%)</source>
@@ -513,11 +513,11 @@
     </message>
     <message>
         <source>項目の平均</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">mean of the items</translation>
     </message>
     <message>
         <source>項目の合計</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">sum of the items</translation>
     </message>
     <message>
         <source>逆転項目 = (最大値 + 最小値) − 値、最大値 + 最小値 = %1</source>
@@ -589,16 +589,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>項目分析...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>項目を削除したときのα係数</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>削除時α係数</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">α if deleted</translation>
     </message>
     <message>
         <source>削除するとα係数が上がる項目</source>
@@ -726,11 +722,11 @@
     </message>
     <message>
         <source>項目の合計</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">sum of the items</translation>
     </message>
     <message>
         <source>項目の平均</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">mean of the items</translation>
     </message>
     <message>
         <source>尺度得点の平均と標準偏差を、項目の合計と平均のどちらで示すか</source>
@@ -746,7 +742,7 @@
     </message>
     <message>
         <source>項目</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Item</translation>
     </message>
     <message>
         <source>回答の分布</source>
@@ -766,7 +762,7 @@
     </message>
     <message>
         <source>ブートストラップ</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Bootstrap</translation>
     </message>
     <message>
         <source>中止</source>
@@ -814,11 +810,11 @@
     </message>
     <message>
         <source>素点</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Raw</translation>
     </message>
     <message>
         <source>標準化</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Std.</translation>
     </message>
     <message>
         <source>%1% 区間 (%2)</source>
@@ -846,7 +842,7 @@
     </message>
     <message>
         <source>欠測</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Missing</translation>
     </message>
     <message>
         <source>値が %1 種類を超えるため、回答の割合は数えません</source>
@@ -902,7 +898,7 @@
     </message>
     <message>
         <source>Excel ブック</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Excel workbook</translation>
     </message>
     <message>
         <source>項目分析の保存</source>
@@ -917,7 +913,7 @@
     </message>
     <message>
         <source>項目</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Item</translation>
     </message>
     <message>
         <source>表示できる値がありません</source>
@@ -1105,20 +1101,6 @@ The copy is kept in this file:
     </message>
 </context>
 <context>
-    <name>alphacalc::ScaleEditor</name>
-    <message>
-        <source>尺度の定義...</source>
-        <translation>Define scales...</translation>
-    </message>
-</context>
-<context>
-    <name>alphacalc::ScalesWindow</name>
-    <message>
-        <source>尺度ごとの分析</source>
-        <translation>Analysis by scale</translation>
-    </message>
-</context>
-<context>
     <name>alphacalc::ScaleDefinitions</name>
     <message>
         <source>%1 番目の尺度</source>
@@ -1127,6 +1109,10 @@ The copy is kept in this file:
 </context>
 <context>
     <name>alphacalc::ScaleEditor</name>
+    <message>
+        <source>尺度の定義...</source>
+        <translation>Define scales...</translation>
+    </message>
     <message>
         <source>尺度の定義</source>
         <translation type="unfinished"></translation>
@@ -1145,11 +1131,11 @@ The copy is kept in this file:
     </message>
     <message>
         <source>項目</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Item</translation>
     </message>
     <message>
         <source>逆転</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Reversed</translation>
     </message>
     <message>
         <source>項目を削除</source>
@@ -1185,7 +1171,7 @@ The copy is kept in this file:
     </message>
     <message>
         <source>尺度ごとの分析</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Analysis by scale</translation>
     </message>
     <message>
         <source>閉じる</source>
@@ -1219,16 +1205,12 @@ The copy is kept in this file:
         <source>尺度の定義 (*.keys)|*.keys|テキスト (*.txt)|*.txt</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>尺度の定義...</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>alphacalc::ScalesWindow</name>
     <message>
         <source>尺度ごとの分析</source>
-        <translation type="unfinished"></translation>
+        <translation>Analysis by scale</translation>
     </message>
     <message>
         <source>ダブルクリックでその尺度の項目分析を開きます</source>
@@ -1236,7 +1218,7 @@ The copy is kept in this file:
     </message>
     <message>
         <source>尺度</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Scale</translation>
     </message>
     <message>
         <source>尺度得点の相関</source>
@@ -1252,7 +1234,7 @@ The copy is kept in this file:
     </message>
     <message>
         <source>項目分析...</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Item analysis...</translation>
     </message>
     <message>
         <source>得点を列に追加</source>
@@ -1292,14 +1274,10 @@ The copy is kept in this file:
     </message>
     <message>
         <source>Excel ブック</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Excel workbook</translation>
     </message>
     <message>
         <source>尺度得点の保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>テキスト</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
