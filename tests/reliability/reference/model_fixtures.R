@@ -28,6 +28,20 @@
 # on the way: the varimax-rotated minres loadings (schmid$orthog), the oblimin loadings and factor
 # correlations (schmid$oblique, schmid$phi) and the loadings of the factors on g
 # (schmid$gloading).
+#
+# Confirmatory omega hierarchical over defined scales ("bifactor", "higher_order"), lavaan fitted
+# to the same covariance matrix as above (std.lv = TRUE, run to convergence the same way):
+#   bifactor      g =~ every item, one factor per scale, orthogonal = TRUE; compRelSEM(fit,
+#                 return.total = TRUE): omega_h (g), each scale's omega_h (its factor), total;
+#                 ECV from the standardized loadings (std.all): sum g^2 / (sum g^2 + sum group^2)
+#   higher_order  one factor per scale, g =~ the scale factors; compRelSEM(fit, return.total =
+#                 TRUE) for each scale's omega and the total, compRelSEM(fit, higher = "g") for
+#                 omega of the total due to g
+# with the fit of each model as above. Each factor's loadings are turned to a non-negative sum
+# (lavaan's sign is arbitrary; the omegas do not depend on it). A Heywood case (a residual variance
+# below zero in lavaan's free fit, heywood true) is refitted as omega_fixtures.R does: lavaan's
+# bounds = "pos.var" finds which variances rest at zero, and the model with those fixed at 0 is
+# run to convergence; its estimates and figures are the fixture's.
 suppressPackageStartupMessages({
   library(lavaan)
   library(psych)
@@ -54,11 +68,11 @@ lavaan_fit <- function(syntax, S, N, ...) {
   cfa(syntax, sample.cov = S, sample.nobs = N, std.lv = TRUE, sample.cov.rescale = FALSE, ...)
 }
 
-converged <- function(syntax, S, N) {
+converged <- function(syntax, S, N, ...) {
   fit <- lavaan_fit(syntax, S, N, optim.method = "GN", optim.gn.tol.x = 1e-13,
-                    optim.gn.iter.max = 1000)
+                    optim.gn.iter.max = 1000, ...)
   stopifnot(lavInspect(fit, "converged"), max(abs(lavInspect(fit, "optim.gradient"))) < 1e-9)
-  default <- lavaan_fit(syntax, S, N)
+  default <- suppressWarnings(lavaan_fit(syntax, S, N, ...))
   stopifnot(max(abs(coef(fit) - coef(default))) < 1e-4)
   fit
 }
@@ -121,9 +135,68 @@ omega_record <- function(R, g) {
                             omega_total = unname(default$omega.tot), ecv = unname(default$ECV)))
 }
 
+# The model of syntax run to convergence; where lavaan's free fit has a residual variance below
+# zero, the fit with those found at zero by bounds = "pos.var" fixed there.
+proper_or_bounded <- function(syntax, S, N, ...) {
+  free <- suppressWarnings(lavaan_fit(syntax, S, N, ...))
+  theta <- diag(lavInspect(free, "est")$theta)
+  if (all(theta >= 0)) return(list(fit = converged(syntax, S, N, ...), heywood = FALSE))
+  bounded <- suppressWarnings(lavaan_fit(syntax, S, N, bounds = "pos.var", ...))
+  at_zero <- names(which(diag(lavInspect(bounded, "est")$theta) < 1e-8))
+  stopifnot(length(at_zero) > 0)
+  fixed <- paste(c(syntax, paste0(at_zero, " ~~ 0*", at_zero)), collapse = "\n")
+  list(fit = converged(fixed, S, N, ...), heywood = TRUE, at_zero = at_zero,
+       free_residual_variances = unname(theta))
+}
+
+turned <- function(lambda) {
+  lambda %*% diag(ifelse(colSums(lambda) < 0, -1, 1), ncol(lambda))
+}
+
+bifactor_record <- function(scales, S, N) {
+  items <- unlist(scales, use.names = FALSE)
+  syntax <- c(paste0("g =~ ", paste(items, collapse = " + ")),
+              sapply(names(scales), function(s) paste0(s, " =~ ", paste(scales[[s]], collapse = " + "))))
+  m <- proper_or_bounded(paste(syntax, collapse = "\n"), S, N, orthogonal = TRUE)
+  fit <- m$fit
+  lambda <- turned(lavInspect(fit, "est")$lambda[items, c("g", names(scales))])
+  std <- lavInspect(fit, "std")$lambda[items, c("g", names(scales))]
+  rel <- compRelSEM(fit, return.total = TRUE)
+  c(list(heywood = m$heywood, at_zero = m$at_zero, lavaan_free_residual_variances = m$free_residual_variances,
+         general_loadings = unname(lambda[, 1]),
+         group_loadings = unname(rowSums(lambda[, -1, drop = FALSE])),
+         residual_variances = unname(diag(lavInspect(fit, "est")$theta)[items]),
+         omega_h = unname(rel[["g"]]), subscale_omega_h = unname(rel[names(scales)]),
+         omega_total = unname(rel[["total"]]),
+         ecv = sum(std[, 1]^2) / sum(std^2)),
+    list(fit = fit_record(fit, N)))
+}
+
+higher_order_record <- function(scales, S, N) {
+  items <- unlist(scales, use.names = FALSE)
+  syntax <- c(sapply(names(scales), function(s) paste0(s, " =~ ", paste(scales[[s]], collapse = " + "))),
+              paste0("g =~ ", paste(names(scales), collapse = " + ")))
+  m <- proper_or_bounded(paste(syntax, collapse = "\n"), S, N)
+  fit <- m$fit
+  est <- lavInspect(fit, "est")
+  lambda <- est$lambda[items, names(scales)]
+  gamma <- est$beta[names(scales), "g"]
+  # A scale factor turned with its loadings turns its loading on g; g turned to a positive sum.
+  signs <- ifelse(colSums(lambda) < 0, -1, 1)
+  gamma <- gamma * signs
+  if (sum(gamma) < 0) gamma <- -gamma
+  rel <- compRelSEM(fit, return.total = TRUE)
+  list(heywood = m$heywood, at_zero = m$at_zero,
+       loadings = unname(rowSums(turned(lambda))), factor_loadings = unname(gamma),
+       residual_variances = unname(diag(est$theta)[items]),
+       scale_omega = unname(rel[names(scales)]), omega_total = unname(rel[["total"]]),
+       omega_higher = unname(compRelSEM(fit, higher = "g")[["g"]]),
+       fit = fit_record(fit, N))
+}
+
 # A case: the data's complete rows, the covariance matrix with denominator N, the one-factor fit
 # and, when asked, psych's omega with g factors.
-write_case <- function(name, description, x, factors = integer(0), fit = TRUE) {
+write_case <- function(name, description, x, factors = integer(0), fit = TRUE, scales = NULL) {
   x <- as.data.frame(x)[complete.cases(x), , drop = FALSE]
   items <- colnames(x)
   N <- nrow(x)
@@ -133,6 +206,12 @@ write_case <- function(name, description, x, factors = integer(0), fit = TRUE) {
   if (fit) record$fit <- fit_record(converged(one_factor(items), S, N), N)
   R <- cor(x)
   record$schmid_leiman <- lapply(factors, function(g) omega_record(R, g))
+  if (!is.null(scales)) {
+    dimnames(S) <- list(items, items)
+    record$scale_of_item <- rep(seq_along(scales), lengths(scales))[match(items, unlist(scales))]
+    record$bifactor <- bifactor_record(scales, S, N)
+    record$higher_order <- higher_order_record(scales, S, N)
+  }
   write_json_file(record, name)
 }
 
@@ -153,8 +232,15 @@ for (key in names(bfi.keys)) {
 }
 write_case("bfi_25", "bfi's 25 items as they are (omega flips the reverse-keyed), complete rows",
            bfi[, 1:25], factors = c(5, 3))
-write_case("holzinger_swineford", "HolzingerSwineford1939 x1-x9 (three scales of three)",
-           HolzingerSwineford1939[, paste0("x", 1:9)], factors = 3)
+write_case("holzinger_swineford", paste(
+  "HolzingerSwineford1939 x1-x9, three scales of three; lavaan's free bifactor fit gives x1 a",
+  "negative residual variance (a Heywood case)"),
+  HolzingerSwineford1939[, paste0("x", 1:9)], factors = 3,
+  scales = list(visual = c("x1", "x2", "x3"), textual = c("x4", "x5", "x6"), speed = c("x7", "x8", "x9")))
+five <- c("agree", "conscientious", "extraversion", "neuroticism", "openness")
+write_case("bfi_keyed_scales", "bfi's five scales keyed as psych's bfi.keys, complete rows",
+           keyed(unlist(bfi.keys[five], use.names = FALSE)),
+           scales = lapply(bfi.keys[five], function(k) sub("^-", "", k)))
 write_case("bfi_two_items", "bfi A2 A3, complete rows: the one-factor model has df = -1",
            bfi[, c("A2", "A3")], fit = FALSE)
 write_case("bfi_three_items", "bfi A2 A3 A4, complete rows: just identified, df = 0",
