@@ -162,7 +162,7 @@ bifactor_record <- function(scales, S, N) {
   lambda <- turned(lavInspect(fit, "est")$lambda[items, c("g", names(scales))])
   std <- lavInspect(fit, "std")$lambda[items, c("g", names(scales))]
   rel <- compRelSEM(fit, return.total = TRUE)
-  c(list(heywood = m$heywood, at_zero = m$at_zero, lavaan_free_residual_variances = m$free_residual_variances,
+  c(list(heywood = m$heywood, at_zero = if (m$heywood) I(m$at_zero) else list(), lavaan_free_residual_variances = m$free_residual_variances,
          general_loadings = unname(lambda[, 1]),
          group_loadings = unname(rowSums(lambda[, -1, drop = FALSE])),
          residual_variances = unname(diag(lavInspect(fit, "est")$theta)[items]),
@@ -186,7 +186,7 @@ higher_order_record <- function(scales, S, N) {
   gamma <- gamma * signs
   if (sum(gamma) < 0) gamma <- -gamma
   rel <- compRelSEM(fit, return.total = TRUE)
-  list(heywood = m$heywood, at_zero = m$at_zero,
+  list(heywood = m$heywood, at_zero = if (m$heywood) I(m$at_zero) else list(),
        loadings = unname(rowSums(turned(lambda))), factor_loadings = unname(gamma),
        residual_variances = unname(diag(est$theta)[items]),
        scale_omega = unname(rel[names(scales)]), omega_total = unname(rel[["total"]]),
