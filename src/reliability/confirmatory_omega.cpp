@@ -159,7 +159,8 @@ Eigen::VectorXd PrincipalFactor(const Eigen::MatrixXd& r) {
   const Eigen::VectorXd inverseDiagonal = ldlt.solve(Eigen::MatrixXd::Identity(k, k)).diagonal();
   reduced.diagonal() = (Eigen::VectorXd::Ones(k) - inverseDiagonal.cwiseInverse()).cwiseMax(0.05);
   const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(reduced);
-  Eigen::VectorXd lambda = std::sqrt(std::max(eigen.eigenvalues()(k - 1), 1e-2)) * eigen.eigenvectors().col(k - 1);
+  Eigen::VectorXd lambda =
+      std::sqrt(std::max(eigen.eigenvalues()(k - 1), 1e-2)) * eigen.eigenvectors().col(k - 1);
   if (lambda.sum() < 0) lambda = -lambda;
   return lambda.cwiseMax(-0.95).cwiseMin(0.95);
 }
@@ -178,15 +179,19 @@ std::optional<Prepared> Prepare(const Eigen::MatrixXd& covarianceN, const std::v
   const Eigen::Index k = covarianceN.rows();
   const int scales = scaleOfItem.empty() ? 0 : *std::max_element(scaleOfItem.begin(), scaleOfItem.end()) + 1;
   std::vector<std::vector<int>> members(static_cast<std::size_t>(std::max(scales, 0)));
-  bool valid = covarianceN.cols() == k && static_cast<Eigen::Index>(scaleOfItem.size()) == k && scales >= leastScales;
+  bool valid =
+      covarianceN.cols() == k && static_cast<Eigen::Index>(scaleOfItem.size()) == k && scales >= leastScales;
   for (std::size_t i = 0; valid && i < scaleOfItem.size(); ++i) {
-    if (scaleOfItem[i] < 0) valid = false;
-    else members[static_cast<std::size_t>(scaleOfItem[i])].push_back(static_cast<int>(i));
+    if (scaleOfItem[i] < 0)
+      valid = false;
+    else
+      members[static_cast<std::size_t>(scaleOfItem[i])].push_back(static_cast<int>(i));
   }
   for (const auto& m : members)
     valid = valid && m.size() >= 2;
   if (!valid) {
-    notes.push_back({ModelNoteCode::kFactorsOutOfRange, {static_cast<double>(k), static_cast<double>(scales)}});
+    notes.push_back(
+        {ModelNoteCode::kFactorsOutOfRange, {static_cast<double>(k), static_cast<double>(scales)}});
     return std::nullopt;
   }
   Prepared p;
@@ -233,7 +238,8 @@ FitIndices ModelFit(const Prepared& p, const Structure& structure, const std::ve
                     long long observations) {
   const Eigen::MatrixXd sigma = p.sd.asDiagonal() * structure.Sigma(x.data()) * p.sd.asDiagonal();
   FitIndices fit = FitOfModel(p.s, sigma, structure.Parameters() - fixed, observations);
-  if (fit.defined && PoorFit(fit)) fit.notes.push_back({ModelNoteCode::kPoorFit, {fit.cfi, fit.rmsea, fit.srmr}});
+  if (fit.defined && PoorFit(fit))
+    fit.notes.push_back({ModelNoteCode::kPoorFit, {fit.cfi, fit.rmsea, fit.srmr}});
   if (!fit.defined && observations < 1) fit.notes.push_back({ModelNoteCode::kObservationsUnknown, {}});
   return fit;
 }
@@ -261,7 +267,9 @@ BifactorOmega FitBifactor(const Eigen::MatrixXd& covarianceN, long long observat
     Eigen::MatrixXd block = Block(p->r, items);
     for (std::size_t a = 0; a < items.size(); ++a)
       for (std::size_t b = 0; b < items.size(); ++b)
-        if (a != b) block(static_cast<Eigen::Index>(a), static_cast<Eigen::Index>(b)) -= general(items[a]) * general(items[b]);
+        if (a != b)
+          block(static_cast<Eigen::Index>(a), static_cast<Eigen::Index>(b)) -=
+              general(items[a]) * general(items[b]);
     const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(block);
     Eigen::VectorXd v = eigen.eigenvectors().col(block.rows() - 1);
     if (v.sum() < 0) v = -v;
@@ -272,7 +280,8 @@ BifactorOmega FitBifactor(const Eigen::MatrixXd& covarianceN, long long observat
   for (int i = 0; i < k; ++i) {
     x[static_cast<std::size_t>(i)] = general(i);
     x[static_cast<std::size_t>(k + i)] = group(i);
-    x[static_cast<std::size_t>(2 * k + i)] = std::max(1.0 - general(i) * general(i) - group(i) * group(i), 0.05);
+    x[static_cast<std::size_t>(2 * k + i)] =
+        std::max(1.0 - general(i) * general(i) - group(i) * group(i), 0.05);
   }
   if (!Minimise(structure, x)) {
     result.notes.push_back({ModelNoteCode::kNotConverged, {}});
@@ -294,7 +303,8 @@ BifactorOmega FitBifactor(const Eigen::MatrixXd& covarianceN, long long observat
   for (int j = 0; j < p->scales; ++j) {
     const double sum = lambda.col(1 + j).sum();
     groupSquares += sum * sum;
-    result.subscaleOmegaH[static_cast<std::size_t>(j)] = sum * sum / Block(p->s, p->members[static_cast<std::size_t>(j)]).sum();
+    result.subscaleOmegaH[static_cast<std::size_t>(j)] =
+        sum * sum / Block(p->s, p->members[static_cast<std::size_t>(j)]).sum();
   }
   result.omegaH = generalSum * generalSum / total;
   result.omegaTotal = (generalSum * generalSum + groupSquares) / total;

@@ -30,7 +30,7 @@ struct BifactorOmega {
   bool defined = false; // false: notes say why
   bool heywood = false;
   double omegaH = 0, omegaTotal = 0, ecv = 0;
-  std::vector<double> subscaleOmegaH; // one a scale
+  std::vector<double> subscaleOmegaH;                                    // one a scale
   std::vector<double> generalLoadings, groupLoadings, residualVariances; // one an item
   FitIndices fit;
   std::vector<ModelNote> notes;
@@ -40,9 +40,9 @@ struct HigherOrderOmega {
   bool defined = false;
   bool heywood = false;
   double omegaTotal = 0, omegaHigher = 0;
-  std::vector<double> scaleOmega;                        // one a scale
-  std::vector<double> factorLoadings;                    // gamma, one a scale
-  std::vector<double> loadings, residualVariances;       // one an item
+  std::vector<double> scaleOmega;                  // one a scale
+  std::vector<double> factorLoadings;              // gamma, one a scale
+  std::vector<double> loadings, residualVariances; // one an item
   FitIndices fit;
   std::vector<ModelNote> notes;
 };

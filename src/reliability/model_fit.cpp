@@ -2,7 +2,7 @@
 
 #include <Eigen/Cholesky>
 #include <boost/math/distributions/chi_squared.hpp>
-#include <boost/math/distributions/non_central_chi_squared.hpp>
+#include <boost/math/special_functions/gamma.hpp>
 #include <boost/math/tools/roots.hpp>
 
 #include <algorithm>
@@ -19,19 +19,50 @@ std::optional<double> LogDeterminant(const Eigen::MatrixXd& m, Eigen::LLT<Eigen:
   return 2.0 * llt.matrixLLT().diagonal().array().log().sum();
 }
 
-// P(chi2_df(lambda) <= x).
+// P(chi2_df(lambda) <= x) as the Poisson mixture sum_i Pois(i; lambda / 2) P(chi2_{df + 2i} <= x),
+// summed from the Poisson mode outwards with P(chi2_{df + 2i} <= x) = P(a + i, x / 2), P the
+// regularised lower incomplete gamma function, by its recurrence P(a + 1, z) = P(a, z) - t(a),
+// t(a) = z^a e^-z / Gamma(a + 1): a few thousand terms at the non-centralities a million
+// observations bring, each of a few operations, where a term-by-term evaluation overflows.
 double NonCentralCdf(double x, int df, double lambda) {
-  if (lambda <= 0) return boost::math::cdf(boost::math::chi_squared(df), x);
-  return boost::math::cdf(boost::math::non_central_chi_squared(df, lambda), x);
+  if (!(x > 0)) return 0;
+  const double a = 0.5 * df, z = 0.5 * x, mu = 0.5 * lambda;
+  if (!(mu > 0)) return boost::math::gamma_p(a, z);
+  const double mode = std::floor(mu);
+  const double weightAtMode = std::exp(-mu + mode * std::log(mu) - std::lgamma(mode + 1));
+  const double pAtMode = boost::math::gamma_p(a + mode, z);
+  const double tAtMode = std::exp((a + mode) * std::log(z) - z - std::lgamma(a + mode + 1));
+  double sum = weightAtMode * pAtMode;
+  constexpr double kNegligible = 1e-17;
+  // Upwards: w_{i+1} = w_i mu / (i + 1); P_{i+1} = P_i - t(a + i); t(a + i + 1) = t(a + i) z / (a + i + 1).
+  double w = weightAtMode, pi = pAtMode, t = tAtMode;
+  for (double i = mode;; ++i) {
+    w *= mu / (i + 1);
+    pi = std::max(pi - t, 0.0);
+    t *= z / (a + i + 1);
+    sum += w * pi;
+    if (i + 1 > mu && w * (i + 2) / (i + 2 - mu) < kNegligible) break;
+  }
+  // Downwards: w_{i-1} = w_i i / mu; P_{i-1} = P_i + t(a + i - 1); t(a + i - 1) = t(a + i) (a + i) / z.
+  w = weightAtMode;
+  pi = pAtMode;
+  t = tAtMode;
+  for (double i = mode; i > 0; --i) {
+    w *= i / mu;
+    t *= (a + i) / z;
+    pi = std::min(pi + t, 1.0);
+    sum += w * pi;
+    if (w * i / (mu - i + 1) < kNegligible) break;
+  }
+  return std::clamp(sum, 0.0, 1.0);
 }
 
 // The non-centrality in [0, top] at which P(chi2_df(lambda) <= x) = p (the cdf falls with lambda).
 double NonCentrality(double x, int df, double p, double top) {
   const auto f = [&](double lambda) { return NonCentralCdf(x, df, lambda) - p; };
   std::uintmax_t iterations = 500;
-  const auto [a, b] = boost::math::tools::toms748_solve(f, 0.0, top, f(0.0), f(top),
-                                                        boost::math::tools::eps_tolerance<double>(52),
-                                                        iterations);
+  const auto [a, b] = boost::math::tools::toms748_solve(
+      f, 0.0, top, f(0.0), f(top), boost::math::tools::eps_tolerance<double>(52), iterations);
   return 0.5 * (a + b);
 }
 
@@ -53,8 +84,7 @@ FitIndices FitOfModel(const Eigen::MatrixXd& covarianceN, const Eigen::MatrixXd&
   const std::optional<double> logDetSigma = LogDeterminant(sigma, sigmaLlt);
   if (!logDetS || !logDetSigma) return fit;
   const double n = static_cast<double>(observations);
-  const double f = *logDetSigma - *logDetS +
-                   sigmaLlt.solve(covarianceN).trace() - static_cast<double>(k);
+  const double f = *logDetSigma - *logDetS + sigmaLlt.solve(covarianceN).trace() - static_cast<double>(k);
   fit.defined = true;
   fit.chisq = std::max(n * f, 0.0);
   fit.df = static_cast<int>(moments - parameters);
@@ -104,7 +134,8 @@ bool PoorFit(const FitIndices& fit) {
   return fit.defined && (fit.cfi < 0.95 || fit.rmsea > 0.08 || fit.srmr > 0.08);
 }
 
-FitIndices OneFactorFitIndices(const Eigen::MatrixXd& covarianceN, long long observations, const OmegaFit& fit) {
+FitIndices OneFactorFitIndices(const Eigen::MatrixXd& covarianceN, long long observations,
+                               const OmegaFit& fit) {
   const Eigen::Index k = covarianceN.rows();
   if (k < 3) {
     FitIndices undefined;
@@ -126,13 +157,14 @@ FitIndices OneFactorFitIndices(const Eigen::MatrixXd& covarianceN, long long obs
   const Eigen::Map<const Eigen::VectorXd> psi(fit.residualVariances.data(), k);
   Eigen::MatrixXd sigma = lambda * lambda.transpose();
   sigma.diagonal() += psi;
-  FitIndices indices = FitOfModel(0.5 * (covarianceN + covarianceN.transpose()), sigma,
-                                  static_cast<int>(2 * k), observations);
+  FitIndices indices =
+      FitOfModel(0.5 * (covarianceN + covarianceN.transpose()), sigma, static_cast<int>(2 * k), observations);
   if (!indices.defined) {
     indices.notes.push_back({ModelNoteCode::kNotConverged, {}});
     return indices;
   }
-  if (PoorFit(indices)) indices.notes.push_back({ModelNoteCode::kPoorFit, {indices.cfi, indices.rmsea, indices.srmr}});
+  if (PoorFit(indices))
+    indices.notes.push_back({ModelNoteCode::kPoorFit, {indices.cfi, indices.rmsea, indices.srmr}});
   return indices;
 }
 

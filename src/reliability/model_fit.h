@@ -49,8 +49,8 @@ constexpr int kLargestResiduals = 3;
 // The fit of the implied matrix sigma with `parameters` free parameters to covarianceN (N
 // observations). Undefined (no note) when the model has fewer moments than parameters, N < 1, or
 // either matrix is not positive definite.
-FitIndices FitOfModel(const Eigen::MatrixXd& covarianceN, const Eigen::MatrixXd& sigma,
-                      int parameters, long long observations);
+FitIndices FitOfModel(const Eigen::MatrixXd& covarianceN, const Eigen::MatrixXd& sigma, int parameters,
+                      long long observations);
 
 // The fit of the one-factor model that gives omega (FitOmega of the same covarianceN): k loadings
 // and k residual variances. k = 2 or fewer items: undefined, kFitUndefined; N unknown (below 1):

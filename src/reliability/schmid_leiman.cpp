@@ -27,7 +27,8 @@ Eigen::MatrixXd PrincipalAxes(const Eigen::MatrixXd& a, int factors) {
   const Eigen::Index k = a.rows();
   Eigen::MatrixXd axes(k, factors);
   for (int j = 0; j < factors; ++j)
-    axes.col(j) = eigen.eigenvectors().col(k - 1 - j) * std::sqrt(std::max(eigen.eigenvalues()(k - 1 - j), 0.0));
+    axes.col(j) =
+        eigen.eigenvectors().col(k - 1 - j) * std::sqrt(std::max(eigen.eigenvalues()(k - 1 - j), 0.0));
   return axes;
 }
 
@@ -40,7 +41,8 @@ double MinresObjective(const std::vector<double>& x, std::vector<double>& gradie
   const Eigen::MatrixXd axes = PrincipalAxes(a, p.factors);
   const Eigen::MatrixXd residual = a - axes * axes.transpose();
   if (!gradient.empty())
-    Eigen::Map<Eigen::VectorXd>(gradient.data(), static_cast<Eigen::Index>(x.size())) = -2.0 * residual.diagonal();
+    Eigen::Map<Eigen::VectorXd>(gradient.data(), static_cast<Eigen::Index>(x.size())) =
+        -2.0 * residual.diagonal();
   return residual.squaredNorm();
 }
 
@@ -48,7 +50,8 @@ double MinresObjective(const std::vector<double>& x, std::vector<double>& gradie
 std::optional<Eigen::VectorXd> SquaredMultipleCorrelations(const Eigen::MatrixXd& r) {
   const Eigen::LDLT<Eigen::MatrixXd> ldlt(r);
   if (ldlt.info() != Eigen::Success || !(ldlt.vectorD().array() > 1e-12).all()) return std::nullopt;
-  const Eigen::VectorXd inverseDiagonal = ldlt.solve(Eigen::MatrixXd::Identity(r.rows(), r.cols())).diagonal();
+  const Eigen::VectorXd inverseDiagonal =
+      ldlt.solve(Eigen::MatrixXd::Identity(r.rows(), r.cols())).diagonal();
   return (Eigen::VectorXd::Ones(r.rows()) - inverseDiagonal.cwiseInverse()).cwiseMax(0.0).cwiseMin(1.0);
 }
 
@@ -216,7 +219,8 @@ HierarchicalOmega SchmidLeimanOmega(const Eigen::MatrixXd& covariance, int facto
   result.factors = factors;
   const Eigen::Index k = covariance.rows();
   if (covariance.cols() != k || factors < 2 || factors >= k)
-    return Undefined(result, {ModelNoteCode::kFactorsOutOfRange, {static_cast<double>(k), static_cast<double>(factors)}});
+    return Undefined(
+        result, {ModelNoteCode::kFactorsOutOfRange, {static_cast<double>(k), static_cast<double>(factors)}});
   if (!covariance.allFinite() || !(covariance.diagonal().array() > 0).all())
     return Undefined(result, {ModelNoteCode::kMatrixUnusable, {}});
   const Eigen::VectorXd scale = covariance.diagonal().cwiseSqrt().cwiseInverse();
@@ -237,13 +241,15 @@ HierarchicalOmega SchmidLeimanOmega(const Eigen::MatrixXd& covariance, int facto
   std::vector<Eigen::Index> order(static_cast<std::size_t>(factors));
   std::iota(order.begin(), order.end(), 0);
   const Eigen::VectorXd sums = varimax.array().square().colwise().sum().transpose();
-  std::stable_sort(order.begin(), order.end(), [&](Eigen::Index a, Eigen::Index b) { return sums(a) > sums(b); });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](Eigen::Index a, Eigen::Index b) { return sums(a) > sums(b); });
   result.varimaxLoadings.resize(k, factors);
   for (int j = 0; j < factors; ++j)
     result.varimaxLoadings.col(j) = varimax.col(order[static_cast<std::size_t>(j)]);
 
   const ObliqueRotation oblimin = Oblimin(result.varimaxLoadings);
-  if (!oblimin.converged) result.notes.push_back({ModelNoteCode::kRotationNotConverged, {static_cast<double>(oblimin.iterations)}});
+  if (!oblimin.converged)
+    result.notes.push_back({ModelNoteCode::kRotationNotConverged, {static_cast<double>(oblimin.iterations)}});
   result.obliminLoadings = oblimin.loadings;
   result.factorCorrelations = oblimin.phi;
 

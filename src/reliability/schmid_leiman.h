@@ -31,17 +31,17 @@ namespace alphacalc {
 constexpr int kDefaultGroupFactors = 3;
 
 struct FactorGroupOmega {
-  std::vector<int> items;           // 0-based, the items whose largest group loading is this factor's
-  std::optional<double> total;      // (group sum^2 + general sum^2) / V of those items; empty: no items
-  std::optional<double> general;    // general sum^2 / V
-  std::optional<double> group;      // group sum^2 / V: the subscale's omega hierarchical
+  std::vector<int> items;        // 0-based, the items whose largest group loading is this factor's
+  std::optional<double> total;   // (group sum^2 + general sum^2) / V of those items; empty: no items
+  std::optional<double> general; // general sum^2 / V
+  std::optional<double> group;   // group sum^2 / V: the subscale's omega hierarchical
 };
 
 struct HierarchicalOmega {
   bool defined = false; // false: notes say why
   int factors = 0;
   double omegaH = 0, omegaTotal = 0, ecv = 0;
-  double groupShare = 0; // the sum over groups of group sum^2, over Vt
+  double groupShare = 0;               // the sum over groups of group sum^2, over Vt
   std::vector<double> generalLoadings; // of the items as reversed by key
   Eigen::MatrixXd groupLoadings;       // items x factors, rows reversed by key
   std::vector<double> communalities;   // h2, from the minres factoring

@@ -111,7 +111,8 @@ TEST(ConfirmatoryOmega, ScalesTheModelsCannotCarry) {
   EXPECT_EQ(FitHigherOrder(s, 100, {0, 0, 0, 1, 1, 1}).notes, std::vector<ModelNote>{twoScales});
   EXPECT_FALSE(FitBifactor(s, 100, {0, 0, 0, 1, 1}).defined);
   const ModelNote unusable{ModelNoteCode::kMatrixUnusable, {}};
-  EXPECT_EQ(FitBifactor(Eigen::MatrixXd::Ones(6, 6), 100, {0, 0, 0, 1, 1, 1}).notes, std::vector<ModelNote>{unusable});
+  EXPECT_EQ(FitBifactor(Eigen::MatrixXd::Ones(6, 6), 100, {0, 0, 0, 1, 1, 1}).notes,
+            std::vector<ModelNote>{unusable});
 }
 
 } // namespace

@@ -51,8 +51,8 @@ inline void ExpectFitMatches(const alphacalc::FitIndices& fit, const Json& e) {
   std::vector<ResidualCorrelation> residuals;
   for (const auto& [unused, entry] : e.get_child("largest_residuals")) {
     const std::vector<double> items = Numbers(entry, "items");
-    residuals.push_back({static_cast<int>(items.at(0)) - 1, static_cast<int>(items.at(1)) - 1,
-                         Number(entry, "residual")});
+    residuals.push_back(
+        {static_cast<int>(items.at(0)) - 1, static_cast<int>(items.at(1)) - 1, Number(entry, "residual")});
   }
   ASSERT_EQ(fit.largestResiduals.size(), residuals.size());
   // The residuals of an exact fit are round-off, in no order.

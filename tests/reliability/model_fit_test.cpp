@@ -72,7 +72,8 @@ TEST(FitAgainstLavaan, FixturesCoverPoorGoodExactJustIdentifiedAndTwoItems) {
 TEST(ReliabilityAnalysisFit, TheFitBesideOmegaAndTheNotes) {
   const Json fixture = Fixture("model_bfi_neuroticism.json");
   const long long n = static_cast<long long>(Number(fixture, "observations"));
-  const Eigen::MatrixXd c = Matrix(fixture, "covariance") * (static_cast<double>(n) / static_cast<double>(n - 1));
+  const Eigen::MatrixXd c =
+      Matrix(fixture, "covariance") * (static_cast<double>(n) / static_cast<double>(n - 1));
   ReliabilityOptions options;
   options.observations = n;
   const ReliabilityAnalysis analysis = AnalyseReliability(c, options);
@@ -83,8 +84,8 @@ TEST(ReliabilityAnalysisFit, TheFitBesideOmegaAndTheNotes) {
   const Json three = Fixture("model_bfi_three_items.json");
   const long long n3 = static_cast<long long>(Number(three, "observations"));
   options.observations = n3;
-  const ReliabilityAnalysis small =
-      AnalyseReliability(Matrix(three, "covariance") * (static_cast<double>(n3) / static_cast<double>(n3 - 1)), options);
+  const ReliabilityAnalysis small = AnalyseReliability(
+      Matrix(three, "covariance") * (static_cast<double>(n3) / static_cast<double>(n3 - 1)), options);
   ExpectFitMatches(small.fit, three.get_child("fit"));
   for (const ItemReliability& item : small.items)
     EXPECT_FALSE(item.omegaIfDeleted);

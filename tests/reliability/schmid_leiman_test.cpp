@@ -1,5 +1,6 @@
 #include "reliability/schmid_leiman.h"
 
+#include "reliability/fit_fixture.h"
 #include "reliability/json_fixture.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,9 @@ Eigen::MatrixXd Column(const std::vector<double>& values) {
 struct Case {
   std::string fixture;
   int factors;
-  friend void PrintTo(const Case& c, std::ostream* out) { *out << c.fixture << ", " << c.factors << " factors"; }
+  friend void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.fixture << ", " << c.factors << " factors";
+  }
 };
 
 class SchmidLeimanAgainstPsych : public testing::TestWithParam<Case> {};
@@ -53,12 +56,18 @@ TEST_P(SchmidLeimanAgainstPsych, StagesLoadingsAndOmegas) {
   const HierarchicalOmega omega = SchmidLeimanOmega(s, g);
   ASSERT_TRUE(omega.defined);
   EXPECT_EQ(omega.factors, g);
+  // Two factors cannot identify the general one: psych takes their loadings on it as equal.
+  const std::vector<ModelNote> notes =
+      g == 2 ? std::vector<ModelNote>{{ModelNoteCode::kTwoFactorsEqualLoadings, {}}}
+             : std::vector<ModelNote>{};
+  EXPECT_EQ(omega.notes, notes);
   ExpectMatrixNear(omega.varimaxLoadings, Matrix(e, "varimax_loadings"), kLoadings, "varimax");
   ExpectMatrixNear(omega.obliminLoadings, Matrix(e, "oblimin_loadings"), kLoadings, "oblimin");
   ExpectMatrixNear(omega.factorCorrelations, Matrix(e, "oblimin_phi"), kLoadings, "phi");
   ExpectMatrixNear(Column(omega.factorGeneralLoadings), Column(Numbers(e, "factor_g_loadings")), kLoadings,
                    "factor loadings on g");
-  ExpectMatrixNear(Column(omega.generalLoadings), Column(Numbers(e, "general_loadings")), kLoadings, "general");
+  ExpectMatrixNear(Column(omega.generalLoadings), Column(Numbers(e, "general_loadings")), kLoadings,
+                   "general");
   ExpectMatrixNear(omega.groupLoadings, Matrix(e, "group_loadings"), kLoadings, "group");
   ExpectMatrixNear(Column(omega.communalities), Column(Numbers(e, "h2")), kLoadings, "h2");
   std::vector<double> key(omega.key.begin(), omega.key.end());
@@ -88,7 +97,8 @@ TEST_P(SchmidLeimanAgainstPsych, StagesLoadingsAndOmegas) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SchmidLeimanAgainstPsych,
                          testing::Values(Case{"model_bfi_25.json", 5}, Case{"model_bfi_25.json", 3},
-                                         Case{"model_holzinger_swineford.json", 3}),
+                                         Case{"model_holzinger_swineford.json", 3},
+                                         Case{"model_holzinger_swineford.json", 2}),
                          [](const auto& info) {
                            return info.param.fixture.substr(6, info.param.fixture.size() - 11) + "_" +
                                   std::to_string(info.param.factors);
@@ -101,7 +111,8 @@ TEST(SchmidLeimanAgainstPsych, DefaultPsychRunIsWithinItsOwnTolerance) {
   const Json& e = fixture.get_child("schmid_leiman").begin()->second;
   const HierarchicalOmega omega = SchmidLeimanOmega(Matrix(fixture, "covariance"), 5);
   EXPECT_NEAR(omega.omegaH, Number(e, "omega_default.omega_h"), 1e-4);
-  EXPECT_GT(std::abs(Number(e, "omega_default.omega_h") - Number(e, "omega_h")), std::abs(omega.omegaH - Number(e, "omega_h")));
+  EXPECT_GT(std::abs(Number(e, "omega_default.omega_h") - Number(e, "omega_h")),
+            std::abs(omega.omegaH - Number(e, "omega_h")));
 }
 
 // Factors the items cannot carry, and matrices that cannot be factored.

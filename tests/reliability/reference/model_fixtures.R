@@ -235,7 +235,7 @@ write_case("bfi_25", "bfi's 25 items as they are (omega flips the reverse-keyed)
 write_case("holzinger_swineford", paste(
   "HolzingerSwineford1939 x1-x9, three scales of three; lavaan's free bifactor fit gives x1 a",
   "negative residual variance (a Heywood case)"),
-  HolzingerSwineford1939[, paste0("x", 1:9)], factors = 3,
+  HolzingerSwineford1939[, paste0("x", 1:9)], factors = c(3, 2),
   scales = list(visual = c("x1", "x2", "x3"), textual = c("x4", "x5", "x6"), speed = c("x7", "x8", "x9")))
 five <- c("agree", "conscientious", "extraversion", "neuroticism", "openness")
 write_case("bfi_keyed_scales", "bfi's five scales keyed as psych's bfi.keys, complete rows",
@@ -256,3 +256,14 @@ write_json_file(list(case = "exact", description = "sigma = lambda lambda' + psi
                      items = items, observations = 500, covariance = unname(S),
                      fit = fit_record(converged(one_factor(items), S, 500), 500),
                      schmid_leiman = list()), "exact")
+
+# The neuroticism scale's matrix as if from 1,000,000 observations: non-centralities in the
+# hundreds of thousands for the RMSEA interval and the close fit.
+x <- keyed(bfi.keys$neuroticism)
+S <- cov(x) * (nrow(x) - 1) / nrow(x)
+items <- colnames(x)
+dimnames(S) <- list(items, items)
+write_json_file(list(case = "million", description = "bfi neuroticism's matrix (denominator N) with N = 1,000,000",
+                     items = items, observations = 1e6, covariance = unname(S),
+                     fit = fit_record(converged(one_factor(items), S, 1e6), 1e6),
+                     schmid_leiman = list()), "million")
