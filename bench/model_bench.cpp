@@ -9,12 +9,14 @@
 //     omega and one GLB of the scale without an item, times k / 2 for two threads;
 //   - the exhaustive split-half at k = 30 on one and on two threads.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <boost/property_tree/json_parser.hpp>
@@ -72,7 +74,8 @@ double PsychOmegaSeconds(int calls) {
       "t <- system.time(for (i in 1:" +
       std::to_string(calls) +
       ") omega(R, nfactors = 5, fm = \"minres\", rotate = \"oblimin\", plot = FALSE))[[\"elapsed\"]]; "
-      "cat(t / " + std::to_string(calls) + ")' 2>/dev/null";
+      "cat(t / " +
+      std::to_string(calls) + ")' 2>/dev/null";
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
   char buffer[64] = {};
@@ -85,10 +88,11 @@ double PsychOmegaSeconds(int calls) {
 void SchmidLeimanAgainstPsych() {
   const Eigen::MatrixXd s = FixtureCovariance("model_bfi_25.json");
   const int calls = 50;
-  const double ours = Best(3, [&] {
-                        for (int i = 0; i < calls; ++i)
-                          alphacalc::SchmidLeimanOmega(s, 5);
-                      }) /
+  const double ours = Best(3,
+                           [&] {
+                             for (int i = 0; i < calls; ++i)
+                               alphacalc::SchmidLeimanOmega(s, 5);
+                           }) /
                       calls;
   const double psych = PsychOmegaSeconds(20);
   std::printf("omega hierarchical, 25 bfi items, 5 factors:\n  ours   %.3f ms a call\n", ours * 1e3);
@@ -162,15 +166,34 @@ void LongScale(int k) {
   std::printf("k = %d, every coefficient with the scale without each item, two threads: %.3f s "
               "(%s; omega if deleted for %d items, GLB for %d)\n",
               k, every, every < 5 ? "under 5 s" : "ABOVE 5 s", omegas, glbs);
-  const Eigen::MatrixXd rest = alphacalc::WithoutItem(c, 0);
   const double omega = Seconds([&] { alphacalc::FitOmega(c, 1000, 0.95); });
-  const double omegaRest = Seconds([&] { alphacalc::FitOmega(rest, 1000, 0.95); });
   const double glb = Seconds([&] { alphacalc::GreatestLowerBound(c); });
-  const double glbRest = Seconds([&] { alphacalc::GreatestLowerBound(rest); });
   const double split = Seconds([&] { alphacalc::SplitHalves(c, 2); });
+  // Omega of the scale without each item, each fit started from the scale's own, as the analysis
+  // starts it, on two threads; the GLB without an item, one of them times k / 2.
+  const alphacalc::OmegaFit whole = alphacalc::FitOmega(c, 1000, 0.95);
+  std::atomic<int> next{0};
+  const double omegaIfDeleted = Seconds([&] {
+    std::thread other([&] {
+      for (int j = next++; j < k; j = next++) {
+        alphacalc::OmegaStart start{whole.loadings, whole.residualVariances};
+        start.loadings.erase(start.loadings.begin() + j);
+        start.residualVariances.erase(start.residualVariances.begin() + j);
+        alphacalc::FitOmega(alphacalc::WithoutItem(c, j), 1000, 0.95, &start);
+      }
+    });
+    for (int j = next++; j < k; j = next++) {
+      alphacalc::OmegaStart start{whole.loadings, whole.residualVariances};
+      start.loadings.erase(start.loadings.begin() + j);
+      start.residualVariances.erase(start.residualVariances.begin() + j);
+      alphacalc::FitOmega(alphacalc::WithoutItem(c, j), 1000, 0.95, &start);
+    }
+    other.join();
+  });
+  const double glbRest = Seconds([&] { alphacalc::GreatestLowerBound(alphacalc::WithoutItem(c, 0)); });
   std::printf("  its parts: omega %.3f s, GLB %.3f s, split-half sample %.3f s (two threads); "
-              "without an item, cold, times k / 2: omega %.2f s, GLB %.2f s\n",
-              omega, glb, split, omegaRest * k / 2, glbRest * k / 2);
+              "without each item on two threads: omega %.2f s, GLB about %.2f s (one times k / 2)\n",
+              omega, glb, split, omegaIfDeleted, glbRest * k / 2);
 }
 
 void ExhaustiveSplitHalf() {

@@ -1,7 +1,6 @@
 #include "reliability/model_fit.h"
 
 #include <Eigen/Cholesky>
-#include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <boost/math/tools/roots.hpp>
 
@@ -19,6 +18,24 @@ std::optional<double> LogDeterminant(const Eigen::MatrixXd& m, Eigen::LLT<Eigen:
   return 2.0 * llt.matrixLLT().diagonal().array().log().sum();
 }
 
+// The regularised incomplete gamma functions P(a, z) and Q(a, z) = 1 - P(a, z). Where z < a and
+// the leading term z^a e^-z / Gamma(a + 1) of P's series underflows, P is below it times
+// (a + 1) / (a + 1 - z), nothing: 0 (Boost would raise an overflow there, of Gamma(a) for the
+// thousands of degrees of freedom a long scale's fit has).
+bool GammaPNegligible(double a, double z) {
+  return z < a && a * std::log(z) - z - std::lgamma(a + 1) < -700;
+}
+
+double GammaP(double a, double z) {
+  if (!(z > 0)) return 0;
+  return GammaPNegligible(a, z) ? 0.0 : boost::math::gamma_p(a, z);
+}
+
+double GammaQ(double a, double z) {
+  if (!(z > 0)) return 1;
+  return GammaPNegligible(a, z) ? 1.0 : boost::math::gamma_q(a, z);
+}
+
 // P(chi2_df(lambda) <= x) as the Poisson mixture sum_i Pois(i; lambda / 2) P(chi2_{df + 2i} <= x),
 // summed from the Poisson mode outwards with P(chi2_{df + 2i} <= x) = P(a + i, x / 2), P the
 // regularised lower incomplete gamma function, by its recurrence P(a + 1, z) = P(a, z) - t(a),
@@ -27,10 +44,10 @@ std::optional<double> LogDeterminant(const Eigen::MatrixXd& m, Eigen::LLT<Eigen:
 double NonCentralCdf(double x, int df, double lambda) {
   if (!(x > 0)) return 0;
   const double a = 0.5 * df, z = 0.5 * x, mu = 0.5 * lambda;
-  if (!(mu > 0)) return boost::math::gamma_p(a, z);
+  if (!(mu > 0)) return GammaP(a, z);
   const double mode = std::floor(mu);
   const double weightAtMode = std::exp(-mu + mode * std::log(mu) - std::lgamma(mode + 1));
-  const double pAtMode = boost::math::gamma_p(a + mode, z);
+  const double pAtMode = GammaP(a + mode, z);
   const double tAtMode = std::exp((a + mode) * std::log(z) - z - std::lgamma(a + mode + 1));
   double sum = weightAtMode * pAtMode;
   constexpr double kNegligible = 1e-17;
@@ -57,13 +74,26 @@ double NonCentralCdf(double x, int df, double lambda) {
   return std::clamp(sum, 0.0, 1.0);
 }
 
-// The non-centrality in [0, top] at which P(chi2_df(lambda) <= x) = p (the cdf falls with lambda).
+// The non-centrality in [0, top] at which P(chi2_df(lambda) <= x) = p (the cdf falls with lambda;
+// the caller has seen that it crosses p in there).
 double NonCentrality(double x, int df, double p, double top) {
   const auto f = [&](double lambda) { return NonCentralCdf(x, df, lambda) - p; };
   std::uintmax_t iterations = 500;
-  const auto [a, b] = boost::math::tools::toms748_solve(
-      f, 0.0, top, f(0.0), f(top), boost::math::tools::eps_tolerance<double>(52), iterations);
-  return 0.5 * (a + b);
+  try {
+    const auto [a, b] = boost::math::tools::toms748_solve(
+        f, 0.0, top, f(0.0), f(top), boost::math::tools::eps_tolerance<double>(52), iterations);
+    return 0.5 * (a + b);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    // Halving, where the bracket's ends do not differ in sign by the rounding of the cdf.
+    double low = 0, high = top;
+    for (int step = 0; step < 200 && high - low > 1e-15 * high; ++step) {
+      const double middle = 0.5 * (low + high);
+      (f(middle) > 0 ? low : high) = middle;
+    }
+    return 0.5 * (low + high);
+  }
 }
 
 // lavaan's test of zero (all.equal(t, 0): absolute, 1.5e-8).
@@ -94,7 +124,7 @@ FitIndices FitOfModel(const Eigen::MatrixXd& covarianceN, const Eigen::MatrixXd&
   const double x2Null = n * (covarianceN.diagonal().array().log().sum() - *logDetS);
   const double dfNull = static_cast<double>(k * (k - 1) / 2);
 
-  if (fit.df > 0) fit.pvalue = boost::math::cdf(boost::math::complement(boost::math::chi_squared(df), x2));
+  if (fit.df > 0) fit.pvalue = GammaQ(0.5 * df, 0.5 * x2);
   const double t1 = std::max(x2 - df, 0.0), t2 = std::max({x2 - df, x2Null - dfNull, 0.0});
   fit.cfi = NearZero(t1) && NearZero(t2) ? 1.0 : 1.0 - t1 / t2;
   const double u1 = (x2 - df) * dfNull, u2 = (x2Null - dfNull) * df;

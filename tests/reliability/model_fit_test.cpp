@@ -102,6 +102,33 @@ TEST(ReliabilityAnalysisFit, TheFitBesideOmegaAndTheNotes) {
   EXPECT_EQ(unknown.modelNotes, std::vector<ModelNote>{noN});
 }
 
+// A long scale fits its one-factor model exactly (sigma = lambda lambda' + psi): by hand, chisq 0
+// of 19,700 degrees of freedom (200 * 201 / 2 - 400), p 1, CFI 1, TLI above 1 (lavaan's formula,
+// uncapped), RMSEA 0 with the interval [0, 0], the close fit's p 1, SRMR 0. Gamma(9850) overflows
+// on the way if the incomplete gamma function is not guarded.
+TEST(FitOfModel, LongScaleFittingExactly) {
+  const int k = 200;
+  Eigen::VectorXd lambda(k), psi(k);
+  for (int i = 0; i < k; ++i) {
+    lambda(i) = 0.4 + 0.5 * (i % 7) / 6.0;
+    psi(i) = 0.5 + 0.1 * (i % 3);
+  }
+  Eigen::MatrixXd s = lambda * lambda.transpose();
+  s.diagonal() += psi;
+  const FitIndices fit = FitOfModel(s, s, 2 * k, 1000);
+  ASSERT_TRUE(fit.defined);
+  EXPECT_EQ(fit.df, 19700);
+  EXPECT_NEAR(fit.chisq, 0, 1e-6);
+  EXPECT_NEAR(fit.pvalue.value(), 1, 1e-12);
+  EXPECT_EQ(fit.cfi, 1);
+  EXPECT_GT(fit.tli, 1);
+  EXPECT_EQ(fit.rmsea, 0);
+  EXPECT_EQ(fit.rmseaLower, 0);
+  EXPECT_EQ(fit.rmseaUpper, 0);
+  EXPECT_NEAR(fit.rmseaPvalue.value(), 1, 1e-12);
+  EXPECT_NEAR(fit.srmr, 0, 1e-12);
+}
+
 // A model with more parameters than moments, or matrices that are not positive definite, has no
 // fit; a fit that did not converge says so.
 TEST(FitOfModel, UndefinedCases) {
