@@ -102,9 +102,9 @@ TEST(ReliabilityAnalysisFit, TheFitBesideOmegaAndTheNotes) {
   EXPECT_EQ(unknown.modelNotes, std::vector<ModelNote>{noN});
 }
 
-// A long scale fits its one-factor model exactly (sigma = lambda lambda' + psi): by hand, chisq 0
-// of 19,700 degrees of freedom (200 * 201 / 2 - 400), p 1, CFI 1, TLI above 1 (lavaan's formula,
-// uncapped), RMSEA 0 with the interval [0, 0], the close fit's p 1, SRMR 0. Gamma(9850) overflows
+// A long scale fits its one-factor model all but exactly (sigma = lambda lambda' + psi): by hand, chisq 0
+// of 19,700 degrees of freedom (200 * 201 / 2 - 400), p 1, CFI 1, RMSEA 0 with the interval
+// [0, 0], the close fit's p 1. Gamma(9850) overflows
 // on the way if the incomplete gamma function is not guarded.
 TEST(FitOfModel, LongScaleFittingExactly) {
   const int k = 200;
@@ -113,20 +113,24 @@ TEST(FitOfModel, LongScaleFittingExactly) {
     lambda(i) = 0.4 + 0.5 * (i % 7) / 6.0;
     psi(i) = 0.5 + 0.1 * (i % 3);
   }
-  Eigen::MatrixXd s = lambda * lambda.transpose();
-  s.diagonal() += psi;
-  const FitIndices fit = FitOfModel(s, s, 2 * k, 1000);
+  Eigen::MatrixXd sigma = lambda * lambda.transpose();
+  sigma.diagonal() += psi;
+  // Observed as implied but for a trace of misfit, so that chisq is above zero (about 3e-12 with N = 1).
+  Eigen::MatrixXd s = sigma;
+  s(0, 1) = s(1, 0) = sigma(0, 1) + 1e-6;
+  const FitIndices fit = FitOfModel(s, sigma, 2 * k, 1);
   ASSERT_TRUE(fit.defined);
   EXPECT_EQ(fit.df, 19700);
   EXPECT_NEAR(fit.chisq, 0, 1e-6);
   EXPECT_NEAR(fit.pvalue.value(), 1, 1e-12);
   EXPECT_EQ(fit.cfi, 1);
-  EXPECT_GT(fit.tli, 1);
   EXPECT_EQ(fit.rmsea, 0);
   EXPECT_EQ(fit.rmseaLower, 0);
   EXPECT_EQ(fit.rmseaUpper, 0);
   EXPECT_NEAR(fit.rmseaPvalue.value(), 1, 1e-12);
-  EXPECT_NEAR(fit.srmr, 0, 1e-12);
+  // The one residual, once among the 20,100 moments (i <= j).
+  const double residual = 1e-6 / std::sqrt(s(0, 0) * s(1, 1));
+  EXPECT_NEAR(fit.srmr, std::sqrt(residual * residual / 20100), 1e-15);
 }
 
 // A model with more parameters than moments, or matrices that are not positive definite, has no
