@@ -99,6 +99,9 @@ std::optional<MinresSolution> Minres(const Eigen::MatrixXd& r, int factors) {
     best = reached;
     x = trial;
   }
+  // A uniqueness within round-off of its bound rests there.
+  for (double& u : x)
+    u = u <= kLeastUniqueness + 1e-12 ? kLeastUniqueness : u >= 1.0 - 1e-12 ? 1.0 : u;
   MinresSolution solution;
   solution.uniquenesses = Eigen::Map<const Eigen::VectorXd>(x.data(), k);
   Eigen::MatrixXd a = r;
@@ -295,6 +298,7 @@ HierarchicalOmega SchmidLeimanOmega(const Eigen::MatrixXd& covariance, int facto
   result.generalLoadings.assign(general.data(), general.data() + k);
   result.groupLoadings = group;
   result.communalities.assign(h2.data(), h2.data() + k);
+  result.uniquenesses.assign(minres->uniquenesses.data(), minres->uniquenesses.data() + k);
 
   result.groups.resize(static_cast<std::size_t>(factors));
   for (Eigen::Index i = 0; i < k; ++i) {

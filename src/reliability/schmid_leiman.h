@@ -45,6 +45,7 @@ struct HierarchicalOmega {
   std::vector<double> generalLoadings; // of the items as reversed by key
   Eigen::MatrixXd groupLoadings;       // items x factors, rows reversed by key
   std::vector<double> communalities;   // h2, from the minres factoring
+  std::vector<double> uniquenesses;    // u of the minres factoring, in [0.005, 1]
   std::vector<int> key;                // -1 for an item reversed, else 1
   std::vector<FactorGroupOmega> groups;
   // The stages: the varimax loadings (ordered and turned), the oblimin loadings and the factors'

@@ -18,7 +18,10 @@ std::vector<std::string> ModelFixtures() {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(ALPHACALC_TEST_DATA "/fixtures")) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with("model_") && name.ends_with(".json")) names.push_back(name);
+    if (!name.starts_with("model_") || !name.ends_with(".json")) continue;
+    // The cases of the one-factor fit: those lavaan fitted, and the scale of two items it cannot.
+    const Json fixture = ReadJson(entry.path().string());
+    if (fixture.get_child_optional("fit") || fixture.get_child("items").size() == 2) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;

@@ -56,10 +56,14 @@ TEST_P(SchmidLeimanAgainstPsych, StagesLoadingsAndOmegas) {
   const HierarchicalOmega omega = SchmidLeimanOmega(s, g);
   ASSERT_TRUE(omega.defined);
   EXPECT_EQ(omega.factors, g);
-  // Two factors cannot identify the general one: psych takes their loadings on it as equal.
-  const std::vector<ModelNote> notes =
-      g == 2 ? std::vector<ModelNote>{{ModelNoteCode::kTwoFactorsEqualLoadings, {}}}
-             : std::vector<ModelNote>{};
+  // An item whose uniqueness rests at psych's bound of 0.005 has u2 = 1 - h2 below it (a free
+  // one has u2 equal to its uniqueness); two factors cannot identify the general one, and psych
+  // takes their loadings on it as equal.
+  std::vector<ModelNote> notes;
+  const std::vector<double> u2 = Numbers(e, "u2");
+  for (std::size_t i = 0; i < u2.size(); ++i)
+    if (u2[i] < 0.005) notes.push_back({ModelNoteCode::kUniquenessAtBound, {static_cast<double>(i + 1)}});
+  if (g == 2) notes.push_back({ModelNoteCode::kTwoFactorsEqualLoadings, {}});
   EXPECT_EQ(omega.notes, notes);
   ExpectMatrixNear(omega.varimaxLoadings, Matrix(e, "varimax_loadings"), kLoadings, "varimax");
   ExpectMatrixNear(omega.obliminLoadings, Matrix(e, "oblimin_loadings"), kLoadings, "oblimin");
@@ -113,6 +117,27 @@ TEST(SchmidLeimanAgainstPsych, DefaultPsychRunIsWithinItsOwnTolerance) {
   EXPECT_NEAR(omega.omegaH, Number(e, "omega_default.omega_h"), 1e-4);
   EXPECT_GT(std::abs(Number(e, "omega_default.omega_h") - Number(e, "omega_h")),
             std::abs(omega.omegaH - Number(e, "omega_h")));
+}
+
+// A uniqueness at psych's bound of 0.005 (an item loading 1.03 on its factor): the optimum of the
+// residuals the fixture script found with their own gradient, to 1e-6, and the note for the item;
+// psych itself stops about 1e-5 short of that optimum there (its objective and its gradient
+// disagree once a bound holds), which its figures are held to.
+TEST(SchmidLeimanAgainstPsych, UniquenessAtItsBound) {
+  const Json fixture = ReadJson(ALPHACALC_TEST_DATA "/fixtures/model_minres_heywood.json");
+  const Json& e = fixture.get_child("schmid_leiman").begin()->second;
+  const HierarchicalOmega omega = SchmidLeimanOmega(Matrix(fixture, "covariance"), 3);
+  ASSERT_TRUE(omega.defined);
+  ExpectMatrixNear(Column(omega.uniquenesses), Column(Numbers(e, "uls_uniquenesses")), 1e-6, "uniquenesses");
+  EXPECT_EQ(omega.uniquenesses[0], 0.005);
+  EXPECT_EQ(omega.notes, (std::vector<ModelNote>{{ModelNoteCode::kUniquenessAtBound, {1}}}));
+  constexpr double kPsychStop = 1e-4;
+  ExpectMatrixNear(Column(omega.generalLoadings), Column(Numbers(e, "general_loadings")), kPsychStop,
+                   "general");
+  ExpectMatrixNear(omega.groupLoadings, Matrix(e, "group_loadings"), kPsychStop, "group");
+  EXPECT_NEAR(omega.omegaH, Number(e, "omega_h"), kPsychStop);
+  EXPECT_NEAR(omega.omegaTotal, Number(e, "omega_total"), kPsychStop);
+  EXPECT_NEAR(omega.ecv, Number(e, "ecv"), kPsychStop);
 }
 
 // Factors the items cannot carry, and matrices that cannot be factored.

@@ -267,3 +267,50 @@ write_json_file(list(case = "million", description = "bfi neuroticism's matrix (
                      items = items, observations = 1e6, covariance = unname(S),
                      fit = fit_record(converged(one_factor(items), S, 1e6), 1e6),
                      schmid_leiman = list()), "million")
+
+# An ultra-Heywood case of the minres factoring: V1 loads 1.03 on its factor in the population
+# (three correlated factors of three items, a small symmetric disturbance), so that its
+# uniqueness rests at psych's bound of 0.005 and its communality exceeds 1 (psych warns; u2 < 0).
+set.seed(1)
+L <- matrix(0, 9, 3)
+L[1:3, 1] <- c(1.03, 0.7, 0.6)
+L[4:6, 2] <- c(0.8, 0.7, 0.6)
+L[7:9, 3] <- c(0.7, 0.6, 0.5)
+Phi <- matrix(0.4, 3, 3)
+diag(Phi) <- 1
+R <- L %*% Phi %*% t(L)
+diag(R) <- 1
+E <- matrix(rnorm(81, 0, 0.02), 9)
+E <- (E + t(E)) / 2
+diag(E) <- 0
+R <- R + E
+items <- paste0("V", 1:9)
+dimnames(R) <- list(items, items)
+record <- suppressWarnings(omega_record(R, 3))
+stopifnot(record$u2[1] < 0.005)
+# With a uniqueness at its bound, psych's optimiser cannot settle: the objective it gives optim
+# (the off-diagonal residuals) and the gradient (that of all residuals, diagonal included) no
+# longer agree, and even told to go on it stops about 1e-5 from the optimum of either. The
+# fixture adds the optimum of all residuals, sum((R - diag(u) - L L')^2) with L the three principal
+# axes of R - diag(u), u in [0.005, 1], found by optim with that objective's own gradient
+# -2 diag(R - diag(u) - L L'), checked to be zero where u is free and pointing out of the bound
+# where it is not.
+residual_of <- function(u) {
+  A <- R
+  diag(A) <- diag(A) - u
+  e <- eigen(A, symmetric = TRUE)
+  L <- e$vectors[, 1:3] %*% diag(sqrt(pmax(e$values[1:3], 0)))
+  A - L %*% t(L)
+}
+uls <- optim(pmax(record$u2, 0.005), function(u) sum(residual_of(u)^2),
+             function(u) -2 * diag(residual_of(u)), method = "L-BFGS-B", lower = 0.005, upper = 1,
+             control = list(factr = 1, pgtol = 0, maxit = 100000))
+gradient <- -2 * diag(residual_of(uls$par))
+free <- uls$par > 0.005 + 1e-9
+stopifnot(max(abs(gradient[free])) < 1e-7, all(gradient[!free] > 0), !free[1])
+record$uls_uniquenesses <- uls$par
+write_json_file(list(case = "minres_heywood", description = paste(
+                       "a correlation matrix whose minres factoring leaves V1's uniqueness at",
+                       "psych's bound of 0.005 (communality above 1)"),
+                     items = items, observations = 500, covariance = unname(R),
+                     schmid_leiman = list(record)), "minres_heywood")
