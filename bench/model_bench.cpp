@@ -7,7 +7,8 @@
 //   - every coefficient with the figures of the scale without each item at k = 200 on two threads
 //     (under 5 s), and its parts: omega and its fit, the GLB, the split-half sample, and one
 //     omega and one GLB of the scale without an item, times k / 2 for two threads;
-//   - the exhaustive split-half at k = 30 on one and on two threads.
+//   - the exhaustive split-half at k = 30 on one and on two threads;
+//   - omega hierarchical, the bifactor and the higher-order model at k = 200.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -196,6 +197,31 @@ void LongScale(int k) {
               omega, glb, split, omegaIfDeleted, glbRest * k / 2);
 }
 
+// The three exploratory and confirmatory models on k items of three scales under a general
+// factor, with a small disturbance.
+void ModelsOfLength(int k) {
+  Eigen::MatrixXd loadings = Eigen::MatrixXd::Zero(k, 4);
+  std::vector<int> scales(static_cast<std::size_t>(k));
+  for (int i = 0; i < k; ++i) {
+    loadings(i, 0) = 0.5 + 0.02 * (i % 5);
+    loadings(i, 1 + i % 3) = 0.4 + 0.03 * (i % 4);
+    scales[static_cast<std::size_t>(i)] = i % 3;
+  }
+  Eigen::MatrixXd r = loadings * loadings.transpose();
+  r.diagonal().setOnes();
+  std::mt19937 random(static_cast<unsigned>(k));
+  std::normal_distribution<double> noise(0, 0.01);
+  for (int i = 0; i < k; ++i)
+    for (int j = 0; j < i; ++j)
+      r(i, j) = r(j, i) = r(i, j) + noise(random);
+  const double sl = Seconds([&] { alphacalc::SchmidLeimanOmega(r, 3); });
+  const double bifactor = Seconds([&] { alphacalc::FitBifactor(r, 1000, scales); });
+  const double higher = Seconds([&] { alphacalc::FitHigherOrder(r, 1000, scales); });
+  std::printf("k = %d, three scales: omega hierarchical (Schmid-Leiman) %.3f s, bifactor %.3f s, "
+              "higher-order %.3f s\n",
+              k, sl, bifactor, higher);
+}
+
 void ExhaustiveSplitHalf() {
   const Eigen::MatrixXd c = FactorCovariance(30);
   alphacalc::SplitHalf one, two;
@@ -213,6 +239,7 @@ int main() {
   SchmidLeimanAgainstPsych();
   FitAgainstMoments();
   ExhaustiveSplitHalf();
+  ModelsOfLength(200);
   LongScale(200);
   return 0;
 }

@@ -109,17 +109,19 @@ double LargestFreeGradient(const Structure& s, const std::vector<double>& x) {
 }
 
 // L-BFGS and SLSQP in turns, each from where the other stopped, until neither lowers the
-// discrepancy; the residual variances bounded below by zero. True when the gradient over the
-// free parameters is within 1e-6 of zero.
+// discrepancy; the residual variances bounded below by zero. Beyond 150 parameters L-BFGS alone
+// (each SLSQP step costs the cube of their number). True when the gradient over the free
+// parameters is within 1e-6 of zero.
 bool Minimise(Structure& s, std::vector<double>& x) {
   const int n = s.Parameters();
+  const bool many = n > 150;
   std::vector<double> lower(static_cast<std::size_t>(n), -HUGE_VAL);
   std::fill(lower.begin() + s.Loadings() + s.Gammas(), lower.end(), 0.0);
   std::vector<double> ignored;
   double best = Discrepancy(x, ignored, &s);
   int idle = 0;
   for (int turn = 0; turn < 12 && idle < 2; ++turn) {
-    nlopt::opt opt(turn % 2 == 0 ? nlopt::LD_LBFGS : nlopt::LD_SLSQP, static_cast<unsigned>(n));
+    nlopt::opt opt(turn % 2 == 0 || many ? nlopt::LD_LBFGS : nlopt::LD_SLSQP, static_cast<unsigned>(n));
     opt.set_min_objective(Discrepancy, &s);
     opt.set_lower_bounds(lower);
     opt.set_ftol_rel(1e-15);
