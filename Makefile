@@ -8,7 +8,7 @@ BUILD_TYPE  ?= RelWithDebInfo
 JOBS        ?= $(shell nproc)
 PREFIX      ?= /usr/local
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench format format-check install package clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench format format-check translations install package clean
 
 all: build
 
@@ -60,6 +60,11 @@ install: build
 # The Debian package alphacalc_VERSION_ARCH.deb, left in $(BUILD_DIR).
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB
+
+# Gathers the texts the program translates into translations/*.ts (lupdate); a new text arrives
+# unfinished, for a translator to fill.
+translations: configure
+	@cmake --build $(BUILD_DIR) --target update_translations
 
 format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

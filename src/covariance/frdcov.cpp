@@ -17,17 +17,17 @@ QString CovOutputFileName;
 TFRdCov* FRdCov = nullptr;
 
 TFRdCov::TFRdCov(QWidget* parent) : TForm(parent) {
-  setWindowTitle(QStringLiteral("共分散行列の入力"));
+  setWindowTitle(tr("共分散行列の入力"));
   setFont(FontOf(kPGothic, 12));
   SetOuterGeometry(200, 107, 432, 218);
 
-  MsgLabel = new QLabel(QStringLiteral("MsgLabel"), this);
+  MsgLabel = new QLabel(tr("MsgLabel"), this);
   MsgLabel->setFont(FontOf(kPGothic, 16));
   MsgLabel->move(72, 16);
   MsgLabel->adjustSize();
 
-  OKButton = MakeButton(this, QStringLiteral("OK"), QRect(88, 88, 75, 25));
-  ExitButton = MakeButton(this, QStringLiteral("Exit"), QRect(240, 88, 75, 25));
+  OKButton = MakeButton(this, tr("OK"), QRect(88, 88, 75, 25));
+  ExitButton = MakeButton(this, tr("Exit"), QRect(240, 88, 75, 25));
   OKButton->setFont(FontOf(kPGothic, 16));
   ExitButton->setFont(FontOf(kPGothic, 16));
   setTabOrder(OKButton, ExitButton);
@@ -38,7 +38,7 @@ TFRdCov::TFRdCov(QWidget* parent) : TForm(parent) {
 }
 
 void TFRdCov::FormActivate(QObject*) {
-  MsgLabel->setText(QStringLiteral("OKをクリックして下さい"));
+  MsgLabel->setText(tr("OKをクリックして下さい"));
   MsgLabel->adjustSize();
   // After a failed run the button stays disabled, and a disabled button takes no focus.
   if (OKButton->isEnabled()) OKButton->setFocus();
@@ -49,18 +49,18 @@ void TFRdCov::ExitButtonClick(QObject*) {
 }
 
 void TFRdCov::OKButtonClick(QObject*) {
-  OpenDialog1.Title = QStringLiteral("入力データファイル");
+  OpenDialog1.Title = tr("入力データファイル");
   OpenDialog1.FileName.clear();
   if (!OpenDialog1.Execute()) return;
   CovInputFileName = OpenDialog1.FileName;
 
-  OpenDialog1.Title = QStringLiteral("出力ファイル");
+  OpenDialog1.Title = tr("出力ファイル");
   OpenDialog1.FileName.clear();
   if (!OpenDialog1.Execute()) return;
   CovOutputFileName = OpenDialog1.FileName;
 
   OKButton->setEnabled(false);
-  MsgLabel->setText(QStringLiteral("計算中です"));
+  MsgLabel->setText(tr("計算中です"));
   MsgLabel->adjustSize();
   Update();
 

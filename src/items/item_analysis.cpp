@@ -305,11 +305,10 @@ void NoteLimitsBeyondRange(ItemAnalysis& result) {
     const bool low = lower && *lower < 0;
     const bool high = upper && *upper > 1;
     if (!low && !high) return;
-    const std::string limits = low && high ? "下限 " + field(*lower) + " と上限 " + field(*upper)
-                               : low       ? "下限 " + field(*lower)
-                                           : "上限 " + field(*upper);
-    result.reliability.notes.push_back(interval + "の" + limits +
-                                       " は信頼性係数の範囲 (0 ～ 1) の外にあります (計算のまま示します)");
+    result.reliability.notes.push_back(
+        Note{NoteCode::IntervalBeyondRange,
+             false,
+             {interval, low ? field(*lower) : std::string(), high ? field(*upper) : std::string()}});
   };
   const auto real = [](const OptionalReal& value) {
     return value ? std::optional<double>(static_cast<double>(*value)) : std::nullopt;
@@ -402,11 +401,10 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
         }
         if (undefined == 0) continue;
         result.reliability.notes.push_back(
-            "ブートストラップ: " + std::string(kBootstrapFigureNames[i]) + " は " +
-            std::to_string(bootstrap.resamples) + " 回のうち " + std::to_string(undefined) +
-            " 回で定義されないため、" +
-            (enough ? "定義された " + std::to_string(interval.defined) + " 回から区間を求めました"
-                    : std::string("区間を求めません")));
+            Note{enough ? NoteCode::BootstrapPartlyUndefined : NoteCode::BootstrapMostlyUndefined,
+                 false,
+                 {kBootstrapFigureNames[i], std::to_string(bootstrap.resamples), std::to_string(undefined),
+                  std::to_string(interval.defined)}});
       }
     }
     result.bootstrap = std::move(bootstrap);

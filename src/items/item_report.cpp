@@ -7,6 +7,7 @@
 #include <QJsonValue>
 
 #include "items/item_tables.h"
+#include "items/note_words.h"
 #include "textio/number_text.h"
 
 namespace alphacalc {
@@ -154,8 +155,8 @@ QStringList ReliabilityLines(const ItemAnalysis& a, QChar separator) {
 
   if (!r.notes.empty()) {
     lines << QString() << QString() << QStringLiteral("注 ＝") << QString();
-    for (const std::string& note : r.notes)
-      lines << QString::fromStdString(note);
+    for (const Note& note : r.notes)
+      lines << NoteWords(note);
   }
   return lines;
 }
@@ -344,8 +345,8 @@ void AddReliabilityJson(OrderedObject& json, const ItemAnalysis& a) {
   json.Add(QStringLiteral("eigenvalues"),
            r.components ? QJsonValue(JsonList(r.components->eigenvalues)) : QJsonValue(QJsonValue::Null));
   QJsonArray notes;
-  for (const std::string& note : r.notes)
-    notes.append(QString::fromStdString(note));
+  for (const Note& note : r.notes)
+    notes.append(NoteWords(note));
   json.Add(QStringLiteral("notes"), notes);
   if (a.bootstrap) {
     OrderedObject intervals;

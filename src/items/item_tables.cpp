@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "items/note_words.h"
 #include "textio/number_text.h"
 
 namespace alphacalc {
@@ -78,8 +79,8 @@ std::optional<std::vector<double>> AnswerShares(const ItemStatistics& item,
 
 QStringList NoteLines(const ItemAnalysis& a) {
   QStringList notes;
-  for (const std::string& note : a.reliability.notes)
-    notes << QStringLiteral("注: ") + QString::fromStdString(note);
+  for (const Note& note : a.reliability.notes)
+    notes << QStringLiteral("注: ") + NoteWords(note);
   // No split evaluated (too few items, or too many) is neither all the splits nor a sample.
   const SplitHalf& split = a.reliability.raw.splitHalf;
   if (split.splits > 0)

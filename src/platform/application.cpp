@@ -5,9 +5,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QKeyEvent>
-#include <QLibraryInfo>
 #include <QPushButton>
-#include <QTranslator>
 #include <QWidget>
 
 #include "platform/fonts.h"
@@ -34,10 +32,8 @@ QPushButton* ButtonPressedByEnter(QObject* watched, QEvent* event) {
 
 } // namespace
 
-Application::Application(TextSettings settings)
-    : m_settings(std::move(settings)), m_qtTranslations(std::make_unique<QTranslator>()) {
-  if (m_qtTranslations->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(m_qtTranslations.get());
+Application::Application(TextSettings settings) : m_settings(std::move(settings)) {
+  m_translations.Install(Translations::SourceLanguage());
   QApplication::setQuitOnLastWindowClosed(false);
   // The windows ask for the fonts of a Japanese desktop by name; the IPA fonts stand in for them.
   QFont::insertSubstitutions(FontName(kPGothic), {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
@@ -50,7 +46,6 @@ Application::Application(TextSettings settings)
 
 Application::~Application() {
   qApp->removeEventFilter(this);
-  QCoreApplication::removeTranslator(m_qtTranslations.get());
   for (const QPointer<TForm>& form : m_forms)
     delete form.data();
   if (g_instance == this) g_instance = nullptr;

@@ -9,8 +9,7 @@
 
 #include "platform/form.h"
 #include "textio/code_page.h"
-
-class QTranslator;
+#include "textio/translations.h"
 
 namespace alphacalc {
 
@@ -19,7 +18,8 @@ namespace alphacalc {
 // when the application object goes), the program's title, the text settings every window hands
 // to the GUI-free functions (made by main() from the locale; tests give their own), and which
 // activations count as the user's: a window reactivated by the closing of one of the program's
-// own prompts or message boxes is not activated by the user.
+// own prompts or message boxes is not activated by the user; and the language of the words,
+// Japanese unless told otherwise (textio/translations.h).
 class Application : public QObject {
   Q_OBJECT
  public:
@@ -34,6 +34,11 @@ class Application : public QObject {
   static QString Title() { return QStringLiteral("alphacalc"); }
 
   const TextSettings& Settings() const { return m_settings; }
+
+  // The language the windows and outputs speak from now on (Translations::Install: "ja", the
+  // default, "en"; false, leaving the program in Japanese, for a language it has no translation
+  // of). Windows made before keep the words they were made with.
+  bool SetLanguage(const QString& language) { return m_translations.Install(language); }
 
   // Takes ownership (also when it throws, having deleted the form); the first form becomes the main
   // window.
@@ -57,7 +62,7 @@ class Application : public QObject {
 
  private:
   TextSettings m_settings;
-  std::unique_ptr<QTranslator> m_qtTranslations;
+  Translations m_translations;
   std::vector<QPointer<TForm>> m_forms;
   QPointer<TForm> m_mainForm;
   bool m_terminated = false;

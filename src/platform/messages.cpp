@@ -37,8 +37,10 @@ void Show(MessageResponder::Kind kind, const QString& text) {
 std::unique_ptr<QMessageBox> MakeQuestionBox(const QString& text) {
   auto box = MakeBox(QMessageBox::NoIcon, text);
   box->setStandardButtons(QMessageBox::NoButton);
-  QPushButton* yes = box->addButton(QStringLiteral("はい"), QMessageBox::YesRole);
-  QPushButton* no = box->addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+  QPushButton* yes =
+      box->addButton(QCoreApplication::translate("alphacalc::Messages", "はい"), QMessageBox::YesRole);
+  QPushButton* no =
+      box->addButton(QCoreApplication::translate("alphacalc::Messages", "いいえ"), QMessageBox::NoRole);
   box->setDefaultButton(yes);
   box->setEscapeButton(no);
   return box;
@@ -77,7 +79,7 @@ void Guarded(const std::function<void()>& handler) {
   } catch (const std::exception& error) {
     ShowErrorBox(ErrorBoxText(error));
   } catch (...) {
-    ShowErrorBox(QStringLiteral("予期しないエラー"));
+    ShowErrorBox(QCoreApplication::translate("alphacalc::Messages", "予期しないエラー"));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
@@ -51,7 +52,9 @@ PrinterChannel::PrinterChannel(const PrinterTarget& target) {
   if (target.pdfPath.isEmpty()) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(target.printerName);
     if (info.isNull())
-      throw PrinterError(QStringLiteral("プリンタ %1 が見つかりません").arg(target.printerName));
+      throw PrinterError(
+          QCoreApplication::translate("alphacalc::PrinterChannel", "プリンタ %1 が見つかりません")
+              .arg(target.printerName));
     m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   } else {
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -60,7 +63,8 @@ PrinterChannel::PrinterChannel(const PrinterTarget& target) {
   }
   m_printer->setDocName(Application::Title());
   m_painter = std::make_unique<QPainter>();
-  if (!m_painter->begin(m_printer.get())) throw PrinterError(QStringLiteral("印刷を開始できません"));
+  if (!m_painter->begin(m_printer.get()))
+    throw PrinterError(QCoreApplication::translate("alphacalc::PrinterChannel", "印刷を開始できません"));
   SetFont(m_painter->font());
 }
 
@@ -99,7 +103,8 @@ void PrinterChannel::WriteLine(const QString& line) {
 
 void PrinterChannel::PrintPart(const QString& text) {
   if (m_y + m_pitch > m_printer->height()) {
-    if (m_pageHasText && !m_printer->newPage()) throw PrinterError(QStringLiteral("印刷を続けられません"));
+    if (m_pageHasText && !m_printer->newPage())
+      throw PrinterError(QCoreApplication::translate("alphacalc::PrinterChannel", "印刷を続けられません"));
     m_pageHasText = false;
     m_y = 0;
   }
@@ -111,7 +116,7 @@ void PrinterChannel::PrintPart(const QString& text) {
 void PrinterChannel::Close() {
   if (!m_painter->isActive()) return;
   if (!m_painter->end() || m_printer->printerState() == QPrinter::Error)
-    throw PrinterError(QStringLiteral("印刷を終了できません"));
+    throw PrinterError(QCoreApplication::translate("alphacalc::PrinterChannel", "印刷を終了できません"));
 }
 
 } // namespace alphacalc

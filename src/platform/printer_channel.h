@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QString>
 
@@ -21,7 +22,9 @@ class PrinterError : public std::runtime_error {
  public:
   explicit PrinterError(const QString& message);
 
-  static QString NoDefaultPrinter() { return QStringLiteral("デフォルト プリンタが存在しません"); }
+  static QString NoDefaultPrinter() {
+    return QCoreApplication::translate("alphacalc::PrinterChannel", "デフォルト プリンタが存在しません");
+  }
 };
 
 // Where a print job goes: a printer of the system by its name, or a PDF file.

@@ -33,10 +33,11 @@ struct BootstrapInterval {
   int defined = 0; // defined: resamples where the statistic existed
 };
 
-// Thrown by BootstrapPercentile when its progress callback asked to stop.
+// Thrown by BootstrapPercentile when its progress callback asked to stop: the one who asked knows
+// why, so it is never shown as an error (what() is for a programmer's log).
 class BootstrapCancelled : public std::runtime_error {
  public:
-  BootstrapCancelled() : std::runtime_error("ブートストラップを中止しました") {}
+  BootstrapCancelled() : std::runtime_error("bootstrap cancelled") {}
 };
 
 // Percentile intervals of each statistic over `resamples` resamples of the rows of `data` (N x k,

@@ -327,7 +327,7 @@ GlbResult GreatestLowerBound(const Eigen::MatrixXd& c) {
   const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(c, Eigen::EigenvaluesOnly);
   const Eigen::VectorXd& values = eigen.eigenvalues();
   if (eigen.info() != Eigen::Success || values(0) < -kNegligible * std::fabs(values(k - 1))) {
-    result.note = "行列が半正定値でないため、GLB は定義されません";
+    result.note = Note{NoteCode::GlbNotSemidefinite};
     return result;
   }
 
@@ -373,8 +373,7 @@ GlbResult GreatestLowerBound(const Eigen::MatrixXd& c) {
   }
   if (!result.glb) {
     result.errorVariances.clear();
-    result.note = "半正定値計画 (CSDP) が解けなかったため、GLB は定義されません (戻り値 " +
-                  std::to_string(status) + ")";
+    result.note = Note{NoteCode::GlbNotSolved, false, {std::to_string(status)}};
   }
   return result;
 }

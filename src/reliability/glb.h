@@ -6,6 +6,8 @@
 
 #include <Eigen/Core>
 
+#include "reliability/note.h"
+
 // The greatest lower bound of reliability (Woodhouse & Jackson 1977): GLB = 1 - max tr D / Vx
 // over diagonal D >= 0 with C - D positive semidefinite, a semidefinite program solved by CSDP
 // in the form R psych's glb.algebraic gives it: minimise the sum of the communalities
@@ -15,7 +17,7 @@ namespace alphacalc {
 struct GlbResult {
   std::optional<double> glb;
   std::vector<double> errorVariances; // d_ii, item by item (empty when undefined)
-  std::string note;                   // why it is undefined, in Japanese
+  std::optional<Note> note;           // why it is undefined
 };
 
 // CSDP keeps a work pointer of its own across a call, so calls are serialised. Running out of

@@ -53,7 +53,7 @@ std::optional<double> Lambda2(const Eigen::MatrixXd& c) {
   return Finite(lambda1 + std::sqrt(k / (k - 1.0) * squares.columns.sum()) / squares.scale / *total);
 }
 
-std::optional<double> Lambda6(const Eigen::MatrixXd& c, std::string* note) {
+std::optional<double> Lambda6(const Eigen::MatrixXd& c, std::optional<Note>* note) {
   const std::optional<double> total = PositiveTotal(c);
   if (c.rows() < 2 || !total) return std::nullopt;
   const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(c, Eigen::EigenvaluesOnly);
@@ -61,7 +61,7 @@ std::optional<double> Lambda6(const Eigen::MatrixXd& c, std::string* note) {
   const Eigen::LLT<Eigen::MatrixXd> cholesky(c);
   if (eigen.info() != Eigen::Success || !(values(0) > kSingular * values(values.size() - 1)) ||
       cholesky.info() != Eigen::Success) {
-    if (note != nullptr) *note = "行列が特異 (または正定値でない) ため、λ6 は定義されません";
+    if (note != nullptr) *note = Note{NoteCode::Lambda6Singular};
     return std::nullopt;
   }
   // C = L L', so C^-1 = L^-T L^-1 and (C^-1)_ii is the squared length of column i of L^-1: a
@@ -73,15 +73,14 @@ std::optional<double> Lambda6(const Eigen::MatrixXd& c, std::string* note) {
 
 GuttmanLambdas Lambdas(const Eigen::MatrixXd& c, bool standardized, LambdaScope scope, int threads) {
   GuttmanLambdas result;
-  const std::string which = standardized ? "標準化した" : "";
   const int k = static_cast<int>(c.rows());
   if (k < 2) {
-    result.notes.push_back(which + "信頼性係数は項目が 2 つ以上で定義されます");
+    result.notes.push_back(Note{NoteCode::FewerThanTwoItems, standardized});
     return result;
   }
   const std::optional<double> total = PositiveTotal(c);
   if (!total) {
-    result.notes.push_back(which + "信頼性係数は尺度得点の分散が正のときに定義されます");
+    result.notes.push_back(Note{NoteCode::TotalNotPositive, standardized});
     return result;
   }
   const double items = k;
@@ -92,9 +91,12 @@ GuttmanLambdas Lambdas(const Eigen::MatrixXd& c, bool standardized, LambdaScope 
   const OffDiagonalSquares squares(c);
   result.lambda5 = Finite(lambda1 + 2.0 * std::sqrt(squares.columns.maxCoeff()) / squares.scale / *total);
 
-  std::string note;
+  std::optional<Note> note;
   result.lambda6 = Lambda6(c, &note);
-  if (!note.empty()) result.notes.push_back(which + note);
+  if (note) {
+    note->standardized = standardized;
+    result.notes.push_back(*note);
+  }
   if (scope == LambdaScope::kClosedForms) return result;
 
   result.splitHalf = SplitHalves(c, threads);
@@ -102,7 +104,10 @@ GuttmanLambdas Lambdas(const Eigen::MatrixXd& c, bool standardized, LambdaScope 
 
   GlbResult glb = GreatestLowerBound(c);
   result.glb = glb.glb;
-  if (!glb.note.empty()) result.notes.push_back(which + glb.note);
+  if (glb.note) {
+    glb.note->standardized = standardized;
+    result.notes.push_back(*glb.note);
+  }
   return result;
 }
 

@@ -212,8 +212,8 @@ bool Minimise(Problem& problem, std::vector<double>& x) {
   return DistanceFromOptimum(problem, x) <= 1e-6;
 }
 
-OmegaFit Undefined(OmegaFit fit, const char* note) {
-  fit.note = note;
+OmegaFit Undefined(OmegaFit fit, NoteCode note) {
+  fit.note = Note{note};
   return fit;
 }
 
@@ -224,15 +224,15 @@ OmegaFit FitOmega(const Eigen::MatrixXd& covarianceN, long long observations, do
   OmegaFit fit;
   fit.level = level;
   const int k = static_cast<int>(covarianceN.rows());
-  if (covarianceN.cols() != k || k < 3) return Undefined(fit, "ωには3項目以上が必要です");
-  if (!covarianceN.allFinite()) return Undefined(fit, "共分散行列に数値でない値があります");
+  if (covarianceN.cols() != k || k < 3) return Undefined(fit, NoteCode::OmegaFewerThanThreeItems);
+  if (!covarianceN.allFinite()) return Undefined(fit, NoteCode::OmegaNotFinite);
   const Eigen::MatrixXd s = 0.5 * (covarianceN + covarianceN.transpose());
-  if (!(s.diagonal().array() > 0).all()) return Undefined(fit, "分散が0の項目があります");
+  if (!(s.diagonal().array() > 0).all()) return Undefined(fit, NoteCode::OmegaZeroVariance);
   const Eigen::VectorXd sd = s.diagonal().cwiseSqrt();
   const Eigen::MatrixXd r = sd.cwiseInverse().asDiagonal() * s * sd.cwiseInverse().asDiagonal();
   const Eigen::LLT<Eigen::MatrixXd> rLlt(r);
   if (rLlt.info() != Eigen::Success || !(rLlt.matrixLLT().diagonal().array() > 1e-7).all())
-    return Undefined(fit, "共分散行列が正定値ではありません");
+    return Undefined(fit, NoteCode::OmegaNotPositiveDefinite);
   const Eigen::MatrixXd inverseR = rLlt.solve(Eigen::MatrixXd::Identity(k, k));
 
   Problem problem{r, 2.0 * rLlt.matrixLLT().diagonal().array().log().sum(), k};
@@ -248,7 +248,7 @@ OmegaFit FitOmega(const Eigen::MatrixXd& covarianceN, long long observations, do
     if (!std::isfinite(Discrepancy(x, ignored, &problem))) x.clear();
   }
   if (x.empty()) x = StartValues(r, inverseR, k);
-  if (!Minimise(problem, x)) return Undefined(fit, "ωの推定が収束しませんでした");
+  if (!Minimise(problem, x)) return Undefined(fit, NoteCode::OmegaNotConverged);
 
   Eigen::VectorXd lambda(k), psi(k);
   for (int i = 0; i < k; ++i) {
@@ -263,7 +263,7 @@ OmegaFit FitOmega(const Eigen::MatrixXd& covarianceN, long long observations, do
   fit.loadings.assign(lambda.data(), lambda.data() + k);
   fit.residualVariances.assign(psi.data(), psi.data() + k);
   if (fit.heywood) {
-    fit.note = "不適解";
+    fit.note = Note{NoteCode::OmegaHeywood};
     return fit;
   }
   if (observations > 0 && level > 0 && level < 1) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "reliability/note.h"
+
 // McDonald's omega from the one-factor model Sigma = lambda lambda' + Psi, fitted by normal-theory
 // maximum likelihood (the discrepancy log|Sigma| + tr(S Sigma^-1) - log|S| - k) to the covariance
 // matrix S with denominator N, with the factor's variance fixed at 1: the estimator lavaan's
@@ -29,7 +31,7 @@ struct OmegaFit {
   std::vector<double> residualVariances;
   std::optional<double> lower, upper; // delta-method interval at `level` (expected information)
   double level = 0.95;
-  std::string note;                    // short Japanese note when something is undefined, else empty
+  std::optional<Note> note;            // when something is undefined, or the solution improper
   std::optional<double> standardError; // of omega, by the delta method; with the interval
 };
 

@@ -39,8 +39,8 @@ std::optional<OmegaStart> StartWithout(const OmegaFit& fit, std::size_t j) {
   return start;
 }
 
-void AddNote(std::vector<std::string>& notes, const std::string& note) {
-  if (!note.empty() && std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
+void AddNote(std::vector<Note>& notes, const Note& note) {
+  if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
 }
 
 // Runs work(j) for j = 0..count-1 on up to threads threads. A failure of any (running out of
@@ -76,40 +76,36 @@ ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const Reliabili
   const int k = static_cast<int>(c.rows());
   result.items.resize(static_cast<std::size_t>(k));
   if (k > kMostItems) {
-    AddNote(result.notes,
-            "項目が " + std::to_string(kMostItems) + " を超えるため、α係数のほかの信頼性係数は計算しません");
+    AddNote(result.notes, Note{NoteCode::OnlyAlphaBeyond, false, {std::to_string(kMostItems)}});
     return result;
   }
   const bool fitted = k <= kMostItemsFitted;
   if (!fitted) {
-    AddNote(result.notes,
-            "項目が " + std::to_string(kMostItemsFitted) +
-                " を超えるため、折半係数、GLB、ω と項目を削除したときの λ6、ω、GLB は計算しません");
+    AddNote(result.notes, Note{NoteCode::NoFitsBeyond, false, {std::to_string(kMostItemsFitted)}});
   }
   const LambdaScope scope = fitted ? LambdaScope::kEvery : LambdaScope::kClosedForms;
   result.raw = Lambdas(c, false, scope, options.threads);
-  for (const std::string& note : result.raw.notes)
+  for (const Note& note : result.raw.notes)
     AddNote(result.notes, note);
 
   const std::optional<Eigen::MatrixXd> r = CorrelationMatrix(c);
   if (r) {
     result.standardized = Lambdas(*r, true, scope, options.threads);
-    for (const std::string& note : result.standardized.notes)
+    for (const Note& note : result.standardized.notes)
       AddNote(result.notes, note);
     result.components = FirstComponent(*r);
   } else if (k > 0) {
-    AddNote(result.notes, "分散が 0 の項目があるため、標準化した係数と主成分は定義されません");
+    AddNote(result.notes, Note{NoteCode::NoStandardizedFigures});
   }
 
   if (fitted) {
     result.omega = Omega(c, options.observations, options.level);
-    if (!result.omega.note.empty()) AddNote(result.notes, "ω: " + result.omega.note);
+    if (result.omega.note) AddNote(result.notes, *result.omega.note);
     result.fit = OneFactorFit(c, options.observations, result.omega);
     result.modelNotes = result.fit.notes;
   }
   result.alphaInterval = DuhachekInterval(c, options.observations, options.level);
-  if (options.observations < 2 && k >= 2)
-    AddNote(result.notes, "観測数が分からないため、ω と α係数 (Duhachek) の信頼区間は求めません");
+  if (options.observations < 2 && k >= 2) AddNote(result.notes, Note{NoteCode::ObservationsUnknown});
 
   if (result.components) {
     for (int j = 0; j < k; ++j)
@@ -121,8 +117,8 @@ ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const Reliabili
   if (options.ifDeleted && k >= 3) {
     const bool fittedIfDeleted = k <= kMostItemsIfDeleted;
     if (!fittedIfDeleted && fitted) {
-      AddNote(result.notes, "項目が " + std::to_string(kMostItemsIfDeleted) +
-                                " を超えるため、項目を削除したときの ω と GLB は計算しません");
+      AddNote(result.notes,
+              Note{NoteCode::NoFitsWithoutItemBeyond, false, {std::to_string(kMostItemsIfDeleted)}});
     }
     ForEachItem(k, options.threads, [&](int j) {
       const Eigen::MatrixXd rest = WithoutItem(c, j);

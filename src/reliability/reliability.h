@@ -11,6 +11,7 @@
 #include "reliability/keys.h"
 #include "reliability/model_fit.h"
 #include "reliability/model_notes.h"
+#include "reliability/note.h"
 #include "reliability/omega.h"
 
 // Every coefficient of a scale from its covariance matrix C (denominator N - 1): Guttman's
@@ -51,7 +52,7 @@ struct ReliabilityAnalysis {
   AlphaInterval alphaInterval;
   std::optional<PrincipalComponents> components; // empty: an item without variance
   std::vector<ItemReliability> items;
-  std::vector<std::string> notes;
+  std::vector<Note> notes;
   std::vector<ModelNote> modelNotes; // of the model behind omega and of omega without an item
 };
 

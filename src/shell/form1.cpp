@@ -15,16 +15,16 @@ namespace alphacalc {
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(QWidget* parent) : TForm(parent) {
-  setWindowTitle(QStringLiteral("Form1"));
+  setWindowTitle(tr("Form1"));
   setFont(FontOf(kPGothic, 12));
   move(192, 107);
   resize(442, 250);
 
-  GOCorButton = new QPushButton(QStringLiteral("計算（共分散行列）"), this);
+  GOCorButton = new QPushButton(tr("計算（共分散行列）"), this);
   GOCorButton->setGeometry(272, 80, 121, 25);
-  GORawButton = new QPushButton(QStringLiteral("計算（変数値）"), this);
+  GORawButton = new QPushButton(tr("計算（変数値）"), this);
   GORawButton->setGeometry(72, 80, 105, 25);
-  ExitButton = new QPushButton(QStringLiteral("終　了"), this);
+  ExitButton = new QPushButton(tr("終　了"), this);
   ExitButton->setGeometry(176, 160, 75, 25);
   // The worksheet windows it opens offer the item analysis and the scales in their grid menu, then
   // the other programs' data files.

@@ -2,18 +2,18 @@
 
 namespace alphacalc {
 
-ArithmeticFault::ArithmeticFault(Kind kind) : std::runtime_error(MessageFor(kind)), m_kind(kind) {}
+ArithmeticFault::ArithmeticFault(Kind kind) : CodedError(CodeOf(kind)), m_kind(kind) {}
 
-const char* ArithmeticFault::MessageFor(Kind kind) {
+ErrorCode ArithmeticFault::CodeOf(Kind kind) {
   switch (kind) {
   case Kind::InvalidOperation:
-    return "不正な浮動小数点数演算命令";
+    return ErrorCode::InvalidOperation;
   case Kind::DivisionByZero:
-    return "0 による浮動小数点数除算";
+    return ErrorCode::DivisionByZero;
   case Kind::Overflow:
-    return "浮動小数点数のオーバーフロー";
+    return ErrorCode::Overflow;
   }
-  return "";
+  return ErrorCode::InvalidOperation;
 }
 
 } // namespace alphacalc

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <stdexcept>
+#include "base/coded_error.h"
 
 namespace alphacalc {
 
 // A floating-point fault that stops a statistic: the faulting result is never stored, so no
-// infinity or not-a-number reaches a matrix or a report. what() is the message in UTF-8.
-class ArithmeticFault : public std::runtime_error {
+// infinity or not-a-number reaches a matrix or a report. Its words are those of its code
+// (MessageOf gives them).
+class ArithmeticFault : public CodedError {
  public:
   enum class Kind { InvalidOperation, DivisionByZero, Overflow };
 
@@ -14,7 +15,7 @@ class ArithmeticFault : public std::runtime_error {
 
   Kind kind() const { return m_kind; }
 
-  static const char* MessageFor(Kind kind);
+  static ErrorCode CodeOf(Kind kind);
 
  private:
   Kind m_kind;

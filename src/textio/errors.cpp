@@ -4,6 +4,7 @@
 #include <new>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -68,8 +69,28 @@ QString ErrorBoxText(const QString& message) {
   return message;
 }
 
+QString WordsOf(const CodedError& error) {
+  const char* source = "";
+  switch (error.code()) {
+  case ErrorCode::InvalidOperation:
+    source = QT_TRANSLATE_NOOP("alphacalc::Errors", "不正な浮動小数点数演算命令");
+    break;
+  case ErrorCode::DivisionByZero:
+    source = QT_TRANSLATE_NOOP("alphacalc::Errors", "0 による浮動小数点数除算");
+    break;
+  case ErrorCode::Overflow:
+    source = QT_TRANSLATE_NOOP("alphacalc::Errors", "浮動小数点数のオーバーフロー");
+    break;
+  }
+  QString words = QCoreApplication::translate("alphacalc::Errors", source);
+  for (const std::string& argument : error.arguments())
+    words = words.arg(QString::fromStdString(argument));
+  return words;
+}
+
 QString MessageOf(const std::exception& error) {
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return QStringLiteral("メモリが不足しています");
+  if (const auto* coded = dynamic_cast<const CodedError*>(&error)) return WordsOf(*coded);
   return QString::fromUtf8(error.what());
 }
 

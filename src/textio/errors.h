@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "base/coded_error.h"
+
 namespace alphacalc {
 
 // A failed text-file operation. code() is the number the user sees; what() is the message in UTF-8.
@@ -53,8 +55,17 @@ class ConversionError : public std::runtime_error {
 // has a code above that of "." ("ファイルが見つかりません" and "...多すぎます。" both get one).
 QString ErrorBoxText(const QString& message);
 
+// The words of an error told by its code, with its arguments put in:
+//   InvalidOperation  "不正な浮動小数点数演算命令"
+//   DivisionByZero    "0 による浮動小数点数除算"
+//   Overflow          "浮動小数点数のオーバーフロー"
+// in the language of the translator installed (QCoreApplication::translate, context
+// "alphacalc::Errors"), Japanese without one.
+QString WordsOf(const CodedError& error);
+
 // The message of any error: running out of memory (std::bad_alloc, and what derives from it) is
-// "メモリが不足しています", any other error its what().
+// "メモリが不足しています", an error told by its code the words of the code, any other error its
+// what().
 QString MessageOf(const std::exception& error);
 // The same, ready for the error box, for an error that reaches a front end uncaught.
 QString ErrorBoxText(const std::exception& error);

@@ -8,9 +8,6 @@ namespace alphacalc::cell_word {
 
 namespace {
 
-const char16_t kTitleSuffix[] = u"番目";
-constexpr qsizetype kTitleSuffixSize = 2;
-
 // A block for a text of size units, its units after the length, and the word of it.
 std::uint64_t NewBlock(qsizetype size, char16_t*& units) {
   auto* block = new char16_t[kLengthUnits + static_cast<std::size_t>(size)];
@@ -29,14 +26,12 @@ std::uint64_t NewBlock(QStringView text) {
   return word;
 }
 
-// The number of a text that Worksheet::ObservationTitle gives ("k番目", with a leading blank when
-// blank), as QString::number writes k; -1 for any other text.
-int TitleNumberOf(QStringView text, bool& blank) {
+// The number of a text that SpellTitle gives (k and the suffix, with a leading blank when blank),
+// as QString::number writes k; -1 for any other text.
+int TitleNumberOf(QStringView text, QStringView titleSuffix, bool& blank) {
   blank = !text.isEmpty() && text.front() == u' ';
-  const QStringView digits =
-      text.mid(blank ? 1 : 0).chopped(std::min<qsizetype>(text.size(), kTitleSuffixSize));
-  if (!text.endsWith(QStringView(kTitleSuffix, kTitleSuffixSize)) || digits.isEmpty() || digits.size() > 10)
-    return -1;
+  const QStringView digits = text.mid(blank ? 1 : 0).chopped(std::min(text.size(), titleSuffix.size()));
+  if (!text.endsWith(titleSuffix) || digits.isEmpty() || digits.size() > 10) return -1;
   if (digits.size() > 1 && digits.front() == u'0') return -1;
   long long number = 0;
   for (QChar ch : digits) {
@@ -48,27 +43,28 @@ int TitleNumberOf(QStringView text, bool& blank) {
 
 } // namespace
 
-qsizetype SpellTitle(int number, bool blank, char16_t* out) {
+qsizetype SpellTitle(int number, bool blank, QStringView titleSuffix, char16_t* out) {
   char16_t* p = out;
   if (blank) *p++ = u' ';
   char digits[16];
   const int count = std::snprintf(digits, sizeof digits, "%d", number);
   for (int i = 0; i < count; ++i)
     *p++ = static_cast<char16_t>(digits[i]);
-  for (qsizetype i = 0; i < kTitleSuffixSize; ++i)
-    *p++ = kTitleSuffix[i];
+  for (qsizetype i = 0; i < std::min(titleSuffix.size(), kTitleSuffixMax); ++i)
+    *p++ = titleSuffix[i].unicode();
   return p - out;
 }
 
-std::uint64_t Encode(QStringView text) {
+std::uint64_t Encode(QStringView text, QStringView titleSuffix) {
   if (text.isNull()) return kNever;
   const qsizetype size = text.size();
   if (size <= kInlineMax &&
       std::all_of(text.utf16(), text.utf16() + size, [](char16_t unit) { return unit <= 0xFF; }))
     return InlineWord(text.utf16(), size);
-  if (size > kTitleSuffixSize && size <= 1 + 10 + kTitleSuffixSize) {
+  if (!titleSuffix.isEmpty() && titleSuffix.size() <= kTitleSuffixMax && size > titleSuffix.size() &&
+      size <= 1 + 10 + titleSuffix.size()) {
     bool blank;
-    const int number = TitleNumberOf(text, blank);
+    const int number = TitleNumberOf(text, titleSuffix, blank);
     if (number >= 0) return TitleWord(number, blank);
   }
   return NewBlock(text);
@@ -87,7 +83,7 @@ std::uint64_t EncodeLatin1(QLatin1StringView text) {
   return InlineWord(text.data(), size);
 }
 
-QString Decode(std::uint64_t word) {
+QString Decode(std::uint64_t word, QStringView titleSuffix) {
   if (word == kNever) return QString();
   if (IsInline(word)) {
     char latin1[kInlineMax + 1];
@@ -97,7 +93,7 @@ QString Decode(std::uint64_t word) {
   if (IsTitle(word)) {
     char16_t title[16];
     return QString(reinterpret_cast<const QChar*>(title),
-                   SpellTitle(TitleNumber(word), TitleBlank(word), title));
+                   SpellTitle(TitleNumber(word), TitleBlank(word), titleSuffix, title));
   }
   const char16_t* block = Block(word);
   return QString(reinterpret_cast<const QChar*>(block + kLengthUnits), BlockSize(block));

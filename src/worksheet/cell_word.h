@@ -13,8 +13,10 @@
 // One worksheet cell in one 64-bit word, for the files of the worksheet's store only (this header
 // is not staged for other libraries). A survey of a million observations is some twenty million
 // cells, nearly all short answers ("1", "3.5"), so a text of up to 7 Latin-1 characters lies in
-// the word itself, an observation title ("k番目", " k番目") is kept as its number, and only any
-// other text lies in a block of its own that the cell owns. A word is:
+// the word itself, an observation title (the number k and the words after it, with a leading blank
+// as the imports write it) is kept as its number, and only any other text lies in a block of its
+// own that the cell owns. The words of a title are the worksheet's (worksheet.cpp), handed to the
+// functions that spell or recognise one as titleSuffix, at most kTitleSuffixMax units. A word is:
 //   0                      never written (the null text);
 //   low bit 1              the text in the word: its length (0 to 7) in bits 1 to 3, its Latin-1
 //                          characters in bytes 1 to 7;
@@ -60,7 +62,9 @@ template <typename Unit> constexpr std::uint64_t InlineWord(const Unit* units, q
 // The one blank a cell created by an edit holds.
 inline constexpr std::uint64_t kBlank = InlineWord(u" ", 1);
 
-// The title of observation number ("k番目", " k番目" when blank).
+inline constexpr qsizetype kTitleSuffixMax = 4;
+
+// The title of observation number (number and suffix, a blank before them when blank).
 inline std::uint64_t TitleWord(int number, bool blank) {
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(number)) << 32) | (blank ? 4u : 0u) | 2u;
 }
@@ -72,7 +76,7 @@ inline bool TitleBlank(std::uint64_t word) {
 }
 // Spells the title of observation number into out, which has room for 16 units, and returns its
 // length.
-qsizetype SpellTitle(int number, bool blank, char16_t* out);
+qsizetype SpellTitle(int number, bool blank, QStringView titleSuffix, char16_t* out);
 
 inline const char16_t* Block(std::uint64_t word) {
   return reinterpret_cast<const char16_t*>(static_cast<std::uintptr_t>(word));
@@ -84,14 +88,14 @@ inline qsizetype BlockSize(const char16_t* block) {
 }
 
 // The word of a text; a block is allocated where the text does not fit the word.
-std::uint64_t Encode(QStringView text);
+std::uint64_t Encode(QStringView text, QStringView titleSuffix);
 // The same for a text given in Latin-1 (no observation title is Latin-1).
 std::uint64_t EncodeLatin1(QLatin1StringView text);
 
-QString Decode(std::uint64_t word);
+QString Decode(std::uint64_t word, QStringView titleSuffix);
 // The text of a word without building a QString: it lies in units (room for 16) or in the block.
 // The view is null for kNever.
-inline QStringView View(std::uint64_t word, char16_t* units) {
+inline QStringView View(std::uint64_t word, QStringView titleSuffix, char16_t* units) {
   if (word == kNever) return {};
   if (IsInline(word)) {
     const qsizetype size = InlineSize(word);
@@ -99,7 +103,8 @@ inline QStringView View(std::uint64_t word, char16_t* units) {
       units[i] = InlineUnit(word, i);
     return QStringView(units, size);
   }
-  if (IsTitle(word)) return QStringView(units, SpellTitle(TitleNumber(word), TitleBlank(word), units));
+  if (IsTitle(word))
+    return QStringView(units, SpellTitle(TitleNumber(word), TitleBlank(word), titleSuffix, units));
   const char16_t* block = Block(word);
   return QStringView(block + kLengthUnits, BlockSize(block));
 }

@@ -18,12 +18,21 @@ Worksheet& Worksheet::operator=(const Worksheet&) = default;
 Worksheet& Worksheet::operator=(Worksheet&&) noexcept = default;
 Worksheet::~Worksheet() = default;
 
+namespace {
+
+// The words after an observation title's number. The store keeps a title as its number and spells
+// it with these words.
+constexpr QStringView kObservationTitleSuffix = u"番目";
+
+} // namespace
+
 QString Worksheet::VariableTitle(int k) {
   return QStringLiteral("変数 ") + QString::number(k);
 }
 QString Worksheet::ObservationTitle(int k) {
   char16_t title[16];
-  return QString(reinterpret_cast<const QChar*>(title), cell_word::SpellTitle(k, false, title));
+  return QString(reinterpret_cast<const QChar*>(title),
+                 cell_word::SpellTitle(k, false, kObservationTitleSuffix, title));
 }
 QString Worksheet::LabelRowTitle() {
   return QStringLiteral(" 変数ラベル");
@@ -42,7 +51,7 @@ std::uint64_t Worksheet::Word(int col, int row) const {
 
 QString Worksheet::Cell(int col, int row) const {
   const std::uint64_t* slot = Slot(col, row);
-  return cell_word::Decode(slot ? *slot : kNever);
+  return cell_word::Decode(slot ? *slot : kNever, kObservationTitleSuffix);
 }
 
 std::uint64_t Worksheet::TextKey(int col, int row) const {
@@ -64,7 +73,7 @@ void Worksheet::TextKeys(int first, int row, int count, std::uint64_t* keys) con
 }
 
 QStringView Worksheet::CellView(int col, int row, CellBuffer& buffer) const {
-  return cell_word::View(Word(col, row), buffer.units);
+  return cell_word::View(Word(col, row), kObservationTitleSuffix, buffer.units);
 }
 
 Worksheet::Column& Worksheet::ColumnRows(int col, int rows) {
@@ -98,7 +107,7 @@ void Worksheet::Store(int col, int row, std::uint64_t word) {
 }
 
 void Worksheet::SetCell(int col, int row, QStringView text) {
-  if (col >= 0 && row >= 0) Store(col, row, cell_word::Encode(text));
+  if (col >= 0 && row >= 0) Store(col, row, cell_word::Encode(text, kObservationTitleSuffix));
 }
 
 void Worksheet::SetCell(int col, int row, QLatin1StringView text) {
@@ -293,7 +302,7 @@ std::vector<std::uint64_t> Worksheet::NewVariableTitles(int count) {
   titles.reserve(static_cast<std::size_t>(std::max(count, 0)));
   try {
     for (int k = 1; k <= count; ++k)
-      titles.push_back(cell_word::Encode(VariableTitle(k)));
+      titles.push_back(cell_word::Encode(VariableTitle(k), kObservationTitleSuffix));
   } catch (...) {
     cell_word::ReleaseAll(titles);
     throw;

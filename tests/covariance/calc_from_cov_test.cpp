@@ -41,7 +41,7 @@ class CalcFromCovTest : public testing::Test {
     try {
       CalcFromCov(input, report, TextSettings{page, QLatin1Char('.')});
     } catch (const std::exception& e) {
-      return QString::fromUtf8(e.what());
+      return MessageOf(e);
     }
     return QString();
   }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "items/item_report.h"
+#include "items/note_words.h"
 #include "stats/arithmetic_fault.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
@@ -193,8 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ItemAnalysisTest, IntervalLimitsBeyondZeroToOneAreNotedAndKept) {
   const auto beyond = [](const ItemAnalysis& a) {
     std::vector<std::string> notes;
-    for (const std::string& note : a.reliability.notes) {
-      if (note.find("信頼性係数の範囲 (0 ～ 1) の外") != std::string::npos) notes.push_back(note);
+    for (const Note& note : a.reliability.notes) {
+      const std::string words = NoteWords(note).toStdString();
+      if (words.find("信頼性係数の範囲 (0 ～ 1) の外") != std::string::npos) notes.push_back(words);
     }
     return notes;
   };

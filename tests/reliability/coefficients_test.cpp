@@ -298,9 +298,8 @@ TEST(UndefinedTest, FiguresThatDoNotExistAreEmptyWithANoteNeverNotANumber) {
   EXPECT_FALSE(bad.glb);
   EXPECT_FALSE(bad.lambda6);
   EXPECT_TRUE(bad.lambda1 && bad.lambda2);
-  EXPECT_GE(bad.notes.size(), 2u);
-  for (const std::string& note : bad.notes)
-    EXPECT_FALSE(note.empty());
+  EXPECT_EQ(bad.notes,
+            (std::vector<Note>{Note{NoteCode::Lambda6Singular}, Note{NoteCode::GlbNotSemidefinite}}));
 
   // A total variance above zero but so small that 4 / total overflows (a fuzzed SPSS file gave
   // one): the split-half figures are undefined, not infinite or not-a-number.

@@ -19,6 +19,11 @@ using namespace reliability_fixtures;
 // lavaan's estimates (tests/reliability/reference/omega_fixtures.R) agree with ours to this.
 constexpr double kLavaan = 1e-6;
 
+// The code of a fit's note for a failure's message, -1 for none.
+int NoteCodeOf(const OmegaFit& fit) {
+  return fit.note ? static_cast<int>(fit.note->code) : -1;
+}
+
 std::vector<std::string> OmegaFixtures() {
   std::vector<std::string> paths;
   for (const auto& entry : std::filesystem::directory_iterator(ALPHACALC_TEST_DATA "/fixtures")) {
@@ -44,18 +49,18 @@ TEST_P(OmegaAgainstLavaan, EstimatesAndIntervals) {
   const bool heywood = fixture.get<bool>("heywood");
 
   const OmegaFit fit = FitOmega(s, n, 0.95);
-  ASSERT_TRUE(fit.converged) << fit.note;
+  ASSERT_TRUE(fit.converged) << NoteCodeOf(fit);
   ASSERT_TRUE(fit.total);
   EXPECT_NEAR(*fit.total, Number(fixture, "omega"), kLavaan);
   ExpectNear(fit.loadings, Numbers(fixture, "loadings"), "loadings");
   ExpectNear(fit.residualVariances, Numbers(fixture, "residual_variances"), "residual variances");
   EXPECT_EQ(fit.heywood, heywood);
   if (heywood) {
-    EXPECT_EQ(fit.note, "不適解");
+    EXPECT_EQ(fit.note, Note{NoteCode::OmegaHeywood});
     EXPECT_FALSE(fit.lower || fit.upper || fit.standardError);
     return;
   }
-  EXPECT_EQ(fit.note, "");
+  EXPECT_FALSE(fit.note);
   ASSERT_TRUE(fit.standardError);
   EXPECT_NEAR(*fit.standardError, Number(fixture, "omega_se"), kLavaan);
   for (const auto& [unused, interval] : fixture.get_child("intervals")) {
@@ -156,14 +161,14 @@ TEST(Omega, NoIntervalWithoutObservationsOrWithALevelOutsideZeroToOne) {
     ASSERT_TRUE(fit.total) << n << " " << level;
     EXPECT_NEAR(*fit.total, Number(fixture, "omega"), kLavaan);
     EXPECT_FALSE(fit.lower || fit.upper || fit.standardError) << n << " " << level;
-    EXPECT_EQ(fit.note, "");
+    EXPECT_FALSE(fit.note);
   }
 }
 
 struct Degenerate {
   const char* name;
   Eigen::MatrixXd s;
-  const char* note;
+  NoteCode note;
 };
 
 TEST(Omega, DegenerateMatricesLeaveOmegaUndefinedWithANote) {
@@ -180,20 +185,21 @@ TEST(Omega, DegenerateMatricesLeaveOmegaUndefinedWithANote) {
   Eigen::MatrixXd indefinite = Eigen::MatrixXd::Constant(3, 3, -0.9);
   indefinite.diagonal().setOnes();
   const Degenerate cases[] = {
-      {"one item", Eigen::MatrixXd::Constant(1, 1, 2.0), "ωには3項目以上が必要です"},
-      {"two items (not identified)", Eigen::Matrix2d{{1.0, 0.5}, {0.5, 1.0}}, "ωには3項目以上が必要です"},
-      {"not square", Eigen::MatrixXd::Ones(3, 4), "ωには3項目以上が必要です"},
-      {"not a number", withNan, "共分散行列に数値でない値があります"},
-      {"item without variance", zeroVariance, "分散が0の項目があります"},
-      {"singular", singular, "共分散行列が正定値ではありません"},
-      {"indefinite", indefinite, "共分散行列が正定値ではありません"},
+      {"one item", Eigen::MatrixXd::Constant(1, 1, 2.0), NoteCode::OmegaFewerThanThreeItems},
+      {"two items (not identified)", Eigen::Matrix2d{{1.0, 0.5}, {0.5, 1.0}},
+       NoteCode::OmegaFewerThanThreeItems},
+      {"not square", Eigen::MatrixXd::Ones(3, 4), NoteCode::OmegaFewerThanThreeItems},
+      {"not a number", withNan, NoteCode::OmegaNotFinite},
+      {"item without variance", zeroVariance, NoteCode::OmegaZeroVariance},
+      {"singular", singular, NoteCode::OmegaNotPositiveDefinite},
+      {"indefinite", indefinite, NoteCode::OmegaNotPositiveDefinite},
   };
   for (const Degenerate& c : cases) {
     const OmegaFit fit = FitOmega(c.s, 500, 0.95);
     EXPECT_FALSE(fit.converged) << c.name;
     EXPECT_FALSE(fit.total || fit.lower || fit.upper || fit.standardError) << c.name;
     EXPECT_TRUE(fit.loadings.empty() && fit.residualVariances.empty()) << c.name;
-    EXPECT_EQ(fit.note, c.note) << c.name;
+    EXPECT_EQ(fit.note, Note{c.note}) << c.name;
   }
 }
 
@@ -205,7 +211,7 @@ TEST(Omega, UncorrelatedItemsLeaveOmegaUndefined) {
   const OmegaFit fit = FitOmega(s, 100, 0.95);
   EXPECT_FALSE(fit.converged);
   EXPECT_FALSE(fit.total || fit.lower);
-  EXPECT_EQ(fit.note, "ωの推定が収束しませんでした");
+  EXPECT_EQ(fit.note, Note{NoteCode::OmegaNotConverged});
 }
 
 // Samples of one-factor populations with loadings up to 1.05, some items near or past a Heywood
@@ -231,7 +237,7 @@ TEST(Omega, SamplesOfOneFactorPopulationsAllConverge) {
     }
     const Eigen::MatrixXd centred = data.rowwise() - data.colwise().mean();
     const OmegaFit fit = FitOmega(centred.transpose() * centred / n, n, 0.95);
-    ASSERT_TRUE(fit.converged) << "sample " << sample << ": " << fit.note;
+    ASSERT_TRUE(fit.converged) << "sample " << sample << ": " << NoteCodeOf(fit);
     ASSERT_TRUE(fit.total && std::isfinite(*fit.total) && *fit.total >= 0 && *fit.total <= 1) << sample;
     EXPECT_EQ(fit.lower.has_value(), !fit.heywood) << sample;
     heywood += fit.heywood;

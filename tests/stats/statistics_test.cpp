@@ -187,7 +187,7 @@ TEST_P(DataFault, StopsTheOperationThatMeetsIt) {
     FAIL() << "no fault";
   } catch (const ArithmeticFault& e) {
     EXPECT_EQ(e.kind(), fault.kind);
-    EXPECT_STREQ(e.what(), ArithmeticFault::MessageFor(fault.kind));
+    EXPECT_EQ(e.code(), ArithmeticFault::CodeOf(fault.kind));
     EXPECT_EQ(operation, fault.failingOperation);
   }
 }
@@ -236,7 +236,7 @@ TEST_P(SuppliedMatrixFault, StopsTheOperationWithItsKind) {
     FAIL() << "no fault";
   } catch (const ArithmeticFault& e) {
     EXPECT_EQ(e.kind(), fault.kind);
-    EXPECT_STREQ(e.what(), ArithmeticFault::MessageFor(fault.kind));
+    EXPECT_EQ(e.code(), ArithmeticFault::CodeOf(fault.kind));
   }
 }
 

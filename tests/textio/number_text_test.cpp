@@ -457,6 +457,25 @@ TEST(ErrorBox, AddsAFullStopAfterCharactersAboveIt) {
   EXPECT_EQ(ErrorBoxText(ConversionError("x")), "'x' は浮動小数点数ではありません.");
 }
 
+// An error told by its code reaches the user in the words of its code: the floating-point faults'
+// messages, as the statistics have always worded them, with the error box's full stop.
+TEST(ErrorBox, ShowsTheWordsOfACodedError) {
+  const struct {
+    ErrorCode code;
+    const char* shown;
+  } cases[] = {
+      {ErrorCode::InvalidOperation, "不正な浮動小数点数演算命令."},
+      {ErrorCode::DivisionByZero, "0 による浮動小数点数除算."},
+      {ErrorCode::Overflow, "浮動小数点数のオーバーフロー."},
+  };
+  for (const auto& [code, shown] : cases) {
+    const CodedError error(code);
+    EXPECT_EQ(ErrorBoxText(error), QString::fromUtf8(shown)) << error.what();
+    // what() is for a programmer's log, not the user's words.
+    EXPECT_NE(QString::fromUtf8(error.what()), MessageOf(error));
+  }
+}
+
 // The bytes a front end writes when it cannot even encode: the error box's text in either code page.
 TEST(ErrorBox, OutOfMemoryNeedsNoConverter) {
   const QString shown = ErrorBoxText(std::bad_alloc());

@@ -46,7 +46,7 @@ class CalculationTest : public testing_files::ScratchFolderTest {
     try {
       CalcFromRawData(sheet, report, TextSettings{page, separator});
     } catch (const std::exception& e) {
-      return QString::fromUtf8(e.what());
+      return MessageOf(e);
     }
     return QString();
   }

@@ -16,29 +16,29 @@ namespace alphacalc {
 
 namespace {
 
-const char16_t* const kCaption = u"変数値の設定";
+const char* const kCaption = QT_TRANSLATE_NOOP("alphacalc::TFRdRawDt", "変数値の設定");
 
 } // namespace
 
 TFRdRawDt* FRdRawDt = nullptr;
 
 TFRdRawDt::TFRdRawDt(QWidget* parent) : TForm(parent) {
-  setWindowTitle(QString::fromUtf16(kCaption));
+  setWindowTitle(tr(kCaption));
   setFont(FontOf(kPGothic, 12));
   SetOuterGeometry(200, 107, 634, 481);
 
   StringGrid1 = new TStringGrid(m_sheet, this);
   StringGrid1->setGeometry(24, 8, 489, 401);
-  AddRowButton = MakeButton(this, QStringLiteral("追加（データ）"), QRect(528, 80, 83, 25));
-  ExitButton = MakeButton(this, QStringLiteral("終  了"), QRect(528, 16, 83, 25));
-  DelRowButton = MakeButton(this, QStringLiteral("削除（データ）"), QRect(528, 200, 83, 25));
-  CalcButton = MakeButton(this, QStringLiteral("計  算"), QRect(528, 320, 83, 25));
-  PButton = MakeButton(this, QStringLiteral("印  刷"), QRect(528, 368, 83, 25));
-  AddColButton = MakeButton(this, QStringLiteral("追加（変数）"), QRect(528, 128, 83, 25));
-  DelColButton = MakeButton(this, QStringLiteral("削除（変数）"), QRect(528, 248, 83, 25));
-  RdTxtButton = MakeButton(this, QStringLiteral("テキストファイル入力"), QRect(40, 416, 153, 25));
-  RdCSVButton = MakeButton(this, QStringLiteral("CSVファイル読み込み"), QRect(224, 416, 137, 25));
-  OutCSVButton = MakeButton(this, QStringLiteral("CSVファイル保存"), QRect(384, 416, 121, 25));
+  AddRowButton = MakeButton(this, tr("追加（データ）"), QRect(528, 80, 83, 25));
+  ExitButton = MakeButton(this, tr("終  了"), QRect(528, 16, 83, 25));
+  DelRowButton = MakeButton(this, tr("削除（データ）"), QRect(528, 200, 83, 25));
+  CalcButton = MakeButton(this, tr("計  算"), QRect(528, 320, 83, 25));
+  PButton = MakeButton(this, tr("印  刷"), QRect(528, 368, 83, 25));
+  AddColButton = MakeButton(this, tr("追加（変数）"), QRect(528, 128, 83, 25));
+  DelColButton = MakeButton(this, tr("削除（変数）"), QRect(528, 248, 83, 25));
+  RdTxtButton = MakeButton(this, tr("テキストファイル入力"), QRect(40, 416, 153, 25));
+  RdCSVButton = MakeButton(this, tr("CSVファイル読み込み"), QRect(224, 416, 137, 25));
+  OutCSVButton = MakeButton(this, tr("CSVファイル保存"), QRect(384, 416, 121, 25));
 
   QWidget* order[] = {StringGrid1,  AddRowButton, ExitButton,  DelRowButton, CalcButton,  PButton,
                       AddColButton, DelColButton, RdTxtButton, RdCSVButton,  OutCSVButton};
@@ -114,11 +114,11 @@ void TFRdRawDt::resizeEvent(QResizeEvent* event) {
 
 void TFRdRawDt::ShowTitle() {
   if (m_dataFile.isEmpty()) {
-    setWindowTitle(QString::fromUtf16(kCaption));
+    setWindowTitle(tr(kCaption));
     return;
   }
-  setWindowTitle(QStringLiteral("%1 — %2 (%3 変数, %4 観測)")
-                     .arg(QString::fromUtf16(kCaption), QFileInfo(m_dataFile).fileName())
+  setWindowTitle(tr("%1 — %2 (%3 変数, %4 観測)")
+                     .arg(tr(kCaption), QFileInfo(m_dataFile).fileName())
                      .arg(std::max(0, m_sheet.ColCount() - 1))
                      .arg(std::max(0, m_sheet.RowCount() - 2)));
 }

@@ -19,7 +19,7 @@ void TFRdRawDt::CalcButtonClick(QObject*) {
     return;
   }
 
-  OpenDialog1.Title = QStringLiteral("計算結果の出力用ファイル");
+  OpenDialog1.Title = tr("計算結果の出力用ファイル");
   OpenDialog1.Filter.clear();
   OpenDialog1.FileName.clear();
   if (!OpenDialog1.Execute()) return;

@@ -22,7 +22,7 @@ void TFRdRawDt::PButtonClick(QObject*) {
   const OutputDevice device = ChooseOutputDevice();
   if (Application::Instance().Terminated()) return;
   if (device == OutputDevice::File) {
-    SaveDialog1.Title = QStringLiteral("ファイル名");
+    SaveDialog1.Title = tr("ファイル名");
     SaveDialog1.Filter.clear();
     SaveDialog1.FileName.clear();
     if (!SaveDialog1.Execute()) return;

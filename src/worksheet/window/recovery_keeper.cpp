@@ -7,6 +7,7 @@
 #include <new>
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -27,16 +28,21 @@ QString& Folder() {
   return folder;
 }
 
-const char16_t* const kQuestion = u"前回終了時に保存されていない入力があります。復元しますか？";
+const char* const kQuestion = QT_TRANSLATE_NOOP("alphacalc::RecoveryKeeper",
+                                                "前回終了時に保存されていない入力があります。復元しますか？");
 
 // The line below the question that says which copy it offers: when it was written, the size of its
 // grid, and which of how many when there are several.
 QString CopyLine(const QDateTime& written, const Worksheet& sheet, std::size_t at, std::size_t count) {
-  QString line = QStringLiteral("復元用のコピー: %1 保存、変数 %2、データ %3 件")
+  QString line = QCoreApplication::translate("alphacalc::RecoveryKeeper",
+                                             "復元用のコピー: %1 保存、変数 %2、データ %3 件")
                      .arg(written.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
                      .arg(std::max(0, sheet.ColCount() - 1))
                      .arg(std::max(0, sheet.RowCount() - 2));
-  if (count > 1) line += QStringLiteral("（%1 件のうち %2 件目）").arg(count).arg(at + 1);
+  if (count > 1)
+    line += QCoreApplication::translate("alphacalc::RecoveryKeeper", "（%1 件のうち %2 件目）")
+                .arg(count)
+                .arg(at + 1);
   return line;
 }
 
@@ -48,8 +54,8 @@ const QByteArray* BytesOf(const RecoverySections& sections, const QString& name)
 }
 
 QString DamagedCopyText(const QString& keptAs) {
-  return QStringLiteral("前回終了時の入力を復元できません。復元用のコピーが壊れています。\n"
-                        "コピーは次のファイルに残してあります:\n") +
+  return RecoveryKeeper::tr("前回終了時の入力を復元できません。復元用のコピーが壊れています。\n"
+                            "コピーは次のファイルに残してあります:\n") +
          keptAs;
 }
 
@@ -318,13 +324,12 @@ std::optional<RecoveryKeeper::Recovered> RecoveryKeeper::ReadOffered(const Recov
     try {
       keptAs = slot.SetAside();
     } catch (const RecoveryCopyFileError& failure) {
-      Note(QStringLiteral("壊れた復元用のコピーの名前を変えられません: ") +
-           QString::fromUtf8(failure.what()));
+      Note(tr("壊れた復元用のコピーの名前を変えられません: ") + QString::fromUtf8(failure.what()));
     }
     ShowMessage(DamagedCopyText(keptAs));
     return std::nullopt;
   } catch (const RecoveryCopyFileError& failure) {
-    Note(QStringLiteral("復元用のコピーを読み込めません: ") + QString::fromUtf8(failure.what()));
+    Note(tr("復元用のコピーを読み込めません: ") + QString::fromUtf8(failure.what()));
     return std::nullopt;
   }
   return copy;
@@ -357,7 +362,7 @@ void RecoveryKeeper::OfferAbandonedCopy(const std::function<void(Worksheet&&)>& 
     std::optional<Recovered> copy = at == 0 ? std::move(first) : ReadOffered(offer.slot);
     if (!copy) continue;
     const QString question =
-        QString::fromUtf16(kQuestion) + u'\n' + CopyLine(offer.written, copy->sheet, at, offers.size());
+        RecoveryKeeper::tr(kQuestion) + u'\n' + CopyLine(offer.written, copy->sheet, at, offers.size());
     if (!AskYesNo(question)) {
       // A question the program's end took away is no answer: the copies stay.
       if (Application::Instance().Terminated()) return;
@@ -402,7 +407,7 @@ void RecoveryKeeper::ReleaseSlot() {
 }
 
 void RecoveryKeeper::NoteWriteFailure(const QString& reason) {
-  Note(QStringLiteral("復元用のコピーを書き込めません: ") + reason);
+  Note(tr("復元用のコピーを書き込めません: ") + reason);
 }
 
 void RecoveryKeeper::Note(const QString& problem) {

@@ -30,13 +30,13 @@ void Answer(OutputDevice choice) {
 } // namespace
 
 TFSelOutDev::TFSelOutDev(QWidget* parent) : TForm(parent) {
-  setWindowTitle(QStringLiteral("SelOutDev"));
+  setWindowTitle(tr("SelOutDev"));
   setFont(FontOf(kPGothic, 19));
   resize(kOuterWidth, kOuterHeight);
 
-  PButton = new QPushButton(QStringLiteral("Printer"), this);
+  PButton = new QPushButton(tr("Printer"), this);
   PButton->setGeometry(32, 32, 75, 25);
-  FButton = new QPushButton(QStringLiteral("File"), this);
+  FButton = new QPushButton(tr("File"), this);
   FButton->setGeometry(128, 32, 75, 25);
   setTabOrder(PButton, FButton);
 

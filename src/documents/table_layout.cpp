@@ -1,0 +1,106 @@
+#include "documents/table_layout.h"
+
+#include <algorithm>
+
+namespace alphacalc {
+
+namespace {
+
+// About the width of a digit of a 12 point serif face, in twentieths of a point.
+constexpr int kCharTwips = 120;
+constexpr int kMinimumColumn = 720;
+
+int WidthInChars(const QString& text) {
+  int chars = 0;
+  for (const QChar c : text)
+    chars += c.unicode() >= 0x1100 ? 2 : 1;
+  return chars;
+}
+
+} // namespace
+
+int PageWidthTwips(PageSize size) {
+  return size == PageSize::A4 ? 11906 : 12240;
+}
+
+int PageHeightTwips(PageSize size) {
+  return size == PageSize::A4 ? 16838 : 15840;
+}
+
+int TextWidthTwips(PageSize size) {
+  return PageWidthTwips(size) - 2 * 1440;
+}
+
+std::vector<int> CellColumns(const Row& row) {
+  std::vector<int> columns;
+  int at = 0;
+  for (const Cell& cell : row) {
+    columns.push_back(at);
+    at += std::max(cell.span, 1);
+  }
+  return columns;
+}
+
+std::vector<ColumnLayout> LayOutColumns(const Table& table, int textWidth, int padding) {
+  const int count = table.ColumnCount();
+  std::vector<ColumnLayout> columns(static_cast<std::size_t>(count));
+  std::vector<int> chars(columns.size(), 0), left(columns.size(), 0), right(columns.size(), 0);
+  for (const std::vector<Row>* rows : {&table.header, &table.body}) {
+    for (const Row& row : *rows) {
+      const std::vector<int> at = CellColumns(row);
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        const Cell& cell = row[i];
+        if (cell.span > 1) continue;
+        const auto column = static_cast<std::size_t>(at[i]);
+        const QString text = cell.Rendered();
+        chars[column] = std::max(chars[column], WidthInChars(text));
+        if (cell.IsAligned()) {
+          columns[column].aligned = true;
+          const DecimalParts parts = SplitAtDecimalPoint(text);
+          left[column] = std::max(left[column], WidthInChars(parts.left));
+          right[column] = std::max(right[column], WidthInChars(parts.right));
+        }
+      }
+    }
+  }
+  int total = 0, texts = 0;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    columns[c].width = std::max(chars[c] * kCharTwips + padding, kMinimumColumn);
+    total += columns[c].width;
+    if (!columns[c].aligned) texts += columns[c].width;
+  }
+  // A table wider than the page narrows its texts' columns, whose texts then take more lines.
+  if (total > textWidth && texts > 0) {
+    const int excess = total - textWidth;
+    for (ColumnLayout& column : columns) {
+      if (column.aligned) continue;
+      const int narrowed =
+          column.width - static_cast<int>(static_cast<long long>(excess) * column.width / texts);
+      column.width = std::max(narrowed, kMinimumColumn);
+    }
+    // What the narrowest columns could not give, the widest gives.
+    int now = 0;
+    ColumnLayout* widest = nullptr;
+    for (ColumnLayout& column : columns) {
+      now += column.width;
+      if (!column.aligned && (widest == nullptr || column.width > widest->width)) widest = &column;
+    }
+    if (now > textWidth) widest->width = std::max(widest->width - (now - textWidth), kMinimumColumn);
+  }
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (!columns[c].aligned) continue;
+    const int inner = columns[c].width - padding;
+    const int content = (left[c] + right[c]) * kCharTwips;
+    columns[c].decimalTab = std::max(0, (inner - content) / 2) + left[c] * kCharTwips;
+  }
+  return columns;
+}
+
+int SpannedWidth(const std::vector<ColumnLayout>& columns, int first, int span) {
+  int width = 0;
+  for (int c = first; c < first + std::max(span, 1) && c < static_cast<int>(columns.size()); ++c)
+    width += columns[static_cast<std::size_t>(c)].width;
+  return width;
+}
+
+} // namespace alphacalc

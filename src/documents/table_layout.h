@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+#include "documents/document.h"
+
+// What the writers of the word processors' formats share in laying out a table: where each cell
+// stands among the columns, and the widths they give the columns and the decimal tabs, estimated
+// from the texts' lengths (the word processor sets the texts; the PDF writer measures its own).
+namespace alphacalc {
+
+// The widths of a page's text at one inch margins, in twentieths of a point.
+int TextWidthTwips(PageSize size);
+// A page's width and height in twentieths of a point.
+int PageWidthTwips(PageSize size);
+int PageHeightTwips(PageSize size);
+
+struct ColumnLayout {
+  // Whether its numbers are aligned on the decimal point.
+  bool aligned = false;
+  // The column's width and, for an aligned column, the decimal tab's distance from the start of
+  // the cell's text, in twentieths of a point.
+  int width = 0;
+  int decimalTab = 0;
+};
+
+// The column of each cell of a row (a span taking its first column).
+std::vector<int> CellColumns(const Row& row);
+
+// The columns of the table in the page's text width: each as wide as its longest text (a wide
+// character counting twice), the texts' columns narrowed to fit the page, the numbers of an
+// aligned column centred on their decimal point. padding is the cells' margins, both sides.
+std::vector<ColumnLayout> LayOutColumns(const Table& table, int textWidth, int padding);
+
+// The width in twentieths of a point of the columns first to first + span - 1, without the padding
+// of the cell.
+int SpannedWidth(const std::vector<ColumnLayout>& columns, int first, int span);
+
+} // namespace alphacalc

@@ -1,0 +1,31 @@
+#include "documents/window/widget_picture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPainter>
+#include <QWidget>
+
+#include "documents/rich_clipboard.h"
+
+namespace alphacalc {
+
+Painting WidgetPainting(QWidget& widget) {
+  return [&widget](QPainter& painter) {
+    widget.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  };
+}
+
+void SaveWidgetPicture(QWidget& widget, const QString& path, PictureFormat format) {
+  SavePicture(path, format, widget.size(), WidgetPainting(widget));
+}
+
+Figure WidgetFigure(QWidget& widget) {
+  return FigureOf(widget.size(), WidgetPainting(widget));
+}
+
+void CopyTableToClipboard(const Table& table) {
+  QApplication::clipboard()->setMimeData(TableMimeData(table).release());
+}
+
+} // namespace alphacalc

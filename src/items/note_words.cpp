@@ -1,0 +1,137 @@
+#include "items/note_words.h"
+
+#include <QCoreApplication>
+
+namespace alphacalc {
+
+namespace {
+
+const char* const kContext = "alphacalc::Notes";
+
+// The words' source text: the raw coefficients' and, where they differ, the standardized ones'.
+struct NoteSource {
+  const char* raw;
+  const char* standardized;
+};
+
+NoteSource SourceOf(NoteCode code) {
+  switch (code) {
+  case NoteCode::OnlyAlphaBeyond:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "項目が %1 を超えるため、α係数のほかの信頼性係数は計算しません"),
+            nullptr};
+  case NoteCode::NoFitsBeyond:
+    return {QT_TRANSLATE_NOOP(
+                "alphacalc::Notes",
+                "項目が %1 を超えるため、折半係数、GLB、ω と項目を削除したときの λ6、ω、GLB は計算しません"),
+            nullptr};
+  case NoteCode::NoFitsWithoutItemBeyond:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "項目が %1 を超えるため、項目を削除したときの ω と GLB は計算しません"),
+            nullptr};
+  case NoteCode::FewerThanTwoItems:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes", "信頼性係数は項目が 2 つ以上で定義されます"),
+            QT_TRANSLATE_NOOP("alphacalc::Notes", "標準化した信頼性係数は項目が 2 つ以上で定義されます")};
+  case NoteCode::TotalNotPositive:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes", "信頼性係数は尺度得点の分散が正のときに定義されます"),
+            QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "標準化した信頼性係数は尺度得点の分散が正のときに定義されます")};
+  case NoteCode::Lambda6Singular:
+    return {
+        QT_TRANSLATE_NOOP("alphacalc::Notes", "行列が特異 (または正定値でない) ため、λ6 は定義されません"),
+        QT_TRANSLATE_NOOP("alphacalc::Notes",
+                          "標準化した行列が特異 (または正定値でない) ため、λ6 は定義されません")};
+  case NoteCode::GlbNotSemidefinite:
+    return {
+        QT_TRANSLATE_NOOP("alphacalc::Notes", "行列が半正定値でないため、GLB は定義されません"),
+        QT_TRANSLATE_NOOP("alphacalc::Notes", "標準化した行列が半正定値でないため、GLB は定義されません")};
+  case NoteCode::GlbNotSolved:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "半正定値計画 (CSDP) が解けなかったため、GLB は定義されません (戻り値 %1)"),
+            QT_TRANSLATE_NOOP(
+                "alphacalc::Notes",
+                "標準化した半正定値計画 (CSDP) が解けなかったため、GLB は定義されません (戻り値 %1)")};
+  case NoteCode::NoStandardizedFigures:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "分散が 0 の項目があるため、標準化した係数と主成分は定義されません"),
+            nullptr};
+  case NoteCode::ObservationsUnknown:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "観測数が分からないため、ω と α係数 (Duhachek) の信頼区間は求めません"),
+            nullptr};
+  case NoteCode::OmegaFewerThanThreeItems:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes", "ω: ωには3項目以上が必要です"), nullptr};
+  case NoteCode::OmegaNotFinite:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes", "ω: 共分散行列に数値でない値があります"), nullptr};
+  case NoteCode::OmegaZeroVariance:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes", "ω: 分散が0の項目があります"), nullptr};
+  case NoteCode::OmegaNotPositiveDefinite:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes", "ω: 共分散行列が正定値ではありません"), nullptr};
+  case NoteCode::OmegaNotConverged:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes", "ω: ωの推定が収束しませんでした"), nullptr};
+  case NoteCode::OmegaHeywood:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes", "ω: 不適解"), nullptr};
+  case NoteCode::BootstrapPartlyUndefined:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "ブートストラップ: %1 は %2 回のうち %3 "
+                              "回で定義されないため、定義された %4 回から区間を求めました"),
+            nullptr};
+  case NoteCode::BootstrapMostlyUndefined:
+    return {
+        QT_TRANSLATE_NOOP("alphacalc::Notes",
+                          "ブートストラップ: %1 は %2 回のうち %3 回で定義されないため、区間を求めません"),
+        nullptr};
+  case NoteCode::IntervalBeyondRange:
+    break;
+  }
+  return {"", nullptr};
+}
+
+// The words of IntervalBeyondRange: which limits lie outside decides the sentence.
+const char* IntervalSource(const Note& note) {
+  const bool low = note.arguments.size() > 1 && !note.arguments[1].empty();
+  const bool high = note.arguments.size() > 2 && !note.arguments[2].empty();
+  if (low && high)
+    return QT_TRANSLATE_NOOP(
+        "alphacalc::Notes",
+        "%1の下限 %2 と上限 %3 は信頼性係数の範囲 (0 ～ 1) の外にあります (計算のまま示します)");
+  if (low)
+    return QT_TRANSLATE_NOOP("alphacalc::Notes",
+                             "%1の下限 %2 は信頼性係数の範囲 (0 ～ 1) の外にあります (計算のまま示します)");
+  return QT_TRANSLATE_NOOP("alphacalc::Notes",
+                           "%1の上限 %3 は信頼性係数の範囲 (0 ～ 1) の外にあります (計算のまま示します)");
+}
+
+// %1 to %9 of words replaced by the arguments in one pass, so that an argument holding "%2" stays
+// as it is.
+QString Filled(const QString& words, const std::vector<std::string>& arguments) {
+  QString filled;
+  filled.reserve(words.size());
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    const QChar digit = i + 1 < words.size() ? words[i + 1] : QChar();
+    const int index = digit.unicode() - u'1';
+    if (words[i] == u'%' && index >= 0 && index < 9) {
+      if (static_cast<std::size_t>(index) < arguments.size())
+        filled += QString::fromStdString(arguments[static_cast<std::size_t>(index)]);
+      ++i;
+      continue;
+    }
+    filled += words[i];
+  }
+  return filled;
+}
+
+} // namespace
+
+QString NoteWords(const Note& note) {
+  const char* source;
+  if (note.code == NoteCode::IntervalBeyondRange) {
+    source = IntervalSource(note);
+  } else {
+    const NoteSource sources = SourceOf(note.code);
+    source = note.standardized && sources.standardized ? sources.standardized : sources.raw;
+  }
+  return Filled(QCoreApplication::translate(kContext, source), note.arguments);
+}
+
+} // namespace alphacalc

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Why a reliability figure is undefined or was left out, told as a code with its arguments: the
+// library has no words of its own, the outputs choose them (items/note_words.h).
+namespace alphacalc {
+
+enum class NoteCode {
+  // More items than arguments[0]: no coefficient but alpha is computed.
+  OnlyAlphaBeyond,
+  // More items than arguments[0]: no split-half coefficients, GLB or omega, and no lambda6, omega
+  // or GLB without each item.
+  NoFitsBeyond,
+  // More items than arguments[0]: no omega or GLB without each item.
+  NoFitsWithoutItemBeyond,
+  // The coefficients need two items or more.
+  FewerThanTwoItems,
+  // The coefficients need a positive variance of the scale score.
+  TotalNotPositive,
+  // Lambda6 needs an invertible (positive definite) matrix.
+  Lambda6Singular,
+  // GLB needs a positive semidefinite matrix.
+  GlbNotSemidefinite,
+  // The semidefinite program of GLB was not solved; arguments[0] is CSDP's return value.
+  GlbNotSolved,
+  // An item without variance: no standardized coefficients or principal components.
+  NoStandardizedFigures,
+  // The number of observations is not known: no interval of omega or of alpha (Duhachek).
+  ObservationsUnknown,
+  // Omega: fewer than three items, a value that is no number, an item without variance, a matrix
+  // that is not positive definite, a fit that did not converge, a Heywood case.
+  OmegaFewerThanThreeItems,
+  OmegaNotFinite,
+  OmegaZeroVariance,
+  OmegaNotPositiveDefinite,
+  OmegaNotConverged,
+  OmegaHeywood,
+  // The bootstrap: figure arguments[0] undefined in arguments[2] of arguments[1] resamples, its
+  // interval taken from the arguments[3] defined ones; or, undefined in most, no interval.
+  BootstrapPartlyUndefined,
+  BootstrapMostlyUndefined,
+  // An interval (arguments[0] names it) with a lower limit arguments[1] below 0, an upper limit
+  // arguments[2] above 1, or both; a limit within the range is an empty argument.
+  IntervalBeyondRange,
+};
+
+struct Note {
+  explicit Note(NoteCode code, bool standardized = false, std::vector<std::string> arguments = {})
+      : code(code), standardized(standardized), arguments(std::move(arguments)) {}
+
+  NoteCode code;
+  // Of the standardized coefficients (the correlation matrix) rather than the raw ones.
+  bool standardized;
+  // Texts (UTF-8) the words take in, in order: counts, values, names.
+  std::vector<std::string> arguments;
+
+  bool operator==(const Note&) const = default;
+};
+
+} // namespace alphacalc
