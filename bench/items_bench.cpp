@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "base/thread_count.h"
 #include "items/item_analysis.h"
 #include "items/item_inputs.h"
 #include "stats/statistics.h"
@@ -49,13 +50,16 @@ long double Yardstick() {
   const alphacalc::RawData data = alphacalc::ConvertWorksheet(sheet, kSettings);
   alphacalc::RealVector means(data.k);
   alphacalc::RealMatrix covariances(data.k, data.k);
-  alphacalc::ComputeMeans(data.DataMatrix, data.N, data.k, means);
-  alphacalc::ComputeCovariances(data.DataMatrix, means, data.N, data.k, covariances);
+  alphacalc::ComputeMeans(data.DataMatrix, data.N, data.k, means, alphacalc::MachineThreads());
+  alphacalc::ComputeCovariances(data.DataMatrix, means, data.N, data.k, covariances,
+                                alphacalc::MachineThreads());
   return alphacalc::CronbachAlpha(covariances, data.k);
 }
 
 long double ItemAnalysis(alphacalc::MissingData missing) {
-  return alphacalc::AnalyseWorksheet(Imported(), missing, 0.95L, kSettings).alpha;
+  alphacalc::ReliabilityRequest request;
+  request.threads = alphacalc::MachineThreads();
+  return alphacalc::AnalyseWorksheet(Imported(), missing, 0.95L, kSettings, request).alpha;
 }
 
 bool CompareWithYardstick() {
@@ -98,6 +102,7 @@ void BM_AnalyseItems(benchmark::State& state) {
   }
   input.observations = kObservations;
   input.populationCovariances = true;
+  input.request.threads = alphacalc::MachineThreads();
   for (auto _ : state)
     benchmark::DoNotOptimize(alphacalc::AnalyseItems(input));
 }

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "base/thread_count.h"
+#include "items/figures.h"
 #include "items/item_inputs.h"
 #include "items/item_report.h"
 #include "reliability/bootstrap.h"
@@ -53,14 +55,17 @@ bool CompareWithRaw() {
   const QString report = Folder().filePath(QStringLiteral("report.txt"));
   const QString json = Folder().filePath(QStringLiteral("items.json"));
   std::vector<double> raw, items;
+  alphacalc::ReliabilityRequest request;
+  request.threads = alphacalc::MachineThreads();
   for (int round = 0; round < kRounds; ++round) {
     raw.push_back(Seconds([&] {
-      alphacalc::CalcFromRawData(alphacalc::ImportDataFile(SurveyFile(), kSettings), report, kSettings);
+      alphacalc::CalcFromRawData(alphacalc::ImportDataFile(SurveyFile(), kSettings), report, kSettings,
+                                 alphacalc::MachineThreads());
     }));
     items.push_back(Seconds([&] {
       const alphacalc::ItemAnalysis a =
           alphacalc::AnalyseWorksheet(alphacalc::ImportDataFile(SurveyFile(), kSettings),
-                                      alphacalc::MissingData::Error, 0.95L, kSettings);
+                                      alphacalc::MissingData::Error, 0.95L, kSettings, request);
       alphacalc::SaveItemAnalysis(a, json, alphacalc::ItemsFormat::Json, kSettings);
     }));
   }
@@ -113,7 +118,7 @@ void BM_Bootstrap(benchmark::State& state) {
   }
   const alphacalc::BootstrapOptions options{1000, 1, 0.95, static_cast<int>(state.range(0))};
   for (auto _ : state)
-    benchmark::DoNotOptimize(alphacalc::BootstrapPercentile(data, options, alphacalc::BootstrapFigures));
+    benchmark::DoNotOptimize(alphacalc::BootstrapPercentile(data, options, alphacalc::ResampledFigures));
 }
 BENCHMARK(BM_Bootstrap)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -16,6 +16,7 @@
 #include <QLatin1StringView>
 #include <QString>
 
+#include "base/thread_count.h"
 #include "items/item_analysis.h"
 #include "scales/scale_analysis.h"
 
@@ -98,16 +99,21 @@ int main(int argc, char** argv) {
   const Worksheet sheet = Survey();
   const std::vector<Scale> keys = Keys();
   Times items, scales, listwise;
+  ReliabilityRequest request;
+  request.threads = MachineThreads();
   long double alpha = 0;
   for (int round = 0; round < rounds; ++round) {
-    Measure(items, [&] { alpha += AnalyseWorksheet(sheet, MissingData::Error, 0.95L, kSettings).alpha; });
+    Measure(items,
+            [&] { alpha += AnalyseWorksheet(sheet, MissingData::Error, 0.95L, kSettings, request).alpha; });
     Measure(scales, [&] {
-      alpha += AnalyseScales(sheet, keys, MissingData::Error, ScoreKind::Mean, 0.95L, kSettings)
+      alpha += AnalyseScales(sheet, keys, MissingData::Error, ScoreKind::Mean, 0.95L, kSettings, std::nullopt,
+                             false, MachineThreads())
                    .scales[0]
                    .analysis.alpha;
     });
     Measure(listwise, [&] {
-      alpha += AnalyseScales(sheet, keys, MissingData::Listwise, ScoreKind::Mean, 0.95L, kSettings)
+      alpha += AnalyseScales(sheet, keys, MissingData::Listwise, ScoreKind::Mean, 0.95L, kSettings,
+                             std::nullopt, false, MachineThreads())
                    .scales[0]
                    .analysis.alpha;
     });

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "base/thread_count.h"
 #include "stats/plain_statistics.h"
 #include "stats/statistics.h"
 
@@ -36,7 +37,7 @@ const RealMatrix& Questionnaire() {
 const RealVector& Means() {
   static const RealVector m = [] {
     RealVector means(kVariables);
-    alphacalc::ComputeMeans(Questionnaire(), kObservations, kVariables, means);
+    alphacalc::ComputeMeans(Questionnaire(), kObservations, kVariables, means, alphacalc::MachineThreads());
     return means;
   }();
   return m;
@@ -53,8 +54,10 @@ bool CompareFastWithPlain() {
   const double plainSeconds = Seconds([&] {
     alphacalc::plain::ComputeCovariances(Questionnaire(), Means(), kObservations, kVariables, plain);
   });
-  const double fastSeconds = Seconds(
-      [&] { alphacalc::ComputeCovariances(Questionnaire(), Means(), kObservations, kVariables, fast); });
+  const double fastSeconds = Seconds([&] {
+    alphacalc::ComputeCovariances(Questionnaire(), Means(), kObservations, kVariables, fast,
+                                  alphacalc::MachineThreads());
+  });
   for (int p = 1; p <= kVariables; ++p) {
     for (int q = 1; q <= kVariables; ++q) {
       const long double a = fast(p, q), b = plain(p, q);
@@ -75,7 +78,8 @@ bool CompareFastWithPlain() {
 void BM_ComputeCovariances(benchmark::State& state) {
   RealMatrix c(kVariables, kVariables);
   for (auto _ : state) {
-    alphacalc::ComputeCovariances(Questionnaire(), Means(), kObservations, kVariables, c);
+    alphacalc::ComputeCovariances(Questionnaire(), Means(), kObservations, kVariables, c,
+                                  alphacalc::MachineThreads());
     benchmark::DoNotOptimize(c(1, 1));
   }
   state.counters["values/s"] =
@@ -86,7 +90,7 @@ BENCHMARK(BM_ComputeCovariances)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ComputeMeans(benchmark::State& state) {
   RealVector m(kVariables);
   for (auto _ : state) {
-    alphacalc::ComputeMeans(Questionnaire(), kObservations, kVariables, m);
+    alphacalc::ComputeMeans(Questionnaire(), kObservations, kVariables, m, alphacalc::MachineThreads());
     benchmark::DoNotOptimize(m(1));
   }
   state.counters["values/s"] =

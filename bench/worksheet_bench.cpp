@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <benchmark/benchmark.h>
 
+#include "base/thread_count.h"
 #include "stats/plain_statistics.h"
 #include "stats/statistics.h"
 #include "textio/number_text.h"
@@ -114,8 +115,9 @@ bool RunBesideTheYardstick() {
 
   const long storeKiB = StatusKiB("VmRSS");
   const bool peakReset = ResetPeak();
-  const double fastSeconds =
-      Seconds([&] { alphacalc::CalcFromRawData(sheet, fast, alphacalc::TextSettings()); });
+  const double fastSeconds = Seconds([&] {
+    alphacalc::CalcFromRawData(sheet, fast, alphacalc::TextSettings(), alphacalc::MachineThreads());
+  });
   const long peakKiB = StatusKiB("VmHWM");
   const double plainSeconds = Seconds([&] { PlainStatistics(sheet); });
   QFile::remove(fast);
@@ -137,7 +139,7 @@ bool RunBesideTheYardstick() {
 void BM_CalcFromRawData(benchmark::State& state) {
   const QString report = ReportPath("timed");
   for (auto _ : state)
-    alphacalc::CalcFromRawData(Survey(), report, alphacalc::TextSettings());
+    alphacalc::CalcFromRawData(Survey(), report, alphacalc::TextSettings(), alphacalc::MachineThreads());
   QFile::remove(report);
   state.counters["values/s"] = benchmark::Counter(kValues, benchmark::Counter::kIsIterationInvariantRate);
 }

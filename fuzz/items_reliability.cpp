@@ -21,6 +21,9 @@ constexpr int kMostFuzzedItems = 12;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QString input = fuzz::WriteScratchFile("data.csv", data, size);
   const TextSettings settings{CodePage::Cp932(), QLatin1Char('.')};
+  // One thread (also the default of the request's threads): a fuzzer runs many processes side by
+  // side.
+  SetImportThreads(1);
   Worksheet sheet;
   try {
     ImportCsvFile(sheet, input, settings);
@@ -30,8 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (static_cast<long long>(sheet.ColCount()) * sheet.RowCount() > kLargestAnalysis ||
       sheet.ColCount() - 1 > kMostFuzzedItems)
     return 0;
-  // One thread: a fuzzer runs many processes side by side.
-  SetThreadCount(1);
   ReliabilityRequest request;
   request.reverse = ReverseItems::Auto;
   request.bootstrap = 20;

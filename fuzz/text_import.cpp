@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (static_cast<long long>(sheet.ColCount()) * sheet.RowCount() > kLargestCalculation) return 0;
   try {
     CalcFromRawData(sheet, fuzz::ScratchPath("raw_report.txt"),
-                    TextSettings{CodePage::Cp932(), QLatin1Char('.')});
+                    TextSettings{CodePage::Cp932(), QLatin1Char('.')}, 1);
   } catch (const DataError&) {
   } catch (const ArithmeticFault&) {
   }

@@ -2,6 +2,310 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>Figures</name>
+    <message>
+        <source>%1 通りの折半%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (標本)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>α係数の %1% 信頼区間 (Feldt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>α係数の %1% 信頼区間 (Duhachek)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duhachek (漸近)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ωの %1% 信頼区間 (デルタ法)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不適解 (区間なし)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>デルタ法</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>観測数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>除外した観測数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>クロンバックのα係数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>標準化α係数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目間相関の平均</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度得点の平均</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度得点の標準偏差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>λ1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>λ2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>α係数 (λ3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>λ4 (折半係数の最大)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>λ5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>λ6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>折半係数の最大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>折半係数の最小 (β)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>折半係数の平均</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GLB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ω (全体)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (不適解)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平均値</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>標準偏差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目-全体 r</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修正済み r</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>削除時α係数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>削除時標準化α</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>削除時ω</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>削除時λ2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>削除時λ6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>削除時GLB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第1主成分負荷</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ω負荷量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>残差分散</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逆転</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ブートストラップ (%1 回, パーセンタイル法)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ブートストラップ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 下限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺度得点 (%1) の%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目の平均</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目の合計</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>欠測</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ItemReport</name>
+    <message>
+        <source>信頼性係数 ＝</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>素点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>標準化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>折半の数 = </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (すべての折半)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (標本)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ブートストラップ信頼区間 (%1 回, シード %2, %3%) ＝</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目ごとの信頼性 ＝</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逆転した項目 ＝</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回答の分布 (割合) ＝</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  (値が 10 種類を超えます)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注 ＝</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目分析 ＝</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>項目統計量 ＝</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逆転項目の可能性 (第1主成分の負荷量が負) ＝</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>削除するとα係数が上がる項目 (削除時α係数) ＝</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScaleReport</name>
+    <message>
+        <source>尺度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>得点の平均</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>得点の標準偏差</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScaleScores</name>
+    <message>
+        <source>ワークシートの観測の数が分析したときと違います (分析 %1, いま %2)。尺度ごとの分析をやり直してください</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>alphacalc::ChoiceDialog</name>
     <message>
         <source>キャンセル</source>
@@ -24,6 +328,13 @@
     </message>
     <message>
         <source>浮動小数点数のオーバーフロー</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>alphacalc::ItemAnalysisWindow</name>
+    <message>
+        <source>%1 のパーセンタイル区間を求めます</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

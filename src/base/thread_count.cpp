@@ -8,21 +8,24 @@ namespace alphacalc {
 
 namespace {
 
-std::atomic<int>& Setting() {
+std::atomic<int>& ImportSetting() {
   static std::atomic<int> threads{0};
   return threads;
 }
 
 } // namespace
 
-void SetThreadCount(int threads) {
-  Setting().store(std::max(threads, 0), std::memory_order_relaxed);
+int MachineThreads() {
+  return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
 }
 
-int ThreadCount() {
-  const int threads = Setting().load(std::memory_order_relaxed);
-  if (threads > 0) return threads;
-  return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+void SetImportThreads(int threads) {
+  ImportSetting().store(std::max(threads, 0), std::memory_order_relaxed);
+}
+
+int ImportThreads() {
+  const int threads = ImportSetting().load(std::memory_order_relaxed);
+  return threads > 0 ? threads : MachineThreads();
 }
 
 } // namespace alphacalc

@@ -1,7 +1,6 @@
 #include "cli/cli.h"
 
 #include <exception>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -13,6 +12,7 @@
 #include "items/item_inputs.h"
 #include "items/item_report.h"
 #include "items/item_xlsx.h"
+#include "items/worksheet_items.h"
 #include "scales/scale_analysis.h"
 #include "scales/scale_keys.h"
 #include "scales/scale_report.h"
@@ -30,8 +30,9 @@ namespace alphacalc {
 
 namespace {
 
-// The options of the item analysis and of the scales.
-struct ItemsOptions {
+// What the command line asks for beyond the command and its two files.
+struct Options {
+  TextSettings settings;
   ItemsFormat format = ItemsFormat::Text;
   // --format xlsx: an Excel workbook instead of one of the text formats.
   bool xlsx = false;
@@ -39,10 +40,10 @@ struct ItemsOptions {
   long double level = 0.95L;
   bool matrix = false;
   std::optional<int> observations;
-  // --sheet, which every command that reads a data file takes: the sheet of a spreadsheet.
+  // The sheet of a spreadsheet, and how a CSV file's fields are read.
   QString sheet;
-  // --csv-quoting, which every command that reads a data file takes: how a CSV file's fields are read.
   CsvQuoting csvQuoting = CsvQuoting::None;
+  bool csvQuotingGiven = false;
   // --range and --out-of-range go into reliability; whether --out-of-range was given.
   ReliabilityRequest reliability;
   bool outOfRangeGiven = false;
@@ -54,89 +55,278 @@ struct ItemsOptions {
   QStringList scaleDefinitions;
   QString scores;
   bool totals = false;
-  // --threads: the threads of every parallel part (0: one per core).
-  int threads = 0;
+  // The threads of every parallel part (base/thread_count.h).
+  int threads = MachineThreads();
+  // --help or --version: the text printed instead of running a command.
+  enum class Print { Nothing, Usage, Version } print = Print::Nothing;
 };
 
-// Reads the value of an option of the item analysis; false when it is not one of them or its
-// value is not allowed.
-bool ReadItemsOption(const QString& option, const QString& value, ItemsOptions& items) {
-  bool ok = true;
-  if (option == QLatin1String("--format")) {
-    items.xlsx = value == QLatin1String("xlsx");
-    if (value == QLatin1String("text") || items.xlsx)
-      items.format = ItemsFormat::Text;
-    else if (value == QLatin1String("csv"))
-      items.format = ItemsFormat::Csv;
-    else if (value == QLatin1String("json"))
-      items.format = ItemsFormat::Json;
-    else
-      ok = false;
-  } else if (option == QLatin1String("--missing")) {
-    if (value == QLatin1String("error"))
-      items.missing = MissingData::Error;
-    else if (value == QLatin1String("listwise"))
-      items.missing = MissingData::Listwise;
-    else
-      ok = false;
-  } else if (option == QLatin1String("--level")) {
-    items.level = value.toDouble(&ok);
-    ok = ok && items.level > 0 && items.level < 1;
-  } else if (option == QLatin1String("--observations")) {
-    items.observations = value.toInt(&ok);
-    ok = ok && *items.observations >= 1;
-  } else if (option == QLatin1String("--reverse")) {
-    items.reliability.reverseLabels.clear();
-    if (value == QLatin1String("none")) {
-      items.reliability.reverse = ReverseItems::None;
-    } else if (value == QLatin1String("auto")) {
-      items.reliability.reverse = ReverseItems::Auto;
-    } else {
-      items.reliability.reverse = ReverseItems::Listed;
-      items.reliability.reverseLabels = value.split(QLatin1Char(','));
-      ok = !value.isEmpty();
-    }
-  } else if (option == QLatin1String("--range")) {
-    // MIN,MAX with "." as the decimal point, read as the worksheet's numbers are (extended reals),
-    // so that an answer typed as either end is inside.
-    const QStringList ends = value.split(QLatin1Char(','));
-    std::optional<long double> min, max;
-    if (ends.size() == 2) {
-      min = ParseRealToken(ends[0].trimmed().toStdString());
-      max = ParseRealToken(ends[1].trimmed().toStdString());
-    }
-    ok = min && max && *min <= *max;
-    if (ok) items.reliability.range = AnswerRange{*min, *max};
-  } else if (option == QLatin1String("--out-of-range")) {
-    items.outOfRangeGiven = true;
-    if (value == QLatin1String("keep"))
-      items.reliability.outOfRangeAsMissing = false;
-    else if (value == QLatin1String("missing"))
-      items.reliability.outOfRangeAsMissing = true;
-    else
-      ok = false;
-  } else if (option == QLatin1String("--bootstrap")) {
-    items.reliability.bootstrap = value.toInt(&ok);
-    ok = ok && items.reliability.bootstrap >= 1;
-  } else if (option == QLatin1String("--seed")) {
-    items.reliability.seed = value.toULongLong(&ok);
-    items.seedGiven = ok;
-  } else if (option == QLatin1String("--threads")) {
-    items.threads = value.toInt(&ok);
-    ok = ok && items.threads >= 1;
-  } else if (option == QLatin1String("--columns")) {
-    for (const QString& label : value.split(QLatin1Char(',')))
-      items.columns << label.trimmed();
-  } else if (option == QLatin1String("--keys")) {
-    items.keys = value;
-  } else if (option == QLatin1String("--scale")) {
-    items.scaleDefinitions << value;
-  } else if (option == QLatin1String("--scores")) {
-    items.scores = value;
+// The commands, one bit each, to say which take an option.
+enum Verb : unsigned {
+  kCov = 1u << 0,
+  kRaw = 1u << 1,
+  kList = 1u << 2,
+  kCsv = 1u << 3,
+  kXlsx = 1u << 4,
+  kItems = 1u << 5,
+  kScales = 1u << 6,
+};
+constexpr unsigned kDataFileCommands = kRaw | kList | kCsv | kXlsx | kItems | kScales;
+constexpr unsigned kEveryCommand = kCov | kDataFileCommands;
+
+// The part of the usage that lists an option.
+enum class Section { Common, Items, Scales };
+
+// What an option's missing value is called in the message.
+enum class Missing { Value, OneOfItsValues };
+
+// One option: its name (and another, if any), its argument and help as the usage shows them, the
+// commands that take it, and how it is read. An option without an argument is read by set; one
+// with an argument by read, which returns the message's first line for a value it does not take.
+struct Option {
+  const char* name;
+  const char* alias;
+  // The option and its argument as the usage shows them; nullptr: the usage tells it with the
+  // option before it.
+  const char* shown;
+  // The help's lines, '\n' between them.
+  const char* help;
+  Section section;
+  unsigned verbs;
+  Missing missing;
+  std::optional<QString> (*read)(const QString& value, Options& options);
+  void (*set)(Options& options);
+};
+
+std::optional<QString> NotTaken(const QString& option) {
+  return option + QStringLiteral(" needs one of its values");
+}
+
+std::optional<QString> ReadFormat(const QString& value, Options& o) {
+  o.xlsx = value == QLatin1String("xlsx");
+  if (value == QLatin1String("text") || o.xlsx)
+    o.format = ItemsFormat::Text;
+  else if (value == QLatin1String("csv"))
+    o.format = ItemsFormat::Csv;
+  else if (value == QLatin1String("json"))
+    o.format = ItemsFormat::Json;
+  else
+    return NotTaken(QStringLiteral("--format"));
+  return std::nullopt;
+}
+
+std::optional<QString> ReadMissing(const QString& value, Options& o) {
+  if (value == QLatin1String("error"))
+    o.missing = MissingData::Error;
+  else if (value == QLatin1String("listwise"))
+    o.missing = MissingData::Listwise;
+  else
+    return NotTaken(QStringLiteral("--missing"));
+  return std::nullopt;
+}
+
+std::optional<QString> ReadLevel(const QString& value, Options& o) {
+  bool ok = false;
+  o.level = value.toDouble(&ok);
+  if (ok && o.level > 0 && o.level < 1) return std::nullopt;
+  return NotTaken(QStringLiteral("--level"));
+}
+
+std::optional<QString> ReadObservations(const QString& value, Options& o) {
+  bool ok = false;
+  o.observations = value.toInt(&ok);
+  if (ok && *o.observations >= 1) return std::nullopt;
+  return NotTaken(QStringLiteral("--observations"));
+}
+
+std::optional<QString> ReadReverse(const QString& value, Options& o) {
+  o.reliability.reverseLabels.clear();
+  if (value == QLatin1String("none")) {
+    o.reliability.reverse = ReverseItems::None;
+  } else if (value == QLatin1String("auto")) {
+    o.reliability.reverse = ReverseItems::Auto;
   } else {
-    ok = false;
+    o.reliability.reverse = ReverseItems::Listed;
+    o.reliability.reverseLabels = value.split(QLatin1Char(','));
+    if (value.isEmpty()) return NotTaken(QStringLiteral("--reverse"));
   }
-  return ok;
+  return std::nullopt;
+}
+
+// MIN,MAX with "." as the decimal point, read as the worksheet's numbers are (extended reals), so
+// that an answer typed as either end is inside.
+std::optional<QString> ReadRange(const QString& value, Options& o) {
+  const QStringList ends = value.split(QLatin1Char(','));
+  std::optional<long double> min, max;
+  if (ends.size() == 2) {
+    min = ParseRealToken(ends[0].trimmed().toStdString());
+    max = ParseRealToken(ends[1].trimmed().toStdString());
+  }
+  if (!min || !max || *min > *max) return NotTaken(QStringLiteral("--range"));
+  o.reliability.range = AnswerRange{*min, *max};
+  return std::nullopt;
+}
+
+std::optional<QString> ReadOutOfRange(const QString& value, Options& o) {
+  o.outOfRangeGiven = true;
+  if (value == QLatin1String("keep"))
+    o.reliability.outOfRangeAsMissing = false;
+  else if (value == QLatin1String("missing"))
+    o.reliability.outOfRangeAsMissing = true;
+  else
+    return NotTaken(QStringLiteral("--out-of-range"));
+  return std::nullopt;
+}
+
+std::optional<QString> ReadBootstrap(const QString& value, Options& o) {
+  bool ok = false;
+  o.reliability.bootstrap = value.toInt(&ok);
+  if (ok && o.reliability.bootstrap >= 1) return std::nullopt;
+  return NotTaken(QStringLiteral("--bootstrap"));
+}
+
+std::optional<QString> ReadSeed(const QString& value, Options& o) {
+  bool ok = false;
+  o.reliability.seed = value.toULongLong(&ok);
+  o.seedGiven = ok;
+  if (ok) return std::nullopt;
+  return NotTaken(QStringLiteral("--seed"));
+}
+
+std::optional<QString> ReadThreads(const QString& value, Options& o) {
+  bool ok = false;
+  o.threads = value.toInt(&ok);
+  if (ok && o.threads >= 1) return std::nullopt;
+  return NotTaken(QStringLiteral("--threads"));
+}
+
+std::optional<QString> ReadCsvQuoting(const QString& value, Options& o) {
+  if (value == QLatin1String("none"))
+    o.csvQuoting = CsvQuoting::None;
+  else if (value == QLatin1String("rfc4180"))
+    o.csvQuoting = CsvQuoting::Rfc4180;
+  else
+    return NotTaken(QStringLiteral("--csv-quoting"));
+  o.csvQuotingGiven = true;
+  return std::nullopt;
+}
+
+std::optional<QString> ReadDecimal(const QString& value, Options& o) {
+  if (value.size() != 1) return QStringLiteral("--decimal takes one character");
+  o.settings.decimalSeparator = value[0];
+  return std::nullopt;
+}
+
+std::optional<QString> ReadEncoding(const QString& value, Options& o) {
+  try {
+    o.settings.codePage = CodePage::Named(value.toStdString());
+  } catch (const std::invalid_argument&) {
+    return QStringLiteral("unknown encoding: %1").arg(value);
+  }
+  return std::nullopt;
+}
+
+// The usage is made from this table, in its order within each section.
+const Option kOptions[] = {
+    {"--encoding", nullptr, "--encoding NAME",
+     "code page of every file read and written (default: from the locale)", Section::Common, kEveryCommand,
+     Missing::Value, ReadEncoding, nullptr},
+    {"--decimal", nullptr, "--decimal CHAR",
+     "decimal separator of the worksheet renderings (default: from the locale)", Section::Common,
+     kEveryCommand, Missing::Value, ReadDecimal, nullptr},
+    {"--sheet", nullptr, "--sheet NAME", "the sheet of an .xlsx or .ods data file (default: the first)",
+     Section::Common, kDataFileCommands, Missing::Value,
+     [](const QString& value, Options& o) -> std::optional<QString> {
+       o.sheet = value;
+       return std::nullopt;
+     },
+     nullptr},
+    {"--csv-quoting", nullptr, "--csv-quoting none|rfc4180",
+     "the fields of a .csv data file: plain texts between commas (default), or\n"
+     "quoted as other programs write them (RFC 4180; a UTF-8 byte-order mark\n"
+     "makes the file UTF-8); every command that reads a data file",
+     Section::Common, kDataFileCommands, Missing::OneOfItsValues, ReadCsvQuoting, nullptr},
+    {"--threads", nullptr, "--threads N",
+     "threads of the parallel parts, N >= 1 (default: the machine's cores); every\n"
+     "command but cov",
+     Section::Common, kDataFileCommands, Missing::OneOfItsValues, ReadThreads, nullptr},
+    {"--help", "-h", "-h, --help", "print this usage on standard output and exit", Section::Common,
+     kEveryCommand, Missing::Value, nullptr, [](Options& o) { o.print = Options::Print::Usage; }},
+    {"--version", nullptr, "--version", "print the program's name and version and exit", Section::Common,
+     kEveryCommand, Missing::Value, nullptr, [](Options& o) { o.print = Options::Print::Version; }},
+    {"--format", nullptr, "--format text|csv|json|xlsx",
+     "the report (default), a CSV table, JSON in UTF-8, or an Excel workbook", Section::Items,
+     kItems | kScales, Missing::OneOfItsValues, ReadFormat, nullptr},
+    {"--missing", nullptr, "--missing error|listwise",
+     "an empty cell is an error (default), or its observation is left out", Section::Items, kItems | kScales,
+     Missing::OneOfItsValues, ReadMissing, nullptr},
+    {"--level", nullptr, "--level P", "level of alpha's Feldt interval, 0 < P < 1 (default 0.95)",
+     Section::Items, kItems | kScales, Missing::OneOfItsValues, ReadLevel, nullptr},
+    {"--matrix", nullptr, "--matrix", "INPUT is a covariance-matrix file", Section::Items, kItems,
+     Missing::OneOfItsValues, nullptr, [](Options& o) { o.matrix = true; }},
+    {"--observations", nullptr, "--observations N", "observations behind the matrix (for the intervals)",
+     Section::Items, kItems, Missing::OneOfItsValues, ReadObservations, nullptr},
+    {"--reverse", nullptr, "--reverse none|auto|LABEL[,LABEL...]",
+     "items scored the other way, (max + min) - x: none (default), those\n"
+     "with a negative loading on the first principal component, or those named",
+     Section::Items, kItems, Missing::OneOfItsValues, ReadReverse, nullptr},
+    {"--bootstrap", nullptr, "--bootstrap B --seed S",
+     "percentile intervals of alpha, omega, lambda2, lambda6 and GLB over B\n"
+     "resamples of the observations (data files only), drawn from seed S",
+     Section::Items, kItems, Missing::OneOfItsValues, ReadBootstrap, nullptr},
+    {"--seed", nullptr, nullptr, nullptr, Section::Items, kItems, Missing::OneOfItsValues, ReadSeed, nullptr},
+    {"--columns", nullptr, "--columns LABEL,LABEL,...",
+     "analyse only the columns of these variable labels, in this order", Section::Items, kItems,
+     Missing::OneOfItsValues,
+     [](const QString& value, Options& o) -> std::optional<QString> {
+       for (const QString& label : value.split(QLatin1Char(',')))
+         o.columns << label.trimmed();
+       return std::nullopt;
+     },
+     nullptr},
+    {"--range", nullptr, "--range MIN,MAX",
+     "the answers' declared range (\".\" as decimal point, MIN <= MAX): the\n"
+     "answers outside it are listed, and reversing takes (MAX + MIN) - x",
+     Section::Items, kItems | kScales, Missing::OneOfItsValues, ReadRange, nullptr},
+    {"--out-of-range", nullptr, "--out-of-range keep|missing",
+     "an answer outside --range is analysed as it is (default), or is taken\n"
+     "as an empty cell (see --missing)",
+     Section::Items, kItems | kScales, Missing::OneOfItsValues, ReadOutOfRange, nullptr},
+    {"--keys", nullptr, "--keys FILE",
+     "the scales, one a line in UTF-8: NAME: ITEM ITEM -ITEM ...\n"
+     "(-ITEM reversed; a label with blanks in double quotes; # comments)",
+     Section::Scales, kScales, Missing::OneOfItsValues,
+     [](const QString& value, Options& o) -> std::optional<QString> {
+       o.keys = value;
+       return std::nullopt;
+     },
+     nullptr},
+    {"--scale", nullptr, "--scale \"NAME: ITEM ...\"", "one scale, instead of --keys; may be repeated",
+     Section::Scales, kScales, Missing::OneOfItsValues,
+     [](const QString& value, Options& o) -> std::optional<QString> {
+       o.scaleDefinitions << value;
+       return std::nullopt;
+     },
+     nullptr},
+    {"--scores", nullptr, "--scores FILE",
+     "write each observation's scale scores as CSV (FILE.xlsx: a workbook)", Section::Scales, kScales,
+     Missing::OneOfItsValues,
+     [](const QString& value, Options& o) -> std::optional<QString> {
+       o.scores = value;
+       return std::nullopt;
+     },
+     nullptr},
+    {"--totals", nullptr, "--totals", "a score is the sum of the keyed items, not their mean",
+     Section::Scales, kScales, Missing::OneOfItsValues, nullptr, [](Options& o) { o.totals = true; }},
+};
+
+const Option* OptionNamed(const QString& argument) {
+  for (const Option& option : kOptions) {
+    if (argument == QLatin1String(option.name) ||
+        (option.alias != nullptr && argument == QLatin1String(option.alias)))
+      return &option;
+  }
+  return nullptr;
 }
 
 // Paths are made absolute, as a file prompt returns them; "-" as the output stays standard output.
@@ -145,113 +335,130 @@ QString OutputPath(const QString& argument) {
   return QFileInfo(argument).absoluteFilePath();
 }
 
-// The worksheet's item analysis of the columns --columns names (all without it).
-ItemAnalysis AnalyseDataFile(const QString& input, const TextSettings& settings,
-                             const ItemsOptions& options) {
-  const Worksheet sheet = ImportDataFile(input, settings, options.sheet, options.csvQuoting);
-  if (options.columns.isEmpty())
-    return AnalyseWorksheet(sheet, options.missing, options.level, settings, options.reliability);
-  Scale chosen{QStringLiteral("--columns"), {}, QStringLiteral("--columns")};
-  for (const QString& label : options.columns)
-    chosen.items.push_back({label, false});
-  return AnalyseWorksheetColumns(sheet, ResolveColumns({chosen}, VariableLabels(sheet)).front(),
-                                 options.missing, options.level, settings, options.reliability);
+Worksheet Imported(const QString& input, const Options& options) {
+  return ImportDataFile(input, options.settings, options.sheet, options.csvQuoting);
+}
+
+// The worksheet's item analysis of the columns --columns names (all without it), an empty cell
+// told as the worksheet window tells it.
+ItemAnalysis AnalyseDataFile(const QString& input, const Options& options) {
+  const Worksheet sheet = Imported(input, options);
+  std::vector<int> columns;
+  if (options.columns.isEmpty()) {
+    for (int j = 1; j < sheet.ColCount(); ++j)
+      columns.push_back(j);
+  } else {
+    Scale chosen{QStringLiteral("--columns"), {}, QStringLiteral("--columns")};
+    for (const QString& label : options.columns)
+      chosen.items.push_back({label, false});
+    columns = ResolveColumns({chosen}, VariableLabels(sheet)).front();
+  }
+  return AnalyseWorksheetItems(sheet, columns, options.missing, options.level, options.settings,
+                               options.reliability);
 }
 
 // "-" as the output is standard output, through the text handle as every command writes it.
-void RunItems(const QString& input, const QString& output, const TextSettings& settings,
-              const ItemsOptions& options) {
-  const ItemAnalysis analysis =
-      options.matrix
-          ? AnalyseCovarianceFile(input, options.observations, options.level, settings, options.reliability)
-          : AnalyseDataFile(input, settings, options);
+void RunItems(const QString& input, const QString& output, const Options& options) {
+  const ItemAnalysis analysis = options.matrix
+                                    ? AnalyseCovarianceFile(input, options.observations, options.level,
+                                                            options.settings, options.reliability)
+                                    : AnalyseDataFile(input, options);
   if (options.xlsx) {
-    SaveItemAnalysisXlsx(analysis, output, settings);
+    SaveItemAnalysisXlsx(analysis, output, options.settings);
   } else {
-    SaveItemAnalysis(analysis, output, options.format, settings);
+    SaveItemAnalysis(analysis, output, options.format, options.settings);
   }
 }
 
 // The definitions are read and checked before the data; nothing is written before the whole
 // analysis is done.
-void RunScales(const QString& input, const QString& output, const TextSettings& settings,
-               const ItemsOptions& options) {
+void RunScales(const QString& input, const QString& output, const Options& options) {
   const std::vector<Scale> scales = options.keys.isEmpty()
                                         ? ParseScaleDefinitions(options.scaleDefinitions)
                                         : ReadKeysFile(QFileInfo(options.keys).absoluteFilePath());
   const ScalesAnalysis analysis =
-      AnalyseScales(ImportDataFile(input, settings, options.sheet, options.csvQuoting), scales,
-                    options.missing, options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level,
-                    settings, options.reliability.range, options.reliability.outOfRangeAsMissing);
+      AnalyseScales(Imported(input, options), scales, options.missing,
+                    options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level, options.settings,
+                    options.reliability.range, options.reliability.outOfRangeAsMissing, options.threads);
   const QString scores = options.scores.isEmpty() ? QString() : OutputPath(options.scores);
   if (options.xlsx) {
-    SaveScalesAnalysisXlsx(analysis, output, scores, settings);
+    SaveScalesAnalysisXlsx(analysis, output, scores, options.settings);
   } else {
-    SaveScalesAnalysis(analysis, output, options.format, scores, settings);
+    SaveScalesAnalysis(analysis, output, options.format, scores, options.settings);
   }
 }
 
 struct Command {
   const char* name;
   const char* usage;
-  // The options of the analyses that the command takes.
-  QStringList options;
-  std::function<void(const QString& input, const QString& output, const TextSettings& settings,
-                     const ItemsOptions& items)>
-      run;
+  Verb verb;
+  void (*run)(const QString& input, const QString& output, const Options& options);
 };
 
 const Command kCommands[] = {
-    {"cov",
-     "cov  INPUT REPORT    covariance-matrix file → covariance report",
-     {},
-     [](const QString& input, const QString& output, const TextSettings& settings, const ItemsOptions&) {
-       CalcFromCov(input, output, settings);
+    {"cov", "cov  INPUT REPORT    covariance-matrix file → covariance report", kCov,
+     [](const QString& input, const QString& output, const Options& options) {
+       CalcFromCov(input, output, options.settings);
      }},
     // The data-file commands: the file is imported into a worksheet, as the worksheet window does.
-    {"raw",
-     "raw  INPUT REPORT    data file → worksheet → calculation report",
-     {"--threads"},
-     [](const QString& input, const QString& output, const TextSettings& settings,
-        const ItemsOptions& options) {
-       CalcFromRawData(ImportDataFile(input, settings, options.sheet, options.csvQuoting), output, settings);
+    {"raw", "raw  INPUT REPORT    data file → worksheet → calculation report", kRaw,
+     [](const QString& input, const QString& output, const Options& options) {
+       CalcFromRawData(Imported(input, options), output, options.settings, options.threads);
      }},
-    {"list",
-     "list INPUT LISTING   data file → worksheet → data listing",
-     {"--threads"},
-     [](const QString& input, const QString& output, const TextSettings& settings,
-        const ItemsOptions& options) {
-       const Worksheet sheet = ImportDataFile(input, settings, options.sheet, options.csvQuoting);
-       TextFile listing(settings.codePage);
+    {"list", "list INPUT LISTING   data file → worksheet → data listing", kList,
+     [](const QString& input, const QString& output, const Options& options) {
+       const Worksheet sheet = Imported(input, options);
+       TextFile listing(options.settings.codePage);
        listing.CreateForWriting(output, TextFile::Replace::WhenComplete);
        WriteDataListing(listing, sheet);
        listing.CloseTextFile();
      }},
-    {"csv",
-     "csv  INPUT CSVFILE   data file → worksheet → CSV export",
-     {"--threads"},
-     [](const QString& input, const QString& output, const TextSettings& settings,
-        const ItemsOptions& options) {
-       ExportCsvFile(ImportDataFile(input, settings, options.sheet, options.csvQuoting), output, settings);
+    {"csv", "csv  INPUT CSVFILE   data file → worksheet → CSV export", kCsv,
+     [](const QString& input, const QString& output, const Options& options) {
+       ExportCsvFile(Imported(input, options), output, options.settings);
      }},
-    {"xlsx",
-     "xlsx INPUT XLSXFILE  data file → worksheet → Excel workbook (.xlsx)",
-     {"--threads"},
-     [](const QString& input, const QString& output, const TextSettings& settings,
-        const ItemsOptions& options) {
-       ExportXlsxFile(ImportDataFile(input, settings, options.sheet, options.csvQuoting), output, settings);
+    {"xlsx", "xlsx INPUT XLSXFILE  data file → worksheet → Excel workbook (.xlsx)", kXlsx,
+     [](const QString& input, const QString& output, const Options& options) {
+       ExportXlsxFile(Imported(input, options), output, options.settings);
      }},
-    {"items",
-     "items INPUT OUTPUT   data file (or with --matrix a covariance-matrix file) → item analysis",
-     {"--format", "--missing", "--level", "--matrix", "--observations", "--columns", "--reverse",
-      "--bootstrap", "--seed", "--threads", "--range", "--out-of-range"},
-     RunItems},
-    {"scales",
-     "scales INPUT OUTPUT  data file and scoring keys (--keys or --scale) → analysis of each scale",
-     {"--format", "--missing", "--level", "--keys", "--scale", "--scores", "--totals", "--threads", "--range",
-      "--out-of-range"},
-     RunScales},
+    {"items", "items INPUT OUTPUT   data file (or with --matrix a covariance-matrix file) → item analysis",
+     kItems, RunItems},
+    {"scales", "scales INPUT OUTPUT  data file and scoring keys (--keys or --scale) → analysis of each scale",
+     kScales, RunScales},
 };
+
+// The lines of a section: each option with its argument, its help beside it from the column
+// (below it, from the column, where the two would meet), each further line of help from the
+// column.
+QString SectionLines(Section section, int column) {
+  QString lines;
+  for (const Option& option : kOptions) {
+    if (option.section != section || option.shown == nullptr) continue;
+    QString line = QStringLiteral("  ") + QString::fromUtf8(option.shown);
+    if (line.size() > column - 2) {
+      lines += line + QLatin1Char('\n');
+      line.clear();
+    }
+    for (const QString& help : QString::fromUtf8(option.help).split(QLatin1Char('\n'))) {
+      lines += line.leftJustified(column) + help + QLatin1Char('\n');
+      line.clear();
+    }
+  }
+  return lines;
+}
+
+// Words put in lines of at most width characters.
+QString Wrapped(const QString& text, qsizetype width) {
+  QString lines, line;
+  for (const QString& word : text.split(QLatin1Char(' '))) {
+    if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+      lines += line + QLatin1Char('\n');
+      line.clear();
+    }
+    line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+  }
+  return lines + line + QLatin1Char('\n');
+}
 
 QString Usage() {
   QString usage = QStringLiteral("usage: alphacalc-cli COMMAND INPUT OUTPUT [options]\n");
@@ -260,176 +467,96 @@ QString Usage() {
   usage += QStringLiteral(
       "INPUT is a named regular file (a data file is read twice; standard input is not accepted).\n"
       "OUTPUT - writes to standard output.\n"
-      "options:\n"
-      "  --encoding NAME   code page of every file read and written (default: from the locale)\n"
-      "  --decimal CHAR    decimal separator of the worksheet renderings (default: from the locale)\n"
-      "  --sheet NAME      the sheet of an .xlsx or .ods data file (default: the first)\n"
-      "  --csv-quoting none|rfc4180\n"
-      "                    the fields of a .csv data file: plain texts between commas (default), or\n"
-      "                    quoted as other programs write them (RFC 4180; a UTF-8 byte-order mark\n"
-      "                    makes the file UTF-8); every command that reads a data file\n"
-      "  --threads N       threads of the parallel parts, N >= 1 (default: the machine's cores); every\n"
-      "                    command but cov\n"
-      "  -h, --help        print this usage on standard output and exit\n"
-      "  --version         print the program's name and version and exit\n"
-      "options of items:\n"
-      "  --format text|csv|json|xlsx the report (default), a CSV table, JSON in UTF-8, or an Excel workbook\n"
-      "  --missing error|listwise   an empty cell is an error (default), or its observation is left out\n"
-      "  --level P                  level of alpha's Feldt interval, 0 < P < 1 (default 0.95)\n"
-      "  --matrix                   INPUT is a covariance-matrix file\n"
-      "  --observations N           observations behind the matrix (for the intervals)\n"
-      "  --reverse none|auto|LABEL[,LABEL...]\n"
-      "                             items scored the other way, (max + min) - x: none (default), those\n"
-      "                             with a negative loading on the first principal component, or those "
-      "named\n"
-      "  --bootstrap B --seed S     percentile intervals of alpha, omega, lambda2, lambda6 and GLB over B\n"
-      "                             resamples of the observations (data files only), drawn from seed S\n"
-      "  --columns LABEL,LABEL,...  analyse only the columns of these variable labels, in this order\n"
-      "  --range MIN,MAX            the answers' declared range (\".\" as decimal point, MIN <= MAX): the\n"
-      "                             answers outside it are listed, and reversing takes (MAX + MIN) - x\n"
-      "  --out-of-range keep|missing\n"
-      "                             an answer outside --range is analysed as it is (default), or is taken\n"
-      "                             as an empty cell (see --missing)\n"
-      "options of scales (and --format, --missing, --level, --threads, --range, --out-of-range as for\n"
-      "items):\n"
-      "  --keys FILE                the scales, one a line in UTF-8: NAME: ITEM ITEM -ITEM ...\n"
-      "                             (-ITEM reversed; a label with blanks in double quotes; # comments)\n"
-      "  --scale \"NAME: ITEM ...\"   one scale, instead of --keys; may be repeated\n"
-      "  --scores FILE              write each observation's scale scores as CSV (FILE.xlsx: a workbook)\n"
-      "  --totals                   a score is the sum of the keyed items, not their mean\n");
+      "options:\n");
+  usage += SectionLines(Section::Common, 20);
+  usage += QStringLiteral("options of items:\n") + SectionLines(Section::Items, 29);
+  // The options of items that scales takes too.
+  QStringList shared;
+  for (const Option& option : kOptions) {
+    if (option.section == Section::Items && (option.verbs & kScales) != 0)
+      shared << QString::fromUtf8(option.name);
+  }
+  usage += Wrapped(
+      QStringLiteral("options of scales (and %1 as for items):").arg(shared.join(QStringLiteral(", "))), 100);
+  usage += SectionLines(Section::Scales, 29);
   return usage;
 }
 
-} // namespace
+// A usage error: the message's first line (if any) over the usage, exit status 2.
+int UsageError(const QString& first, QString* message) {
+  *message = (first.isEmpty() ? QString() : first + QLatin1Char('\n')) + Usage();
+  return 2;
+}
 
-int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* message) {
-  TextSettings settings = defaults;
-  ItemsOptions items;
-  QStringList positional;
-  QStringList analysisOptions;
-  bool csvQuotingGiven = false;
+// Reads the arguments in their order into options, the positional ones (the command and its two
+// files) into positional and the options given into given. Returns the exit status of a usage
+// error, 0 for --help and --version (with *message their text), or nullopt to go on.
+std::optional<int> ReadArguments(const QStringList& arguments, Options& options, QStringList& positional,
+                                 std::vector<const Option*>& given, QString* message) {
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
-    static const QStringList kItemsOptions{
-        QStringLiteral("--format"),       QStringLiteral("--missing"),     QStringLiteral("--level"),
-        QStringLiteral("--observations"), QStringLiteral("--reverse"),     QStringLiteral("--bootstrap"),
-        QStringLiteral("--seed"),         QStringLiteral("--threads"),     QStringLiteral("--columns"),
-        QStringLiteral("--keys"),         QStringLiteral("--scale"),       QStringLiteral("--scores"),
-        QStringLiteral("--range"),        QStringLiteral("--out-of-range")};
-    if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-      *message = Usage();
-      return 0;
-    }
-    if (argument == QLatin1String("--version")) {
-      *message = QStringLiteral("alphacalc-cli " ALPHACALC_VERSION "\n");
-      return 0;
-    }
-    if (argument == QLatin1String("--matrix") || argument == QLatin1String("--totals")) {
-      analysisOptions << argument;
-      (argument == QLatin1String("--matrix") ? items.matrix : items.totals) = true;
-    } else if (kItemsOptions.contains(argument)) {
-      analysisOptions << argument;
-      if (i + 1 >= arguments.size() || !ReadItemsOption(argument, arguments[i + 1], items)) {
-        *message = QStringLiteral("%1 needs one of its values\n").arg(argument) + Usage();
-        return 2;
-      }
-      ++i;
-    } else if (argument == QLatin1String("--sheet")) {
-      if (i + 1 >= arguments.size()) {
-        *message = QStringLiteral("%1 needs a value\n").arg(argument) + Usage();
-        return 2;
-      }
-      items.sheet = arguments[++i];
-    } else if (argument == QLatin1String("--csv-quoting")) {
-      const QString value = i + 1 < arguments.size() ? arguments[i + 1] : QString();
-      if (value == QLatin1String("none")) {
-        items.csvQuoting = CsvQuoting::None;
-      } else if (value == QLatin1String("rfc4180")) {
-        items.csvQuoting = CsvQuoting::Rfc4180;
-      } else {
-        *message = QStringLiteral("%1 needs one of its values\n").arg(argument) + Usage();
-        return 2;
-      }
-      csvQuotingGiven = true;
-      ++i;
-    } else if (argument == QLatin1String("--encoding") || argument == QLatin1String("--decimal")) {
-      if (i + 1 >= arguments.size()) {
-        *message = QStringLiteral("%1 needs a value\n").arg(argument) + Usage();
-        return 2;
-      }
-      const QString value = arguments[++i];
-      if (argument == QLatin1String("--decimal")) {
-        if (value.size() != 1) {
-          *message = QStringLiteral("--decimal takes one character\n") + Usage();
-          return 2;
-        }
-        settings.decimalSeparator = value[0];
-      } else {
-        try {
-          settings.codePage = CodePage::Named(value.toStdString());
-        } catch (const std::invalid_argument&) {
-          *message = QStringLiteral("unknown encoding: %1\n").arg(value) + Usage();
-          return 2;
-        }
-      }
-    } else if (argument.startsWith(QLatin1String("--"))) {
-      *message = QStringLiteral("unknown option: %1\n").arg(argument) + Usage();
-      return 2;
-    } else {
+    const Option* option = OptionNamed(argument);
+    if (option == nullptr) {
+      if (argument.startsWith(QLatin1String("--")))
+        return UsageError(QStringLiteral("unknown option: %1").arg(argument), message);
       positional << argument;
+      continue;
     }
+    given.push_back(option);
+    if (option->set != nullptr) {
+      option->set(options);
+      if (options.print == Options::Print::Nothing) continue;
+      *message = options.print == Options::Print::Usage
+                     ? Usage()
+                     : QStringLiteral("alphacalc-cli " ALPHACALC_VERSION "\n");
+      return 0;
+    }
+    if (i + 1 >= arguments.size()) {
+      return UsageError(QStringLiteral("%1 needs %2")
+                            .arg(argument, option->missing == Missing::Value
+                                               ? QStringLiteral("a value")
+                                               : QStringLiteral("one of its values")),
+                        message);
+    }
+    if (const std::optional<QString> refused = option->read(arguments[++i], options))
+      return UsageError(*refused, message);
   }
+  return std::nullopt;
+}
 
-  const Command* command = nullptr;
-  for (const Command& candidate : kCommands) {
-    if (!positional.isEmpty() && positional[0] == QLatin1String(candidate.name)) command = &candidate;
-  }
-  if (command == nullptr || positional.size() != 3 ||
-      ((!items.sheet.isEmpty() || csvQuotingGiven) && positional[0] == QLatin1String("cov"))) {
-    *message = Usage();
-    return 2;
-  }
-  if (csvQuotingGiven && items.matrix) {
-    *message = QStringLiteral("--csv-quoting needs a data file, not --matrix\n") + Usage();
-    return 2;
-  }
-  for (const QString& option : analysisOptions) {
-    if (!command->options.contains(option)) {
-      *message = Usage();
-      return 2;
-    }
-  }
-  if (positional[0] == QLatin1String("scales") && items.keys.isEmpty() == items.scaleDefinitions.isEmpty()) {
-    *message = QStringLiteral("scales takes either --keys or --scale\n") + Usage();
-    return 2;
-  }
-  if (items.matrix && !items.columns.isEmpty()) {
-    *message = QStringLiteral("--columns needs a data file, not --matrix\n") + Usage();
-    return 2;
-  }
-  if (items.matrix && items.reliability.range) {
-    *message = QStringLiteral("--range needs a data file, not --matrix\n") + Usage();
-    return 2;
-  }
-  if (items.outOfRangeGiven && !items.reliability.range) {
-    *message = QStringLiteral("--out-of-range goes with --range\n") + Usage();
-    return 2;
-  }
+// The first line of the message for options that do not go together, empty when they do.
+QString Conflict(const Options& options, const Command& command) {
+  if (options.csvQuotingGiven && options.matrix)
+    return QStringLiteral("--csv-quoting needs a data file, not --matrix");
+  if (command.verb == kScales && options.keys.isEmpty() == options.scaleDefinitions.isEmpty())
+    return QStringLiteral("scales takes either --keys or --scale");
+  if (options.matrix && !options.columns.isEmpty())
+    return QStringLiteral("--columns needs a data file, not --matrix");
+  if (options.matrix && options.reliability.range)
+    return QStringLiteral("--range needs a data file, not --matrix");
+  if (options.outOfRangeGiven && !options.reliability.range)
+    return QStringLiteral("--out-of-range goes with --range");
   // The bootstrap draws from its seed: the one given, so that a run can be repeated to the byte.
-  if ((items.reliability.bootstrap > 0) != items.seedGiven) {
-    *message = QStringLiteral("--bootstrap and --seed go together\n") + Usage();
-    return 2;
-  }
-  if (items.reliability.bootstrap > 0 && items.matrix) {
-    *message = QStringLiteral("--bootstrap needs a data file, not --matrix\n") + Usage();
-    return 2;
-  }
+  if ((options.reliability.bootstrap > 0) != options.seedGiven)
+    return QStringLiteral("--bootstrap and --seed go together");
+  if (options.reliability.bootstrap > 0 && options.matrix)
+    return QStringLiteral("--bootstrap needs a data file, not --matrix");
+  return {};
+}
 
-  SetThreadCount(items.threads);
+// Runs the command; a failure gives exit status 1 and the message the program would show for it.
+int Run(const Command& command, const QStringList& positional, Options& options, QString* message) {
+  options.reliability.threads = options.threads;
+  // The imports' helpers take the count from the process's setting.
+  SetImportThreads(options.threads);
   try {
-    command->run(QFileInfo(positional[1]).absoluteFilePath(), OutputPath(positional[2]), settings, items);
+    command.run(QFileInfo(positional[1]).absoluteFilePath(), OutputPath(positional[2]), options);
   } catch (const DataError& error) {
     // The window shows the data error in a plain message box, without the error box's full stop.
+    *message = QString::fromUtf8(error.what());
+    return 1;
+  } catch (const EmptyCellError& error) {
+    // A data error too, told as the window tells it.
     *message = QString::fromUtf8(error.what());
     return 1;
   } catch (const std::exception& error) {
@@ -438,6 +565,29 @@ int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* 
   }
   message->clear();
   return 0;
+}
+
+} // namespace
+
+int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* message) {
+  Options options;
+  options.settings = defaults;
+  QStringList positional;
+  std::vector<const Option*> given;
+  if (const std::optional<int> status = ReadArguments(arguments, options, positional, given, message))
+    return *status;
+
+  const Command* command = nullptr;
+  for (const Command& candidate : kCommands) {
+    if (!positional.isEmpty() && positional[0] == QLatin1String(candidate.name)) command = &candidate;
+  }
+  if (command == nullptr || positional.size() != 3) return UsageError({}, message);
+  for (const Option* option : given) {
+    if ((option->verbs & command->verb) == 0) return UsageError({}, message);
+  }
+  if (const QString conflict = Conflict(options, *command); !conflict.isEmpty())
+    return UsageError(conflict, message);
+  return Run(*command, positional, options, message);
 }
 
 } // namespace alphacalc

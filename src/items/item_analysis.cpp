@@ -9,7 +9,7 @@
 
 #include <boost/math/distributions/fisher_f.hpp>
 
-#include "base/thread_count.h"
+#include "items/figures.h"
 #include "reliability/bootstrap.h"
 #include "reliability/keys.h"
 #include "stats/statistics.h"
@@ -268,34 +268,6 @@ std::vector<bool> Chosen(const ItemAnalysisInput& input, const std::vector<int>&
   return reverse;
 }
 
-// The moments of the items with those chosen reversed: a reversed item's mean is max + min less
-// its mean, its covariances with the others change sign, its variance stays.
-ItemAnalysisInput Reversed(const ItemAnalysisInput& input, const std::vector<bool>& reverse) {
-  ItemAnalysisInput flipped;
-  flipped.k = input.k;
-  flipped.labels = input.labels;
-  flipped.observations = input.observations;
-  flipped.dropped = input.dropped;
-  flipped.populationCovariances = input.populationCovariances;
-  flipped.level = input.level;
-  flipped.covariances = input.covariances;
-  for (int p = 1; p <= input.k; ++p) {
-    for (int q = 1; q <= input.k; ++q) {
-      if (reverse[static_cast<std::size_t>(p - 1)] != reverse[static_cast<std::size_t>(q - 1)])
-        flipped.covariances(p, q) = -flipped.covariances(p, q);
-    }
-  }
-  if (input.means && input.range) {
-    RealVector means = *input.means;
-    for (int j = 1; j <= input.k; ++j) {
-      if (reverse[static_cast<std::size_t>(j - 1)])
-        means(j) = (input.range->first + input.range->second) - means(j);
-    }
-    flipped.means = std::move(means);
-  }
-  return flipped;
-}
-
 // A reliability lies between 0 and 1; an asymptotic interval can reach beyond (few observations,
 // an alpha near an end). Each such limit stays as computed, and a note says it lies outside.
 void NoteLimitsBeyondRange(ItemAnalysis& result) {
@@ -321,6 +293,34 @@ void NoteLimitsBeyondRange(ItemAnalysis& result) {
 
 } // namespace
 
+void ReflectItems(ItemAnalysisInput& input, const std::vector<bool>& reverse) {
+  const auto reversed = [&reverse](int j) {
+    return static_cast<std::size_t>(j) < reverse.size() && reverse[static_cast<std::size_t>(j)];
+  };
+  for (int p = 1; p <= input.k; ++p) {
+    for (int q = 1; q <= input.k; ++q) {
+      if (reversed(p - 1) != reversed(q - 1)) input.covariances(p, q) = -input.covariances(p, q);
+    }
+  }
+  if (!input.range) return;
+  const long double lowest = input.range->first, highest = input.range->second;
+  const long double reflection = lowest + highest;
+  for (int j = 0; j < input.k; ++j) {
+    if (!reversed(j)) continue;
+    if (input.means) (*input.means)(j + 1) = reflection - (*input.means)(j + 1);
+    // An answer outside the ends (a typing error in an observation left out) is counted as typed:
+    // reflected, it would show a value nobody gave.
+    if (static_cast<std::size_t>(j) < input.answers.size()) {
+      for (auto& answer : input.answers[static_cast<std::size_t>(j)]) {
+        if (answer.first >= static_cast<double>(lowest) && answer.first <= static_cast<double>(highest))
+          answer.first = static_cast<double>(reflection) - answer.first;
+      }
+    }
+    if (input.data && j < input.data->cols())
+      input.data->col(j) = (static_cast<double>(reflection) - input.data->col(j).array()).matrix();
+  }
+}
+
 ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
   if (!(input.level > 0 && input.level < 1)) throw std::invalid_argument("level outside (0, 1)");
   const Eigen::MatrixXd given = SampleCovariances(input);
@@ -328,26 +328,21 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
   const std::vector<bool> reverse = Chosen(input, suggested);
   const bool anyReversed = std::find(reverse.begin(), reverse.end(), true) != reverse.end();
 
-  ItemAnalysis result;
-  Eigen::MatrixXd c = given;
-  if (anyReversed) {
-    const ItemAnalysisInput flipped = Reversed(input, reverse);
-    result = AlphaFigures(flipped);
-    c = SampleCovariances(flipped);
-  } else {
-    result = AlphaFigures(input);
-  }
+  std::optional<ItemAnalysisInput> reflected;
+  if (anyReversed) ReflectItems(reflected.emplace(input), reverse);
+  const ItemAnalysisInput& analysed = reflected ? *reflected : input;
+  ItemAnalysis result = AlphaFigures(analysed);
+  const Eigen::MatrixXd c = anyReversed ? SampleCovariances(analysed) : given;
   for (int j : suggested)
     result.suggestedReverse << result.items[static_cast<std::size_t>(j)].label;
 
   ReliabilityOptions options;
   options.observations = input.observations.value_or(0);
   options.level = static_cast<double>(input.level);
-  options.threads = ThreadCount();
+  options.threads = input.request.threads;
   result.reliability = AnalyseReliability(c, options);
   NoteLimitsBeyondRange(result);
 
-  const double sum = input.range ? static_cast<double>(input.range->first + input.range->second) : 0.0;
   for (std::size_t j = 0; j < result.items.size(); ++j) {
     ItemStatistics& item = result.items[j];
     const ItemReliability& figures = result.reliability.items[j];
@@ -358,19 +353,9 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
     item.lambda6IfDeleted = figures.lambda6IfDeleted;
     item.glbIfDeleted = figures.glbIfDeleted;
     item.pc1Loading = figures.pc1Loading;
-    if (j < input.answers.size()) {
-      std::vector<std::pair<double, long long>> answers = input.answers[j];
-      if (item.reversed && input.range) {
-        // An answer outside the analysed values (a typing error in a row left out) is shown as
-        // typed: reflected, it would show a value nobody gave.
-        const double lowest = static_cast<double>(input.range->first);
-        const double highest = static_cast<double>(input.range->second);
-        for (auto& answer : answers) {
-          if (answer.first >= lowest && answer.first <= highest) answer.first = sum - answer.first;
-        }
-      }
-      item.frequencies = CountResponses(std::move(answers), j < input.empty.size() ? input.empty[j] : 0);
-    }
+    if (j < analysed.answers.size())
+      item.frequencies =
+          CountResponses(analysed.answers[j], j < analysed.empty.size() ? analysed.empty[j] : 0);
   }
 
   if (input.request.bootstrap > 0 && input.data) {
@@ -378,16 +363,14 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
     bootstrap.resamples = input.request.bootstrap;
     bootstrap.seed = input.request.seed;
     bootstrap.level = options.level;
-    bootstrap.lower.assign(kBootstrapFigures, std::nullopt);
-    bootstrap.upper.assign(kBootstrapFigures, std::nullopt);
-    if (input.data->rows() >= 2) {
-      Eigen::MatrixXd data = *input.data;
-      for (Eigen::Index j = 0; j < data.cols(); ++j) {
-        if (reverse[static_cast<std::size_t>(j)]) data.col(j) = (sum - data.col(j).array()).matrix();
-      }
+    const std::vector<const CoefficientEntry*> resampled = ResampledCoefficients();
+    bootstrap.lower.assign(resampled.size(), std::nullopt);
+    bootstrap.upper.assign(resampled.size(), std::nullopt);
+    if (analysed.data->rows() >= 2) {
       const std::vector<BootstrapInterval> intervals = BootstrapPercentile(
-          data, BootstrapOptions{bootstrap.resamples, bootstrap.seed, bootstrap.level, options.threads},
-          BootstrapFigures, input.request.progress);
+          *analysed.data,
+          BootstrapOptions{bootstrap.resamples, bootstrap.seed, bootstrap.level, options.threads},
+          ResampledFigures, input.request.progress);
       for (std::size_t i = 0; i < intervals.size() && i < bootstrap.lower.size(); ++i) {
         const BootstrapInterval& interval = intervals[i];
         const int undefined = bootstrap.resamples - interval.defined;
@@ -403,8 +386,8 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
         result.reliability.notes.push_back(
             Note{enough ? NoteCode::BootstrapPartlyUndefined : NoteCode::BootstrapMostlyUndefined,
                  false,
-                 {kBootstrapFigureNames[i], std::to_string(bootstrap.resamples), std::to_string(undefined),
-                  std::to_string(interval.defined)}});
+                 {Caption(resampled[i]->caption).toStdString(), std::to_string(bootstrap.resamples),
+                  std::to_string(undefined), std::to_string(interval.defined)}});
       }
     }
     result.bootstrap = std::move(bootstrap);

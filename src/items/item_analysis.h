@@ -77,6 +77,9 @@ struct ReliabilityRequest {
   // Percentile intervals over this many resamples of the observations (0: none; raw data only).
   int bootstrap = 0;
   std::uint64_t seed = 0;
+  // The threads of the analysis's parallel parts (base/thread_count.h): the means and covariances
+  // of the worksheet's analyses, the scales without an item, the bootstrap.
+  int threads = 1;
   // Told the resamples done now and then while the bootstrap runs; returning false stops it, and
   // the analysis throws BootstrapCancelled.
   std::function<bool(int)> progress;
@@ -105,7 +108,7 @@ struct BootstrapIntervals {
   int resamples = 0;
   std::uint64_t seed = 0;
   double level = 0.95;
-  // Alpha, omega, lambda2, lambda6 and GLB (the order of BootstrapFigure).
+  // The intervals of the resampled coefficients, in their places' order (ResampledCoefficients, figures.h).
   std::vector<std::optional<double>> lower, upper;
 };
 
@@ -173,6 +176,13 @@ struct ItemAnalysisInput {
   // The analysed observations, N x k, when the bootstrap is requested.
   std::optional<Eigen::MatrixXd> data;
 };
+
+// Items keyed the other way, reflected in place between the ends input.range gives (lowest,
+// highest): a reversed item scores (lowest + highest) - x, as psych reverses keyed items. Its
+// covariances with the items not reversed change sign (no variance changes) and, with the ends,
+// its mean becomes (lowest + highest) - mean, its answers and its column of the data are reflected;
+// an answer outside the ends is counted as typed. reverse[j] for item j (0-based).
+void ReflectItems(ItemAnalysisInput& input, const std::vector<bool>& reverse);
 
 // The analysis of a covariance matrix. level must lie strictly between 0 and 1 (else
 // std::invalid_argument). A label to reverse that no item has raises std::runtime_error with the

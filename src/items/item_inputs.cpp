@@ -101,38 +101,23 @@ ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropp
   input.labels = std::move(labels);
   input.observations = used;
   input.dropped = dropped;
+  input.request.threads = threads;
 
   RealVector means(k);
   ComputeMeans(x, used, k, means, threads);
   input.covariances = RealMatrix(k, k);
   ComputeCovariances(x, means, used, k, input.covariances, threads);
-  const auto reversed = [&](int j) {
-    return static_cast<std::size_t>(j - 1) < reversal.reversed.size() && reversal.reversed[j - 1];
-  };
-  for (int p = 1; p <= k; ++p) {
-    if (reversed(p)) means(p) = reversal.reflection - means(p);
-    for (int q = 1; q <= k; ++q) {
-      if (reversed(p) != reversed(q)) input.covariances(p, q) = -input.covariances(p, q);
-    }
-  }
   input.means = std::move(means);
   if (answers != nullptr) {
     input.answers = answers->Answers();
     input.empty = answers->Empty();
-    const auto inside = [&](double value) {
-      return !reversal.declared || (value >= reversal.declared->min && value <= reversal.declared->max);
-    };
-    for (int j = 1; j <= k && static_cast<std::size_t>(j - 1) < input.answers.size(); ++j) {
-      if (!reversed(j)) continue;
-      for (auto& answer : input.answers[static_cast<std::size_t>(j - 1)]) {
-        if (inside(answer.first)) answer.first = static_cast<double>(reversal.reflection) - answer.first;
-      }
-    }
   }
+  input.range = std::make_pair(reversal.ends.min, reversal.ends.max);
+  ReflectItems(input, reversal.reversed);
   ItemAnalysis result = AnalyseItems(input);
-  for (int j = 1; j <= k; ++j) {
-    if (!reversed(j)) continue;
-    ItemStatistics& item = result.items[static_cast<std::size_t>(j - 1)];
+  for (std::size_t j = 0; j < result.items.size() && j < reversal.reversed.size(); ++j) {
+    if (!reversal.reversed[j]) continue;
+    ItemStatistics& item = result.items[j];
     item.reversed = true;
     result.reversed << item.label;
   }
@@ -192,9 +177,9 @@ ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<i
   input.dropped = N - used;
 
   RealVector means(k);
-  ComputeMeans(x, used, k, means);
+  ComputeMeans(x, used, k, means, request.threads);
   input.covariances = RealMatrix(k, k);
-  ComputeCovariances(x, means, used, k, input.covariances);
+  ComputeCovariances(x, means, used, k, input.covariances, request.threads);
   input.means = std::move(means);
   counts.AddAnalysed(x, used);
   input.range = range ? std::optional(std::make_pair(range->min, range->max)) : counts.Range();

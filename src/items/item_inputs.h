@@ -40,17 +40,13 @@ ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<i
                                      MissingData missing, long double level, const TextSettings& settings,
                                      const ReliabilityRequest& request = {});
 
-// Items keyed the other way: a reversed item scores reflection - x, the reflection being the
-// largest plus the smallest value of the data analysed ((max + min) - x, as psych reverses keyed
-// items). Reversing changes an item's mean to reflection - mean and the sign of its covariances
-// with the items not reversed; it changes no variance.
+// Items keyed the other way (ReflectItems, item_analysis.h): each reversed item scores
+// (max + min) - x between the ends, the largest and smallest value of the data analysed or the
+// declared range; an answer outside them is counted as typed.
 struct ItemReversal {
   // Per item, in the analysis's order; empty: none reversed.
   std::vector<bool> reversed;
-  long double reflection = 0;
-  // The declared range the reflection comes from, if any: an answer outside it is counted as
-  // typed, not reflected (it would show a value nobody gave).
-  std::optional<AnswerRange> declared;
+  AnswerRange ends;
 };
 
 // The answers outside a declared range as a result lists them (ItemAnalysis's outOfRange and
@@ -102,14 +98,14 @@ class AnswerCounts {
 
 // The analysis of observations already converted: x holds `used` complete observations of its
 // items (x.Cols() of them, labelled labels[j - 1]), `dropped` more were left out. The means and
-// covariances are those of ComputeMeans and ComputeCovariances over x, on `threads` threads (0: as
-// the machine has cores), then reversed as reversal says; the items reversed are marked so. The
-// answers, when given, are those of the items as they are (AddAnalysed done), and are counted as
-// analysed: reflection - x for a reversed item.
+// covariances are those of ComputeMeans and ComputeCovariances over x, then reversed as reversal says; the
+// items reversed are marked so. The answers, when given, are those of the items as they are (AddAnalysed
+// done), and are counted as analysed: reflection - x for a reversed item. Its parallel parts (the moments,
+// the fits) run on `threads` threads (base/thread_count.h).
 ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropped,
                                  std::vector<QString> labels, long double level,
                                  const ItemReversal& reversal = {}, const AnswerCounts* answers = nullptr,
-                                 int threads = 0);
+                                 int threads = 1);
 
 // A covariance-matrix file, read as the covariance calculation reads it (labels "Var1", "Var2",
 // ...). No mean is defined; the interval needs observations. A matrix holds no answers: the

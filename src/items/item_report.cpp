@@ -1,11 +1,15 @@
 #include "items/item_report.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include "items/columns.h"
+#include "items/figures.h"
 #include "items/item_tables.h"
 #include "items/note_words.h"
 #include "textio/number_text.h"
@@ -19,25 +23,43 @@ constexpr int kField = 15;
 // The alpha line's field: WriteReal with width 9 and 5 decimals.
 constexpr int kAlphaWidth = 9;
 constexpr int kAlphaDecimals = 5;
+// The captions' field of the coefficient table.
+constexpr int kCaptionField = 28;
 
 const QString kUndefined = QStringLiteral("—");
 
 QString AlphaField(const OptionalReal& value) {
-  if (!value) return RightJustify(kUndefined, kAlphaWidth);
+  if (!value) return Justified(kUndefined, kAlphaWidth);
   return QString::fromStdString(RealField(*value, kAlphaWidth, kAlphaDecimals));
 }
 
 QString GeneralField(const OptionalReal& value, QChar separator, int width) {
-  return RightJustify(value ? FormatGeneral(*value, separator) : kUndefined, width);
+  return Justified(value ? FormatGeneral(*value, separator) : kUndefined, width);
 }
 
 QString FixedField(const OptionalReal& value, QChar separator, int width) {
-  return RightJustify(value ? FormatFixed(*value, separator) : kUndefined, width);
+  return Justified(value ? FormatFixed(*value, separator) : kUndefined, width);
 }
 
-QString CountField(const std::optional<int>& value) {
-  if (!value) return RightJustify(kUndefined, kAlphaWidth);
-  return QString::fromStdString(IntegerField(*value, kAlphaWidth));
+QString CountField(const OptionalReal& value) {
+  if (!value) return Justified(kUndefined, kAlphaWidth);
+  return QString::fromStdString(IntegerField(static_cast<int>(*value), kAlphaWidth));
+}
+
+// A figure rendered as the report renders its kind, in a field of `width` (the general and fixed
+// renderings; the counts and alpha figures have their own).
+QString Field(Rendering rendering, const OptionalReal& value, QChar separator, int width) {
+  switch (rendering) {
+  case Rendering::Count:
+    return CountField(value);
+  case Rendering::Alpha:
+    return AlphaField(value);
+  case Rendering::General:
+    return GeneralField(value, separator, width);
+  case Rendering::Fixed:
+    return FixedField(value, separator, width);
+  }
+  return {};
 }
 
 // The level as a percentage, in the general rendering ("95", "99.5").
@@ -45,119 +67,156 @@ QString Percent(long double level, QChar separator) {
   return FormatGeneral(level * 100.0L, separator);
 }
 
-OptionalReal Real(const std::optional<double>& value) {
-  if (!value) return std::nullopt;
-  return static_cast<long double>(*value);
-}
-
 QString Interval(const std::optional<double>& lower, const std::optional<double>& upper) {
-  return AlphaField(Real(lower)) + QStringLiteral(" ～") + AlphaField(Real(upper));
+  return AlphaField(AsReal(lower)) + QStringLiteral(" ～") + AlphaField(AsReal(upper));
 }
 
-// The figures of the reliability library: the coefficients raw and standardized, the intervals,
-// the items' figures without them, the keys, the eigenvalues, the answers and the notes.
-QStringList ReliabilityLines(const ItemAnalysis& a, QChar separator) {
-  const ReliabilityAnalysis& r = a.reliability;
-  QStringList lines;
-  lines << QString() << QString() << QStringLiteral("信頼性係数 ＝") << QString();
-  lines << RightJustify(QString(), 28) + RightJustify(QStringLiteral("素点"), 9) + QStringLiteral(" ") +
-               RightJustify(QStringLiteral("標準化"), 9);
-  const auto both = [&](const QString& title, auto field) {
-    lines << RightJustify(title, 28) + AlphaField(Real(r.raw.*field)) + QStringLiteral(" ") +
-                 AlphaField(Real(r.standardized.*field));
-  };
-  both(QStringLiteral("λ1"), &GuttmanLambdas::lambda1);
-  both(QStringLiteral("λ2"), &GuttmanLambdas::lambda2);
-  both(QStringLiteral("λ3 (α係数)"), &GuttmanLambdas::lambda3);
-  both(QStringLiteral("λ4 (折半係数の最大)"), &GuttmanLambdas::lambda4);
-  both(QStringLiteral("λ5"), &GuttmanLambdas::lambda5);
-  both(QStringLiteral("λ6"), &GuttmanLambdas::lambda6);
-  lines << RightJustify(QStringLiteral("折半係数の最小 (β)"), 28) + AlphaField(Real(r.raw.splitHalf.min)) +
-               QStringLiteral(" ") + AlphaField(Real(r.standardized.splitHalf.min));
-  lines << RightJustify(QStringLiteral("折半係数の平均"), 28) + AlphaField(Real(r.raw.splitHalf.mean)) +
-               QStringLiteral(" ") + AlphaField(Real(r.standardized.splitHalf.mean));
-  both(QStringLiteral("GLB"), &GuttmanLambdas::glb);
+// A section's heading: two blank lines, the title, a blank line.
+void Section(QStringList& lines, const QString& title) {
+  lines << QString() << QString() << title << QString();
+}
+
+// The coefficients raw and standardized, each a caption and its two fields.
+void CoefficientSection(QStringList& lines, const ItemAnalysis& a) {
+  Section(lines, QCoreApplication::translate("ItemReport", "信頼性係数 ＝"));
+  lines << Justified(QString(), kCaptionField) +
+               Justified(QCoreApplication::translate("ItemReport", "素点"), kAlphaWidth) +
+               QStringLiteral(" ") +
+               Justified(QCoreApplication::translate("ItemReport", "標準化"), kAlphaWidth);
+  for (const CoefficientEntry& entry : CoefficientCatalogue()) {
+    if (!entry.shown || !entry.standardized) continue;
+    lines << Justified(Caption(entry.caption), kCaptionField) + AlphaField(AsReal(entry.raw(a))) +
+                 QStringLiteral(" ") + AlphaField(AsReal(entry.standardized(a)));
+  }
+}
+
+// How many splits the split-half coefficients rest on; each shown coefficient without a
+// standardized figure on a line of its own; then the intervals, of those coefficients first, then
+// of the table's (but those the scale figures give).
+void SplitsAndIntervalLines(QStringList& lines, const ItemAnalysis& a, QChar separator) {
   lines << QString();
   // No split evaluated (too few items, or too many) is neither all the splits nor a sample.
-  const SplitHalf& split = r.raw.splitHalf;
-  lines << QStringLiteral("折半の数 = ") + QString::number(split.splits) +
+  const SplitHalf& split = a.reliability.raw.splitHalf;
+  lines << QCoreApplication::translate("ItemReport", "折半の数 = ") + QString::number(split.splits) +
                (split.splits == 0  ? QString()
-                : split.exhaustive ? QStringLiteral(" (すべての折半)")
-                                   : QStringLiteral(" (標本)"));
-  QString omega = QStringLiteral("マクドナルドのω (全体) =") + AlphaField(Real(r.omega.total));
-  if (r.omega.heywood) omega += QStringLiteral(" (不適解)");
-  lines << omega;
-  const QString percent = Percent(a.level, separator);
-  lines << QStringLiteral("ωの ") + percent + QStringLiteral("% 信頼区間 (デルタ法) =") +
-               Interval(r.omega.lower, r.omega.upper);
-  lines << QStringLiteral("α係数の ") + percent + QStringLiteral("% 信頼区間 (Duhachek) =") +
-               Interval(r.alphaInterval.lower, r.alphaInterval.upper);
-  if (a.bootstrap) {
-    lines << QString() << QString()
-          << QStringLiteral("ブートストラップ信頼区間 (%1 回, シード %2, %3%) ＝")
-                 .arg(a.bootstrap->resamples)
-                 .arg(a.bootstrap->seed)
-                 .arg(Percent(a.bootstrap->level, separator))
-          << QString();
-    for (std::size_t i = 0; i < a.bootstrap->lower.size(); ++i) {
-      lines << RightJustify(QString::fromUtf8(kBootstrapFigureNames[i]), kField) + QStringLiteral(" =") +
-                   Interval(a.bootstrap->lower[i], a.bootstrap->upper[i]);
+                : split.exhaustive ? QCoreApplication::translate("ItemReport", " (すべての折半)")
+                                   : QCoreApplication::translate("ItemReport", " (標本)"));
+  std::vector<const CoefficientEntry*> alone, tabled;
+  for (const CoefficientEntry& entry : CoefficientCatalogue()) {
+    if (entry.shown) (entry.standardized ? tabled : alone).push_back(&entry);
+  }
+  for (const CoefficientEntry* entry : alone) {
+    lines << Caption(entry->caption) + QStringLiteral(" =") + AlphaField(AsReal(entry->raw(a))) +
+                 (entry->remark ? entry->remark(a) : QString());
+  }
+  const auto inScaleFigures = [](const IntervalSource& source) {
+    const std::vector<ScaleFigureEntry>& figures = ScaleFigureCatalogue();
+    return std::any_of(figures.begin(), figures.end(), [&source](const ScaleFigureEntry& figure) {
+      return figure.interval && figure.interval->method == source.method;
+    });
+  };
+  for (const std::vector<const CoefficientEntry*>* entries : {&alone, &tabled}) {
+    for (const CoefficientEntry* entry : *entries) {
+      for (const IntervalSource& source : entry->intervals) {
+        if (inScaleFigures(source)) continue;
+        const FigureInterval bounds = source.bounds(a);
+        lines << IntervalCaption(source, a, separator) + QStringLiteral(" =") +
+                     Interval(bounds.lower, bounds.upper);
+      }
     }
   }
+}
 
-  lines << QString() << QString() << QStringLiteral("項目ごとの信頼性 ＝") << QString();
-  // The window's further item columns, the loading's title shortened, then the one-factor model's.
-  QStringList titles = QStringList{QStringLiteral("項目"), QStringLiteral("逆転")} + ExtraItemTitles();
-  titles.last() = QStringLiteral("第1主成分");
+void BootstrapSection(QStringList& lines, const ItemAnalysis& a, QChar separator) {
+  if (!a.bootstrap) return;
+  Section(lines,
+          QCoreApplication::translate("ItemReport", "ブートストラップ信頼区間 (%1 回, シード %2, %3%) ＝")
+              .arg(a.bootstrap->resamples)
+              .arg(a.bootstrap->seed)
+              .arg(Percent(a.bootstrap->level, separator)));
+  const std::vector<const CoefficientEntry*> resampled = ResampledCoefficients();
+  for (std::size_t i = 0; i < a.bootstrap->lower.size() && i < resampled.size(); ++i) {
+    lines << Justified(Caption(resampled[i]->caption), kField) + QStringLiteral(" =") +
+                 Interval(a.bootstrap->lower[i], a.bootstrap->upper[i]);
+  }
+}
+
+// The items' figures beside the item table: the reliability library's and the one-factor model's.
+void ItemReliabilitySection(QStringList& lines, const ItemAnalysis& a, QChar separator) {
+  Section(lines, QCoreApplication::translate("ItemReport", "項目ごとの信頼性 ＝"));
+  const QStringList titles = QStringList{ItemCaption(), ReversedCaption()} +
+                             ItemColumnCaptions(ItemColumnGroup::Reliability) +
+                             ItemColumnCaptions(ItemColumnGroup::Model);
   QString heading;
-  for (const QString& title : titles + OmegaItemTitles())
-    heading += RightJustify(title, kField);
+  for (const QString& title : titles)
+    heading += Justified(title, kField);
   lines << heading;
   for (std::size_t j = 0; j < a.items.size(); ++j) {
     const ItemStatistics& item = a.items[j];
-    QString line = RightJustify(item.label, kField) +
-                   RightJustify(item.reversed ? QStringLiteral("逆転") : QString(), kField);
-    for (const std::optional<double>& figure : ExtraItemFigures(item))
-      line += FixedField(Real(figure), separator, kField);
-    for (const std::optional<double>& figure : OmegaItemFigures(a, j))
-      line += FixedField(Real(figure), separator, kField);
+    QString line =
+        Justified(item.label, kField) + Justified(item.reversed ? ReversedCaption() : QString(), kField);
+    for (ItemColumnGroup group : {ItemColumnGroup::Reliability, ItemColumnGroup::Model}) {
+      for (const ItemColumnEntry* column : ItemColumns(group))
+        line += Field(column->rendering, column->value(a, j), separator, kField);
+    }
     lines << line;
   }
+}
 
-  lines << QString() << QString() << QStringLiteral("逆転した項目 ＝") << QString();
-  lines << (a.reversed.isEmpty() ? RightJustify(QStringLiteral("なし"), kField)
+void KeysAndEigenvalueSections(QStringList& lines, const ItemAnalysis& a, QChar separator) {
+  Section(lines, QCoreApplication::translate("ItemReport", "逆転した項目 ＝"));
+  lines << (a.reversed.isEmpty() ? Justified(QCoreApplication::translate("ItemReport", "なし"), kField)
                                  : a.reversed.join(QStringLiteral(" ")));
 
-  lines << QString() << QString() << EigenvaluesTitle() + QStringLiteral(" ＝") << QString();
-  if (r.components) {
-    QString values;
-    for (double value : r.components->eigenvalues)
-      values += FixedField(OptionalReal(value), separator, kField);
-    lines << values;
-    lines << EigenvalueCountText(a);
-  } else {
-    lines << RightJustify(kUndefined, kField);
+  Section(lines, EigenvaluesTitle() + QStringLiteral(" ＝"));
+  const auto& components = a.reliability.components;
+  if (!components) {
+    lines << Justified(kUndefined, kField);
+    return;
   }
+  QString values;
+  for (double value : components->eigenvalues)
+    values += FixedField(OptionalReal(value), separator, kField);
+  lines << values;
+  lines << EigenvalueCountText(a);
+}
 
-  lines << QString() << QString() << QStringLiteral("回答の分布 (割合) ＝") << QString();
+void AnswerSection(QStringList& lines, const ItemAnalysis& a, QChar separator) {
+  Section(lines, QCoreApplication::translate("ItemReport", "回答の分布 (割合) ＝"));
   for (const ItemStatistics& item : a.items) {
     if (!item.frequencies) {
-      lines << RightJustify(item.label, kField) + RightJustify(kUndefined, kField);
+      lines << Justified(item.label, kField) + Justified(kUndefined, kField);
       continue;
     }
-    QString line = RightJustify(item.label, kField);
+    QString line = Justified(item.label, kField);
     for (const QString& share : FrequencyShareTexts(*item.frequencies, separator))
       line += QStringLiteral("  ") + share;
-    if (!item.frequencies->counted) line += QStringLiteral("  (値が 10 種類を超えます)");
+    if (!item.frequencies->counted)
+      line += QCoreApplication::translate("ItemReport", "  (値が 10 種類を超えます)");
     line += QStringLiteral("  ") + MissingShareText(*item.frequencies, separator);
     lines << line;
   }
+}
 
-  if (!r.notes.empty()) {
-    lines << QString() << QString() << QStringLiteral("注 ＝") << QString();
-    for (const Note& note : r.notes)
-      lines << NoteWords(note);
-  }
+void NoteSection(QStringList& lines, const ItemAnalysis& a) {
+  const std::vector<Note>& notes = a.reliability.notes;
+  if (notes.empty()) return;
+  Section(lines, QCoreApplication::translate("ItemReport", "注 ＝"));
+  for (const Note& note : notes)
+    lines << NoteWords(note);
+}
+
+// The figures of the reliability library: the coefficients raw and standardized, the intervals,
+// the items' figures beside the item table, the keys, the eigenvalues, the answers and the notes.
+QStringList ReliabilityLines(const ItemAnalysis& a, QChar separator) {
+  QStringList lines;
+  CoefficientSection(lines, a);
+  SplitsAndIntervalLines(lines, a, separator);
+  BootstrapSection(lines, a, separator);
+  ItemReliabilitySection(lines, a, separator);
+  KeysAndEigenvalueSections(lines, a, separator);
+  AnswerSection(lines, a, separator);
+  NoteSection(lines, a);
   return lines;
 }
 
@@ -170,19 +229,19 @@ QStringList AnswerRangeLines(const ItemAnalysis& a, QChar separator) {
   lines << titles[0] + QStringLiteral(" = ") + FormatGeneral(a.range->min, separator) +
                QStringLiteral(" ～ ") + FormatGeneral(a.range->max, separator);
   lines << titles[1] + QStringLiteral(" = ") + OutOfRangeTreatment(a);
-  lines << titles[2] + QStringLiteral(" =") + RightJustify(QString::number(a.outOfRangeCount), kAlphaWidth);
+  lines << titles[2] + QStringLiteral(" =") + Justified(QString::number(a.outOfRangeCount), kAlphaWidth);
   if (a.outOfRangeCount > 0) {
     if (const QString note = OutOfRangeListedNote(a); !note.isEmpty())
       lines << QStringLiteral("(") + note + ")";
     lines << QString();
     QString heading;
     for (const QString& title : OutOfRangeTitles())
-      heading += RightJustify(title, kField);
+      heading += Justified(title, kField);
     lines << heading;
     for (const OutOfRangeAnswer& answer : a.outOfRange) {
       QString line;
       for (const QString& text : OutOfRangeTexts(a, answer, separator))
-        line += RightJustify(text, kField);
+        line += Justified(text, kField);
       lines << line;
     }
   }
@@ -192,40 +251,42 @@ QStringList AnswerRangeLines(const ItemAnalysis& a, QChar separator) {
 
 QStringList ReportLines(const ItemAnalysis& a, QChar separator) {
   QStringList lines;
-  lines << QStringLiteral("項目分析 ＝") << QString();
+  lines << QCoreApplication::translate("ItemReport", "項目分析 ＝") << QString();
   lines << AnswerRangeLines(a, separator);
-  const QList<ScaleFigure> figures = ScaleFigures(a, separator);
-  for (qsizetype i = 0; i < figures.size(); ++i) {
-    // The counts, then the alpha figures, then the total score's.
-    if (i == 3) lines << QString();
-    lines << figures[i].title + QStringLiteral(" =") + figures[i].field;
+  // The counts, then the alpha figures, then the total score's.
+  bool counts = true;
+  for (const ScaleFigure& figure : ScaleFigures(a, separator)) {
+    if (counts && !figure.count) lines << QString();
+    counts = figure.count;
+    lines << figure.title + QStringLiteral(" =") + figure.field;
   }
 
-  lines << QString() << QString() << QStringLiteral("項目統計量 ＝") << QString();
+  Section(lines, QCoreApplication::translate("ItemReport", "項目統計量 ＝"));
   QString heading;
   for (const QString& title : ItemTableTitles())
-    heading += RightJustify(title, kField);
+    heading += Justified(title, kField);
   lines << heading;
-  for (const ItemStatistics& item : a.items) {
+  for (std::size_t j = 0; j < a.items.size(); ++j) {
     QString line;
-    for (const QString& text : ItemTableTexts(item, separator))
-      line += RightJustify(text, kField);
+    for (const QString& text : ItemTableTexts(a, j, separator))
+      line += Justified(text, kField);
     lines << line;
   }
 
   const auto flagSection = [&](const QString& title, auto flagged, auto figure) {
-    lines << QString() << QString() << title << QString();
+    Section(lines, title);
     bool any = false;
     for (const ItemStatistics& item : a.items) {
       if (!(a.*flagged)(item)) continue;
       any = true;
-      lines << RightJustify(item.label, kField) + FixedField(figure(item), separator, kField);
+      lines << Justified(item.label, kField) + FixedField(figure(item), separator, kField);
     }
-    if (!any) lines << RightJustify(QStringLiteral("なし"), kField);
+    if (!any) lines << Justified(QCoreApplication::translate("ItemReport", "なし"), kField);
   };
-  flagSection(QStringLiteral("逆転項目の可能性 (第1主成分の負荷量が負) ＝"), &ItemAnalysis::PossiblyReversed,
-              [](const ItemStatistics& item) { return Real(item.pc1Loading); });
-  flagSection(QStringLiteral("削除するとα係数が上がる項目 (削除時α係数) ＝"),
+  flagSection(QCoreApplication::translate("ItemReport", "逆転項目の可能性 (第1主成分の負荷量が負) ＝"),
+              &ItemAnalysis::PossiblyReversed,
+              [](const ItemStatistics& item) { return AsReal(item.pc1Loading); });
+  flagSection(QCoreApplication::translate("ItemReport", "削除するとα係数が上がる項目 (削除時α係数) ＝"),
               &ItemAnalysis::DeletionRaisesAlpha,
               [](const ItemStatistics& item) { return item.alphaIfDeleted; });
   lines << ReliabilityLines(a, separator);
@@ -248,8 +309,7 @@ QJsonValue JsonNumber(const OptionalReal& value) {
 namespace {
 
 QJsonValue JsonDouble(const std::optional<double>& value) {
-  if (!value) return QJsonValue(QJsonValue::Null);
-  return QJsonValue(*value);
+  return JsonNumber(AsReal(value));
 }
 
 QJsonArray JsonList(const std::vector<double>& values) {
@@ -266,35 +326,72 @@ QJsonArray JsonLabels(const QStringList& labels) {
   return list;
 }
 
-QString SplitHalfJson(const SplitHalf& split) {
+// An interval as JSON gives it: its level, its bounds and its method.
+OrderedObject IntervalJson(const IntervalSource& source, const ItemAnalysis& a) {
+  const FigureInterval bounds = source.bounds(a);
   return OrderedObject()
-      .Add(QStringLiteral("max"), JsonDouble(split.max))
-      .Add(QStringLiteral("min"), JsonDouble(split.min))
-      .Add(QStringLiteral("mean"), JsonDouble(split.mean))
-      .Add(QStringLiteral("splits"), static_cast<double>(split.splits))
-      // No split evaluated is neither every split nor a sample.
-      .Add(QStringLiteral("exhaustive"),
-           split.splits == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(split.exhaustive))
-      .Text();
+      .Add(QStringLiteral("level"), JsonNumber(source.level(a)))
+      .Add(QStringLiteral("lower"), JsonDouble(bounds.lower))
+      .Add(QStringLiteral("upper"), JsonDouble(bounds.upper))
+      .Add(QStringLiteral("method"), QString::fromLatin1(source.csvMethod));
 }
 
-// The JSON and CSV name of the bootstrap's figure i (the order of BootstrapFigure).
-const char* BootstrapKey(std::size_t i) {
-  static const char* const kKeys[] = {"alpha", "omega", "lambda2", "lambda6", "glb"};
-  return i < std::size(kKeys) ? kKeys[i] : "";
+// What an object of coefficients holds beside them: the splits behind the split-half
+// coefficients, and the one-factor model behind omega with omega's interval.
+void AddGroupJson(OrderedObject& group, const QString& name, const ItemAnalysis& a, bool standardized) {
+  const ReliabilityAnalysis& r = a.reliability;
+  if (name == QLatin1String("split_half")) {
+    const SplitHalf& split = standardized ? r.standardized.splitHalf : r.raw.splitHalf;
+    group
+        .Add(QStringLiteral("splits"), static_cast<double>(split.splits))
+        // No split evaluated is neither every split nor a sample.
+        .Add(QStringLiteral("exhaustive"),
+             split.splits == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(split.exhaustive));
+  } else if (name == QLatin1String("omega")) {
+    group.Add(QStringLiteral("loadings"), JsonList(r.omega.loadings))
+        .Add(QStringLiteral("residual_variances"), JsonList(r.omega.residualVariances))
+        .Add(QStringLiteral("heywood"), r.omega.heywood);
+  }
 }
 
-OrderedObject LambdasJson(const GuttmanLambdas& l) {
+// The coefficients, raw or standardized, in the catalogue's order; a group's members in an object
+// of their own, in the place of its first.
+QString CoefficientsJson(const ItemAnalysis& a, bool standardized) {
   OrderedObject object;
-  object.Add(QStringLiteral("lambda1"), JsonDouble(l.lambda1))
-      .Add(QStringLiteral("lambda2"), JsonDouble(l.lambda2))
-      .Add(QStringLiteral("lambda3"), JsonDouble(l.lambda3))
-      .Add(QStringLiteral("lambda4"), JsonDouble(l.lambda4))
-      .Add(QStringLiteral("lambda5"), JsonDouble(l.lambda5))
-      .Add(QStringLiteral("lambda6"), JsonDouble(l.lambda6))
-      .AddText(QStringLiteral("split_half"), SplitHalfJson(l.splitHalf))
-      .Add(QStringLiteral("glb"), JsonDouble(l.glb));
-  return object;
+  const std::vector<CoefficientEntry>& catalogue = CoefficientCatalogue();
+  for (std::size_t i = 0; i < catalogue.size(); ++i) {
+    const CoefficientEntry& entry = catalogue[i];
+    const auto value = [&](const CoefficientEntry& e) {
+      return standardized ? (e.standardized ? e.standardized(a) : std::nullopt) : e.raw(a);
+    };
+    if (standardized && !entry.standardized) continue;
+    if (!entry.jsonGroup) {
+      object.Add(QString::fromLatin1(entry.jsonKey), JsonDouble(value(entry)));
+      for (const IntervalSource& source : entry.intervals) {
+        if (source.jsonKey && !standardized)
+          object.AddText(QString::fromLatin1(source.jsonKey), IntervalJson(source, a).Text());
+      }
+      continue;
+    }
+    const QString name = QString::fromLatin1(entry.jsonGroup);
+    if (i > 0 && catalogue[i - 1].jsonGroup && name == QLatin1String(catalogue[i - 1].jsonGroup)) continue;
+    OrderedObject group;
+    std::vector<const IntervalSource*> intervals;
+    for (std::size_t m = i;
+         m < catalogue.size() && catalogue[m].jsonGroup && name == QLatin1String(catalogue[m].jsonGroup);
+         ++m) {
+      group.Add(QString::fromLatin1(catalogue[m].jsonKey), JsonDouble(value(catalogue[m])));
+      for (const IntervalSource& source : catalogue[m].intervals) {
+        if (source.jsonKey) intervals.push_back(&source);
+      }
+    }
+    AddGroupJson(group, name, a, standardized);
+    for (const IntervalSource* source : intervals) {
+      if (!standardized) group.AddText(QString::fromLatin1(source->jsonKey), IntervalJson(*source, a).Text());
+    }
+    object.AddText(name, group.Text());
+  }
+  return object.Text();
 }
 
 QString FrequenciesJson(const std::optional<ResponseFrequencies>& frequencies) {
@@ -309,22 +406,8 @@ QString FrequenciesJson(const std::optional<ResponseFrequencies>& frequencies) {
 // The members that follow the item analysis's own.
 void AddReliabilityJson(OrderedObject& json, const ItemAnalysis& a) {
   const ReliabilityAnalysis& r = a.reliability;
-  const QString omegaInterval = OrderedObject()
-                                    .Add(QStringLiteral("level"), r.omega.level)
-                                    .Add(QStringLiteral("lower"), JsonDouble(r.omega.lower))
-                                    .Add(QStringLiteral("upper"), JsonDouble(r.omega.upper))
-                                    .Add(QStringLiteral("method"), QStringLiteral("delta"))
-                                    .Text();
-  const QString omega = OrderedObject()
-                            .Add(QStringLiteral("total"), JsonDouble(r.omega.total))
-                            .Add(QStringLiteral("loadings"), JsonList(r.omega.loadings))
-                            .Add(QStringLiteral("residual_variances"), JsonList(r.omega.residualVariances))
-                            .Add(QStringLiteral("heywood"), r.omega.heywood)
-                            .AddText(QStringLiteral("ci"), omegaInterval)
-                            .Text();
-  json.AddText(QStringLiteral("coefficients"),
-               LambdasJson(r.raw).AddText(QStringLiteral("omega"), omega).Text());
-  json.AddText(QStringLiteral("standardized_coefficients"), LambdasJson(r.standardized).Text());
+  json.AddText(QStringLiteral("coefficients"), CoefficientsJson(a, false));
+  json.AddText(QStringLiteral("standardized_coefficients"), CoefficientsJson(a, true));
   json.AddText(QStringLiteral("alpha_ci_duhachek"),
                OrderedObject()
                    .Add(QStringLiteral("level"), r.alphaInterval.level)
@@ -349,9 +432,10 @@ void AddReliabilityJson(OrderedObject& json, const ItemAnalysis& a) {
     notes.append(NoteWords(note));
   json.Add(QStringLiteral("notes"), notes);
   if (a.bootstrap) {
+    const std::vector<const CoefficientEntry*> resampled = ResampledCoefficients();
     OrderedObject intervals;
-    for (std::size_t i = 0; i < a.bootstrap->lower.size(); ++i) {
-      intervals.Add(QString::fromLatin1(BootstrapKey(i)),
+    for (std::size_t i = 0; i < a.bootstrap->lower.size() && i < resampled.size(); ++i) {
+      intervals.Add(QString::fromLatin1(resampled[i]->intervalName),
                     QJsonArray{JsonDouble(a.bootstrap->lower[i]), JsonDouble(a.bootstrap->upper[i])});
     }
     json.AddText(QStringLiteral("bootstrap"),
@@ -384,56 +468,52 @@ void AddAnswerRangeJson(OrderedObject& json, const ItemAnalysis& a) {
                QLatin1Char('[') + listed.join(QStringLiteral(", ")) + QLatin1Char(']'));
 }
 
+// The item's figures of the columns that programs read (those with a name), in the catalogue's
+// order.
+std::vector<const ItemColumnEntry*> NamedItemColumns() {
+  std::vector<const ItemColumnEntry*> named;
+  for (const ItemColumnEntry& entry : ItemColumnCatalogue()) {
+    if (entry.id) named.push_back(&entry);
+  }
+  return named;
+}
+
 QString Json(const ItemAnalysis& a) {
   QStringList items;
-  for (const ItemStatistics& item : a.items) {
-    items << OrderedObject()
-                 .Add(QStringLiteral("label"), item.label)
-                 .Add(QStringLiteral("mean"), JsonNumber(item.mean))
-                 .Add(QStringLiteral("sd"), JsonNumber(item.sd))
-                 .Add(QStringLiteral("r"), JsonNumber(item.r))
-                 .Add(QStringLiteral("r_drop"), JsonNumber(item.rDrop))
-                 .Add(QStringLiteral("alpha_if_deleted"), JsonNumber(item.alphaIfDeleted))
-                 .Add(QStringLiteral("std_alpha_if_deleted"), JsonNumber(item.stdAlphaIfDeleted))
-                 .Add(QStringLiteral("omega_if_deleted"), JsonDouble(item.omegaIfDeleted))
-                 .Add(QStringLiteral("lambda2_if_deleted"), JsonDouble(item.lambda2IfDeleted))
-                 .Add(QStringLiteral("lambda6_if_deleted"), JsonDouble(item.lambda6IfDeleted))
-                 .Add(QStringLiteral("glb_if_deleted"), JsonDouble(item.glbIfDeleted))
-                 .Add(QStringLiteral("pc1_loading"), JsonDouble(item.pc1Loading))
-                 .AddText(QStringLiteral("frequencies"), FrequenciesJson(item.frequencies))
-                 .Text();
+  for (std::size_t j = 0; j < a.items.size(); ++j) {
+    OrderedObject item;
+    item.Add(QStringLiteral("label"), a.items[j].label);
+    for (const ItemColumnEntry* column : NamedItemColumns())
+      item.Add(QString::fromLatin1(column->id), JsonNumber(column->value(a, j)));
+    items << item.AddText(QStringLiteral("frequencies"), FrequenciesJson(a.items[j].frequencies)).Text();
   }
-  const QString interval = OrderedObject()
-                               .Add(QStringLiteral("level"), JsonNumber(a.level))
-                               .Add(QStringLiteral("lower"), JsonNumber(a.ciLower))
-                               .Add(QStringLiteral("upper"), JsonNumber(a.ciUpper))
-                               .Add(QStringLiteral("method"), QStringLiteral("feldt"))
-                               .Text();
+  // The counts, the declared range, the other figures, then the intervals.
   OrderedObject json;
-  json.Add(QStringLiteral("items"), a.k)
-      .Add(QStringLiteral("observations"), a.observations ? QJsonValue(*a.observations) : QJsonValue())
-      .Add(QStringLiteral("dropped"), a.dropped);
-  AddAnswerRangeJson(json, a);
-  json.Add(QStringLiteral("alpha"), JsonNumber(a.alpha))
-      .Add(QStringLiteral("standardized_alpha"), JsonNumber(a.standardizedAlpha))
-      .Add(QStringLiteral("mean_inter_item_r"), JsonNumber(a.meanInterItemR))
-      .Add(QStringLiteral("scale_mean"), JsonNumber(a.scaleMean))
-      .Add(QStringLiteral("scale_sd"), JsonNumber(a.scaleSd))
-      .AddText(QStringLiteral("alpha_ci"), interval)
-      .AddText(QStringLiteral("item_statistics"),
+  bool range = false;
+  for (const ScaleFigureEntry& figure : ScaleFigureCatalogue()) {
+    if (figure.interval) continue;
+    if (!range && figure.rendering != Rendering::Count) {
+      AddAnswerRangeJson(json, a);
+      range = true;
+    }
+    json.Add(QString::fromLatin1(figure.id), JsonNumber(figure.value(a)));
+  }
+  for (const ScaleFigureEntry& figure : ScaleFigureCatalogue()) {
+    if (figure.interval)
+      json.AddText(QString::fromLatin1(figure.id), IntervalJson(*figure.interval, a).Text());
+  }
+  json.AddText(QStringLiteral("item_statistics"),
                QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']'));
   AddReliabilityJson(json, a);
   return json.Text();
 }
 
 // The figures of an item in the table's order, each as its shortest text.
-QStringList ItemFields(const ItemStatistics& item) {
-  return {ShortestNumber(item.mean),
-          ShortestNumber(item.sd),
-          ShortestNumber(item.r),
-          ShortestNumber(item.rDrop),
-          ShortestNumber(item.alphaIfDeleted),
-          ShortestNumber(item.stdAlphaIfDeleted)};
+QStringList ItemFields(const ItemAnalysis& a, std::size_t j) {
+  QStringList fields;
+  for (const OptionalReal& value : ItemColumnValues(a, j, ItemColumnGroup::Statistics))
+    fields << ShortestNumber(value);
+  return fields;
 }
 
 } // namespace
@@ -451,71 +531,53 @@ QString CsvField(const QString& text) {
 
 namespace {
 
-QString CountText(const std::optional<int>& count) {
-  return count ? QString::number(*count) : QString();
-}
-
 // After the item tables, each after a blank line: the scale figures (named as the JSON names
 // them), the coefficients raw and standardized, and every interval with its method and level.
 void AddScaleCsv(QStringList& lines, const ItemAnalysis& a) {
   const auto line = [&lines](const QStringList& fields) { lines << fields.join(QLatin1Char(',')); };
   lines << QString() << QStringLiteral("figure,value");
-  line({QStringLiteral("items"), QString::number(a.k)});
-  line({QStringLiteral("observations"), CountText(a.observations)});
-  line({QStringLiteral("dropped"), QString::number(a.dropped)});
-  line({QStringLiteral("alpha"), ShortestNumber(OptionalReal(a.alpha))});
-  line({QStringLiteral("standardized_alpha"), ShortestNumber(a.standardizedAlpha)});
-  line({QStringLiteral("mean_inter_item_r"), ShortestNumber(a.meanInterItemR)});
-  line({QStringLiteral("scale_mean"), ShortestNumber(a.scaleMean)});
-  line({QStringLiteral("scale_sd"), ShortestNumber(a.scaleSd)});
+  for (const ScaleFigureEntry& figure : ScaleFigureCatalogue()) {
+    if (!figure.interval) line({QString::fromLatin1(figure.id), ShortestNumber(figure.value(a))});
+  }
 
-  const ReliabilityAnalysis& r = a.reliability;
   lines << QString() << QStringLiteral("coefficient,raw,standardized");
-  const auto coefficient = [&](const char* key, const std::optional<double>& raw,
-                               const std::optional<double>& standardized) {
-    line({QString::fromLatin1(key), ShortestNumber(Real(raw)), ShortestNumber(Real(standardized))});
-  };
-  coefficient("lambda1", r.raw.lambda1, r.standardized.lambda1);
-  coefficient("lambda2", r.raw.lambda2, r.standardized.lambda2);
-  coefficient("lambda3", r.raw.lambda3, r.standardized.lambda3);
-  coefficient("lambda4", r.raw.lambda4, r.standardized.lambda4);
-  coefficient("lambda5", r.raw.lambda5, r.standardized.lambda5);
-  coefficient("lambda6", r.raw.lambda6, r.standardized.lambda6);
-  coefficient("split_half_max", r.raw.splitHalf.max, r.standardized.splitHalf.max);
-  coefficient("split_half_min", r.raw.splitHalf.min, r.standardized.splitHalf.min);
-  coefficient("split_half_mean", r.raw.splitHalf.mean, r.standardized.splitHalf.mean);
-  coefficient("glb", r.raw.glb, r.standardized.glb);
-  coefficient("omega", r.omega.total, std::nullopt);
+  for (const CoefficientEntry& entry : CoefficientCatalogue()) {
+    line({QString::fromLatin1(entry.id), ShortestNumber(AsReal(entry.raw(a))),
+          ShortestNumber(entry.standardized ? AsReal(entry.standardized(a)) : std::nullopt)});
+  }
 
   lines << QString() << QStringLiteral("interval,method,level,lower,upper");
-  const auto interval = [&](const char* key, const char* method, long double level, const OptionalReal& lower,
-                            const OptionalReal& upper) {
-    line({QString::fromLatin1(key), QString::fromLatin1(method), ShortestNumber(OptionalReal(level)),
-          ShortestNumber(lower), ShortestNumber(upper)});
+  const auto interval = [&](const char* name, const char* method, long double level,
+                            const std::optional<double>& lower, const std::optional<double>& upper) {
+    line({QString::fromLatin1(name), QString::fromLatin1(method), ShortestNumber(OptionalReal(level)),
+          ShortestNumber(AsReal(lower)), ShortestNumber(AsReal(upper))});
   };
-  interval("alpha", "feldt", a.level, a.ciLower, a.ciUpper);
-  interval("alpha", "duhachek", r.alphaInterval.level, Real(r.alphaInterval.lower),
-           Real(r.alphaInterval.upper));
-  interval("omega", "delta", r.omega.level, Real(r.omega.lower), Real(r.omega.upper));
+  for (const CoefficientEntry& entry : CoefficientCatalogue()) {
+    for (const IntervalSource& source : entry.intervals) {
+      const FigureInterval bounds = source.bounds(a);
+      interval(entry.intervalName, source.csvMethod, source.level(a), bounds.lower, bounds.upper);
+    }
+  }
   if (a.bootstrap) {
-    for (std::size_t i = 0; i < a.bootstrap->lower.size(); ++i)
-      interval(BootstrapKey(i), "bootstrap", a.bootstrap->level, Real(a.bootstrap->lower[i]),
-               Real(a.bootstrap->upper[i]));
+    const std::vector<const CoefficientEntry*> resampled = ResampledCoefficients();
+    for (std::size_t i = 0; i < a.bootstrap->lower.size() && i < resampled.size(); ++i)
+      interval(resampled[i]->intervalName, "bootstrap", a.bootstrap->level, a.bootstrap->lower[i],
+               a.bootstrap->upper[i]);
   }
 }
 
 QStringList CsvLines(const ItemAnalysis& a) {
-  QStringList lines{
-      QStringLiteral("label,mean,sd,r,r_drop,alpha_if_deleted,std_alpha_if_deleted,omega_if_deleted,"
-                     "lambda2_if_deleted,lambda6_if_deleted,glb_if_deleted,pc1_loading,reversed")};
-  for (const ItemStatistics& item : a.items) {
-    const QStringList reliability{ShortestNumber(Real(item.omegaIfDeleted)),
-                                  ShortestNumber(Real(item.lambda2IfDeleted)),
-                                  ShortestNumber(Real(item.lambda6IfDeleted)),
-                                  ShortestNumber(Real(item.glbIfDeleted)),
-                                  ShortestNumber(Real(item.pc1Loading)),
-                                  item.reversed ? QStringLiteral("1") : QStringLiteral("0")};
-    lines << (QStringList{CsvField(item.label)} + ItemFields(item) + reliability).join(QLatin1Char(','));
+  QStringList heading{QStringLiteral("label")};
+  for (const ItemColumnEntry* column : NamedItemColumns())
+    heading << QString::fromLatin1(column->id);
+  heading << QStringLiteral("reversed");
+  QStringList lines{heading.join(QLatin1Char(','))};
+  for (std::size_t j = 0; j < a.items.size(); ++j) {
+    QStringList fields{CsvField(a.items[j].label)};
+    for (const ItemColumnEntry* column : NamedItemColumns())
+      fields << ShortestNumber(column->value(a, j));
+    fields << (a.items[j].reversed ? QStringLiteral("1") : QStringLiteral("0"));
+    lines << fields.join(QLatin1Char(','));
   }
   // The declared range and the answers outside it, each table after a blank line.
   if (a.range) {
@@ -539,28 +601,25 @@ QStringList CsvLines(const ItemAnalysis& a) {
 } // namespace
 
 QList<ScaleFigure> ScaleFigures(const ItemAnalysis& a, QChar separator) {
-  return {
-      {QStringLiteral("項目数"), CountField(a.k)},
-      {QStringLiteral("観測数"), CountField(a.observations)},
-      {QStringLiteral("除外した観測数"), CountField(a.dropped)},
-      {QStringLiteral("クロンバックのα係数"), AlphaField(a.alpha)},
-      {QStringLiteral("標準化α係数"), AlphaField(a.standardizedAlpha)},
-      {QStringLiteral("項目間相関の平均"), AlphaField(a.meanInterItemR)},
-      {QStringLiteral("α係数の ") + Percent(a.level, separator) + QStringLiteral("% 信頼区間 (Feldt)"),
-       AlphaField(a.ciLower) + QStringLiteral(" ～") + AlphaField(a.ciUpper)},
-      {QStringLiteral("尺度得点の平均"), GeneralField(a.scaleMean, separator, kField)},
-      {QStringLiteral("尺度得点の標準偏差"), GeneralField(a.scaleSd, separator, kField)},
-  };
+  QList<ScaleFigure> figures;
+  for (const ScaleFigureEntry& entry : ScaleFigureCatalogue()) {
+    const QString caption = ScaleFigureCaption(entry, a, separator);
+    if (entry.interval) {
+      const FigureInterval bounds = entry.interval->bounds(a);
+      figures.push_back({caption, Interval(bounds.lower, bounds.upper), false});
+    } else {
+      figures.push_back({caption, Field(entry.rendering, entry.value(a), separator, kField),
+                         entry.rendering == Rendering::Count});
+    }
+  }
+  return figures;
 }
 
-QStringList ItemTableTexts(const ItemStatistics& item, QChar separator) {
-  return {item.label,
-          GeneralField(item.mean, separator, 0),
-          GeneralField(item.sd, separator, 0),
-          FixedField(item.r, separator, 0),
-          FixedField(item.rDrop, separator, 0),
-          FixedField(item.alphaIfDeleted, separator, 0),
-          FixedField(item.stdAlphaIfDeleted, separator, 0)};
+QStringList ItemTableTexts(const ItemAnalysis& a, std::size_t j, QChar separator) {
+  QStringList texts{a.items[j].label};
+  for (const ItemColumnEntry* column : ItemColumns(ItemColumnGroup::Statistics))
+    texts << Field(column->rendering, column->value(a, j), separator, 0);
+  return texts;
 }
 
 QString ShortestNumber(const OptionalReal& value) {
@@ -571,9 +630,7 @@ QString ShortestNumber(const OptionalReal& value) {
 }
 
 QStringList ItemTableTitles() {
-  return {QStringLiteral("項目"),         QStringLiteral("平均値"),     QStringLiteral("標準偏差"),
-          QStringLiteral("項目-全体 r"),  QStringLiteral("修正済み r"), QStringLiteral("削除時α係数"),
-          QStringLiteral("削除時標準化α")};
+  return QStringList{ItemCaption()} + ItemColumnCaptions(ItemColumnGroup::Statistics);
 }
 
 QStringList ItemAnalysisLines(const ItemAnalysis& analysis, ItemsFormat format,
@@ -626,9 +683,68 @@ QString TsvLine(const QStringList& fields) {
 
 QString ItemTableTsv(const ItemAnalysis& analysis) {
   QString tsv = TsvLine(ItemTableTitles());
-  for (const ItemStatistics& item : analysis.items)
-    tsv += TsvLine(QStringList{item.label} + ItemFields(item));
+  for (std::size_t j = 0; j < analysis.items.size(); ++j)
+    tsv += TsvLine(QStringList{analysis.items[j].label} + ItemFields(analysis, j));
   return tsv;
+}
+
+QString ItemAnalysisTsv(const ItemAnalysis& a, bool scoreAsItemMean, QChar decimalSeparator) {
+  QString text = ItemTableTsv(a);
+  // The items' further figures beside the table: the reliability library's, the reversal, the
+  // one-factor model's and the answers.
+  text += QLatin1Char('\n') +
+          TsvLine(QStringList{ItemCaption()} + ItemColumnCaptions(ItemColumnGroup::Reliability)
+                  << ReversedCaption() << ItemColumnCaptions(ItemColumnGroup::Model) << FrequencyTitle());
+  for (std::size_t j = 0; j < a.items.size(); ++j) {
+    const ItemStatistics& item = a.items[j];
+    QStringList fields{item.label};
+    for (const OptionalReal& figure : ItemColumnValues(a, j, ItemColumnGroup::Reliability))
+      fields << ShortestNumber(figure);
+    fields << (item.reversed ? ReversedCaption() : QString());
+    for (const OptionalReal& figure : ItemColumnValues(a, j, ItemColumnGroup::Model))
+      fields << ShortestNumber(figure);
+    fields << FrequencyCell(item, decimalSeparator);
+    text += TsvLine(fields);
+  }
+  text += QLatin1Char('\n') + TsvLine(CoefficientTitles(a, QLatin1Char('.')));
+  for (const CoefficientRow& row : CoefficientRows(a))
+    text += TsvLine({row.name, ShortestNumber(AsReal(row.raw)), ShortestNumber(AsReal(row.standardized)),
+                     ShortestNumber(AsReal(row.lower)), ShortestNumber(AsReal(row.upper)), row.method});
+  // The scale figures (the score as the items' mean too when shown so), the eigenvalues with how
+  // many exceed 1, and the notes.
+  text += QLatin1Char('\n');
+  for (const TitledFigure& figure : ScaleFigureRows(a))
+    text += TsvLine({figure.title, ShortestNumber(figure.value)});
+  if (scoreAsItemMean) {
+    for (bool sd : {false, true})
+      text += TsvLine({ScoreTitle(true, sd), ShortestNumber(ScoreFigure(a, true, sd))});
+  }
+  text += QLatin1Char('\n');
+  QStringList eigenvalues{EigenvaluesTitle()};
+  QStringList count{EigenvalueCountTitle()};
+  if (const auto& components = a.reliability.components) {
+    for (double value : components->eigenvalues)
+      eigenvalues << ShortestNumber(OptionalReal(value));
+    count << QString::number(components->aboveOne);
+  }
+  text += TsvLine(eigenvalues) + TsvLine(count);
+  const QStringList notes = NoteLines(a);
+  if (!notes.isEmpty()) {
+    text += QLatin1Char('\n');
+    for (const QString& note : notes)
+      text += TsvLine({note});
+  }
+  // The declared range, then the answers outside it listed.
+  if (const std::optional<AnswerRange>& range = a.range) {
+    const QStringList titles = AnswerRangeTitles();
+    text += QLatin1Char('\n') + TsvLine({titles[0], ShortestNumber(range->min), ShortestNumber(range->max)}) +
+            TsvLine({titles[1], OutOfRangeTreatment(a)}) +
+            TsvLine({titles[2], QString::number(a.outOfRangeCount)});
+    text += TsvLine(OutOfRangeTitles());
+    for (const OutOfRangeAnswer& answer : a.outOfRange)
+      text += TsvLine(OutOfRangeTexts(a, answer, QLatin1Char('.')));
+  }
+  return text;
 }
 
 } // namespace alphacalc

@@ -43,17 +43,25 @@ QString TsvLine(const QStringList& fields);
 // tabs, lines by LF.
 QString ItemTableTsv(const ItemAnalysis& analysis);
 
+// The whole analysis for the clipboard, each table after a blank line: the item table, the items'
+// further figures (the reliability library's, the reversal, the one-factor model's, the answers in
+// the decimal separator given), the coefficients with their intervals, the scale figures (with the
+// score's as the items' mean too when scoreAsItemMean), the eigenvalues with how many exceed 1, the
+// notes, and the declared range with the answers outside it. Numbers are their shortest texts.
+QString ItemAnalysisTsv(const ItemAnalysis& analysis, bool scoreAsItemMean, QChar decimalSeparator);
+
 // The scale figures of the report, each with its title and its field as the report writes it
 // after " =" (the counts, the alpha figures and the interval, the total score's mean and SD).
 struct ScaleFigure {
   QString title;
   QString field;
+  bool count = false;
 };
 QList<ScaleFigure> ScaleFigures(const ItemAnalysis& analysis, QChar decimalSeparator);
 
-// An item's row of the table as the report renders it, before right-justification: the label,
+// Item j's row of the table as the report renders it, before right-justification: the label,
 // the mean and SD in the general rendering, the correlations and alphas in the fixed one.
-QStringList ItemTableTexts(const ItemStatistics& item, QChar decimalSeparator);
+QStringList ItemTableTexts(const ItemAnalysis& analysis, std::size_t j, QChar decimalSeparator);
 
 // The column titles of the item table (the report's, the window's and the clipboard's).
 QStringList ItemTableTitles();

@@ -2,39 +2,12 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 #include "items/note_words.h"
 #include "textio/number_text.h"
 
 namespace alphacalc {
-
-namespace {
-
-std::optional<double> Double(const OptionalReal& value) {
-  if (!value) return std::nullopt;
-  return static_cast<double>(*value);
-}
-
-} // namespace
-
-QStringList ExtraItemTitles() {
-  return {QStringLiteral("削除時ω"), QStringLiteral("削除時λ2"), QStringLiteral("削除時λ6"),
-          QStringLiteral("削除時GLB"), QStringLiteral("第1主成分負荷")};
-}
-std::vector<std::optional<double>> ExtraItemFigures(const ItemStatistics& item) {
-  return {item.omegaIfDeleted, item.lambda2IfDeleted, item.lambda6IfDeleted, item.glbIfDeleted,
-          item.pc1Loading};
-}
-
-QStringList OmegaItemTitles() {
-  return {QStringLiteral("ω負荷量"), QStringLiteral("残差分散")};
-}
-std::vector<std::optional<double>> OmegaItemFigures(const ItemAnalysis& a, std::size_t j) {
-  const OmegaFit& omega = a.reliability.omega;
-  const auto figure = [j](const std::vector<double>& values) {
-    return j < values.size() ? std::optional<double>(values[j]) : std::nullopt;
-  };
-  return {figure(omega.loadings), figure(omega.residualVariances)};
-}
 
 QStringList FrequencyShareTexts(const ResponseFrequencies& frequencies, QChar separator) {
   QStringList texts;
@@ -112,7 +85,7 @@ QString OutOfRangeListedNote(const ItemAnalysis& a) {
 }
 
 QStringList OutOfRangeTitles() {
-  return {QStringLiteral("項目"), QStringLiteral("観測番号"), QStringLiteral("値")};
+  return {ItemCaption(), QStringLiteral("観測番号"), QStringLiteral("値")};
 }
 
 QStringList OutOfRangeTexts(const ItemAnalysis& a, const OutOfRangeAnswer& answer, QChar separator) {
@@ -134,42 +107,31 @@ QString EigenvalueCountText(const ItemAnalysis& a) {
 }
 
 std::vector<CoefficientRow> CoefficientRows(const ItemAnalysis& a) {
-  const ReliabilityAnalysis& r = a.reliability;
-  const GuttmanLambdas& raw = r.raw;
-  const GuttmanLambdas& standard = r.standardized;
   std::vector<CoefficientRow> rows;
-  rows.push_back({QStringLiteral("α係数 (λ3)"), static_cast<double>(a.alpha), Double(a.standardizedAlpha),
-                  Double(a.ciLower), Double(a.ciUpper), QStringLiteral("Feldt")});
-  rows.push_back({QStringLiteral("α係数 (λ3)"), static_cast<double>(a.alpha), std::nullopt,
-                  r.alphaInterval.lower, r.alphaInterval.upper, QStringLiteral("Duhachek (漸近)")});
-  rows.push_back({QStringLiteral("λ1"), raw.lambda1, standard.lambda1, {}, {}, {}});
-  rows.push_back({QStringLiteral("λ2"), raw.lambda2, standard.lambda2, {}, {}, {}});
-  const QString splits = raw.splitHalf.splits == 0
-                             ? QString()
-                             : QStringLiteral("%1 通りの折半%2")
-                                   .arg(raw.splitHalf.splits)
-                                   .arg(raw.splitHalf.exhaustive ? QString() : QStringLiteral(" (標本)"));
-  rows.push_back({QStringLiteral("λ4 (折半法の最大)"), raw.lambda4, standard.lambda4, {}, {}, splits});
-  rows.push_back({QStringLiteral("λ5"), raw.lambda5, standard.lambda5, {}, {}, {}});
-  rows.push_back({QStringLiteral("λ6"), raw.lambda6, standard.lambda6, {}, {}, {}});
-  rows.push_back(
-      {QStringLiteral("折半法の最小 (β)"), raw.splitHalf.min, standard.splitHalf.min, {}, {}, splits});
-  rows.push_back(
-      {QStringLiteral("折半法の平均"), raw.splitHalf.mean, standard.splitHalf.mean, {}, {}, splits});
-  rows.push_back({QStringLiteral("GLB"), raw.glb, standard.glb, {}, {}, {}});
-  QString omegaMethod = QStringLiteral("デルタ法");
-  if (r.omega.heywood) omegaMethod = QStringLiteral("不適解 (区間なし)");
-  rows.push_back(
-      {QStringLiteral("ω (合計)"), r.omega.total, std::nullopt, r.omega.lower, r.omega.upper, omegaMethod});
+  for (const CoefficientEntry* entry : ShownCoefficients()) {
+    const QString caption = Caption(entry->caption);
+    const std::optional<double> raw = entry->raw(a);
+    const std::optional<double> standardized = entry->standardized ? entry->standardized(a) : std::nullopt;
+    if (entry->intervals.empty()) {
+      rows.push_back({caption, raw, standardized, {}, {}, entry->basis ? entry->basis(a) : QString()});
+      continue;
+    }
+    // The standardized figure once, in the coefficient's first row.
+    for (std::size_t i = 0; i < entry->intervals.size(); ++i) {
+      const IntervalSource& source = entry->intervals[i];
+      const FigureInterval bounds = source.bounds(a);
+      rows.push_back({caption, raw, i == 0 ? standardized : std::nullopt, bounds.lower, bounds.upper,
+                      source.methodText(a)});
+    }
+  }
   if (a.bootstrap) {
-    const QString names[] = {QStringLiteral("α係数"), QStringLiteral("ω (合計)"), QStringLiteral("λ2"),
-                             QStringLiteral("λ6"), QStringLiteral("GLB")};
-    const std::optional<double> values[] = {static_cast<double>(a.alpha), r.omega.total, raw.lambda2,
-                                            raw.lambda6, raw.glb};
-    for (std::size_t i = 0; i < a.bootstrap->lower.size() && i < 5; ++i)
-      rows.push_back(
-          {names[i], values[i], std::nullopt, a.bootstrap->lower[i], a.bootstrap->upper[i],
-           QStringLiteral("ブートストラップ (%1 回, パーセンタイル法)").arg(a.bootstrap->resamples)});
+    const std::vector<const CoefficientEntry*> resampled = ResampledCoefficients();
+    const QString method =
+        QCoreApplication::translate("Figures", "ブートストラップ (%1 回, パーセンタイル法)")
+            .arg(a.bootstrap->resamples);
+    for (std::size_t i = 0; i < a.bootstrap->lower.size() && i < resampled.size(); ++i)
+      rows.push_back({Caption(resampled[i]->caption), resampled[i]->raw(a), std::nullopt,
+                      a.bootstrap->lower[i], a.bootstrap->upper[i], method});
   }
   return rows;
 }
@@ -187,55 +149,70 @@ QString IntervalMethodName(IntervalMethod method) {
   case IntervalMethod::Duhachek:
     return QStringLiteral("Duhachek");
   case IntervalMethod::Delta:
-    return QStringLiteral("デルタ法");
+    return QCoreApplication::translate("Figures", "デルタ法");
   case IntervalMethod::Bootstrap:
-    return QStringLiteral("ブートストラップ");
+    return QCoreApplication::translate("Figures", "ブートストラップ");
   }
   return {};
 }
 
 std::vector<CoefficientLine> CoefficientLines(const ItemAnalysis& a) {
-  const ReliabilityAnalysis& r = a.reliability;
-  const GuttmanLambdas& raw = r.raw;
-  const GuttmanLambdas& standard = r.standardized;
   const std::vector<IntervalMethod> methods = IntervalMethods(a);
-  // The bootstrap's interval of figure i (the order of BootstrapFigure).
-  const auto bootstrap = [&a](std::size_t i) -> std::optional<CoefficientInterval> {
-    if (!a.bootstrap || i >= a.bootstrap->lower.size()) return std::nullopt;
-    return CoefficientInterval{a.bootstrap->lower[i], a.bootstrap->upper[i]};
+  const std::vector<const CoefficientEntry*> resampled = ResampledCoefficients();
+  const auto slot = [&methods](IntervalMethod method) {
+    return static_cast<std::size_t>(std::find(methods.begin(), methods.end(), method) - methods.begin());
   };
-  const auto line =
-      [&](const QString& name, std::optional<double> rawFigure, std::optional<double> standardized,
-          std::initializer_list<std::pair<IntervalMethod, std::optional<CoefficientInterval>>> intervals =
-              {}) {
-        CoefficientLine made{name, rawFigure, standardized,
-                             std::vector<std::optional<CoefficientInterval>>(methods.size())};
-        for (const auto& [method, interval] : intervals) {
-          const auto at = std::find(methods.begin(), methods.end(), method);
-          if (at != methods.end()) made.intervals[static_cast<std::size_t>(at - methods.begin())] = interval;
-        }
-        return made;
-      };
-  return {
-      line(QStringLiteral("α係数 (λ3)"), static_cast<double>(a.alpha), Double(a.standardizedAlpha),
-           {{IntervalMethod::Feldt, CoefficientInterval{Double(a.ciLower), Double(a.ciUpper)}},
-            {IntervalMethod::Duhachek, CoefficientInterval{r.alphaInterval.lower, r.alphaInterval.upper}},
-            {IntervalMethod::Bootstrap, bootstrap(kBootstrapAlpha)}}),
-      line(QStringLiteral("λ1"), raw.lambda1, standard.lambda1),
-      line(QStringLiteral("λ2"), raw.lambda2, standard.lambda2,
-           {{IntervalMethod::Bootstrap, bootstrap(kBootstrapLambda2)}}),
-      line(QStringLiteral("λ4 (折半法の最大)"), raw.lambda4, standard.lambda4),
-      line(QStringLiteral("λ5"), raw.lambda5, standard.lambda5),
-      line(QStringLiteral("λ6"), raw.lambda6, standard.lambda6,
-           {{IntervalMethod::Bootstrap, bootstrap(kBootstrapLambda6)}}),
-      line(QStringLiteral("折半法の最小 (β)"), raw.splitHalf.min, standard.splitHalf.min),
-      line(QStringLiteral("折半法の平均"), raw.splitHalf.mean, standard.splitHalf.mean),
-      line(QStringLiteral("GLB"), raw.glb, standard.glb,
-           {{IntervalMethod::Bootstrap, bootstrap(kBootstrapGlb)}}),
-      line(QStringLiteral("ω (合計)"), r.omega.total, std::nullopt,
-           {{IntervalMethod::Delta, CoefficientInterval{r.omega.lower, r.omega.upper}},
-            {IntervalMethod::Bootstrap, bootstrap(kBootstrapOmega)}}),
-  };
+  std::vector<CoefficientLine> lines;
+  for (const CoefficientEntry* entry : ShownCoefficients()) {
+    CoefficientLine line{Caption(entry->caption), entry->raw(a),
+                         entry->standardized ? entry->standardized(a) : std::nullopt,
+                         std::vector<std::optional<CoefficientInterval>>(methods.size())};
+    for (const IntervalSource& source : entry->intervals) {
+      const FigureInterval bounds = source.bounds(a);
+      if (slot(source.method) < methods.size())
+        line.intervals[slot(source.method)] = CoefficientInterval{bounds.lower, bounds.upper};
+    }
+    // The bootstrap's interval of a resampled figure, at its place among them.
+    const auto place = std::find(resampled.begin(), resampled.end(), entry);
+    if (a.bootstrap && place != resampled.end() && slot(IntervalMethod::Bootstrap) < methods.size()) {
+      const auto i = static_cast<std::size_t>(place - resampled.begin());
+      if (i < a.bootstrap->lower.size())
+        line.intervals[slot(IntervalMethod::Bootstrap)] =
+            CoefficientInterval{a.bootstrap->lower[i], a.bootstrap->upper[i]};
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::vector<TitledFigure> ScaleFigureRows(const ItemAnalysis& a) {
+  std::vector<TitledFigure> rows;
+  for (const ScaleFigureEntry& entry : ScaleFigureCatalogue()) {
+    const QString caption = ScaleFigureCaption(entry, a, QLatin1Char('.'));
+    if (!entry.interval) {
+      rows.push_back({caption, entry.value(a)});
+      continue;
+    }
+    const FigureInterval bounds = entry.interval->bounds(a);
+    rows.push_back({caption + QCoreApplication::translate("Figures", " 下限"), AsReal(bounds.lower)});
+    rows.push_back({caption + QCoreApplication::translate("Figures", " 上限"), AsReal(bounds.upper)});
+  }
+  return rows;
+}
+
+QString ScoreTitle(bool mean, bool sd) {
+  return QCoreApplication::translate("Figures", "尺度得点 (%1) の%2")
+      .arg(mean ? QCoreApplication::translate("Figures", "項目の平均")
+                : QCoreApplication::translate("Figures", "項目の合計"),
+           sd ? QCoreApplication::translate("Figures", "標準偏差")
+              : QCoreApplication::translate("Figures", "平均"));
+}
+
+OptionalReal ScoreFigure(const ItemAnalysis& a, bool mean, bool sd) {
+  const OptionalReal& sum = sd ? a.scaleSd : a.scaleMean;
+  if (!sum || !mean) return sum;
+  if (a.k < 1) return std::nullopt;
+  return *sum / static_cast<long double>(a.k);
 }
 
 QStringList CoefficientTitles(const ItemAnalysis& a, QChar separator) {

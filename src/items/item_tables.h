@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "items/figures.h"
 #include "items/item_analysis.h"
 
 // The reliability figures as tables, for the outputs that show them as cells (the window, the
@@ -20,14 +21,13 @@ struct CoefficientRow {
   QString method;
 };
 
-// Alpha with Feldt's and Duhachek's intervals, the lambdas, the split-half range, the GLB, omega
-// with its interval and, when run, the bootstrap intervals.
+// The shown coefficients of the catalogue (figures.h), the headline first: a row for each interval
+// of its own (the standardized figure in the first), or one with what it rests on; then, when run,
+// each resampled figure's bootstrap interval.
 std::vector<CoefficientRow> CoefficientRows(const ItemAnalysis& analysis);
 
-// The coefficients one row each, with their intervals side by side: a column per method, Feldt's
-// and Duhachek's for alpha, the delta method's for omega, and, once run, the bootstrap's
-// percentile intervals of alpha, omega, lambda2, lambda6 and GLB.
-enum class IntervalMethod { Feldt, Duhachek, Delta, Bootstrap };
+// The shown coefficients one row each, with their intervals side by side: a column per method,
+// and, once run, the bootstrap's percentile intervals of the resampled figures.
 struct CoefficientInterval {
   std::optional<double> lower, upper;
 };
@@ -43,18 +43,21 @@ std::vector<IntervalMethod> IntervalMethods(const ItemAnalysis& analysis);
 QString IntervalMethodName(IntervalMethod method);
 std::vector<CoefficientLine> CoefficientLines(const ItemAnalysis& analysis);
 
+// The scale figures one value each, as a spreadsheet takes them: an interval as two rows, its
+// caption with " 下限" and " 上限" (the level with ".").
+struct TitledFigure {
+  QString title;
+  OptionalReal value;
+};
+std::vector<TitledFigure> ScaleFigureRows(const ItemAnalysis& analysis);
+
+// The scale score's mean (sd false) or SD as the items' sum, or as their mean (mean true), and its
+// title ("尺度得点 (項目の平均) の標準偏差").
+QString ScoreTitle(bool mean, bool sd);
+OptionalReal ScoreFigure(const ItemAnalysis& analysis, bool mean, bool sd);
+
 // The column titles of the coefficient table, the bounds' at the analysis's level.
 QStringList CoefficientTitles(const ItemAnalysis& analysis, QChar decimalSeparator);
-
-// The items' columns beside the report's: omega, lambda2, lambda6 and GLB without the item and
-// its loading on the first principal component.
-QStringList ExtraItemTitles();
-std::vector<std::optional<double>> ExtraItemFigures(const ItemStatistics& item);
-
-// The one-factor model's figures of item j (0-based): its omega loading and its residual
-// variance, empty where the fit gave none.
-QStringList OmegaItemTitles();
-std::vector<std::optional<double>> OmegaItemFigures(const ItemAnalysis& analysis, std::size_t j);
 
 // An item's answers as the report writes them: "VALUE: SHARE" for each value counted (in
 // increasing order), and the share of empty cells "欠測: SHARE", the shares in the fixed rendering.

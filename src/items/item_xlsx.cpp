@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCoreApplication>
+
 #include "items/item_report.h"
 #include "items/item_tables.h"
 #include "textio/number_text.h"
@@ -12,37 +14,12 @@ namespace alphacalc {
 
 namespace {
 
-OptionalReal Count(const std::optional<int>& count) {
-  return count ? OptionalReal(*count) : std::nullopt;
-}
-
 // A figure as a number, or an empty cell where it is undefined.
 void WriteDecimal(XlsxWorkbook& book, int row, int column, const std::optional<double>& value) {
   if (value) book.WriteNumber(row, column, *value);
 }
 
-QString LevelPercent(long double level) {
-  return QString::number(static_cast<double>(level * 100.0L), 'g', 15);
-}
-
 } // namespace
-
-std::vector<XlsxFigure> ItemXlsxFigures(const ItemAnalysis& a) {
-  const QString interval =
-      QStringLiteral("α係数の ") + LevelPercent(a.level) + QStringLiteral("% 信頼区間 (Feldt) ");
-  return {
-      {QStringLiteral("項目数"), Count(a.k)},
-      {QStringLiteral("観測数"), Count(a.observations)},
-      {QStringLiteral("除外した観測数"), Count(a.dropped)},
-      {QStringLiteral("クロンバックのα係数"), a.alpha},
-      {QStringLiteral("標準化α係数"), a.standardizedAlpha},
-      {QStringLiteral("項目間相関の平均"), a.meanInterItemR},
-      {interval + QStringLiteral("下限"), a.ciLower},
-      {interval + QStringLiteral("上限"), a.ciUpper},
-      {QStringLiteral("尺度得点の平均"), a.scaleMean},
-      {QStringLiteral("尺度得点の標準偏差"), a.scaleSd},
-  };
-}
 
 void SaveItemAnalysisXlsx(const ItemAnalysis& analysis, const QString& path, const TextSettings& settings) {
   XlsxWorkbook book;
@@ -58,47 +35,42 @@ void WriteItemAnalysisSheet(XlsxWorkbook& book, const ItemAnalysis& analysis) {
     if (value) book.WriteNumber(row, column, static_cast<double>(*value));
   };
   int row = 0;
-  for (const XlsxFigure& figure : ItemXlsxFigures(analysis)) {
+  for (const TitledFigure& figure : ScaleFigureRows(analysis)) {
     book.WriteText(row, 0, figure.title);
     number(row, 1, figure.value);
     ++row;
   }
   ++row;
-  const QStringList titles = ItemTableTitles();
+  // The item table's columns, then the reliability library's and the reversal.
+  const QStringList titles = ItemTableTitles() + ItemColumnCaptions(ItemColumnGroup::Reliability)
+                             << ReversedCaption();
   for (int column = 0; column < titles.size(); ++column)
     book.WriteText(row, column, titles[column]);
-  const QStringList extra = ExtraItemTitles() << QStringLiteral("逆転");
-  for (int column = 0; column < extra.size(); ++column)
-    book.WriteText(row, static_cast<int>(titles.size()) + column, extra[column]);
-  for (const ItemStatistics& item : analysis.items) {
+  for (std::size_t j = 0; j < analysis.items.size(); ++j) {
     ++row;
-    book.WriteText(row, 0, item.label);
-    number(row, 1, item.mean);
-    number(row, 2, item.sd);
-    number(row, 3, item.r);
-    number(row, 4, item.rDrop);
-    number(row, 5, item.alphaIfDeleted);
-    number(row, 6, item.stdAlphaIfDeleted);
-    int column = static_cast<int>(titles.size());
-    for (const std::optional<double>& figure : ExtraItemFigures(item))
-      WriteDecimal(book, row, column++, figure);
-    if (item.reversed) book.WriteText(row, column, QStringLiteral("逆転"));
+    book.WriteText(row, 0, analysis.items[j].label);
+    int column = 1;
+    for (ItemColumnGroup group : {ItemColumnGroup::Statistics, ItemColumnGroup::Reliability}) {
+      for (const OptionalReal& figure : ItemColumnValues(analysis, j, group))
+        number(row, column++, figure);
+    }
+    if (analysis.items[j].reversed) book.WriteText(row, column, ReversedCaption());
   }
   // The declared range (its ends as numbers), then the answers outside it, under their titles.
   if (analysis.range) {
-    const QStringList titles = AnswerRangeTitles();
+    const QStringList rangeTitles = AnswerRangeTitles();
     row += 2;
     // A value beyond a double's range (an answer typed as 1e400) is an empty cell.
     const auto value = [&](int at, int column, long double number) {
       if (std::isfinite(static_cast<double>(number)))
         book.WriteNumber(at, column, static_cast<double>(number));
     };
-    book.WriteText(row, 0, titles[0]);
+    book.WriteText(row, 0, rangeTitles[0]);
     value(row, 1, analysis.range->min);
     value(row, 2, analysis.range->max);
-    book.WriteText(++row, 0, titles[1]);
+    book.WriteText(++row, 0, rangeTitles[1]);
     book.WriteText(row, 1, OutOfRangeTreatment(analysis));
-    book.WriteText(++row, 0, titles[2]);
+    book.WriteText(++row, 0, rangeTitles[2]);
     book.WriteNumber(row, 1, static_cast<double>(analysis.outOfRangeCount));
     if (const QString note = OutOfRangeListedNote(analysis); !note.isEmpty()) book.WriteText(row, 2, note);
     row += 2;
@@ -114,7 +86,7 @@ void WriteItemAnalysisSheet(XlsxWorkbook& book, const ItemAnalysis& analysis) {
     }
   }
   book.SetColumnWidth(0, 0, 36);
-  book.SetColumnWidth(1, static_cast<int>(titles.size() + extra.size()) - 1, 14);
+  book.SetColumnWidth(1, static_cast<int>(titles.size()) - 1, 14);
 }
 
 void WriteReliabilitySheet(XlsxWorkbook& book, const ItemAnalysis& analysis, const TextSettings& settings) {
@@ -152,7 +124,8 @@ void WriteReliabilitySheet(XlsxWorkbook& book, const ItemAnalysis& analysis, con
   // Per item the one-factor model's figures, the share of empty cells and the share of each value
   // any item was counted with (a column per value, in increasing order).
   const std::vector<double> values = AnsweredValues(analysis);
-  QStringList titles = QStringList{QStringLiteral("項目")} + OmegaItemTitles() << QStringLiteral("欠測");
+  QStringList titles = QStringList{ItemCaption()} + ItemColumnCaptions(ItemColumnGroup::Model)
+                       << QCoreApplication::translate("Figures", "欠測");
   for (double value : values)
     titles << FrequencyTitle() + QStringLiteral(" ") + FormatGeneral(value, settings.decimalSeparator);
   for (int column = 0; column < titles.size(); ++column)
@@ -162,8 +135,8 @@ void WriteReliabilitySheet(XlsxWorkbook& book, const ItemAnalysis& analysis, con
     const ItemStatistics& item = analysis.items[j];
     book.WriteText(row, 0, item.label);
     int column = 1;
-    for (const std::optional<double>& figure : OmegaItemFigures(analysis, j))
-      WriteDecimal(book, row, column++, figure);
+    for (const OptionalReal& figure : ItemColumnValues(analysis, j, ItemColumnGroup::Model))
+      WriteDecimal(book, row, column++, AsDouble(figure));
     if (!item.frequencies) continue;
     book.WriteNumber(row, column++, item.frequencies->missing);
     if (!item.frequencies->counted) continue;

@@ -21,14 +21,6 @@
 // number a spreadsheet computes with, at double precision; an undefined figure is an empty cell.
 namespace alphacalc {
 
-struct XlsxFigure {
-  QString title;
-  OptionalReal value;
-};
-
-// The scale figures in their order.
-std::vector<XlsxFigure> ItemXlsxFigures(const ItemAnalysis& analysis);
-
 // Creates the workbook at path (an existing file is replaced when the workbook is complete).
 void SaveItemAnalysisXlsx(const ItemAnalysis& analysis, const QString& path, const TextSettings& settings);
 

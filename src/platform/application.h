@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "base/thread_count.h"
 #include "platform/form.h"
 #include "textio/code_page.h"
 #include "textio/translations.h"
@@ -34,6 +35,8 @@ class Application : public QObject {
   static QString Title() { return QStringLiteral("alphacalc"); }
 
   const TextSettings& Settings() const { return m_settings; }
+  // The threads of the parallel parts the windows run (base/thread_count.h): one per core.
+  int Threads() const { return m_threads; }
 
   // The language the windows and outputs speak from now on (Translations::Install: "ja", the
   // default, "en"; false, leaving the program in Japanese, for a language it has no translation
@@ -62,6 +65,7 @@ class Application : public QObject {
 
  private:
   TextSettings m_settings;
+  int m_threads = MachineThreads();
   Translations m_translations;
   std::vector<QPointer<TForm>> m_forms;
   QPointer<TForm> m_mainForm;

@@ -9,8 +9,6 @@
 #include <mutex>
 #include <thread>
 
-#include "base/thread_count.h"
-
 namespace alphacalc {
 namespace {
 
@@ -97,8 +95,7 @@ BootstrapPercentile(const Eigen::MatrixXd& data, const BootstrapOptions& options
     throw std::invalid_argument("bootstrap: level outside (0, 1)");
   const int resamples = options.resamples;
   if (resamples == 0) return {};
-  int threads = options.threads > 0 ? options.threads : ThreadCount();
-  threads = std::clamp(threads, 1, resamples);
+  const int threads = std::clamp(options.threads, 1, resamples);
 
   std::vector<std::vector<double>> results(resamples);
   std::vector<Workspace> workspaces(threads);

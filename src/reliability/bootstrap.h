@@ -25,7 +25,7 @@ struct BootstrapOptions {
   int resamples = 0;
   std::uint64_t seed = 0;
   double level = 0.95;
-  int threads = 1; // 0: as the thread setting (base/thread_count.h) says
+  int threads = 1; // the resamples are shared among this many threads (base/thread_count.h)
 };
 
 struct BootstrapInterval {

@@ -136,20 +136,38 @@ ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const Reliabili
   return result;
 }
 
-std::vector<double> BootstrapFigures(const Eigen::MatrixXd& c) {
-  std::vector<double> figures(kBootstrapFigures, std::numeric_limits<double>::quiet_NaN());
+namespace {
+
+constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
+
+// A scale the figures are defined for: two items or more and a total of positive variance.
+bool Scored(const Eigen::MatrixXd& c) {
+  return c.rows() >= 2 && PositiveTotal(c);
+}
+
+} // namespace
+
+double ResampledAlpha(const Eigen::MatrixXd& c) {
   const Eigen::Index k = c.rows();
   const std::optional<double> total = PositiveTotal(c);
-  if (k < 2 || !total) return figures;
-  figures[kBootstrapAlpha] = static_cast<double>(k) / static_cast<double>(k - 1) * (1.0 - c.trace() / *total);
-  // The figures the scale's own analysis gives at this many items, and no others.
-  if (k > kMostItems) return figures;
-  figures[kBootstrapLambda2] = OrNaN(Lambda2(c));
-  figures[kBootstrapLambda6] = OrNaN(Lambda6(c));
-  if (k > kMostItemsFitted) return figures;
-  figures[kBootstrapOmega] = OrNaN(FitOmega(c, 0, 0.95).total);
-  figures[kBootstrapGlb] = OrNaN(GreatestLowerBound(c).glb);
-  return figures;
+  if (k < 2 || !total) return kUndefined;
+  return static_cast<double>(k) / static_cast<double>(k - 1) * (1.0 - c.trace() / *total);
+}
+
+double ResampledLambda2(const Eigen::MatrixXd& c) {
+  return Scored(c) && c.rows() <= kMostItems ? OrNaN(Lambda2(c)) : kUndefined;
+}
+
+double ResampledLambda6(const Eigen::MatrixXd& c) {
+  return Scored(c) && c.rows() <= kMostItems ? OrNaN(Lambda6(c)) : kUndefined;
+}
+
+double ResampledOmega(const Eigen::MatrixXd& c) {
+  return Scored(c) && c.rows() <= kMostItemsFitted ? OrNaN(FitOmega(c, 0, 0.95).total) : kUndefined;
+}
+
+double ResampledGlb(const Eigen::MatrixXd& c) {
+  return Scored(c) && c.rows() <= kMostItemsFitted ? OrNaN(GreatestLowerBound(c).glb) : kUndefined;
 }
 
 } // namespace alphacalc

@@ -36,7 +36,7 @@ struct ReliabilityOptions {
   long long observations = 0; // N behind C; 0 when unknown (no interval)
   double level = 0.95;
   bool ifDeleted = true;
-  int threads = 1; // the scales without an item are fitted on this many threads
+  int threads = 1; // the scales without an item are fitted on this many threads (base/thread_count.h)
 };
 
 struct ItemReliability {
@@ -58,18 +58,13 @@ struct ReliabilityAnalysis {
 
 ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const ReliabilityOptions& options);
 
-// The figures the bootstrap follows, in this order, NaN where one is undefined.
-enum BootstrapFigure {
-  kBootstrapAlpha,
-  kBootstrapOmega,
-  kBootstrapLambda2,
-  kBootstrapLambda6,
-  kBootstrapGlb
-};
-constexpr int kBootstrapFigures = 5;
-// Their names in the reports.
-inline constexpr const char* kBootstrapFigureNames[kBootstrapFigures] = {"α係数", "ω", "λ2", "λ6", "GLB"};
-std::vector<double> BootstrapFigures(const Eigen::MatrixXd& c);
+// The figures a bootstrap can follow, each from one resample's covariance matrix: NaN where it is
+// undefined, and where the scale's own analysis leaves it at this many items.
+double ResampledAlpha(const Eigen::MatrixXd& c);
+double ResampledLambda2(const Eigen::MatrixXd& c);
+double ResampledLambda6(const Eigen::MatrixXd& c);
+double ResampledOmega(const Eigen::MatrixXd& c);
+double ResampledGlb(const Eigen::MatrixXd& c);
 
 // C without row and column j.
 Eigen::MatrixXd WithoutItem(const Eigen::MatrixXd& c, Eigen::Index j);

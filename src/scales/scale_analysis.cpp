@@ -8,7 +8,6 @@
 
 #include <QHash>
 
-#include "base/thread_count.h"
 #include "stats/observation_matrix.h"
 #include "stats/run_parts.h"
 #include "worksheet/cell_numbers.h"
@@ -125,19 +124,19 @@ struct Home {
 // The item sums of the observations complete for every scale, each item's value read back from its
 // home's data matrix: its deviations, their squares and their products with each score's
 // deviation (the signed sum less its shift). Each sum runs in observation order on one thread, so
-// the bits do not depend on the threads; complete[s * N + i] tells whether observation i + 1 is
-// complete for scale s.
+// the bits do not depend on the threads; complete[s * observations + i] tells whether observation
+// i + 1 is complete for scale s.
 void AddSharedSums(SharedSums& shared, const std::vector<std::unique_ptr<ObservationMatrix>>& matrices,
                    const std::vector<Home>& homes, const std::vector<char>& complete,
                    const std::vector<std::vector<long double>>& signedSums,
                    const std::vector<Shift>& itemShifts, const std::vector<Shift>& scoreShifts, int threads) {
-  const std::size_t U = homes.size(), S = matrices.size();
-  const std::size_t N = S > 0 ? signedSums[0].size() : 0;
-  std::size_t parts =
-      threads > 0 ? static_cast<std::size_t>(threads) : static_cast<std::size_t>(ThreadCount());
+  const std::size_t itemCount = homes.size(), scaleCount = matrices.size();
+  const std::size_t observations = scaleCount > 0 ? signedSums[0].size() : 0;
+  std::size_t parts = static_cast<std::size_t>(std::max(threads, 1));
   // A thread is worth its start for a few million products.
-  parts = std::clamp<std::size_t>(std::min(parts, N * U * S / (std::size_t{1} << 22)), 1,
-                                  std::max<std::size_t>(U, 1));
+  parts =
+      std::clamp<std::size_t>(std::min(parts, observations * itemCount * scaleCount / (std::size_t{1} << 22)),
+                              1, std::max<std::size_t>(itemCount, 1));
   // A tile of observations at a time: the deviations gathered, then each sum advanced over the
   // tile with its accumulator in a register.
   constexpr std::size_t kTile = 256;
@@ -147,12 +146,13 @@ void AddSharedSums(SharedSums& shared, const std::vector<std::unique_ptr<Observa
   };
   std::vector<Buffers> buffers(parts);
   for (std::size_t part = 0; part < parts; ++part) {
-    const std::size_t width = U * (part + 1) / parts - U * part / parts;
-    buffers[part] = {std::vector<std::size_t>(S, 0), std::vector<std::size_t>(S),
-                     std::vector<long double>(kTile * width), std::vector<long double>(kTile * S)};
+    const std::size_t width = itemCount * (part + 1) / parts - itemCount * part / parts;
+    buffers[part] = {std::vector<std::size_t>(scaleCount, 0), std::vector<std::size_t>(scaleCount),
+                     std::vector<long double>(kTile * width), std::vector<long double>(kTile * scaleCount)};
   }
   RunParts(parts, [&](std::size_t part) {
-    const std::size_t first = U * part / parts, last = U * (part + 1) / parts, width = last - first;
+    const std::size_t first = itemCount * part / parts, last = itemCount * (part + 1) / parts,
+                      width = last - first;
     std::vector<std::size_t>& rows = buffers[part].rows;
     std::vector<std::size_t>& at = buffers[part].at;
     std::vector<long double>& dx = buffers[part].dx;
@@ -168,25 +168,25 @@ void AddSharedSums(SharedSums& shared, const std::vector<std::unique_ptr<Observa
         }
         shared.x[first + u] = x;
         shared.xx[first + u] = xx;
-        long double* row = &shared.products[(first + u) * S];
-        for (std::size_t s = 0; s < S; ++s) {
+        long double* row = &shared.products[(first + u) * scaleCount];
+        for (std::size_t s = 0; s < scaleCount; ++s) {
           long double sum = row[s];
           for (std::size_t t = 0; t < filled; ++t)
-            sum += dx[t * width + u] * dy[t * S + s];
+            sum += dx[t * width + u] * dy[t * scaleCount + s];
           row[s] = sum;
         }
       }
       filled = 0;
     };
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0; i < observations; ++i) {
       bool all = true;
-      for (std::size_t s = 0; s < S; ++s) {
-        if (!complete[s * N + i]) {
+      for (std::size_t s = 0; s < scaleCount; ++s) {
+        if (!complete[s * observations + i]) {
           all = false;
           continue;
         }
         at[s] = rows[s]++;
-        dy[filled * S + s] = signedSums[s][i] - scoreShifts[s].value;
+        dy[filled * scaleCount + s] = signedSums[s][i] - scoreShifts[s].value;
       }
       if (!all) continue;
       for (std::size_t u = 0; u < width; ++u) {
@@ -216,85 +216,98 @@ QStringList VariableLabels(const Worksheet& sheet) {
   return labels;
 }
 
-ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& scales, MissingData missing,
-                             ScoreKind scoreKind, long double level, const TextSettings& settings,
-                             const std::optional<AnswerRange>& range, bool outOfRangeAsMissing, int threads) {
-  const std::vector<std::vector<int>> columns = ResolveColumns(scales, VariableLabels(sheet));
-  const std::size_t S = scales.size();
-  const int N = std::max(sheet.RowCount() - 2, 0);
+namespace {
 
-  ScalesAnalysis result;
-  result.scoreKind = scoreKind;
-  result.missing = missing;
-  result.m_observations = N;
-  result.range = range;
-
-  // The items of all scales, each with the scale and place where it is converted first.
+// The items of all the scales, each once in the order they first appear, with the scale and place
+// where each is converted first; and how many cells the scales convert together.
+struct ScaleItems {
   std::vector<Home> homes;
-  QHash<int, std::size_t> itemOf;
+  std::vector<QString> labels;
   int cells = 0;
-  for (std::size_t s = 0; s < S; ++s) {
-    cells += static_cast<int>(columns[s].size());
+};
+
+ScaleItems ItemsOfScales(const std::vector<Scale>& scales, const std::vector<std::vector<int>>& columns) {
+  ScaleItems items;
+  QHash<int, std::size_t> itemOf;
+  for (std::size_t s = 0; s < scales.size(); ++s) {
+    items.cells += static_cast<int>(columns[s].size());
     for (std::size_t p = 0; p < columns[s].size(); ++p) {
       if (itemOf.contains(columns[s][p])) continue;
-      itemOf.insert(columns[s][p], homes.size());
-      homes.push_back({s, p});
-      result.itemLabels.push_back(scales[s].items[p].label);
+      itemOf.insert(columns[s][p], items.homes.size());
+      items.homes.push_back({s, p});
+      items.labels.push_back(scales[s].items[p].label);
     }
   }
-  const std::size_t U = homes.size();
-  RequireRoomForCalculation(N, cells + static_cast<int>(S));
+  return items;
+}
 
-  // Each scale converts its own cells into its own data matrix, an observation at a time, and keeps
-  // the observation when it is complete for the scale.
+// What the one pass over the observations gathers: each scale's data matrix of its complete
+// observations with its answers and those outside the declared range; each score's signed sum
+// (reversed items subtracted, until max and min are known); the smallest and largest value; and
+// the sums of every item with every score.
+struct ObservationPass {
   std::vector<std::unique_ptr<ObservationMatrix>> matrices;
-  std::vector<std::unique_ptr<ObservationCells>> converters;
   std::vector<AnswerCounts> answers;
-  std::vector<OutOfRangeAnswers> outside(S);
-  for (std::size_t s = 0; s < S; ++s) {
-    answers.emplace_back(columns[s]);
-    matrices.push_back(std::make_unique<ObservationMatrix>(N, static_cast<int>(columns[s].size())));
-    converters.push_back(std::make_unique<ObservationCells>(settings, *matrices[s], columns[s],
+  std::vector<OutOfRangeAnswers> outside;
+  std::vector<int> used;
+  long double largest = -std::numeric_limits<long double>::infinity();
+  long double smallest = std::numeric_limits<long double>::infinity();
+  std::vector<PairSums> pairs;
+};
+
+// Each scale converts its own cells into its own data matrix, an observation at a time, and keeps
+// the observation when it is complete for the scale.
+ObservationPass ConvertObservations(const Worksheet& sheet, const std::vector<Scale>& scales,
+                                    const std::vector<std::vector<int>>& columns, const ScaleItems& items,
+                                    MissingData missing, const TextSettings& settings,
+                                    const std::optional<AnswerRange>& range, bool outOfRangeAsMissing,
+                                    int threads, std::vector<std::vector<long double>>& scores) {
+  const std::size_t scaleCount = scales.size(), itemCount = items.homes.size();
+  const int observations = static_cast<int>(scores.empty() ? 0 : scores[0].size());
+  ObservationPass pass;
+  pass.outside.resize(scaleCount);
+  pass.used.assign(scaleCount, 0);
+  pass.pairs.resize(itemCount * scaleCount);
+  std::vector<std::unique_ptr<ObservationCells>> converters;
+  for (std::size_t s = 0; s < scaleCount; ++s) {
+    pass.answers.emplace_back(columns[s]);
+    pass.matrices.push_back(
+        std::make_unique<ObservationMatrix>(observations, static_cast<int>(columns[s].size())));
+    converters.push_back(std::make_unique<ObservationCells>(settings, *pass.matrices[s], columns[s],
                                                             missing == MissingData::Listwise));
     if (range) {
       converters[s]->DeclareRange(range->min, range->max, outOfRangeAsMissing);
-      if (outOfRangeAsMissing) answers[s].CountOutsideAsEmpty(*range);
+      if (outOfRangeAsMissing) pass.answers[s].CountOutsideAsEmpty(*range);
     }
   }
-  std::vector<int> used(S, 0);
-  // The signed sums of the keyed items (reversed items subtracted) until max and min are known.
-  result.m_scores.assign(S, std::vector<long double>(static_cast<std::size_t>(N), kNone));
-  long double largest = -std::numeric_limits<long double>::infinity();
-  long double smallest = std::numeric_limits<long double>::infinity();
-  std::vector<PairSums> pairs(U * S);
-  SharedSums shared(U, S);
-  std::vector<Shift> itemShifts(U), scoreShifts(S);
-  std::vector<char> complete(S);
-  std::vector<char> completeFor(S * static_cast<std::size_t>(N), 0);
-  std::size_t shiftsUnset = U;
-  std::vector<long double> deviations(S);
+  SharedSums shared(itemCount, scaleCount);
+  std::vector<Shift> itemShifts(itemCount), scoreShifts(scaleCount);
+  std::vector<char> complete(scaleCount);
+  std::vector<char> completeFor(scaleCount * static_cast<std::size_t>(observations), 0);
+  std::size_t shiftsUnset = itemCount;
+  std::vector<long double> deviations(scaleCount);
 
-  for (int i = 1; i <= N; ++i) {
-    for (std::size_t s = 0; s < S; ++s) {
+  for (int i = 1; i <= observations; ++i) {
+    for (std::size_t s = 0; s < scaleCount; ++s) {
       ObservationCells& c = *converters[s];
       complete[s] = c.Convert(sheet, i);
       long double sum = +0.0L;
       for (std::size_t p = 0; p < columns[s].size(); ++p) {
-        if (c.Outside(p)) outside[s].Add(static_cast<int>(p), i, c.Value(p));
+        if (c.Outside(p)) pass.outside[s].Add(static_cast<int>(p), i, c.Value(p));
         if (c.Skipped(p)) continue;
         const long double v = c.Value(p);
-        largest = std::max(largest, v);
-        smallest = std::min(smallest, v);
+        pass.largest = std::max(pass.largest, v);
+        pass.smallest = std::min(pass.smallest, v);
         sum += scales[s].items[p].reversed ? -v : v;
       }
       if (!complete[s]) {
-        answers[s].AddLeftOut(sheet, i, settings);
+        pass.answers[s].AddLeftOut(sheet, i, settings);
         continue;
       }
       c.Append();
-      ++used[s];
-      completeFor[s * static_cast<std::size_t>(N) + static_cast<std::size_t>(i - 1)] = 1;
-      result.m_scores[s][static_cast<std::size_t>(i - 1)] = sum;
+      ++pass.used[s];
+      completeFor[s * static_cast<std::size_t>(observations) + static_cast<std::size_t>(i - 1)] = 1;
+      scores[s][static_cast<std::size_t>(i - 1)] = sum;
       deviations[s] = scoreShifts[s].From(sum);
     }
     // Every item with every score, where the observation has both. A correlation with the score is
@@ -303,84 +316,67 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
     // products taken once all observations are in (AddSharedSums); any other to the sums of the
     // pairs it has. An item's shift is its value in the first observation that has it.
     if (std::all_of(complete.begin(), complete.end(), [](char c) { return c != 0; })) {
-      shared.Add(deviations, S);
-      for (std::size_t u = 0; shiftsUnset > 0 && u < U; ++u) {
+      shared.Add(deviations, scaleCount);
+      for (std::size_t u = 0; shiftsUnset > 0 && u < itemCount; ++u) {
         if (itemShifts[u].set) continue;
-        itemShifts[u].From(converters[homes[u].scale]->Value(homes[u].place));
+        itemShifts[u].From(converters[items.homes[u].scale]->Value(items.homes[u].place));
         --shiftsUnset;
       }
       continue;
     }
-    for (std::size_t u = 0; u < U; ++u) {
-      const ObservationCells& c = *converters[homes[u].scale];
-      if (c.Skipped(homes[u].place)) continue;
+    for (std::size_t u = 0; u < itemCount; ++u) {
+      const ObservationCells& c = *converters[items.homes[u].scale];
+      if (c.Skipped(items.homes[u].place)) continue;
       if (!itemShifts[u].set) --shiftsUnset;
-      const long double dx = itemShifts[u].From(c.Value(homes[u].place));
-      PairSums* row = &pairs[u * S];
-      for (std::size_t s = 0; s < S; ++s) {
+      const long double dx = itemShifts[u].From(c.Value(items.homes[u].place));
+      PairSums* row = &pass.pairs[u * scaleCount];
+      for (std::size_t s = 0; s < scaleCount; ++s) {
         if (complete[s]) row[s].Add(dx, deviations[s]);
       }
     }
   }
-  AddSharedSums(shared, matrices, homes, completeFor, result.m_scores, itemShifts, scoreShifts, threads);
-  completeFor = {};
-  for (std::size_t u = 0; u < U; ++u) {
-    for (std::size_t s = 0; s < S; ++s)
-      shared.AddTo(pairs[u * S + s], u, s);
+  AddSharedSums(shared, pass.matrices, items.homes, completeFor, scores, itemShifts, scoreShifts, threads);
+  for (std::size_t u = 0; u < itemCount; ++u) {
+    for (std::size_t s = 0; s < scaleCount; ++s)
+      shared.AddTo(pass.pairs[u * scaleCount + s], u, s);
   }
-  if (range)
-    result.reflection = range->min + range->max;
-  else
-    result.reflection = std::isfinite(largest) ? largest + smallest : 0.0L;
-  if (std::isfinite(largest)) result.values = AnswerRange{smallest, largest};
+  return pass;
+}
 
-  for (std::size_t s = 0; s < S; ++s) {
-    ScaleResult scale;
-    scale.scale = scales[s];
-    std::vector<QString> labels;
-    ItemReversal reversal;
-    reversal.reflection = result.reflection;
-    reversal.declared = range;
-    long double reversed = 0;
-    for (const ScaleItem& item : scales[s].items) {
-      labels.push_back(item.label);
-      reversal.reversed.push_back(item.reversed);
-      reversed += item.reversed ? 1 : 0;
-    }
-    answers[s].AddAnalysed(*matrices[s], used[s]);
-    scale.analysis = AnalyseObservations(*matrices[s], used[s], N - used[s], std::move(labels), level,
-                                         reversal, &answers[s], threads);
-    matrices[s].reset();
-    if (range) outside[s].MoveInto(scale.analysis, *range, outOfRangeAsMissing);
-
-    // The scores: the signed sum plus the reflection once for each reversed item, as a sum or
-    // divided by the number of items.
-    const long double k = static_cast<long double>(scales[s].items.size());
-    long double total = +0.0L;
-    for (long double& score : result.m_scores[s]) {
-      if (std::isnan(score)) continue;
-      score += reversed * result.reflection;
-      if (scoreKind == ScoreKind::Mean) score /= k;
-      total += score;
-    }
-    scale.scored = used[s];
-    if (used[s] > 0) {
-      const long double mean = total / used[s];
-      scale.scoreMean = Finite(mean);
-      long double squares = +0.0L;
-      for (const long double score : result.m_scores[s]) {
-        if (!std::isnan(score)) squares += (score - mean) * (score - mean);
-      }
-      if (used[s] > 1) scale.scoreSd = Finite(std::sqrt(squares / (used[s] - 1.0L)));
-    }
-    result.scales.push_back(std::move(scale));
+// Scale s's scores from their signed sums: plus the reflection once for each reversed item, as a
+// sum or divided by the number of items; and their mean and SD.
+void FinishScores(ScaleResult& scale, std::vector<long double>& scores, long double reflection,
+                  ScoreKind kind) {
+  const std::vector<ScaleItem>& items = scale.scale.items;
+  const long double reversed = static_cast<long double>(
+      std::count_if(items.begin(), items.end(), [](const ScaleItem& item) { return item.reversed; }));
+  const long double k = static_cast<long double>(items.size());
+  long double total = +0.0L;
+  for (long double& score : scores) {
+    if (std::isnan(score)) continue;
+    score += reversed * reflection;
+    if (kind == ScoreKind::Mean) score /= k;
+    total += score;
   }
+  if (scale.scored == 0) return;
+  const long double mean = total / scale.scored;
+  scale.scoreMean = Finite(mean);
+  long double squares = +0.0L;
+  for (const long double score : scores) {
+    if (!std::isnan(score)) squares += (score - mean) * (score - mean);
+  }
+  if (scale.scored > 1) scale.scoreSd = Finite(std::sqrt(squares / (scale.scored - 1.0L)));
+}
 
-  result.scaleCorrelations.assign(S, std::vector<OptionalReal>(S));
-  result.correctedCorrelations.assign(S, std::vector<OptionalReal>(S));
-  for (std::size_t s = 0; s < S; ++s) {
+// The correlations of the scores, raw and corrected for attenuation (each scale's alpha on the
+// diagonal).
+void CorrelateScores(ScalesAnalysis& result) {
+  const std::size_t scaleCount = result.scales.size();
+  result.scaleCorrelations.assign(scaleCount, std::vector<OptionalReal>(scaleCount));
+  result.correctedCorrelations.assign(scaleCount, std::vector<OptionalReal>(scaleCount));
+  for (std::size_t s = 0; s < scaleCount; ++s) {
     const long double alphaS = result.scales[s].analysis.alpha;
-    for (std::size_t t = s; t < S; ++t) {
+    for (std::size_t t = s; t < scaleCount; ++t) {
       OptionalReal r = PairwiseCorrelation(result.m_scores[s], result.m_scores[t]);
       OptionalReal corrected;
       if (s == t) {
@@ -393,10 +389,62 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
       result.correctedCorrelations[s][t] = result.correctedCorrelations[t][s] = corrected;
     }
   }
-  result.itemScaleCorrelations.assign(U, std::vector<OptionalReal>(S));
-  for (std::size_t u = 0; u < U; ++u) {
-    for (std::size_t s = 0; s < S; ++s)
-      result.itemScaleCorrelations[u][s] = pairs[u * S + s].Correlation();
+}
+
+} // namespace
+
+ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& scales, MissingData missing,
+                             ScoreKind scoreKind, long double level, const TextSettings& settings,
+                             const std::optional<AnswerRange>& range, bool outOfRangeAsMissing, int threads) {
+  const std::vector<std::vector<int>> columns = ResolveColumns(scales, VariableLabels(sheet));
+  const std::size_t scaleCount = scales.size();
+  const int observations = std::max(sheet.RowCount() - 2, 0);
+
+  ScalesAnalysis result;
+  result.scoreKind = scoreKind;
+  result.missing = missing;
+  result.m_observations = observations;
+  result.range = range;
+
+  const ScaleItems items = ItemsOfScales(scales, columns);
+  result.itemLabels = items.labels;
+  const std::size_t itemCount = items.homes.size();
+  RequireRoomForCalculation(observations, items.cells + static_cast<int>(scaleCount));
+
+  result.m_scores.assign(scaleCount, std::vector<long double>(static_cast<std::size_t>(observations), kNone));
+  ObservationPass pass = ConvertObservations(sheet, scales, columns, items, missing, settings, range,
+                                             outOfRangeAsMissing, threads, result.m_scores);
+  const bool anyValue = std::isfinite(pass.largest);
+  if (anyValue) result.values = AnswerRange{pass.smallest, pass.largest};
+  // Reversed items are reflected between the declared range's ends, or the values' smallest and largest.
+  const AnswerRange ends = range ? *range : result.values.value_or(AnswerRange{});
+  result.reflection = ends.min + ends.max;
+
+  for (std::size_t s = 0; s < scaleCount; ++s) {
+    ScaleResult scale;
+    scale.scale = scales[s];
+    scale.scored = pass.used[s];
+    std::vector<QString> labels;
+    ItemReversal reversal;
+    reversal.ends = ends;
+    for (const ScaleItem& item : scales[s].items) {
+      labels.push_back(item.label);
+      reversal.reversed.push_back(item.reversed);
+    }
+    pass.answers[s].AddAnalysed(*pass.matrices[s], pass.used[s]);
+    scale.analysis = AnalyseObservations(*pass.matrices[s], pass.used[s], observations - pass.used[s],
+                                         std::move(labels), level, reversal, &pass.answers[s], threads);
+    pass.matrices[s].reset();
+    if (range) pass.outside[s].MoveInto(scale.analysis, *range, outOfRangeAsMissing);
+    FinishScores(scale, result.m_scores[s], result.reflection, scoreKind);
+    result.scales.push_back(std::move(scale));
+  }
+
+  CorrelateScores(result);
+  result.itemScaleCorrelations.assign(itemCount, std::vector<OptionalReal>(scaleCount));
+  for (std::size_t u = 0; u < itemCount; ++u) {
+    for (std::size_t s = 0; s < scaleCount; ++s)
+      result.itemScaleCorrelations[u][s] = pass.pairs[u * scaleCount + s].Correlation();
   }
   return result;
 }

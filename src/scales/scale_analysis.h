@@ -82,12 +82,12 @@ struct ScalesAnalysis {
 // of the answers is checked as the item analysis of a worksheet checks it (item_inputs.h): each
 // scale's analysis lists the answers of its items outside it, with outOfRangeAsMissing these are
 // empty cells, and the reflection is the declared max + min. The parallel parts (means and
-// covariances, the scales without an item) run on `threads` threads, 0: as many as the thread
-// setting (base/thread_count.h) says; the results are the same for any number.
+// covariances, the scales without an item, the item-score sums) run on `threads` threads
+// (base/thread_count.h); the results are the same for any number.
 ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& scales, MissingData missing,
                              ScoreKind scoreKind, long double level, const TextSettings& settings,
                              const std::optional<AnswerRange>& range = std::nullopt,
-                             bool outOfRangeAsMissing = false, int threads = 0);
+                             bool outOfRangeAsMissing = false, int threads = 1);
 
 // The labels of the worksheet's variables (row 1, columns 1 to ColCount - 1).
 QStringList VariableLabels(const Worksheet& sheet);

@@ -1,5 +1,6 @@
 #include "scales/scale_report.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -7,7 +8,10 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <string_view>
 
+#include "items/columns.h"
+#include "items/figures.h"
 #include "items/item_tables.h"
 #include "items/item_xlsx.h"
 #include "textio/number_text.h"
@@ -20,11 +24,7 @@ namespace {
 constexpr int kField = 15;
 
 QString Fixed(const OptionalReal& value, QChar separator) {
-  return RightJustify(value ? FormatFixed(*value, separator) : QStringLiteral("—"), kField);
-}
-
-QString General(const OptionalReal& value, QChar separator) {
-  return RightJustify(value ? FormatGeneral(*value, separator) : QStringLiteral("—"), kField);
+  return Justified(value ? FormatFixed(*value, separator) : QStringLiteral("—"), kField);
 }
 
 QStringList ScaleNames(const ScalesAnalysis& a) {
@@ -38,26 +38,16 @@ QStringList ScaleNames(const ScalesAnalysis& a) {
 void ReportTable(QStringList& lines, const QString& title, const QStringList& rows, const RealTable& table,
                  const QStringList& columns, QChar separator) {
   lines << QString() << QString() << title << QString();
-  QString heading = RightJustify(QString(), kField);
+  QString heading = Justified(QString(), kField);
   for (const QString& column : columns)
-    heading += RightJustify(column, kField);
+    heading += Justified(column, kField);
   lines << heading;
   for (qsizetype u = 0; u < rows.size(); ++u) {
-    QString line = RightJustify(rows[u], kField);
+    QString line = Justified(rows[u], kField);
     for (const OptionalReal& value : table[static_cast<std::size_t>(u)])
       line += Fixed(value, separator);
     lines << line;
   }
-}
-
-// The titles of the scales' table and of the three tables across the scales, as the report and
-// the workbook give them.
-const QStringList& ScaleTableTitles() {
-  static const QStringList titles{QStringLiteral("尺度"),           QStringLiteral("項目数"),
-                                  QStringLiteral("観測数"),         QStringLiteral("得点の平均"),
-                                  QStringLiteral("得点の標準偏差"), QStringLiteral("α係数"),
-                                  QStringLiteral("ω係数")};
-  return titles;
 }
 
 struct Table {
@@ -77,8 +67,8 @@ std::vector<Table> CorrelationTables(const ScalesAnalysis& a) {
 QStringList ReportLines(const ScalesAnalysis& a, const TextSettings& settings) {
   const QChar separator = settings.decimalSeparator;
   QStringList lines{QStringLiteral("尺度ごとの分析 ＝"), QString()};
-  lines << QStringLiteral("尺度の数 =") + RightJustify(QString::number(a.scales.size()), 9)
-        << QStringLiteral("観測数 =") + RightJustify(QString::number(a.Observations()), 9)
+  lines << QStringLiteral("尺度の数 =") + Justified(QString::number(a.scales.size()), 9)
+        << QStringLiteral("観測数 =") + Justified(QString::number(a.Observations()), 9)
         << QStringLiteral("尺度得点 = ") +
                (a.scoreKind == ScoreKind::Mean ? QStringLiteral("項目の平均") : QStringLiteral("項目の合計"))
         << QStringLiteral("逆転項目 = (最大値 + 最小値) − 値、最大値 + 最小値 = ") +
@@ -89,16 +79,33 @@ QStringList ReportLines(const ScalesAnalysis& a, const TextSettings& settings) {
                  QStringLiteral(" ～ ") + FormatGeneral(a.range->max, separator);
 
   lines << QString() << QString() << QStringLiteral("尺度 ＝") << QString();
+  // Each column as wide as its title needs, two blanks before it, and no narrower than a field.
+  const QStringList titles = ScaleTableTitles();
+  std::vector<int> widths;
   QString heading;
-  for (const QString& title : ScaleTableTitles())
-    heading += RightJustify(title, kField);
+  for (const QString& title : titles) {
+    widths.push_back(std::max(kField, DisplayWidth(title) + 2));
+    heading += Justified(title, widths.back());
+  }
   lines << heading;
+  const auto fixed = [separator](const OptionalReal& value) {
+    return value ? FormatFixed(*value, separator) : QStringLiteral("—");
+  };
+  const auto general = [separator](const OptionalReal& value) {
+    return value ? FormatGeneral(*value, separator) : QStringLiteral("—");
+  };
   for (const ScaleResult& scale : a.scales) {
-    lines << RightJustify(scale.scale.name, kField) +
-                 RightJustify(QString::number(scale.scale.items.size()), kField) +
-                 RightJustify(QString::number(scale.scored), kField) + General(scale.scoreMean, separator) +
-                 General(scale.scoreSd, separator) + Fixed(scale.analysis.alpha, separator) +
-                 Fixed(scale.Omega(), separator);
+    const QStringList cells{scale.scale.name,
+                            QString::number(scale.scale.items.size()),
+                            QString::number(scale.scored),
+                            general(scale.scoreMean),
+                            general(scale.scoreSd),
+                            fixed(scale.analysis.alpha),
+                            fixed(scale.Omega())};
+    QString line;
+    for (qsizetype c = 0; c < cells.size(); ++c)
+      line += Justified(cells[c], widths[static_cast<std::size_t>(c)]);
+    lines << line;
   }
   for (const Table& table : CorrelationTables(a))
     ReportTable(lines, table.title + QStringLiteral(" ＝"), table.rows, *table.values, ScaleNames(a),
@@ -203,6 +210,22 @@ void WriteLines(TextFile& out, const QStringList& lines) {
 }
 
 } // namespace
+
+QStringList ScaleTableTitles() {
+  const auto figure = [](const char* id) {
+    for (const ScaleFigureEntry& entry : ScaleFigureCatalogue()) {
+      if (std::string_view(entry.id) == id) return Caption(entry.caption);
+    }
+    return QString();
+  };
+  return {QCoreApplication::translate("ScaleReport", "尺度"),
+          figure("items"),
+          figure("observations"),
+          QCoreApplication::translate("ScaleReport", "得点の平均"),
+          QCoreApplication::translate("ScaleReport", "得点の標準偏差"),
+          figure("alpha"),
+          Caption(FindCoefficient("omega").caption)};
+}
 
 QStringList ScalesAnalysisLines(const ScalesAnalysis& analysis, ItemsFormat format,
                                 const TextSettings& settings) {

@@ -15,6 +15,10 @@
 // number and one column per scale, empty where an observation has no score.
 namespace alphacalc {
 
+// The column titles of the scales' table (the report's, the workbook's and the window's): the
+// scale, its items, its observations scored, its score's mean and SD, its alpha and its omega.
+QStringList ScaleTableTitles();
+
 // The lines of the output, without line ends; JSON is one line.
 QStringList ScalesAnalysisLines(const ScalesAnalysis& analysis, ItemsFormat format,
                                 const TextSettings& settings);

@@ -8,14 +8,17 @@
 //   TFRdCov   (covariance/window): a covariance-matrix file in, the covariance report out;
 //   TFRdRawDt (worksheet/window):  the worksheet grid; imports, CSV export, the calculation
 //                                  report and the data listing.
-// The item analysis (items/) sits above both documents: its window library puts "項目分析..."
-// (Ctrl+I) into the worksheet window's grid menu through AddGridMenuEntry, which the launcher
-// calls it to do (InstallItemAnalysisEntry), and opens ItemAnalysisWindow over that worksheet. The
-// worksheet's window includes nothing of it. The launcher also installs the worksheet window's own
-// entries for other programs' data files (InstallDataFileEntries).
+// The item analysis (items/) sits above both documents, and the scales (scales/) above it: their
+// window libraries put "項目分析..." (Ctrl+I), then "尺度の定義..." and "尺度ごとの分析", into the
+// worksheet window's grid menu through AddGridMenuEntry, and open ItemAnalysisWindow and
+// ScalesWindow over that worksheet. The worksheet's window includes nothing of them. The launcher
+// installs every entry, in the menu's order (InstallItemAnalysisEntry, InstallScaleEntries, then
+// the worksheet window's own entries for other programs' data files, InstallDataFileEntries).
 // A window's handler reads its inputs (prompts, the grid), calls one GUI-free function of
-// covariance/, worksheet/ or items/ that does the whole job over textio/ (files, number texts) and
-// stats/ (the statistics), and shows the outcome; alphacalc-cli (cli/) calls the same functions.
+// covariance/, worksheet/, items/ or scales/ that does the whole job over textio/ (files, number
+// texts), reliability/ (the coefficients beyond alpha: lambdas, omega, GLB, the bootstrap) and
+// stats/ (the statistics), and shows the outcome, handing down the application's text settings and
+// threads; alphacalc-cli (cli/) calls the same functions.
 // Every handler runs through the guard of platform/, which turns an uncaught error into the
 // error box; a completed report closes the launcher, which ends the program.
 //

@@ -1,27 +1,26 @@
 #include "stats/background_moments.h"
 
-#include "base/thread_count.h"
 #include "stats/statistics.h"
 
 namespace alphacalc {
 
-BackgroundMoments::BackgroundMoments(const ObservationMatrix& x, int N, int k)
+BackgroundMoments::BackgroundMoments(const ObservationMatrix& x, int N, int k, int threads)
     : m_means(k), m_covariances(k, k) {
-  const auto compute = [this, &x, N, k] {
+  const auto compute = [this, &x, N, k, threads] {
     try {
-      ComputeMeans(x, N, k, m_means);
+      ComputeMeans(x, N, k, m_means, threads);
     } catch (...) {
       m_meansFault = std::current_exception();
       return;
     }
     try {
-      ComputeCovariances(x, m_means, N, k, m_covariances);
+      ComputeCovariances(x, m_means, N, k, m_covariances, threads);
     } catch (...) {
       m_covariancesFault = std::current_exception();
     }
   };
   // One thread in all: the moments come first, on the caller's thread.
-  if (ThreadCount() < 2)
+  if (threads < 2)
     compute();
   else
     m_thread = std::thread(compute);

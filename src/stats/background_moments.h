@@ -13,11 +13,12 @@ namespace alphacalc {
 // raise the fault that stopped them, each where the caller takes it: a fault of the means at
 // Means() (and again at Covariances(), which then were never computed), one of the covariances at
 // Covariances(). The results are the bits ComputeMeans and ComputeCovariances give. The matrix
-// must outlive the object, whose destruction waits for the thread. With a thread setting of one
-// (base/thread_count.h) the moments are computed in the constructor, on the caller's thread.
+// must outlive the object, whose destruction waits for the thread. They are shared among `threads`
+// threads (base/thread_count.h) besides the caller's; with threads = 1 they are computed in the
+// constructor, on the caller's thread.
 class BackgroundMoments {
  public:
-  BackgroundMoments(const ObservationMatrix& x, int N, int k);
+  BackgroundMoments(const ObservationMatrix& x, int N, int k, int threads);
   ~BackgroundMoments();
   BackgroundMoments(const BackgroundMoments&) = delete;
   BackgroundMoments& operator=(const BackgroundMoments&) = delete;

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "base/thread_count.h"
 #include "stats/deviation_tiles.h"
 #include "stats/run_parts.h"
 
@@ -29,27 +28,22 @@ struct TileBuffers {
   std::vector<long double> values;
 };
 
-// Work that makes another thread worth its start: this many additions at least.
-constexpr std::size_t kAdditionsPerThread = std::size_t{1} << 22;
-
-// The parts the work is shared in: as asked (threads > 0), or as many as the process's thread
-// setting allows and the work warrants (0); never more than its units.
-std::size_t PartsFor(int threads, std::size_t additions, std::size_t units) {
-  std::size_t parts = static_cast<std::size_t>(threads);
-  if (threads <= 0) {
-    const auto cores = static_cast<std::size_t>(ThreadCount());
-    parts = std::min(cores, std::max<std::size_t>(1, additions / kAdditionsPerThread));
-  }
+// The parts the work is shared in: as many as the threads allow and the work warrants, never more
+// than its units.
+std::size_t PartsFor(int threads, std::size_t additionsPerThread, std::size_t additions, std::size_t units) {
+  const std::size_t warranted =
+      std::max<std::size_t>(1, additions / std::max<std::size_t>(additionsPerThread, 1));
+  const std::size_t parts = std::min(static_cast<std::size_t>(std::max(threads, 1)), warranted);
   return std::min(parts, std::max<std::size_t>(units, 1));
 }
 
 // One running sum per variable, each over the observations in order.
 template <typename Tiles>
 void SumColumns(const Tiles& tiles, std::size_t observations, std::size_t vars, int threads,
-                std::vector<long double>& sums) {
+                std::size_t additionsPerThread, std::vector<long double>& sums) {
   if (vars == 0) return;
   const std::size_t tile = TileRows(vars);
-  const std::size_t parts = PartsFor(threads, observations * vars, vars);
+  const std::size_t parts = PartsFor(threads, additionsPerThread, observations * vars, vars);
   std::vector<TileBuffers> buffers(parts, TileBuffers(tile * vars));
   RunParts(parts, [&](std::size_t part) {
     // Variables first..last of this part.
@@ -124,7 +118,7 @@ void AddProducts(const Cell* dev, std::size_t rows, std::size_t vars, const Run*
 // The sums of the products of deviations, c(p, q) for p <= q row by row of the triangle.
 template <typename Tiles>
 void SumProducts(const Tiles& tiles, std::size_t observations, std::size_t vars, int threads,
-                 std::vector<long double>& sums) {
+                 std::size_t additionsPerThread, std::vector<long double>& sums) {
   std::vector<Run> runs;
   std::size_t at = 0;
   for (std::size_t p = 0; p < vars; ++p) {
@@ -135,7 +129,7 @@ void SumProducts(const Tiles& tiles, std::size_t observations, std::size_t vars,
       runs.push_back({p, q, 1, at});
   }
   const std::size_t tile = TileRows(vars);
-  const std::size_t parts = PartsFor(threads, observations * sums.size(), runs.size());
+  const std::size_t parts = PartsFor(threads, additionsPerThread, observations * sums.size(), runs.size());
   // The runs of each part: about the same number of sums in each.
   std::vector<std::size_t> bounds(parts + 1, runs.size());
   bounds[0] = 0;
@@ -164,24 +158,26 @@ void SumProducts(const Tiles& tiles, std::size_t observations, std::size_t vars,
 } // namespace
 
 void SumDeviations(const ObservationMatrix& x, std::size_t observations,
-                   const std::vector<long double>& offsets, int threads, std::vector<long double>& sums) {
-  deviation_tiles::WithTiles(
-      x, offsets, [&](const auto& tiles) { SumColumns(tiles, observations, offsets.size(), threads, sums); });
+                   const std::vector<long double>& offsets, int threads, std::size_t additionsPerThread,
+                   std::vector<long double>& sums) {
+  deviation_tiles::WithTiles(x, offsets, [&](const auto& tiles) {
+    SumColumns(tiles, observations, offsets.size(), threads, additionsPerThread, sums);
+  });
 }
 
 void SumProductsOfDeviations(const ObservationMatrix& x, std::size_t observations,
                              const std::vector<long double>& offsets, int threads,
-                             std::vector<long double>& sums) {
+                             std::size_t additionsPerThread, std::vector<long double>& sums) {
   deviation_tiles::WithTiles(x, offsets, [&](const auto& tiles) {
-    SumProducts(tiles, observations, offsets.size(), threads, sums);
+    SumProducts(tiles, observations, offsets.size(), threads, additionsPerThread, sums);
   });
 }
 
 void SumProductsOfDeviations(const RealMatrix& x, std::size_t observations,
                              const std::vector<long double>& offsets, int threads,
-                             std::vector<long double>& sums) {
+                             std::size_t additionsPerThread, std::vector<long double>& sums) {
   deviation_tiles::WithTiles(x, offsets, [&](const auto& tiles) {
-    SumProducts(tiles, observations, offsets.size(), threads, sums);
+    SumProducts(tiles, observations, offsets.size(), threads, additionsPerThread, sums);
   });
 }
 

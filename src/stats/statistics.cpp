@@ -21,14 +21,15 @@ void DivideSums(const std::vector<long double>& sums, int N, RealVector& m) {
 }
 
 template <typename Matrix>
-void Covariances(const Matrix& x, const RealVector& m, int N, int k, RealMatrix& c, int threads) {
+void Covariances(const Matrix& x, const RealVector& m, int N, int k, RealMatrix& c, int threads,
+                 std::size_t additionsPerThread) {
   const std::size_t vars = Count(k);
   if (vars == 0) return;
   std::vector<long double> means(vars);
   for (std::size_t j = 0; j < vars; ++j)
     means[j] = m(static_cast<int>(j) + 1);
   std::vector<long double> sums(vars * (vars + 1) / 2, +0.0L);
-  SumProductsOfDeviations(x, Count(N), means, threads, sums);
+  SumProductsOfDeviations(x, Count(N), means, threads, additionsPerThread, sums);
 
   const long double divisor = static_cast<long double>(N);
   std::size_t at = 0;
@@ -54,20 +55,22 @@ void ComputeMeans(const RealMatrix& x, int N, int k, RealVector& m, int /*thread
   }
   DivideSums(sums, N, m);
 }
-void ComputeMeans(const ObservationMatrix& x, int N, int k, RealVector& m, int threads) {
+void ComputeMeans(const ObservationMatrix& x, int N, int k, RealVector& m, int threads,
+                  std::size_t additionsPerThread) {
   const std::size_t vars = Count(k);
   std::vector<long double> sums(vars, +0.0L);
   // The deviations from 0 are the values, bit for bit.
-  SumDeviations(x, Count(N), std::vector<long double>(vars, +0.0L), threads, sums);
+  SumDeviations(x, Count(N), std::vector<long double>(vars, +0.0L), threads, additionsPerThread, sums);
   DivideSums(sums, N, m);
 }
 
-void ComputeCovariances(const RealMatrix& x, const RealVector& m, int N, int k, RealMatrix& c, int threads) {
-  Covariances(x, m, N, k, c, threads);
+void ComputeCovariances(const RealMatrix& x, const RealVector& m, int N, int k, RealMatrix& c, int threads,
+                        std::size_t additionsPerThread) {
+  Covariances(x, m, N, k, c, threads, additionsPerThread);
 }
 void ComputeCovariances(const ObservationMatrix& x, const RealVector& m, int N, int k, RealMatrix& c,
-                        int threads) {
-  Covariances(x, m, N, k, c, threads);
+                        int threads, std::size_t additionsPerThread) {
+  Covariances(x, m, N, k, c, threads, additionsPerThread);
 }
 
 void ComputeCorrelations(const RealMatrix& c, int k, RealMatrix& r) {

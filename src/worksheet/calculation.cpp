@@ -190,7 +190,8 @@ void WriteMatrix(TextFile& report, QStringView title, const RealMatrix& matrix, 
 
 } // namespace
 
-void WriteCalculationReport(const RawData& data, const QString& reportPath, const TextSettings& settings) {
+void WriteCalculationReport(const RawData& data, const QString& reportPath, const TextSettings& settings,
+                            int threads) {
   const int k = data.k;
   const QChar separator = settings.decimalSeparator;
   RealMatrix correlations(k, k);
@@ -201,7 +202,7 @@ void WriteCalculationReport(const RawData& data, const QString& reportPath, cons
   report.CreateForWriting(reportPath);
   // The means and covariances are computed while the data section is written; a fault of either
   // is raised where it is taken, after the sections before it.
-  BackgroundMoments moments(data.DataMatrix, data.N, k);
+  BackgroundMoments moments(data.DataMatrix, data.N, k, threads);
   WriteVariableList(report, data.VarLabels, k);
   WriteDataSection(report, data, separator);
 
@@ -218,8 +219,9 @@ void WriteCalculationReport(const RawData& data, const QString& reportPath, cons
   report.CloseTextFile();
 }
 
-void CalcFromRawData(const Worksheet& sheet, const QString& reportPath, const TextSettings& settings) {
-  WriteCalculationReport(ConvertWorksheet(sheet, settings), reportPath, settings);
+void CalcFromRawData(const Worksheet& sheet, const QString& reportPath, const TextSettings& settings,
+                     int threads) {
+  WriteCalculationReport(ConvertWorksheet(sheet, settings), reportPath, settings, threads);
 }
 
 } // namespace alphacalc

@@ -37,10 +37,13 @@ RawData ConvertWorksheet(const Worksheet& sheet, const TextSettings& settings);
 // Creates the report file (an existing one is replaced) and writes the report of data, computing
 // the means, the covariances and correlations, and alpha between its sections. Any failure (an
 // ArithmeticFault, an InputOutputError) ends the writing where it occurs; the file is closed then
-// too, holding what was written before.
-void WriteCalculationReport(const RawData& data, const QString& reportPath, const TextSettings& settings);
+// too, holding what was written before. The means and covariances run on `threads` threads
+// (base/thread_count.h) beside the writing.
+void WriteCalculationReport(const RawData& data, const QString& reportPath, const TextSettings& settings,
+                            int threads);
 
 // The whole calculation without its window: ConvertWorksheet, then WriteCalculationReport.
-void CalcFromRawData(const Worksheet& sheet, const QString& reportPath, const TextSettings& settings);
+void CalcFromRawData(const Worksheet& sheet, const QString& reportPath, const TextSettings& settings,
+                     int threads);
 
 } // namespace alphacalc

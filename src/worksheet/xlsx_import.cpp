@@ -806,7 +806,7 @@ class RowsSplitter {
 };
 
 void Workbook::ReadSheet(Worksheet& sheet, const QString& part) {
-  const int workers = std::min(ThreadCount() - 1, kMostWorkers);
+  const int workers = std::min(ImportThreads() - 1, kMostWorkers);
   if (workers > 0) {
     ImportedTable table(sheet);
     bool read = false;

@@ -25,7 +25,7 @@ class CliThreadsTest : public testing::Test {
   }
   void TearDown() override {
     QDir::setCurrent(m_previous);
-    SetThreadCount(0);
+    SetImportThreads(0);
   }
 
   static int Run(const QStringList& arguments, QString* message) {
@@ -41,7 +41,7 @@ class CliThreadsTest : public testing::Test {
       arguments << "--threads" << QString::number(threads);
       QString message;
       ASSERT_EQ(Run(arguments, &message), 0) << message.toStdString();
-      EXPECT_EQ(ThreadCount(), threads);
+      EXPECT_EQ(ImportThreads(), threads);
       outputs[threads - 1] = Content(arguments[2]);
     }
     EXPECT_FALSE(outputs[0].empty());
@@ -93,15 +93,15 @@ TEST_F(CliThreadsTest, EveryCommandButCovTakesThreads) {
   QString message;
   for (const char* command : {"list", "csv", "xlsx"}) {
     EXPECT_EQ(Run({command, "bfi_E.csv", "out", "--threads", "1"}, &message), 0) << command;
-    EXPECT_EQ(ThreadCount(), 1) << command;
-    SetThreadCount(0);
+    EXPECT_EQ(ImportThreads(), 1) << command;
+    SetImportThreads(0);
   }
   EXPECT_EQ(
       Run({"scales", "bfi_E.csv", "out", "--scale", "E: E1 E2 E3", "--missing", "listwise", "--threads", "1"},
           &message),
       0)
       << message.toStdString();
-  EXPECT_EQ(ThreadCount(), 1);
+  EXPECT_EQ(ImportThreads(), 1);
   EXPECT_EQ(Run({"cov", "items3.txt", "out", "--threads", "2"}, &message), 2);
   EXPECT_EQ(Run({"raw", "bfi_E.csv", "out", "--threads", "0"}, &message), 2);
 }

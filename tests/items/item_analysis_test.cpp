@@ -246,7 +246,7 @@ TEST(ItemAnalysisTest, ScaleAlphaIsTheCalculationReportsAlpha) {
   for (const char* input : {"worked_example.csv", "reverse_keyed.csv", "well_conditioned.csv"}) {
     const Worksheet sheet = Imported(input);
     const QString report = dir.filePath(QStringLiteral("report.txt"));
-    CalcFromRawData(sheet, report, TextSettings{CodePage::Cp932(), QLatin1Char('.')});
+    CalcFromRawData(sheet, report, TextSettings{CodePage::Cp932(), QLatin1Char('.')}, 2);
     const QString alphaLine = testing_files::ReportLines(report).back();
     const ItemAnalysis a = AnalyseWorksheet(sheet, MissingData::Error, 0.95L, kSettings);
     EXPECT_TRUE(ItemAnalysisLines(a, ItemsFormat::Text, kSettings).contains(alphaLine)) << input;

@@ -1,7 +1,9 @@
 #include "items/item_report.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <QMap>
@@ -201,17 +203,18 @@ ItemAnalysis WithAnswersOutside(bool asMissing, QChar separator = QLatin1Char('.
 
 TEST(ItemReportTest, EveryOutputGivesTheDeclaredRangeAndTheAnswersOutsideBeforeTheFigures) {
   // The report: the range first, then each answer outside (item, observation, value as typed, in
-  // the user's decimal separator), right-justified in the table's 15 columns.
+  // the user's decimal separator), right-justified in the table's 15 columns, a full-width
+  // character taking two.
   const QChar comma = QLatin1Char(',');
   const QStringList text = ItemAnalysisLines(WithAnswersOutside(false, comma), ItemsFormat::Text,
                                              TextSettings{CodePage::Utf8(), comma});
-  EXPECT_EQ(
-      text.mid(0, 13),
-      (QStringList{
-          "項目分析 ＝", "", "回答の範囲 = 1 ～ 5", "範囲外の回答の扱い = そのまま分析する",
-          "範囲外の回答の数 =        3", "", "             項目           観測番号              値",
-          "              b              2              7", "              c              4              0",
-          "              c              6            9,5", "", "項目数 =        3", "観測数 =        6"}));
+  EXPECT_EQ(text.mid(0, 13),
+            (QStringList{"項目分析 ＝", "", "回答の範囲 = 1 ～ 5", "範囲外の回答の扱い = そのまま分析する",
+                         "範囲外の回答の数 =        3", "", "           項目       観測番号             値",
+                         "              b              2              7",
+                         "              c              4              0",
+                         "              c              6            9,5", "", "項目数 =        3",
+                         "観測数 =        6"}));
   const QStringList missing = ItemAnalysisLines(WithAnswersOutside(true), ItemsFormat::Text, kUtf8);
   EXPECT_EQ(missing[3], "範囲外の回答の扱い = 欠測として扱う");
   EXPECT_TRUE(missing.contains("観測数 =        4")) << "observations 2, 4 and 6 left out";
@@ -262,14 +265,50 @@ TEST(ItemReportTest, AnAnswerBeyondADoublesRangeIsEmptyInCsvAndNullInJson) {
 TEST(ItemReportTest, UndefinedFiguresAreDashesInTheReportAndEmptyInTheClipboardTable) {
   const ItemAnalysis a = Analysed("two_items.csv");
   const QStringList lines = ItemAnalysisLines(a, ItemsFormat::Text, kUtf8);
+  // The dash takes two of a field's 15 columns.
   EXPECT_TRUE(lines.contains(QStringLiteral("              A              3     1.58113883      0.9667365    "
-                                            "  0.8838835              —              —")));
+                                            "  0.8838835             —             —")));
   const QStringList tsv = ItemTableTsv(a).split(QLatin1Char('\n'));
   EXPECT_EQ(tsv[0], ItemTableTitles().join(QLatin1Char('\t')));
   EXPECT_TRUE(tsv[1].startsWith(QStringLiteral("A\t3\t1.5811388300841898\t")));
   EXPECT_TRUE(tsv[1].endsWith(QStringLiteral("\t\t")));
   // The CP932 report writes the dash as that code page's dash.
   EXPECT_EQ(CodePage::Cp932().Encode(u"—"), "\x81\x5c");
+}
+
+} // namespace
+} // namespace alphacalc
+
+namespace alphacalc {
+namespace {
+
+// The clipboard's copy of the whole analysis, without a window: the score as the items' mean only
+// when asked for, every figure in its shortest text.
+TEST(ItemAnalysisTsvTest, CarriesTheScoreAsTheItemsMeanOnlyWhenAskedFor) {
+  const ItemAnalysis a = Analysed("worked_example.csv");
+  // By hand: the totals 9, 13, 14, 12 have mean 12 and SD sqrt(14 / 3); over three items 4 and
+  // sqrt(14 / 3) / 3.
+  const auto figure = [](const QString& tsv, const QString& title) -> std::optional<double> {
+    for (const QString& line : tsv.split(QLatin1Char('\n'))) {
+      const QStringList fields = line.split(QLatin1Char('\t'));
+      if (fields.size() == 2 && fields[0] == title) return fields[1].toDouble();
+    }
+    return std::nullopt;
+  };
+  const QString sum = ItemAnalysisTsv(a, false, QLatin1Char('.'));
+  const QString mean = ItemAnalysisTsv(a, true, QLatin1Char('.'));
+  EXPECT_EQ(figure(sum, "尺度得点の平均"), 12.0);
+  EXPECT_EQ(figure(mean, "尺度得点の平均"), 12.0);
+  EXPECT_FALSE(figure(sum, "尺度得点 (項目の平均) の平均"));
+  EXPECT_EQ(figure(mean, "尺度得点 (項目の平均) の平均"), 4.0);
+  ASSERT_TRUE(figure(mean, "尺度得点 (項目の平均) の標準偏差"));
+  EXPECT_NEAR(*figure(mean, "尺度得点 (項目の平均) の標準偏差"), std::sqrt(14.0 / 3.0) / 3.0, 1e-15);
+  // Alpha's row a method each, Feldt's with the standardized figure; alpha = 3/14 by hand.
+  const QStringList alpha = mean.split(QLatin1Char('\n')).filter(QRegularExpression("^α係数 \\(λ3\\)\t"));
+  ASSERT_EQ(alpha.size(), 2) << "Feldt's and Duhachek's, no bootstrap run";
+  EXPECT_NEAR(alpha[0].split('\t')[1].toDouble(), 3.0 / 14.0, 1e-15);
+  EXPECT_TRUE(alpha[0].endsWith("\tFeldt"));
+  EXPECT_EQ(alpha[1].split('\t')[2], "") << "standardized once";
 }
 
 } // namespace

@@ -67,8 +67,8 @@ TEST_F(ItemsCliTest, FailuresAndUsageErrorsAsTheOtherCommands) {
     int status;
     const char* message; // its beginning
   } cases[] = {
-      // The worked example's third observation holds "4,6" in its last field.
-      {{"items", "listwise.csv", "out.txt"}, 1, "データ・エラー ===> 2 番目 - 第 2 変数  ===> "},
+      // listwise.csv's second observation leaves I2 empty.
+      {{"items", "listwise.csv", "out.txt"}, 1, "観測 2 の変数「I2」(第 2 変数) のセルが空です"},
       {{"items", "missing.csv", "out.txt"}, 1, "ファイルが見つかりません."},
       {{"items", "worked_example.csv", "out.txt", "--format", "xml"}, 2, "--format needs one of its values"},
       {{"items", "worked_example.csv", "out.txt", "--level", "95"}, 2, "--level needs one of its values"},
@@ -94,6 +94,48 @@ TEST_F(ItemsCliTest, FailuresAndUsageErrorsAsTheOtherCommands) {
     QString message;
     EXPECT_EQ(Run(c.arguments, &message), c.status);
     EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.message))) << message.toStdString();
+  }
+}
+
+// An empty cell (nothing or blanks) is told as the worksheet window tells it: the first in the
+// order of the data among the columns analysed, by its observation, its variable's label and place
+// in the worksheet (whatever --columns chooses), without the error box's full stop.
+TEST_F(ItemsCliTest, AnEmptyCellIsNamedAsTheWindowNamesIt) {
+  QFile blank("blank.csv");
+  ASSERT_TRUE(blank.open(QIODevice::WriteOnly));
+  blank.write("A,B\n,\n , \n");
+  blank.close();
+  const struct {
+    QStringList arguments;
+    int status;
+    const char* message;
+  } cases[] = {
+      {{"items", "listwise.csv", "out.txt"}, 1, "観測 2 の変数「I2」(第 2 変数) のセルが空です"},
+      {{"items", "listwise.csv", "out.txt", "--columns", "I3,I2"},
+       1,
+       "観測 2 の変数「I2」(第 2 変数) のセルが空です"},
+      // Observation 5 holds two blanks as I3, observation 8 nothing at all: its first cell in the
+      // order analysed is named.
+      {{"items", "listwise.csv", "out.txt", "--columns", "I1,I3"},
+       1,
+       "観測 5 の変数「I3」(第 3 変数) のセルが空です"},
+      {{"items", "listwise.csv", "out.txt", "--columns", "I4r,I1"},
+       1,
+       "観測 8 の変数「I4r」(第 4 変数) のセルが空です"},
+      {{"items", "listwise.csv", "out.txt", "--missing", "listwise"}, 0, ""},
+      // Blank cells only: nothing to analyse, listwise or not.
+      {{"items", "blank.csv", "out.txt"},
+       1,
+       "分析する値がありません。ワークシートに値を入力するか、データファイルを開いてください."},
+      {{"items", "blank.csv", "out.txt", "--missing", "listwise"},
+       1,
+       "分析する値がありません。ワークシートに値を入力するか、データファイルを開いてください."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    QString message;
+    EXPECT_EQ(Run(c.arguments, &message), c.status);
+    EXPECT_EQ(message, QString::fromUtf8(c.message));
   }
 }
 

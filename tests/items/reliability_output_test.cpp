@@ -315,7 +315,7 @@ TEST_F(ReliabilityOutputTest, ResamplesThatLackAFigureAreLeftOutOfItsIntervalAnd
     for (const char* figure : {"omega", "lambda6"}) {
       EXPECT_EQ(intervals[figure][0].isDouble() && intervals[figure][1].isDouble(), c.intervals)
           << c.name << " " << figure;
-      const QString name = QString::fromUtf8(figure == std::string("omega") ? "ω" : "λ6");
+      const QString name = QString::fromUtf8(figure == std::string("omega") ? "ω (全体)" : "λ6");
       const QStringList mine = notes.filter("ブートストラップ: " + name + " は 400 回のうち ");
       ASSERT_EQ(mine.size(), 1) << c.name << " " << notes.join('|').toStdString();
       const int lacking = mine[0].section(QStringLiteral("400 回のうち "), 1).section(' ', 0, 0).toInt();
@@ -325,7 +325,7 @@ TEST_F(ReliabilityOutputTest, ResamplesThatLackAFigureAreLeftOutOfItsIntervalAnd
     }
     // Alpha needs only a score with variance, which every resample of the 25 has.
     if (c.intervals) {
-      EXPECT_TRUE(notes.filter("α係数 は").isEmpty()) << c.name;
+      EXPECT_TRUE(notes.filter("ブートストラップ: α係数 (λ3) は").isEmpty()) << c.name;
     }
   }
 }

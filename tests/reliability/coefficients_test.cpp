@@ -378,10 +378,8 @@ TEST(AnalyseReliabilityTest, AnItemWithoutVarianceLeavesTheStandardizedFiguresUn
   EXPECT_FALSE(a.raw.lambda6);
   EXPECT_TRUE(a.raw.lambda2 && a.raw.glb);
   EXPECT_GE(a.notes.size(), 2u);
-  const std::vector<double> figures = BootstrapFigures(c);
-  ASSERT_EQ(figures.size(), static_cast<std::size_t>(kBootstrapFigures));
-  EXPECT_TRUE(std::isnan(figures[kBootstrapLambda6]));
-  EXPECT_DOUBLE_EQ(figures[kBootstrapAlpha], *a.raw.lambda3);
+  EXPECT_TRUE(std::isnan(ResampledLambda6(c)));
+  EXPECT_DOUBLE_EQ(ResampledAlpha(c), *a.raw.lambda3);
 }
 
 } // namespace
@@ -438,10 +436,9 @@ TEST_P(LongScaleTest, TheCostliestFiguresAreLeftOutWithANoteAndTheClosedFormsSta
   // One note says what was left out, and none when nothing was.
   EXPECT_EQ(a.notes.size(), test.fittedDeleted ? 0u : 1u);
 
-  const std::vector<double> figures = BootstrapFigures(scale.Matrix());
-  EXPECT_NEAR(figures[kBootstrapLambda2], scale.Alpha(), 1e-12);
-  EXPECT_EQ(std::isnan(figures[kBootstrapGlb]), !test.fitted);
-  EXPECT_EQ(std::isnan(figures[kBootstrapOmega]), !test.fitted);
+  EXPECT_NEAR(ResampledLambda2(scale.Matrix()), scale.Alpha(), 1e-12);
+  EXPECT_EQ(std::isnan(ResampledGlb(scale.Matrix())), !test.fitted);
+  EXPECT_EQ(std::isnan(ResampledOmega(scale.Matrix())), !test.fitted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LongScaleTest,
@@ -454,9 +451,8 @@ TEST(LongScaleTest, BeyondTheMostItemsOnlyANote) {
   const ReliabilityAnalysis a = AnalyseReliability(scale.Matrix(), ReliabilityOptions{500, 0.95, true, 2});
   EXPECT_FALSE(a.raw.lambda1 || a.raw.lambda2 || a.standardized.lambda6 || a.alphaInterval.lower);
   EXPECT_EQ(a.notes.size(), 1u);
-  const std::vector<double> figures = BootstrapFigures(scale.Matrix());
-  EXPECT_NEAR(figures[kBootstrapAlpha], scale.Alpha(), 1e-12);
-  EXPECT_TRUE(std::isnan(figures[kBootstrapLambda2]));
+  EXPECT_NEAR(ResampledAlpha(scale.Matrix()), scale.Alpha(), 1e-12);
+  EXPECT_TRUE(std::isnan(ResampledLambda2(scale.Matrix())));
 }
 
 } // namespace

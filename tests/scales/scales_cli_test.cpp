@@ -107,9 +107,11 @@ TEST_F(ScalesCliTest, TheScalesTableCarriesOmegaUndefinedForTwoItems) {
   ASSERT_EQ(Run(QStringList{"scales", "bfi_complete.csv", "out.txt"} + keys, &message), 0)
       << message.toStdString();
   const QStringList report = QString::fromStdString(Content("out.txt")).split("\r\n");
-  const qsizetype heading = report.indexOf(QRegularExpression("^ *尺度 *項目数 .*α係数 *ω係数$"));
+  const qsizetype heading =
+      report.indexOf(QRegularExpression("^ *尺度 *項目数 .*クロンバックのα係数 *ω \\(全体\\)$"));
   ASSERT_GT(heading, 0) << Content("out.txt");
-  EXPECT_TRUE(report[heading + 1].endsWith("              —")) << report[heading + 1].toStdString();
+  // The dash takes two of the field's 15 columns.
+  EXPECT_TRUE(report[heading + 1].endsWith("             —")) << report[heading + 1].toStdString();
   // 0.656908076 to the report's seven places.
   EXPECT_TRUE(report[heading + 2].endsWith(" 0.6569081")) << report[heading + 2].toStdString();
 
@@ -176,7 +178,7 @@ TEST_F(ScalesCliTest, WritesTheWorkbookAndTheScoresAsNumbers) {
             (QStringList{"尺度", "agree", "conscientious", "extraversion", "neuroticism", "openness"}));
   const Worksheet table = ImportDataFile(QDir::current().filePath("out.xlsx"), settings, "尺度");
   EXPECT_EQ(table.Cell(1, 1), "尺度");
-  EXPECT_EQ(table.Cell(7, 1), "ω係数");
+  EXPECT_EQ(table.Cell(7, 1), "ω (全体)");
   const QJsonArray scales = expected["scales"].toArray();
   for (int s = 0; s < 5; ++s) {
     const QJsonObject e = scales[s].toObject();

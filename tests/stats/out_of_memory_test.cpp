@@ -43,8 +43,9 @@ TEST(StatisticsOutOfMemory, AFailedAllocationReachesTheCallerOrChangesNothing) {
     {
       FailingAllocation failing(nth);
       try {
-        ComputeMeans(x, N, k, m, 3);
-        ComputeCovariances(x, means, N, k, c, 3);
+        // Shared among three threads, however little the work.
+        ComputeMeans(x, N, k, m, 3, 1);
+        ComputeCovariances(x, means, N, k, c, 3, 1);
       } catch (const std::bad_alloc&) {
         threw = true;
       }

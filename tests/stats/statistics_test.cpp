@@ -41,8 +41,8 @@ Results RunAll(const RealMatrix& x) {
   const int N = x.Rows();
   const int k = x.Cols();
   Results r{RealVector(k), RealMatrix(k, k), RealMatrix(k, k)};
-  ComputeMeans(x, N, k, r.means);
-  ComputeCovariances(x, r.means, N, k, r.covariances);
+  ComputeMeans(x, N, k, r.means, 1);
+  ComputeCovariances(x, r.means, N, k, r.covariances, 1);
   ComputeCorrelations(r.covariances, k, r.correlations);
   r.alpha = CronbachAlpha(r.covariances, k);
   return r;
@@ -84,12 +84,12 @@ TEST(Statistics, WorkedExampleOfFourObservationsOfThreeItems) {
 TEST(Statistics, RoundedMeanIsTakenOnceAndReusedForTheDeviations) {
   const RealMatrix x = DataMatrix({{1}, {1}, {2}});
   RealVector m(1);
-  ComputeMeans(x, 3, 1, m);
+  ComputeMeans(x, 3, 1, m, 1);
   const long double mean = 4.0L / 3.0L;
   ASSERT_TRUE(SameBits(m(1), mean));
 
   RealMatrix c(1, 1);
-  ComputeCovariances(x, m, 3, 1, c);
+  ComputeCovariances(x, m, 3, 1, c, 1);
   const long double d1 = 1.0L - mean;
   const long double d3 = 2.0L - mean;
   long double sum = 0.0L;
@@ -142,8 +142,8 @@ TEST(Statistics, OperationsTouchOnlyTheIndicesInUse) {
   RealMatrix c(4, 4), r(4, 4);
   for (int i = 1; i <= 4; ++i)
     c(4, i) = c(i, 4) = r(4, i) = r(i, 4) = 7;
-  ComputeMeans(x, 4, 3, m);
-  ComputeCovariances(x, m, 4, 3, c);
+  ComputeMeans(x, 4, 3, m, 1);
+  ComputeCovariances(x, m, 4, 3, c, 1);
   ComputeCorrelations(c, 3, r);
   EXPECT_EQ(FormatGeneral(CronbachAlpha(c, 3), '.'), "0.214285714");
   EXPECT_EQ(m(4), 7);
@@ -177,9 +177,9 @@ TEST_P(DataFault, StopsTheOperationThatMeetsIt) {
   std::string operation;
   try {
     operation = "means";
-    ComputeMeans(x, N, k, m);
+    ComputeMeans(x, N, k, m, 1);
     operation = "covariances";
-    ComputeCovariances(x, m, N, k, c);
+    ComputeCovariances(x, m, N, k, c, 1);
     operation = "correlations";
     ComputeCorrelations(c, k, r);
     operation = "alpha";
@@ -279,10 +279,10 @@ TEST(Statistics, FastCovariancesAreThePlainLoopBitForBit) {
           x(i, j) = (j % 2 == 0) ? real(random) : likert(random);
       }
       RealVector fastMeans(k), plainMeans(k);
-      ComputeMeans(x, N, k, fastMeans);
+      ComputeMeans(x, N, k, fastMeans, 1);
       plain::ComputeMeans(x, N, k, plainMeans);
       RealMatrix fast(k, k), reference(k, k);
-      ComputeCovariances(x, plainMeans, N, k, fast);
+      ComputeCovariances(x, plainMeans, N, k, fast, 1);
       plain::ComputeCovariances(x, plainMeans, N, k, reference);
       for (int p = 1; p <= k; ++p) {
         ASSERT_TRUE(SameBits(fastMeans(p), plainMeans(p))) << "N=" << N << " k=" << k << " mean " << p;
@@ -342,13 +342,14 @@ TEST(Statistics, ObservationMatrixGivesThePlainLoopsBitForBitWithAnyNumberOfThre
     RealMatrix reference(k, k);
     plain::ComputeMeans(values, N, k, plainMeans);
     plain::ComputeCovariances(values, plainMeans, N, k, reference);
-    for (int threads : {0, 1, 2, 3, 7, 64}) {
+    for (int threads : {1, 2, 3, 7, 64}) {
       RealVector means(k), realMeans(k);
       RealMatrix covariances(k, k), realCovariances(k, k);
-      ComputeMeans(x, N, k, means, threads);
-      ComputeCovariances(x, plainMeans, N, k, covariances, threads);
+      // Any work shared, however little.
+      ComputeMeans(x, N, k, means, threads, 1);
+      ComputeCovariances(x, plainMeans, N, k, covariances, threads, 1);
       ComputeMeans(values, N, k, realMeans, threads);
-      ComputeCovariances(values, plainMeans, N, k, realCovariances, threads);
+      ComputeCovariances(values, plainMeans, N, k, realCovariances, threads, 1);
       for (int p = 1; p <= k; ++p) {
         ASSERT_TRUE(SameBits(means(p), plainMeans(p))) << c.name << ", " << threads << " threads, mean " << p;
         ASSERT_TRUE(SameBits(realMeans(p), plainMeans(p)))
@@ -364,8 +365,8 @@ TEST(Statistics, ObservationMatrixGivesThePlainLoopsBitForBitWithAnyNumberOfThre
   }
 }
 
-// The moments computed on their own thread: the same bits as the functions, each fault raised
-// where it is taken.
+// The moments computed on their own thread or the caller's: the same bits as the functions, each
+// fault raised where it is taken.
 TEST(Statistics, BackgroundMomentsRaiseEachFaultWhereItIsTaken) {
   const struct {
     const char* name;
@@ -388,26 +389,31 @@ TEST(Statistics, BackgroundMomentsRaiseEachFaultWhereItIsTaken) {
         x.Append(values(i, j));
       }
     }
-    BackgroundMoments moments(x, N, c.k);
-    if (c.meansFail) {
-      EXPECT_THROW(moments.Means(), ArithmeticFault) << c.name;
-    } else {
-      RealVector expected(c.k);
-      plain::ComputeMeans(values, N, c.k, expected);
-      const RealVector& means = moments.Means();
-      for (int j = 1; j <= c.k; ++j)
-        EXPECT_TRUE(SameBits(means(j), expected(j))) << c.name << ", mean " << j;
-    }
-    if (c.covariancesFail) {
-      EXPECT_THROW(moments.Covariances(), ArithmeticFault) << c.name;
-      continue;
-    }
-    RealMatrix expected(c.k, c.k);
-    plain::ComputeCovariances(values, moments.Means(), N, c.k, expected);
-    const RealMatrix& covariances = moments.Covariances();
-    for (int p = 1; p <= c.k; ++p) {
-      for (int q = 1; q <= c.k; ++q)
-        EXPECT_TRUE(SameBits(covariances(p, q), expected(p, q))) << c.name << ", c(" << p << "," << q << ")";
+    // On the caller's thread (1) and beside it (3).
+    for (int threads : {1, 3}) {
+      BackgroundMoments moments(x, N, c.k, threads);
+      if (c.meansFail) {
+        EXPECT_THROW(moments.Means(), ArithmeticFault) << c.name;
+      } else {
+        RealVector expected(c.k);
+        plain::ComputeMeans(values, N, c.k, expected);
+        const RealVector& means = moments.Means();
+        for (int j = 1; j <= c.k; ++j)
+          EXPECT_TRUE(SameBits(means(j), expected(j))) << c.name << ", " << threads << " threads"
+                                                       << ", mean " << j;
+      }
+      if (c.covariancesFail) {
+        EXPECT_THROW(moments.Covariances(), ArithmeticFault) << c.name;
+        continue;
+      }
+      RealMatrix expected(c.k, c.k);
+      plain::ComputeCovariances(values, moments.Means(), N, c.k, expected);
+      const RealMatrix& covariances = moments.Covariances();
+      for (int p = 1; p <= c.k; ++p) {
+        for (int q = 1; q <= c.k; ++q)
+          EXPECT_TRUE(SameBits(covariances(p, q), expected(p, q))) << c.name << ", " << threads << " threads"
+                                                                   << ", c(" << p << "," << q << ")";
+      }
     }
   }
 }

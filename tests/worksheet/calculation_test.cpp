@@ -44,7 +44,7 @@ class CalculationTest : public testing_files::ScratchFolderTest {
   static QString RunError(const Worksheet& sheet, const QString& report, QChar separator = '.',
                           const CodePage& page = CodePage::Cp932()) {
     try {
-      CalcFromRawData(sheet, report, TextSettings{page, separator});
+      CalcFromRawData(sheet, report, TextSettings{page, separator}, 2);
     } catch (const std::exception& e) {
       return MessageOf(e);
     }
@@ -108,7 +108,7 @@ TEST_F(CalculationTest, ObservationNumbersBeyondFourDigitsPushTheirLineRight) {
 // Each value of data (converted from sheet, of at most seven variables) holds the number of its
 // cell's text on its own, and the report's data section shows it as rendered on its own.
 void ExpectEachCellAsAlone(const Worksheet& sheet, const RawData& data, const QString& report) {
-  WriteCalculationReport(data, report, TextSettings{CodePage::Cp932(), '.'});
+  WriteCalculationReport(data, report, TextSettings{CodePage::Cp932(), '.'}, 2);
   const QStringList lines = ReportLines(report);
   // Before the data: the title line, a line per variable, two empty lines and the heading.
   const int first = data.k + 4;
@@ -206,7 +206,7 @@ TEST_F(CalculationTest, LabelsTravelWithTheConvertedData) {
   // The report names the variables by the labels of the data it is given. The correlations were
   // computed apart with python3: r(1,2) = 0.3162278, r(1,3) = -0.4, r(2,3) = 0.6324555.
   const QString report = Path("report.txt");
-  WriteCalculationReport(data, report, TextSettings{CodePage::Cp932(), '.'});
+  WriteCalculationReport(data, report, TextSettings{CodePage::Cp932(), '.'}, 2);
   const QStringList lines = ReportLines(report);
   EXPECT_EQ(lines[1], "      変数 1 ==>  Q1 ");
   EXPECT_EQ(lines[2], "      変数 2 ==> ");
@@ -255,7 +255,7 @@ TEST_F(CalculationTest, FirstCellThatIsNoNumberIsReportedAndNothingIsWritten) {
       sheet.SetCell(at.first, at.second + 1, text);
     const QString report = Path("report.txt");
     try {
-      CalcFromRawData(sheet, report, TextSettings{CodePage::Cp932(), '.'});
+      CalcFromRawData(sheet, report, TextSettings{CodePage::Cp932(), '.'}, 2);
       ADD_FAILURE() << c.name << ": no data error";
     } catch (const DataError& error) {
       EXPECT_EQ(QString::fromUtf8(error.what()), c.message) << c.name;
@@ -395,7 +395,7 @@ TEST_F(CalculationTest, CalculationLargerThanTheMachineIsRefusedBeforeAnythingIs
 TEST_F(CalculationTest, ReportThatCannotBeCreatedStopsBeforeAnythingIsWritten) {
   const QString report = Path("missing/report.txt");
   try {
-    CalcFromRawData(WorkedExample(), report, TextSettings{CodePage::Cp932(), '.'});
+    CalcFromRawData(WorkedExample(), report, TextSettings{CodePage::Cp932(), '.'}, 2);
     ADD_FAILURE() << "no error";
   } catch (const InputOutputError& error) {
     EXPECT_EQ(error.code(), InputOutputError::PathNotFound);

@@ -214,7 +214,7 @@ TEST_P(SpreadsheetRun, ImportsTheSheetInTheMemoryItFills) {
   const QString path = Path(QStringLiteral("run.") + QString::fromLatin1(c.ending));
   testing_files::WriteZip(path, QString::fromLatin1(c.ending) == u"xlsx" ? Workbook(c) : Spreadsheet(c));
   const int outcome = RunWithinAddressSpace(kRoom, [&] {
-    if (c.threads > 0) SetThreadCount(c.threads);
+    if (c.threads > 0) SetImportThreads(c.threads);
     const Worksheet sheet = ImportDataFile(path, TextSettings{CodePage::Utf8(), QLatin1Char('.')});
     const bool expected = sheet.ColCount() == 3 && sheet.RowCount() == 4 && sheet.Cell(1, 1) == u"q1" &&
                           sheet.Cell(2, 1) == u"q2" && sheet.Cell(1, 2) == u"1" && sheet.Cell(2, 2) == u"2" &&

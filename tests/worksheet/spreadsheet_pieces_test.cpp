@@ -178,12 +178,12 @@ const PiecesCase& CaseNamed(const std::string& name) {
 
 class SheetInPieces : public testing_files::ScratchFolderTest {
  protected:
-  void TearDown() override { SetThreadCount(0); }
+  void TearDown() override { SetImportThreads(0); }
 
   Worksheet Import(const std::string& name, int threads) {
     m_path = Path(QStringLiteral("pieces.xlsx"));
     WriteWorkbook(m_path, CaseNamed(name));
-    SetThreadCount(threads);
+    SetImportThreads(threads);
     return ImportDataFile(m_path, m_settings);
   }
   // The worksheet as the grid shows it, or the error's text.

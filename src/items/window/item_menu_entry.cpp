@@ -1,6 +1,5 @@
 // The item analysis in the worksheet window: the grid's context menu and Ctrl+I, and the analyser
 // of a worksheet's columns that the windows "項目分析" analyse again with.
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -8,10 +7,10 @@
 
 #include "items/item_inputs.h"
 #include "items/window/item_window.h"
+#include "items/worksheet_items.h"
 #include "platform/application.h"
 #include "platform/messages.h"
 #include "platform/wait_cursor.h"
-#include "stats/arithmetic_fault.h"
 #include "worksheet/calculation.h"
 #include "worksheet/window/frdrawdt.h"
 
@@ -19,58 +18,34 @@ namespace alphacalc {
 
 namespace {
 
-bool Blank(const QString& text) {
-  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
-}
-
-// No value in any of the columns: nothing to analyse, whatever the handling of empty cells.
-bool NoValue(const Worksheet& sheet, const std::vector<int>& columns) {
-  for (int i = 2; i < sheet.RowCount(); ++i) {
-    for (const int j : columns) {
-      if (!Blank(sheet.Cell(j, i))) return false;
-    }
-  }
-  return true;
-}
-
-const char* const kNoValue = "分析する値がありません。ワークシートに値を入力するか、"
-                             "データファイルを開いてください";
+// A selection of one column: nothing to analyse an item against.
+class SingleColumnError : public std::runtime_error {
+ public:
+  SingleColumnError()
+      : std::runtime_error("項目分析には 2 つ以上の列が要ります。"
+                           "列の見出しを Ctrl+クリックして列を加えてください") {}
+};
 
 } // namespace
 
 ItemAnalysisWindow::Analyser WorksheetAnalyser(std::shared_ptr<const Worksheet> data,
                                                std::vector<int> columns, TextSettings settings,
                                                std::optional<AnswerRange> ends) {
-  return [data = std::move(data), columns = std::move(columns), settings = std::move(settings),
-          ends](const AnalysisOptions& options) {
-    const Worksheet& sheet = *data;
-    if (sheet.RowCount() <= 2) throw std::runtime_error(kNoValue);
+  return [data = std::move(data), columns = std::move(columns), settings = std::move(settings), ends,
+          threads = Application::Instance().Threads()](const AnalysisOptions& options) {
     ReliabilityRequest request = options.request;
+    request.threads = threads;
     // The ends reflect; taken from the data, they are no range the user declared, and no answer
     // lies outside them.
     const bool reflectOnly = !request.range && ends;
     if (reflectOnly) request.range = ends;
-    try {
-      ItemAnalysis analysis =
-          AnalyseWorksheetColumns(sheet, columns, options.missing, options.level, settings, request);
-      if (reflectOnly) {
-        analysis.range.reset();
-        analysis.outOfRangeAsMissing = false;
-      }
-      return analysis;
-    } catch (const DataError& error) {
-      if (!Blank(sheet.Cell(error.variable(), error.observation() + 1))) throw;
-      if (NoValue(sheet, columns)) throw std::runtime_error(kNoValue);
-      throw EmptyCellError(QStringLiteral("観測 %1 の変数「%2」(第 %3 変数) のセルが空です")
-                               .arg(error.observation())
-                               .arg(sheet.Cell(error.variable(), 1))
-                               .arg(error.variable())
-                               .toStdString());
-    } catch (const ArithmeticFault&) {
-      // Blank cells only, left out as empty: no observation remains.
-      if (NoValue(sheet, columns)) throw std::runtime_error(kNoValue);
-      throw;
+    ItemAnalysis analysis =
+        AnalyseWorksheetItems(*data, columns, options.missing, options.level, settings, request);
+    if (reflectOnly) {
+      analysis.range.reset();
+      analysis.outOfRangeAsMissing = false;
     }
+    return analysis;
   };
 }
 
@@ -110,15 +85,12 @@ void InstallItemAnalysisEntry() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  AddGridMenuEntry({QStringLiteral("項目分析..."), QKeySequence(Qt::CTRL | Qt::Key_I),
-                    [](TFRdRawDt& window, const std::vector<int>&) {
+  AddGridMenuEntry({QStringLiteral("項目分析..."), QKeySequence(Qt::CTRL | Qt::Key_I), [](TFRdRawDt& window) {
                       // Without observations there is nothing to select, nor to analyse.
-                      if (window.Sheet().RowCount() <= 2) throw std::runtime_error(kNoValue);
+                      if (window.Sheet().RowCount() <= 2) throw NoValueError();
                       // The columns selected whole, in the grid's order; with none, every variable.
                       std::vector<int> columns = window.StringGrid1->SelectedWholeColumns();
-                      if (columns.size() == 1)
-                        throw std::runtime_error("項目分析には 2 つ以上の列が要ります。"
-                                                 "列の見出しを Ctrl+クリックして列を加えてください");
+                      if (columns.size() == 1) throw SingleColumnError();
                       if (columns.empty()) {
                         for (int j = 1; j < window.Sheet().ColCount(); ++j)
                           columns.push_back(j);

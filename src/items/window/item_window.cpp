@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "items/figures.h"
 #include "items/item_report.h"
 #include "items/item_tables.h"
 #include "items/item_xlsx.h"
@@ -50,21 +52,20 @@ const QColor kReversedRow(255, 215, 215);
 // What the window shows by default: few decimals, enough to read.
 constexpr int kDecimalsShown = 3;
 
+// The item table's column of alpha without the item (after the label).
+const int kAlphaIfDeletedColumn = [] {
+  const std::vector<const ItemColumnEntry*> columns = ItemColumns(ItemColumnGroup::Statistics);
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (std::string_view(columns[c]->id) == "alpha_if_deleted") return static_cast<int>(c) + 1;
+  }
+  return 0;
+}();
+
 // The tabs below the coefficients.
 enum Tab { kItemsTab, kAnswersTab, kChartTab, kOutOfRangeTab };
 
 ChartPoint Point(const QString& label, const std::optional<double>& value, bool marked) {
   return {label, value, marked};
-}
-
-OptionalReal Real(const std::optional<double>& value) {
-  if (!value) return std::nullopt;
-  return static_cast<long double>(*value);
-}
-
-std::optional<double> Double(const OptionalReal& value) {
-  if (!value) return std::nullopt;
-  return static_cast<double>(*value);
 }
 
 ItemChartData ChartOf(const ItemAnalysis& analysis, ItemAnalysisWindow::ChartMode mode, QChar separator) {
@@ -82,7 +83,7 @@ ItemChartData ChartOf(const ItemAnalysis& analysis, ItemAnalysisWindow::ChartMod
     data.referenceValueInLegend = true;
     for (const ItemStatistics& item : analysis.items)
       data.points.push_back(
-          Point(item.label, Double(item.alphaIfDeleted), analysis.DeletionRaisesAlpha(item)));
+          Point(item.label, AsDouble(item.alphaIfDeleted), analysis.DeletionRaisesAlpha(item)));
     break;
   case Mode::OmegaIfDeleted: {
     data.title = QStringLiteral("項目を削除したときのω係数");
@@ -140,16 +141,12 @@ QTableView* NewTable(QStandardItemModel* model, QWidget* parent) {
 const QString kNoData = QStringLiteral("この窓にはデータの写しがないため、分析し直せません");
 const QString kBootstrapRunning = QStringLiteral("ブートストラップの実行中は使えません");
 
-// The scale score's two figures as the window shows them: the items' sum, or their mean.
-QString ScoreTitle(bool mean, bool sd) {
-  return QStringLiteral("尺度得点 (%1) の%2")
-      .arg(mean ? QStringLiteral("項目の平均") : QStringLiteral("項目の合計"),
-           sd ? QStringLiteral("標準偏差") : QStringLiteral("平均"));
-}
-OptionalReal ScoreFigure(const ItemAnalysis& analysis, bool mean, const OptionalReal& sum) {
-  if (!sum || !mean) return sum;
-  if (analysis.k < 1) return std::nullopt;
-  return *sum / static_cast<long double>(analysis.k);
+// What the bootstrap gives: the percentile intervals of the figures it resamples.
+QString BootstrapToolTip() {
+  QStringList names;
+  for (const CoefficientEntry* entry : ResampledCoefficients())
+    names << Caption(entry->caption);
+  return ItemAnalysisWindow::tr("%1 のパーセンタイル区間を求めます").arg(names.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -417,7 +414,7 @@ QString ItemAnalysisWindow::Shown(const std::optional<long double>& value) const
 }
 
 QString ItemAnalysisWindow::Shown(const std::optional<double>& value) const {
-  return Shown(Real(value));
+  return Shown(AsReal(value));
 }
 
 void ItemAnalysisWindow::ShowAnalysis() {
@@ -453,22 +450,22 @@ void ItemAnalysisWindow::ShowSettings() {
 void ItemAnalysisWindow::FillScale() {
   const bool mean = ScoreChoice->currentIndex() == 1;
   const QString gap = QStringLiteral("　　");
-  const QString count = [&] {
-    QStringList counts{
-        QStringLiteral("項目数 = %1").arg(m_analysis.k),
-        QStringLiteral("観測数 = %1")
-            .arg(m_analysis.observations ? QString::number(*m_analysis.observations) : QStringLiteral("—")),
-        QStringLiteral("除外した観測数 = %1").arg(m_analysis.dropped)};
-    return counts.join(gap);
-  }();
-  const QStringList alphas{QStringLiteral("クロンバックのα係数 = ") + Shown(OptionalReal(m_analysis.alpha)),
-                           QStringLiteral("標準化α係数 = ") + Shown(m_analysis.standardizedAlpha),
-                           QStringLiteral("項目間相関の平均 = ") + Shown(m_analysis.meanInterItemR)};
-  const QStringList score{ScoreTitle(mean, false) + QStringLiteral(" = ") +
-                              Shown(ScoreFigure(m_analysis, mean, m_analysis.scaleMean)),
-                          ScoreTitle(mean, true) + QStringLiteral(" = ") +
-                              Shown(ScoreFigure(m_analysis, mean, m_analysis.scaleSd))};
-  ScaleLabel->setText(QStringList{count, alphas.join(gap), score.join(gap)}.join(QLatin1Char('\n')));
+  // The counts, then the alpha figures, on a line each; the score's figures as chosen below them.
+  QStringList counts, alphas;
+  for (const ScaleFigureEntry& figure : ScaleFigureCatalogue()) {
+    if (figure.interval || figure.rendering == Rendering::General) continue;
+    const OptionalReal value = figure.value(m_analysis);
+    if (figure.rendering == Rendering::Count)
+      counts << Caption(figure.caption) + QStringLiteral(" = ") +
+                    (value ? QString::number(static_cast<long long>(*value)) : QStringLiteral("—"));
+    else
+      alphas << Caption(figure.caption) + QStringLiteral(" = ") + Shown(value);
+  }
+  const QStringList score{
+      ScoreTitle(mean, false) + QStringLiteral(" = ") + Shown(ScoreFigure(m_analysis, mean, false)),
+      ScoreTitle(mean, true) + QStringLiteral(" = ") + Shown(ScoreFigure(m_analysis, mean, true))};
+  ScaleLabel->setText(
+      QStringList{counts.join(gap), alphas.join(gap), score.join(gap)}.join(QLatin1Char('\n')));
 }
 
 void ItemAnalysisWindow::FillCoefficients() {
@@ -502,19 +499,18 @@ void ItemAnalysisWindow::FillCoefficients() {
 void ItemAnalysisWindow::FillItems() {
   m_filling = true;
   ItemModel->clear();
-  ItemModel->setHorizontalHeaderLabels(ItemTableTitles() + ExtraItemTitles() + OmegaItemTitles());
+  ItemModel->setHorizontalHeaderLabels(ItemTableTitles() + ItemColumnCaptions(ItemColumnGroup::Reliability) +
+                                       ItemColumnCaptions(ItemColumnGroup::Model));
   for (std::size_t j = 0; j < m_analysis.items.size(); ++j) {
     const ItemStatistics& item = m_analysis.items[j];
     QList<QStandardItem*> row{TableCell(item.label, false)};
-    for (const OptionalReal& figure :
-         {item.mean, item.sd, item.r, item.rDrop, item.alphaIfDeleted, item.stdAlphaIfDeleted})
-      row << TableCell(Shown(figure), true);
-    for (const std::optional<double>& figure : ExtraItemFigures(item))
-      row << TableCell(Shown(figure), true);
-    for (const std::optional<double>& figure : OmegaItemFigures(m_analysis, j))
-      row << TableCell(Shown(figure), true);
+    for (ItemColumnGroup group :
+         {ItemColumnGroup::Statistics, ItemColumnGroup::Reliability, ItemColumnGroup::Model}) {
+      for (const OptionalReal& figure : ItemColumnValues(m_analysis, j, group))
+        row << TableCell(Shown(figure), true);
+    }
     if (m_analysis.DeletionRaisesAlpha(item)) {
-      QStandardItem* cell = row[5];
+      QStandardItem* cell = row[kAlphaIfDeletedColumn];
       QFont bold = cell->font();
       bold.setBold(true);
       cell->setFont(bold);
@@ -542,7 +538,7 @@ void ItemAnalysisWindow::FillItems() {
 void ItemAnalysisWindow::FillAnswers() {
   AnswerModel->clear();
   const std::vector<double> values = AnsweredValues(m_analysis);
-  QStringList titles{QStringLiteral("項目")};
+  QStringList titles{ItemCaption()};
   for (double value : values)
     titles << FormatGeneral(value, m_settings.decimalSeparator);
   titles << QStringLiteral("欠測");
@@ -622,7 +618,7 @@ void ItemAnalysisWindow::ShowButtons() {
   BootstrapButton->setEnabled(m_analyser && !running);
   BootstrapButton->setToolTip(!m_analyser ? kNoData
                               : running   ? QStringLiteral("実行中です。中止で止められます")
-                                        : QStringLiteral("α, ω, λ2, λ6, GLB のパーセンタイル区間を求めます"));
+                                          : BootstrapToolTip());
   SettingsBox->setEnabled(m_analyser && !running);
   SettingsBox->setToolTip(!m_analyser ? kNoData : running ? kBootstrapRunning : QString());
   ItemTable->setEnabled(!running);
@@ -811,61 +807,8 @@ void ItemAnalysisWindow::FinishBootstrap(std::shared_ptr<ItemAnalysis> result, c
 }
 
 void ItemAnalysisWindow::CopyTable() {
-  QString text = ItemTableTsv(m_analysis);
-  text += QLatin1Char('\n') + TsvLine(QStringList{QStringLiteral("項目")} + ExtraItemTitles()
-                                      << QStringLiteral("逆転") << OmegaItemTitles() << FrequencyTitle());
-  for (std::size_t j = 0; j < m_analysis.items.size(); ++j) {
-    const ItemStatistics& item = m_analysis.items[j];
-    QStringList fields{item.label};
-    for (const std::optional<double>& figure : ExtraItemFigures(item))
-      fields << ShortestNumber(Real(figure));
-    fields << (item.reversed ? QStringLiteral("逆転") : QString());
-    for (const std::optional<double>& figure : OmegaItemFigures(m_analysis, j))
-      fields << ShortestNumber(Real(figure));
-    fields << FrequencyCell(item, m_settings.decimalSeparator);
-    text += TsvLine(fields);
-  }
-  text += QLatin1Char('\n') + TsvLine(CoefficientTitles(m_analysis, QLatin1Char('.')));
-  for (const CoefficientRow& row : CoefficientRows(m_analysis))
-    text += TsvLine({row.name, ShortestNumber(Real(row.raw)), ShortestNumber(Real(row.standardized)),
-                     ShortestNumber(Real(row.lower)), ShortestNumber(Real(row.upper)), row.method});
-  // The scale figures (the score as the items' mean too when shown so), the eigenvalues with how
-  // many exceed 1, and the notes.
-  text += QLatin1Char('\n');
-  for (const XlsxFigure& figure : ItemXlsxFigures(m_analysis))
-    text += TsvLine({figure.title, ShortestNumber(figure.value)});
-  if (ScoreChoice->currentIndex() == 1) {
-    text += TsvLine(
-        {ScoreTitle(true, false), ShortestNumber(ScoreFigure(m_analysis, true, m_analysis.scaleMean))});
-    text +=
-        TsvLine({ScoreTitle(true, true), ShortestNumber(ScoreFigure(m_analysis, true, m_analysis.scaleSd))});
-  }
-  text += QLatin1Char('\n');
-  QStringList eigenvalues{EigenvaluesTitle()};
-  QStringList count{EigenvalueCountTitle()};
-  if (const auto& components = m_analysis.reliability.components) {
-    for (double value : components->eigenvalues)
-      eigenvalues << ShortestNumber(Real(value));
-    count << QString::number(components->aboveOne);
-  }
-  text += TsvLine(eigenvalues) + TsvLine(count);
-  const QStringList notes = NoteLines(m_analysis);
-  if (!notes.isEmpty()) {
-    text += QLatin1Char('\n');
-    for (const QString& note : notes)
-      text += TsvLine({note});
-  }
-  // The declared range, then the answers outside it listed.
-  if (const std::optional<AnswerRange>& range = m_analysis.range) {
-    const QStringList titles = AnswerRangeTitles();
-    text += QLatin1Char('\n') + TsvLine({titles[0], ShortestNumber(range->min), ShortestNumber(range->max)}) +
-            TsvLine({titles[1], OutOfRangeTreatment(m_analysis)}) +
-            TsvLine({titles[2], QString::number(m_analysis.outOfRangeCount)});
-    text += TsvLine(OutOfRangeTitles());
-    for (const OutOfRangeAnswer& answer : m_analysis.outOfRange)
-      text += TsvLine(OutOfRangeTexts(m_analysis, answer, QLatin1Char('.')));
-  }
-  QGuiApplication::clipboard()->setText(text);
+  QGuiApplication::clipboard()->setText(
+      ItemAnalysisTsv(m_analysis, ScoreChoice->currentIndex() == 1, m_settings.decimalSeparator));
 }
 
 SaveFormats ItemAnalysisWindow::Formats() const {
@@ -884,13 +827,6 @@ SaveFormats ItemAnalysisWindow::Formats() const {
 void ItemAnalysisWindow::SaveTable() {
   SaveByEnding(m_saveDialog, QStringLiteral("項目分析の保存"), Formats(), 0);
 }
-
-namespace {
-
-// Whatever program links this window offers the analysis in the worksheet's grid menu.
-const bool kEntryInstalled = (InstallItemAnalysisEntry(), true);
-
-} // namespace
 
 } // namespace alphacalc
 

@@ -10,6 +10,7 @@
 
 #include "items/item_analysis.h"
 #include "items/item_inputs.h"
+#include "items/worksheet_items.h"
 #include "platform/dialogs.h"
 #include "platform/save_formats.h"
 #include "textio/code_page.h"
@@ -186,19 +187,11 @@ class ItemAnalysisWindow : public QWidget {
   bool m_analysisPending = false;
 };
 
-// An empty cell where empty cells are errors: the message names the observation and the variable,
-// by its number and its label.
-class EmptyCellError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The analyser of the items in the given columns (1 = the first variable) of data, a copy of the
-// worksheet as it was analysed. Besides the analysis's own errors: an empty cell where empty cells
-// are errors raises EmptyCellError; no value at all in those columns (an empty worksheet, or blank
-// cells only) a std::runtime_error that says so; a text that is no number the calculation's
-// DataError. ends, when given, are the values a reversed item is reflected between unless a range
-// is declared (a scale of several reflects over the values of every scale).
+// worksheet as it was analysed, as AnalyseWorksheetItems analyses them (items/worksheet_items.h:
+// EmptyCellError, NoValueError), on the application's threads. ends, when given, are the values a reversed
+// item is reflected between unless a range is declared (a scale of several reflects over the values of every
+// scale).
 ItemAnalysisWindow::Analyser WorksheetAnalyser(std::shared_ptr<const Worksheet> data,
                                                std::vector<int> columns, TextSettings settings,
                                                std::optional<AnswerRange> ends = {});
@@ -206,7 +199,7 @@ ItemAnalysisWindow::Analyser WorksheetAnalyser(std::shared_ptr<const Worksheet> 
 // Adds "項目分析..." (Ctrl+I) to the grid menu of every worksheet window created afterwards: the
 // analysis of the worksheet as the calculation takes it, shown in an ItemAnalysisWindow. An empty
 // cell is named, and the user asked whether to leave out the observations with one. Adds it once,
-// however often called; any program that links this window has it from the start.
+// however often called; the program's start calls it (shell/form1.cpp).
 void InstallItemAnalysisEntry();
 
 } // namespace alphacalc

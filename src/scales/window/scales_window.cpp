@@ -23,6 +23,7 @@
 #include "platform/save_formats.h"
 #include "platform/wait_cursor.h"
 #include "scales/scale_report.h"
+#include "scales/score_columns.h"
 #include "scales/window/scale_definitions.h"
 #include "scales/window/scale_editor.h"
 #include "textio/number_text.h"
@@ -52,14 +53,6 @@ void FillTable(QStandardItemModel* model, const QStringList& rows, const QString
     model->appendRow(cells);
   }
   model->setVerticalHeaderLabels(rows);
-}
-
-// A score as the worksheet's cells hold numbers: the shortest text that reads back to it, with
-// the decimal separator the calculation reads.
-QString ScoreText(long double score, QChar separator) {
-  QString text = ShortestNumber(score);
-  if (separator != QLatin1Char('.')) text.replace(QLatin1Char('.'), separator);
-  return text;
 }
 
 } // namespace
@@ -147,10 +140,7 @@ void ScalesWindow::Fill() {
 
   ScaleModel->clear();
   // Omega is the total omega of each scale's own item analysis (one-factor fit).
-  ScaleModel->setHorizontalHeaderLabels({QStringLiteral("尺度"), QStringLiteral("項目数"),
-                                         QStringLiteral("観測数"), QStringLiteral("得点の平均"),
-                                         QStringLiteral("得点の標準偏差"), QStringLiteral("α係数"),
-                                         QStringLiteral("ω係数")});
+  ScaleModel->setHorizontalHeaderLabels(ScaleTableTitles());
   for (const ScaleResult& scale : m_analysis.scales) {
     ScaleModel->appendRow({TableCell(scale.scale.name, false),
                            TableCell(QString::number(scale.scale.items.size()), true),
@@ -219,42 +209,21 @@ void ScalesWindow::AddScoresToWorksheet() {
   if (!m_worksheet) return;
   TFRdRawDt& window = *m_worksheet;
   Worksheet& sheet = window.Sheet();
-  if (sheet.RowCount() - 2 != m_analysis.Observations())
-    throw std::runtime_error(
-        QStringLiteral("ワークシートの観測の数が分析したときと違います (分析 %1, いま %2)。"
-                       "尺度ごとの分析をやり直してください")
-            .arg(m_analysis.Observations())
-            .arg(std::max(sheet.RowCount() - 2, 0))
-            .toStdString());
   WaitCursor wait;
-  const QChar separator = m_settings.decimalSeparator;
   // The current cell stays where the user had it, as it does for the button.
   const int currentCol = sheet.Col(), currentRow = sheet.Row();
-  const int columns = sheet.ColCount();
   const auto showCurrentCell = [&] {
     window.StringGrid1->setCurrentIndex(window.StringGrid1->model()->index(currentRow - 1, currentCol - 1));
   };
+  // The grid's own edits, so that its views are told of each.
+  const ColumnEdits edits{[&window] { window.StringGrid1->AddCol(false); },
+                          [&window] { window.StringGrid1->DelCol(); },
+                          [&window](int col, const std::function<void()>& write) {
+                            window.StringGrid1->Model().WriteColumn(col, write);
+                          }};
   try {
-    for (std::size_t s = 0; s < m_analysis.scales.size(); ++s) {
-      // The add-variable button's edit, with the last variable current: a blank variable at the end.
-      sheet.SetSelection(sheet.ColCount() - 1, sheet.Row());
-      window.StringGrid1->AddCol(false);
-      const int col = sheet.ColCount() - 1;
-      window.StringGrid1->Model().WriteColumn(col, [&] {
-        sheet.SetCell(col, 1, m_analysis.scales[s].scale.name);
-        for (int i = 1; i <= m_analysis.Observations(); ++i) {
-          const OptionalReal score = m_analysis.Score(s, i);
-          if (score) sheet.SetCell(col, i + 1, ScoreText(*score, separator));
-        }
-      });
-    }
+    AddScoreColumns(sheet, m_analysis, m_settings.decimalSeparator, edits);
   } catch (...) {
-    // All the scores or none (memory ran out): the columns added so far, a partly written one
-    // among them, go again by the delete-variable edit, last first.
-    while (sheet.ColCount() > columns) {
-      sheet.SetSelection(sheet.ColCount() - 1, sheet.Row());
-      window.StringGrid1->DelCol();
-    }
     showCurrentCell();
     throw;
   }
@@ -314,8 +283,8 @@ ScalesWindow* OpenScalesWindow(TFRdRawDt& window) {
   ScalesAnalysis analysis;
   {
     WaitCursor wait;
-    analysis =
-        AnalyseScales(window.Sheet(), scales, definitions.missing, definitions.scoreKind, 0.95L, settings);
+    analysis = AnalyseScales(window.Sheet(), scales, definitions.missing, definitions.scoreKind, 0.95L,
+                             settings, std::nullopt, false, Application::Instance().Threads());
   }
   auto* scalesWindow = new ScalesWindow(std::move(analysis), settings, window);
   scalesWindow->show();
@@ -326,12 +295,10 @@ void InstallScaleEntries() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  // The item analysis first, whichever library's entries come first.
-  InstallItemAnalysisEntry();
   AddGridMenuEntry({QStringLiteral("尺度の定義..."), QKeySequence(),
-                    [](TFRdRawDt& window, const std::vector<int>&) { ScaleEditor::Open(window); }});
+                    [](TFRdRawDt& window) { ScaleEditor::Open(window); }});
   AddGridMenuEntry({QStringLiteral("尺度ごとの分析"), QKeySequence(),
-                    [](TFRdRawDt& window, const std::vector<int>&) { OpenScalesWindow(window); }});
+                    [](TFRdRawDt& window) { OpenScalesWindow(window); }});
   // The definitions outlive the program's end with the worksheet, in its recovery copy.
   AddRecoverySection(
       {QString::fromLatin1(kScalesRecoverySection),
@@ -341,13 +308,6 @@ void InstallScaleEntries() {
        },
        [](TFRdRawDt& window, const QByteArray& bytes) { ScaleDefinitions::Of(window).Restore(bytes); }});
 }
-
-namespace {
-
-// Whatever program links these windows offers them in the worksheet's grid menu.
-const bool kEntriesInstalled = (InstallScaleEntries(), true);
-
-} // namespace
 
 } // namespace alphacalc
 

@@ -90,9 +90,8 @@ class ScalesWindow : public QWidget {
 ScalesWindow* OpenScalesWindow(TFRdRawDt& window);
 
 // Adds "尺度の定義..." and "尺度ごとの分析" to the grid menu of every worksheet window created
-// afterwards, below the item analysis's entry, and the window's scale definitions to its recovery
-// copy. Adds them once, however often called; any program that links these windows has them from
-// the start.
+// afterwards, below the entries added before, and the window's scale definitions to its recovery
+// copy. Adds them once, however often called; the program's start calls it (shell/form1.cpp).
 void InstallScaleEntries();
 
 } // namespace alphacalc

@@ -24,16 +24,19 @@ class TFRdRawDt;
 
 // An entry of the worksheet grid's context menu, put there by a layer above the worksheet (the item
 // analysis, say), so that the worksheet's window depends on nothing above it. The handler runs
-// guarded, after the text being typed in the grid has reached the worksheet; columns are the
-// worksheet columns (1 for the first variable) of the grid's selection.
+// guarded, after the text being typed in the grid has reached the worksheet; it reads what it
+// needs of the window (its worksheet, the grid's selection) from the window.
 struct GridMenuEntry {
   QString caption;
   // Empty for none; otherwise active anywhere in the window.
   QKeySequence shortcut;
-  std::function<void(TFRdRawDt& window, const std::vector<int>& columns)> handler;
+  std::function<void(TFRdRawDt& window)> handler;
 };
 
 // Every worksheet window created after this call offers entry, below the entries added before it.
+// Each layer that adds entries has one function that adds them all, once however often called
+// (InstallItemAnalysisEntry, InstallScaleEntries, InstallDataFileEntries); the program's start
+// (shell/form1.cpp) calls those in the order of the menu, and nothing else adds entries.
 void AddGridMenuEntry(GridMenuEntry entry);
 
 // A section of a worksheet window's recovery copy, kept by a layer above the worksheet (the scales
@@ -52,7 +55,8 @@ struct RecoverySectionEntry {
 void AddRecoverySection(RecoverySectionEntry entry);
 
 // Adds "データファイルを開く..." (Ctrl+O) and "データファイルに保存..." (Ctrl+S) to the grid menu
-// (frdrawdt_formats.cpp); the launcher calls it once, as it does for the item analysis.
+// (frdrawdt_formats.cpp), once however often called; the program's start calls it
+// (shell/form1.cpp).
 void InstallDataFileEntries();
 
 // The worksheet window: the worksheet of one analysis, which the window owns and its grid shows,

@@ -26,7 +26,8 @@ void TFRdRawDt::CalcButtonClick(QObject*) {
 
   {
     WaitCursor wait;
-    WriteCalculationReport(data, OpenDialog1.FileName, Application::Instance().Settings());
+    WriteCalculationReport(data, OpenDialog1.FileName, Application::Instance().Settings(),
+                           Application::Instance().Threads());
   }
   Application::Instance().MainForm()->Close();
 }

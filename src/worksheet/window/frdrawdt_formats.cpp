@@ -35,12 +35,12 @@ void InstallDataFileEntries() {
   AddGridMenuEntry({QCoreApplication::translate("alphacalc::TFRdRawDt", "データファイルを開く..."),
                     QKeySequence(Qt::CTRL | Qt::Key_O),
 #include <QCoreApplication>
-                    [](TFRdRawDt& window, const std::vector<int>&) { window.OpenDataFile(); }});
+                    [](TFRdRawDt& window) { window.OpenDataFile(); }});
 #include <QCoreApplication>
   AddGridMenuEntry({QCoreApplication::translate("alphacalc::TFRdRawDt", "データファイルに保存..."),
                     QKeySequence(Qt::CTRL | Qt::Key_S),
 #include <QCoreApplication>
-                    [](TFRdRawDt& window, const std::vector<int>&) { window.SaveDataFile(); }});
+                    [](TFRdRawDt& window) { window.SaveDataFile(); }});
 #include <QCoreApplication>
 }
 #include <QCoreApplication>

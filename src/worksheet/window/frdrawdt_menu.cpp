@@ -38,7 +38,7 @@ void TFRdRawDt::InstallGridMenu() {
     connect(action, &QAction::triggered, this, [this, handler = entry.handler] {
       Guarded([&] {
         CommitEditor();
-        handler(*this, SelectedColumns());
+        handler(*this);
       });
     });
     GridMenu->addAction(action);

@@ -50,6 +50,11 @@ namespace {
 
 class ItemWindowTest : public testing_window::WorksheetWindowFixture {
  protected:
+  // The entry is installed as the program's start installs it, before the window is made.
+  void SetUp() override {
+    InstallItemAnalysisEntry();
+    WorksheetWindowFixture::SetUp();
+  }
   // The worked example's labels and values, set as one change of the grid (rows[0] the labels).
   void Fill(const std::vector<std::vector<const char*>>& rows) {
     Grid()->Replace([&] {
@@ -434,11 +439,11 @@ TEST_F(ItemWindowTest, TheCoefficientTableHasOneRowACoefficientWithItsIntervalsS
     std::optional<double> raw, standardized;
   } lambdas[] = {{"λ1", raw.lambda1, standard.lambda1},
                  {"λ2", raw.lambda2, standard.lambda2},
-                 {"λ4 (折半法の最大)", raw.lambda4, standard.lambda4},
+                 {"λ4 (折半係数の最大)", raw.lambda4, standard.lambda4},
                  {"λ5", raw.lambda5, standard.lambda5},
                  {"λ6", raw.lambda6, standard.lambda6},
-                 {"折半法の最小 (β)", raw.splitHalf.min, standard.splitHalf.min},
-                 {"折半法の平均", raw.splitHalf.mean, standard.splitHalf.mean},
+                 {"折半係数の最小 (β)", raw.splitHalf.min, standard.splitHalf.min},
+                 {"折半係数の平均", raw.splitHalf.mean, standard.splitHalf.mean},
                  {"GLB", raw.glb, standard.glb}};
   for (const auto& lambda : lambdas) {
     SCOPED_TRACE(lambda.name);
@@ -447,8 +452,8 @@ TEST_F(ItemWindowTest, TheCoefficientTableHasOneRowACoefficientWithItsIntervalsS
                               "", "", ""}));
   }
   const OmegaFit& omega = a.reliability.omega;
-  EXPECT_EQ(CoefficientRow(w, "ω (合計)"),
-            (QList<QString>{"ω (合計)", Shown(omega.total), "—", "", "",
+  EXPECT_EQ(CoefficientRow(w, "ω (全体)"),
+            (QList<QString>{"ω (全体)", Shown(omega.total), "—", "", "",
                             omega.lower || omega.upper ? Interval(omega.lower, omega.upper) : "—"}));
   EXPECT_EQ(w->CoefficientModel->rowCount(), 10);
   // Four items split three ways into halves of two: said in the notes.
@@ -974,14 +979,11 @@ TEST_F(ItemWindowTest, TheBootstrapRunsBesideTheWindowAndGivesTheIntervalsOfTheA
   // The table shows them in a column of their own, beside the coefficients' other intervals.
   EXPECT_EQ(w->CoefficientModel->rowCount(), 10);
   EXPECT_EQ(Titles(w->CoefficientModel).last(), "95% 区間 (ブートストラップ)");
+  // The resampled figures in the order of the bootstrap's lists.
   const struct {
     const char* name;
-    BootstrapFigure figure;
-  } figures[] = {{"α係数 (λ3)", kBootstrapAlpha},
-                 {"ω (合計)", kBootstrapOmega},
-                 {"λ2", kBootstrapLambda2},
-                 {"λ6", kBootstrapLambda6},
-                 {"GLB", kBootstrapGlb}};
+    std::size_t figure;
+  } figures[] = {{"α係数 (λ3)", 0}, {"ω (全体)", 1}, {"λ2", 2}, {"λ6", 3}, {"GLB", 4}};
   for (const auto& figure : figures)
     EXPECT_EQ(CoefficientRow(w, QString::fromUtf8(figure.name)).last(),
               Interval(expected.bootstrap->lower[figure.figure], expected.bootstrap->upper[figure.figure]))
@@ -1078,7 +1080,8 @@ TEST_F(BfiWindowTest, TheItemTableShowsTheOmegaLoadingsResidualVariancesAndAnswe
   ItemAnalysisWindow* w = m_shown;
   ASSERT_EQ(w->Analysis().reversed, (QStringList{"C4", "C5"}));
   // The new columns follow every column the table had.
-  const int first = static_cast<int>(ItemTableTitles().size() + ExtraItemTitles().size());
+  const int first =
+      static_cast<int>(ItemTableTitles().size() + ItemColumnCaptions(ItemColumnGroup::Reliability).size());
   EXPECT_EQ(w->ItemModel->columnCount(), first + 2);
   EXPECT_EQ(Column("ω負荷量"), first);
   EXPECT_EQ(Column("残差分散"), first + 1);

@@ -64,6 +64,12 @@ QJsonObject Expected(const QString& name) {
 
 class ScalesWindowTest : public testing_window::WorksheetWindowFixture {
  protected:
+  // The entries are installed as the program's start installs them, before the window is made.
+  void SetUp() override {
+    InstallItemAnalysisEntry();
+    InstallScaleEntries();
+    WorksheetWindowFixture::SetUp();
+  }
   void Import(const QString& name) {
     Grid()->Replace(
         [&] { ImportCsvFile(Sheet(), FixtureOf(QStringLiteral("scales"), name), m_application.Settings()); });
@@ -665,7 +671,10 @@ TEST_F(ScoresToWorksheetTest, MemoryRunningOutWhileTheScoresAreWrittenLeavesTheW
 // with it. Each Start is a program of its own over the same folder of copies.
 class ScalesRecoveryTest : public testing::Test {
  protected:
-  void SetUp() override { SetRecoveryFolder(m_dir.filePath("recovery")); }
+  void SetUp() override {
+    InstallScaleEntries();
+    SetRecoveryFolder(m_dir.filePath("recovery"));
+  }
   void TearDown() override {
     End();
     SetRecoveryFolder(QString());

@@ -38,12 +38,11 @@ class GridMenuTest : public testing_window::WorksheetWindowFixture {
   void AddRecordingEntries() {
     s_calls = &m_calls;
     static const bool added = [] {
+      AddGridMenuEntry({"尺度の定義...", QKeySequence(Qt::CTRL | Qt::Key_K), [](TFRdRawDt& w) {
+                          s_calls->push_back({&w, w.SelectedColumns(), w.Sheet().Cell(1, 1)});
+                        }});
       AddGridMenuEntry(
-          {"尺度の定義...", QKeySequence(Qt::CTRL | Qt::Key_K), [](TFRdRawDt& w, const auto& cols) {
-             s_calls->push_back({&w, cols, w.Sheet().Cell(1, 1)});
-           }});
-      AddGridMenuEntry({"尺度ごとの分析", QKeySequence(),
-                        [](TFRdRawDt&, const auto&) { throw std::runtime_error("失敗しました"); }});
+          {"尺度ごとの分析", QKeySequence(), [](TFRdRawDt&) { throw std::runtime_error("失敗しました"); }});
       return true;
     }();
     EXPECT_TRUE(added);
