@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <vector>
 
 #include "stats/statistics.h"
 #include "textio/errors.h"
@@ -33,7 +34,7 @@ void ReadCommentBlock(TextFile& in) {
 
 // One element: read, range test, store, and only then the read's own failure, so that an index
 // beyond the matrix is reported before what the token held.
-void ReadElement(TextFile& in, CovInputMatrix& matrix, int i, int j) {
+template <typename Store> void ReadElement(TextFile& in, const Store& store, int i, int j) {
   std::exception_ptr readFailure;
   long double value = 0;
   if (in.SkipBlanksAndTestEnd()) {
@@ -46,13 +47,12 @@ void ReadElement(TextFile& in, CovInputMatrix& matrix, int i, int j) {
       readFailure = std::current_exception();
     }
   }
-  matrix.At(i, j) = value;
+  store(i, j, value);
   if (readFailure) std::rethrow_exception(readFailure);
 }
 
-} // namespace
-
-int ReadCovarianceMatrix(TextFile& in, CovInputMatrix& matrix) {
+// The matrix file, each element of the lower triangle given to store(i, j, value) as read.
+template <typename Store> int ReadMatrixFile(TextFile& in, const Store& store) {
   ReadCommentBlock(in);
 
   // Both counts and the rest of their line are consumed before the first failure is reported.
@@ -79,11 +79,35 @@ int ReadCovarianceMatrix(TextFile& in, CovInputMatrix& matrix) {
     ReadCommentBlock(in);
     for (int i = c1; i <= n; ++i) {
       for (int j = c1; j <= std::min(i, c2); ++j)
-        ReadElement(in, matrix, i, j);
+        ReadElement(in, store, i, j);
       in.SkipLine();
     }
   });
   return n;
+}
+
+} // namespace
+
+int ReadCovarianceMatrix(TextFile& in, CovInputMatrix& matrix) {
+  return ReadMatrixFile(in, [&](int i, int j, long double value) { matrix.At(i, j) = value; });
+}
+
+RealMatrix ReadCovarianceMatrixOfAnySize(TextFile& in) {
+  // Row i of the lower triangle holds columns 1.. as far as the blocks read reach; each block
+  // reads its rows' columns in order, after the columns of the blocks before it.
+  std::vector<std::vector<long double>> rows;
+  const int n = ReadMatrixFile(in, [&](int i, int, long double value) {
+    if (rows.size() < static_cast<std::size_t>(i)) rows.resize(static_cast<std::size_t>(i));
+    rows[static_cast<std::size_t>(i) - 1].push_back(value);
+  });
+  RealMatrix matrix(std::max(n, 0), std::max(n, 0));
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= i; ++j) {
+      matrix(i, j) = rows[static_cast<std::size_t>(i) - 1][static_cast<std::size_t>(j) - 1];
+      matrix(j, i) = matrix(i, j);
+    }
+  }
+  return matrix;
 }
 
 void CalcFromCov(const QString& inputPath, const QString& reportPath, const TextSettings& settings) {

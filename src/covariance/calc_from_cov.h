@@ -47,6 +47,12 @@ QString VarColumnTitle(int number, int width);
 // then each block of columns with its comment block and its rows of the lower triangle. Returns n.
 int ReadCovarianceMatrix(TextFile& in, CovInputMatrix& matrix);
 
+// The same file, of any number of variables, as the n × n matrix it describes (the upper triangle
+// the mirror of the lower; 0 × 0 for n < 1). The memory grows with the values read, not with the
+// count line, so a count the data do not bear ends with the data's end, as above. The errors are
+// those of ReadCovarianceMatrix but the range error, which does not arise.
+RealMatrix ReadCovarianceMatrixOfAnySize(TextFile& in);
+
 // The whole run: opens the matrix file, creates the report (lines 1 to 3 are written before the
 // matrix is read), reads and completes the matrix, writes it, computes alpha and writes the alpha
 // line. Any failure ends the run where it occurs; the report then holds what was written before.

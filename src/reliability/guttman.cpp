@@ -71,7 +71,7 @@ std::optional<double> Lambda6(const Eigen::MatrixXd& c, std::optional<Note>* not
   return Finite(1.0 - inverseDiagonal.cwiseInverse().sum() / *total);
 }
 
-GuttmanLambdas Lambdas(const Eigen::MatrixXd& c, bool standardized, LambdaScope scope) {
+GuttmanLambdas Lambdas(const Eigen::MatrixXd& c, bool standardized, LambdaScope scope, int threads) {
   GuttmanLambdas result;
   const int k = static_cast<int>(c.rows());
   if (k < 2) {
@@ -99,7 +99,7 @@ GuttmanLambdas Lambdas(const Eigen::MatrixXd& c, bool standardized, LambdaScope 
   }
   if (scope == LambdaScope::kClosedForms) return result;
 
-  result.splitHalf = SplitHalves(c);
+  result.splitHalf = SplitHalves(c, threads);
   result.lambda4 = result.splitHalf.max;
 
   GlbResult glb = GreatestLowerBound(c);

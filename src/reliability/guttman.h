@@ -43,8 +43,9 @@ enum class LambdaScope { kEvery, kClosedForms };
 
 // The figures of scope above. standardized only marks the notes as the standardized ones (R instead
 // of C).
+// The split-half coefficients run on up to `threads` threads (the same figures on any number).
 GuttmanLambdas Lambdas(const Eigen::MatrixXd& c, bool standardized = false,
-                       LambdaScope scope = LambdaScope::kEvery);
+                       LambdaScope scope = LambdaScope::kEvery, int threads = 1);
 
 // The figures one at a time, for the scale without an item and the bootstrap; empty where
 // Lambdas would leave them empty. note (when given) receives the reason.

@@ -22,6 +22,14 @@ OmegaFit Omega(const Eigen::MatrixXd& c, long long observations, double level,
   return FitOmega(c, 0, level, start);
 }
 
+// The fit of the one-factor model behind omega, to the same matrix (denominator N); with N
+// unknown the fit has no scale to be judged on.
+FitIndices OneFactorFit(const Eigen::MatrixXd& c, long long observations, const OmegaFit& omega) {
+  if (observations < 2) return OneFactorFitIndices(c, 0, omega);
+  const double n = static_cast<double>(observations);
+  return OneFactorFitIndices(c * ((n - 1.0) / n), observations, omega);
+}
+
 // The scale's fit without item j, where the fit of the scale without that item starts.
 std::optional<OmegaStart> StartWithout(const OmegaFit& fit, std::size_t j) {
   if (!fit.converged || j >= fit.loadings.size()) return std::nullopt;
@@ -76,13 +84,13 @@ ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const Reliabili
     AddNote(result.notes, Note{NoteCode::NoFitsBeyond, false, {std::to_string(kMostItemsFitted)}});
   }
   const LambdaScope scope = fitted ? LambdaScope::kEvery : LambdaScope::kClosedForms;
-  result.raw = Lambdas(c, false, scope);
+  result.raw = Lambdas(c, false, scope, options.threads);
   for (const Note& note : result.raw.notes)
     AddNote(result.notes, note);
 
   const std::optional<Eigen::MatrixXd> r = CorrelationMatrix(c);
   if (r) {
-    result.standardized = Lambdas(*r, true, scope);
+    result.standardized = Lambdas(*r, true, scope, options.threads);
     for (const Note& note : result.standardized.notes)
       AddNote(result.notes, note);
     result.components = FirstComponent(*r);
@@ -93,6 +101,8 @@ ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const Reliabili
   if (fitted) {
     result.omega = Omega(c, options.observations, options.level);
     if (result.omega.note) AddNote(result.notes, *result.omega.note);
+    result.fit = OneFactorFit(c, options.observations, result.omega);
+    result.modelNotes = result.fit.notes;
   }
   result.alphaInterval = DuhachekInterval(c, options.observations, options.level);
   if (options.observations < 2 && k >= 2) AddNote(result.notes, Note{NoteCode::ObservationsUnknown});
@@ -102,6 +112,8 @@ ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const Reliabili
       result.items[static_cast<std::size_t>(j)].pc1Loading =
           result.components->loadings[static_cast<std::size_t>(j)];
   }
+  if (options.ifDeleted && k == 3)
+    result.modelNotes.push_back({ModelNoteCode::kOmegaIfDeletedTwoItems, {3.0}});
   if (options.ifDeleted && k >= 3) {
     const bool fittedIfDeleted = k <= kMostItemsIfDeleted;
     if (!fittedIfDeleted && fitted) {

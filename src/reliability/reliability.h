@@ -9,6 +9,8 @@
 #include "reliability/alpha_interval.h"
 #include "reliability/guttman.h"
 #include "reliability/keys.h"
+#include "reliability/model_fit.h"
+#include "reliability/model_notes.h"
 #include "reliability/note.h"
 #include "reliability/omega.h"
 
@@ -46,10 +48,12 @@ struct ReliabilityAnalysis {
   GuttmanLambdas raw;
   GuttmanLambdas standardized;
   OmegaFit omega;
+  FitIndices fit; // of the one-factor model behind omega; undefined where omega is not fitted
   AlphaInterval alphaInterval;
   std::optional<PrincipalComponents> components; // empty: an item without variance
   std::vector<ItemReliability> items;
   std::vector<Note> notes;
+  std::vector<ModelNote> modelNotes; // of the model behind omega and of omega without an item
 };
 
 ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const ReliabilityOptions& options);

@@ -1,6 +1,9 @@
 #include "reliability/split_half.h"
 
+#include "stats/run_parts.h"
+
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -59,6 +62,13 @@ class Tally {
     m_sum += coefficient;
     ++m_count;
   }
+  // Another tally's splits after these: the sum of theirs added to the sum of these.
+  void Merge(const Tally& other) {
+    m_max = std::max(m_max, other.m_max);
+    m_min = std::min(m_min, other.m_min);
+    m_sum += other.m_sum;
+    m_count += other.m_count;
+  }
   SplitHalf Result(bool exhaustive) const {
     SplitHalf result;
     result.exhaustive = exhaustive;
@@ -91,6 +101,48 @@ long long Binomial(int n, int t) {
   return result;
 }
 
+// A part of the splits: the t-combinations of n items (0 .. n - 1 before the shift) with the items
+// of fixed.
+struct SplitPart {
+  int n, t;
+  std::uint64_t fixed;
+};
+
+// At most this many splits in a part, unless the part cannot be cut (t = 0).
+constexpr long long kSplitsInPart = 1 << 20;
+
+// The t-combinations of n items cut into parts by their largest items: those whose largest item
+// is m are the (t - 1)-combinations of the m items below it, with m fixed.
+void AddSplitParts(int n, int t, std::uint64_t fixed, int shift, std::vector<SplitPart>& parts) {
+  if (t == 0 || Binomial(n, t) <= kSplitsInPart) {
+    parts.push_back({n, t, fixed});
+    return;
+  }
+  for (int m = t - 1; m < n; ++m)
+    AddSplitParts(m, t - 1, fixed | std::uint64_t{1} << (m + shift), shift, parts);
+}
+
+std::vector<SplitPart> SplitParts(int n, int t, std::uint64_t fixed, int shift) {
+  std::vector<SplitPart> parts;
+  AddSplitParts(n, t, fixed, shift, parts);
+  return parts;
+}
+
+// Runs work(p) for p = 0 .. count - 1 on up to threads threads, each taking the next part.
+template <typename Work> void ForEachPart(int count, int threads, const Work& work) {
+  const int workers = std::clamp(threads, 1, std::max(count, 1));
+  if (workers == 1) {
+    for (int p = 0; p < count; ++p)
+      work(p);
+    return;
+  }
+  std::atomic<int> next{0};
+  RunParts(static_cast<std::size_t>(workers), [&](std::size_t) {
+    for (int p = next++; p < count; p = next++)
+      work(p);
+  });
+}
+
 // A number below bound from the generator, the same on every platform.
 int Below(std::mt19937_64& generator, int bound) {
   return static_cast<int>(generator() % static_cast<std::uint64_t>(bound));
@@ -106,13 +158,15 @@ long long SplitCount(int k) {
 
 // Knuth's Algorithm R (TAOCP 7.2.1.3), the revolving-door order of the t-combinations of n
 // elements. For an even k the combinations are of items 2..k, and item 1 joins every half.
-HalfEnumerator::HalfEnumerator(int k) {
-  const int half = k / 2;
-  m_offset = k % 2 == 0 ? 1 : 0;
-  const int n = k - m_offset;
-  m_t = half - m_offset;
+HalfEnumerator::HalfEnumerator(int k)
+    : HalfEnumerator(k - (k % 2 == 0 ? 1 : 0), k / 2 - (k % 2 == 0 ? 1 : 0), k % 2 == 0 ? 1 : 0,
+                     k % 2 == 0 ? 1 : 0) {}
+
+HalfEnumerator::HalfEnumerator(int n, int t, std::uint64_t fixed, int shift) {
+  m_offset = shift;
+  m_t = t;
   m_c.assign(static_cast<std::size_t>(m_t) + 2, 0);
-  if (m_offset == 1) m_half = 1;
+  m_half = fixed;
   for (int j = 1; j <= m_t; ++j) {
     m_c[static_cast<std::size_t>(j)] = j - 1;
     m_half |= std::uint64_t{1} << (j - 1 + m_offset);
@@ -172,52 +226,79 @@ bool HalfEnumerator::Next(int& out, int& in) {
   return true;
 }
 
-SplitHalf SplitHalves(const Eigen::MatrixXd& c) {
+SplitHalf SplitHalves(const Eigen::MatrixXd& c, int threads) {
   const int k = static_cast<int>(c.rows());
   const std::optional<double> total = PositiveTotal(c);
   if (k < 2 || !total) return SplitHalf{};
   Tally tally(*total);
-  SplitSums sums(c);
 
   if (k <= kExhaustiveSplitItems) {
-    HalfEnumerator halves(k);
-    sums.Reset(halves.Half());
-    tally.Add(sums.Between());
-    long long step = 0;
-    int out = 0;
-    int in = 0;
-    while (halves.Next(out, in)) {
-      if (++step % kRefreshEvery == 0) {
-        sums.Reset(halves.Half());
-      } else {
-        sums.Swap(out, in);
+    // For an even k item 1 is in every half and the others are combined, as HalfEnumerator(k).
+    const int shift = k % 2 == 0 ? 1 : 0;
+    const std::vector<SplitPart> parts = SplitParts(k - shift, k / 2 - shift, shift == 1 ? 1 : 0, shift);
+    std::vector<Tally> tallies(parts.size(), Tally(*total));
+    ForEachPart(static_cast<int>(parts.size()), threads, [&](int p) {
+      const SplitPart& part = parts[static_cast<std::size_t>(p)];
+      HalfEnumerator halves(part.n, part.t, part.fixed, shift);
+      SplitSums sums(c);
+      Tally& partTally = tallies[static_cast<std::size_t>(p)];
+      sums.Reset(halves.Half());
+      partTally.Add(sums.Between());
+      long long step = 0;
+      int out = 0;
+      int in = 0;
+      while (halves.Next(out, in)) {
+        if (++step % kRefreshEvery == 0) {
+          sums.Reset(halves.Half());
+        } else {
+          sums.Swap(out, in);
+        }
+        partTally.Add(sums.Between());
       }
-      tally.Add(sums.Between());
-    }
+    });
+    for (const Tally& part : tallies)
+      tally.Merge(part);
     return tally.Result(true);
   }
 
   // A fixed sample: the same halves on every run, drawn by a partial shuffle of the items. c_AB
-  // is the half's rows less the sum of the block of the half with itself.
+  // is the half's rows less the sum of the block of the half with itself. The halves are drawn in
+  // batches on this thread, their c_AB found on the threads, and added in the order drawn.
   std::mt19937_64 generator(20040101);
   const Eigen::VectorXd rows = c.rowwise().sum();
   std::vector<int> items(static_cast<std::size_t>(k));
   for (int i = 0; i < k; ++i)
     items[static_cast<std::size_t>(i)] = i;
   const int size = k / 2;
-  for (long long s = 0; s < kSampledSplits; ++s) {
-    for (int i = 0; i < size; ++i)
-      std::swap(items[static_cast<std::size_t>(i)],
-                items[static_cast<std::size_t>(i + Below(generator, k - i))]);
-    double between = 0;
-    for (int i = 0; i < size; ++i) {
-      const int p = items[static_cast<std::size_t>(i)];
-      double within = 0;
-      for (int j = 0; j < size; ++j)
-        within += c(p, items[static_cast<std::size_t>(j)]);
-      between += rows(p) - within;
+  constexpr int kBatch = 4096;
+  std::vector<int> batch(static_cast<std::size_t>(kBatch) * static_cast<std::size_t>(size));
+  std::vector<double> between(kBatch);
+  for (long long first = 0; first < kSampledSplits; first += kBatch) {
+    const int count = static_cast<int>(std::min<long long>(kBatch, kSampledSplits - first));
+    for (int s = 0; s < count; ++s) {
+      for (int i = 0; i < size; ++i)
+        std::swap(items[static_cast<std::size_t>(i)],
+                  items[static_cast<std::size_t>(i + Below(generator, k - i))]);
+      std::copy(items.begin(), items.begin() + size, batch.begin() + static_cast<std::ptrdiff_t>(s) * size);
     }
-    tally.Add(between);
+    constexpr int kSlice = 64;
+    ForEachPart((count + kSlice - 1) / kSlice, threads, [&](int slice) {
+      const int end = std::min(count, (slice + 1) * kSlice);
+      for (int s = slice * kSlice; s < end; ++s) {
+        const int* half = batch.data() + static_cast<std::ptrdiff_t>(s) * size;
+        double sum = 0;
+        for (int i = 0; i < size; ++i) {
+          const int p = half[i];
+          double within = 0;
+          for (int j = 0; j < size; ++j)
+            within += c(p, half[j]);
+          sum += rows(p) - within;
+        }
+        between[static_cast<std::size_t>(s)] = sum;
+      }
+    });
+    for (int s = 0; s < count; ++s)
+      tally.Add(between[static_cast<std::size_t>(s)]);
   }
   return tally.Result(false);
 }

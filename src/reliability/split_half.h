@@ -24,6 +24,9 @@ long long SplitCount(int k);
 class HalfEnumerator {
  public:
   explicit HalfEnumerator(int k);
+  // The t-combinations of the n items shift .. shift + n - 1, each with the items of fixed
+  // (outside those n) added, in revolving-door order: a part of the halves of k items.
+  HalfEnumerator(int n, int t, std::uint64_t fixed, int shift);
   std::uint64_t Half() const { return m_half; }
   // Moves to the next half and says which item left it and which joined it (0-based); false
   // after the last.
@@ -38,7 +41,9 @@ class HalfEnumerator {
 };
 
 // The largest, smallest and mean split-half coefficient over every split (k <= 30) or over the
-// fixed sample.
-SplitHalf SplitHalves(const Eigen::MatrixXd& c);
+// fixed sample, on up to `threads` threads. The splits are taken in parts fixed by k alone (every
+// split of up to 2^20 splits in one), each summed in its order and the parts' sums added in
+// theirs, so the figures are the same bytes on any number of threads.
+SplitHalf SplitHalves(const Eigen::MatrixXd& c, int threads = 1);
 
 } // namespace alphacalc

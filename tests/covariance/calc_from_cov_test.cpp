@@ -130,6 +130,40 @@ TEST_F(CalcFromCovTest, FiftyOneVariablesStopWithTheRangeErrorAfterThreeLines) {
   EXPECT_EQ(ReportLines(report), QStringList({"Input Data..." + Path("matrix.txt"), "", ""}));
 }
 
+// The item analysis of a matrix file takes any number of variables: 51, and 120 in blocks of 7,
+// each element where the file put it and mirrored; a count the data do not bear ends with the
+// data, as in the fixed reader.
+TEST_F(CalcFromCovTest, MatrixOfAnySizeReadsBeyondFiftyVariables) {
+  const auto read = [](const QString& path) {
+    TextFile in(CodePage::Cp932());
+    in.OpenForReading(path);
+    return ReadCovarianceMatrixOfAnySize(in);
+  };
+  for (const auto& [n, w] : {std::pair{51, 51}, std::pair{120, 7}, std::pair{3, 2}}) {
+    const RealMatrix m = read(InputWith(GeneratedMatrix(n, w)));
+    ASSERT_EQ(m.Rows(), n);
+    ASSERT_EQ(m.Cols(), n);
+    for (int i = 1; i <= n; ++i) {
+      for (int j = 1; j <= i; ++j) {
+        // GeneratedMatrix's element (i, j) is i + j / 100.
+        const long double expected =
+            std::stold(std::to_string(i) + "." + (j < 10 ? "0" : "") + std::to_string(j));
+        ASSERT_EQ(m(i, j), expected) << n << " " << i << " " << j;
+        ASSERT_EQ(m(j, i), expected) << n << " " << i << " " << j;
+      }
+    }
+  }
+  std::string cut = GeneratedMatrix(60, 60);
+  cut = Replace(cut, "/* generated\r\n*/\r\n60 60", "/* generated\r\n*/\r\n1000000 60");
+  try {
+    read(InputWith(cut));
+    ADD_FAILURE() << "a matrix read past its data";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()), "行列のデータが途中で終わっています (行 61, 列 1)");
+  }
+  EXPECT_EQ(read(InputWith("*/\r\n0 0\r\n")).Rows(), 0);
+}
+
 TEST_F(CalcFromCovTest, RangeErrorComesBeforeWhatTheTokenHeld) {
   std::string text = GeneratedMatrix(50, 50);
   text = Replace(text, "/* generated\r\n*/\r\n50 50", "/* generated\r\n*/\r\n51 51") + "abc\r\n";

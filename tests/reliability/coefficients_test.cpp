@@ -217,6 +217,48 @@ TEST(SplitHalfTest, ExhaustiveFiguresEqualAPlainEnumeration) {
   }
 }
 
+// 24 items make 1,352,078 splits, taken in parts: on any number of threads the same bytes, and
+// the figures of one pass over every half in revolving-door order, each summed from scratch.
+TEST(SplitHalfTest, ExhaustiveInPartsTheSameBytesOnAnyNumberOfThreads) {
+  const int k = 24;
+  const Eigen::MatrixXd c = RandomCovariance(k, 24);
+  const SplitHalf one = SplitHalves(c, 1);
+  for (const int threads : {2, 3, 8}) {
+    const SplitHalf many = SplitHalves(c, threads);
+    EXPECT_EQ(many.splits, one.splits) << threads;
+    EXPECT_EQ(*many.max, *one.max) << threads;
+    EXPECT_EQ(*many.min, *one.min) << threads;
+    EXPECT_EQ(*many.mean, *one.mean) << threads;
+  }
+  HalfEnumerator halves(k);
+  const Eigen::VectorXd rows = c.rowwise().sum();
+  const auto coefficient = [&](std::uint64_t half) {
+    double between = 0;
+    for (int i = 0; i < k; ++i) {
+      if (!(half >> i & 1)) continue;
+      between += rows(i);
+      for (int j = 0; j < k; ++j)
+        if (half >> j & 1) between -= c(i, j);
+    }
+    return 4 * between / c.sum();
+  };
+  double max = coefficient(halves.Half()), min = max, sum = max;
+  long long count = 1;
+  int out = 0, in = 0;
+  while (halves.Next(out, in)) {
+    const double value = coefficient(halves.Half());
+    max = std::max(max, value);
+    min = std::min(min, value);
+    sum += value;
+    ++count;
+  }
+  EXPECT_EQ(one.splits, count);
+  EXPECT_EQ(count, SplitCount(k));
+  EXPECT_NEAR(*one.max, max, 1e-12);
+  EXPECT_NEAR(*one.min, min, 1e-12);
+  EXPECT_NEAR(*one.mean, sum / static_cast<double>(count), 1e-12);
+}
+
 TEST(SplitHalfTest, BeyondThirtyItemsAFixedSampleMarkedAsSampled) {
   const Eigen::MatrixXd c = RandomCovariance(31, 7);
   const SplitHalf first = SplitHalves(c);
@@ -224,10 +266,13 @@ TEST(SplitHalfTest, BeyondThirtyItemsAFixedSampleMarkedAsSampled) {
   EXPECT_EQ(first.splits, kSampledSplits);
   EXPECT_LE(*first.min, *first.mean);
   EXPECT_LE(*first.mean, *first.max);
-  const SplitHalf again = SplitHalves(c);
-  EXPECT_EQ(*again.max, *first.max);
-  EXPECT_EQ(*again.min, *first.min);
-  EXPECT_EQ(*again.mean, *first.mean);
+  // The same sample again, and on three threads.
+  for (const int threads : {1, 3}) {
+    const SplitHalf again = SplitHalves(c, threads);
+    EXPECT_EQ(*again.max, *first.max) << threads;
+    EXPECT_EQ(*again.min, *first.min) << threads;
+    EXPECT_EQ(*again.mean, *first.mean) << threads;
+  }
   // Alpha is the mean over all splits; a sample of 100,000 comes close to it.
   EXPECT_NEAR(*first.mean, *Lambdas(c).lambda3, 0.02);
 }
