@@ -126,6 +126,19 @@ TEST_F(CliDataTest, UsageErrorsOfTheDataCommands) {
 // R's write.csv quotes every label: read as the CSV button reads, the labels keep their quotes.
 // With --csv-quoting rfc4180 every command that reads a data file gives what the same table
 // written without quotes gives.
+// What a command wrote, to compare two runs: a workbook by its cells, read back into CSV, since its
+// properties carry the second it was written in.
+std::string Written(const QString& command, const QString& name) {
+  if (command != "xlsx") return Content(name);
+  const QString workbook = name + ".xlsx", text = name + ".csv";
+  QFile::remove(workbook);
+  if (!QFile::copy(name, workbook)) return "(not copied)";
+  QString message;
+  if (RunCli({"csv", workbook, text, "--encoding", "CP932", "--decimal", "."}, TextSettings(), &message) != 0)
+    return message.toStdString();
+  return Content(text);
+}
+
 TEST_F(CliDataTest, CsvQuotingRfc4180ReadsOtherProgramsCsvInEveryCommandThatReadsADataFile) {
   Write("quoted.csv", "\"A1\",\"A2\"\n1,2\n3,\"4\"\n5,7\n");
   Write("plain.csv", "A1,A2\n1,2\n3,4\n5,7\n");
@@ -146,12 +159,13 @@ TEST_F(CliDataTest, CsvQuotingRfc4180ReadsOtherProgramsCsvInEveryCommandThatRead
                   &message),
               0)
         << command[0].toStdString() << " " << message.toStdString();
-    EXPECT_EQ(Content("quoted.out"), Content("plain.out")) << command[0].toStdString();
+    EXPECT_EQ(Written(command[0], "quoted.out"), Written(command[0], "plain.out"))
+        << command[0].toStdString();
     // none is the CSV button's reading, the default.
     ASSERT_EQ(
         Run(QStringList{command[0], "plain.csv", "none.out", "--csv-quoting", "none"} + options, &message),
         0);
-    EXPECT_EQ(Content("none.out"), Content("plain.out")) << command[0].toStdString();
+    EXPECT_EQ(Written(command[0], "none.out"), Written(command[0], "plain.out")) << command[0].toStdString();
   }
   // Not for the covariance matrix, nor a value it does not know.
   for (const QStringList& arguments :
