@@ -442,7 +442,7 @@
     </message>
     <message>
         <source>尺度名 &quot;%1&quot; は %2 でも使われています</source>
-        <translation>The scale name &quot;%1&quot; is also used in %2</translation>
+        <translation>The scale name &quot;%1&quot; is already used (%2)</translation>
     </message>
     <message>
         <source>尺度が 1 つも定義されていません</source>
@@ -450,11 +450,11 @@
     </message>
     <message>
         <source>%1 行目</source>
-        <translation>line %1</translation>
+        <translation>Line %1</translation>
     </message>
     <message>
         <source>--scale %1 番目</source>
-        <translation>--scale number %1</translation>
+        <translation>--scale no. %1</translation>
     </message>
     <message>
         <source>UTF-8 として読めないバイトがあります</source>
@@ -599,11 +599,11 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
     </message>
     <message>
         <source>削除するとα係数が上がる項目</source>
-        <translation>Deleting the item raises α</translation>
+        <translation>Items whose deletion raises α</translation>
     </message>
     <message>
         <source>尺度のα係数</source>
-        <translation>α of the scale</translation>
+        <translation>Scale α</translation>
     </message>
     <message>
         <source>項目を削除したときのω係数</source>
@@ -615,11 +615,11 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
     </message>
     <message>
         <source>削除するとω係数が上がる項目</source>
-        <translation>Deleting the item raises ω</translation>
+        <translation>Items whose deletion raises ω</translation>
     </message>
     <message>
         <source>尺度のω係数</source>
-        <translation>ω of the scale</translation>
+        <translation>Scale ω</translation>
     </message>
     <message>
         <source>項目が %1 を超えるため、項目を削除したときのω係数は計算していません</source>
@@ -735,7 +735,7 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
     </message>
     <message>
         <source>信頼性係数</source>
-        <translation>Reliability</translation>
+        <translation>Coefficients</translation>
     </message>
     <message>
         <source>注</source>
@@ -747,11 +747,11 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
     </message>
     <message>
         <source>回答の分布</source>
-        <translation>Responses</translation>
+        <translation>Frequencies</translation>
     </message>
     <message>
         <source>図</source>
-        <translation>Charts</translation>
+        <translation>Chart</translation>
     </message>
     <message>
         <source>小数の桁数:</source>
@@ -819,7 +819,7 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
     </message>
     <message>
         <source>%1% 区間 (%2)</source>
-        <translation>%1% interval (%2)</translation>
+        <translation>%1% CI (%2)</translation>
     </message>
     <message>
         <source>%1 ～ %2</source>
@@ -1105,7 +1105,7 @@ The copy is kept in this file:
     <name>alphacalc::ScaleDefinitions</name>
     <message>
         <source>%1 番目の尺度</source>
-        <translation>scale %1</translation>
+        <translation>Scale no. %1</translation>
     </message>
 </context>
 <context>
