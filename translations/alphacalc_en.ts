@@ -213,134 +213,134 @@
     </message>
     <message>
         <source>欠測: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Missing: %1</translation>
     </message>
     <message>
         <source>回答の分布</source>
-        <translation type="unfinished"></translation>
+        <translation>Response frequencies</translation>
     </message>
     <message>
         <source>注: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Note: %1</translation>
     </message>
     <message>
         <source>折半法の係数 (λ4, β, 平均) は %1 通りの折半から求めました (すべての折半)</source>
-        <translation type="unfinished"></translation>
+        <translation>The split-half coefficients (λ4, β, mean) were computed from %1 splits (all splits)</translation>
     </message>
     <message>
         <source>折半法の係数 (λ4, β, 平均) は %1 通りの折半から求めました (標本)</source>
-        <translation type="unfinished"></translation>
+        <translation>The split-half coefficients (λ4, β, mean) were computed from %1 splits (sampled)</translation>
     </message>
     <message>
         <source>逆転した項目: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Reversed items: %1</translation>
     </message>
     <message>
         <source>逆転の提案 (元の項目の第1主成分への負荷量が負): %1 (適用済み)</source>
-        <translation type="unfinished"></translation>
+        <translation>Suggested reversals (original item loads negatively on the first principal component): %1 (applied)</translation>
     </message>
     <message>
         <source>逆転の提案 (元の項目の第1主成分への負荷量が負): %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Suggested reversals (original item loads negatively on the first principal component): %1</translation>
     </message>
     <message>
         <source>回答の範囲</source>
-        <translation type="unfinished"></translation>
+        <translation>Response range</translation>
     </message>
     <message>
         <source>範囲外の回答の扱い</source>
-        <translation type="unfinished"></translation>
+        <translation>Out-of-range responses</translation>
     </message>
     <message>
         <source>範囲外の回答の数</source>
-        <translation type="unfinished"></translation>
+        <translation>Number out of range</translation>
     </message>
     <message>
         <source>欠測として扱う</source>
-        <translation type="unfinished"></translation>
+        <translation>Treated as missing</translation>
     </message>
     <message>
         <source>そのまま分析する</source>
-        <translation type="unfinished"></translation>
+        <translation>Analysed as they are</translation>
     </message>
     <message>
         <source>最初の %1 件を示します</source>
-        <translation type="unfinished"></translation>
+        <translation>The first %1 are shown</translation>
     </message>
     <message>
         <source>観測番号</source>
-        <translation type="unfinished"></translation>
+        <translation>Obs. no.</translation>
     </message>
     <message>
         <source>値</source>
-        <translation type="unfinished"></translation>
+        <translation>Value</translation>
     </message>
     <message>
         <source>相関行列の固有値</source>
-        <translation type="unfinished"></translation>
+        <translation>Eigenvalues of the correlation matrix</translation>
     </message>
     <message>
         <source>1 を超える固有値の数</source>
-        <translation type="unfinished"></translation>
+        <translation>Number of eigenvalues greater than 1</translation>
     </message>
     <message>
         <source>係数</source>
-        <translation type="unfinished"></translation>
+        <translation>Coefficient</translation>
     </message>
     <message>
         <source>素点</source>
-        <translation type="unfinished">Raw</translation>
+        <translation>Raw</translation>
     </message>
     <message>
         <source>標準化</source>
-        <translation type="unfinished">Std.</translation>
+        <translation>Std.</translation>
     </message>
     <message>
         <source>下限 (%1%)</source>
-        <translation type="unfinished"></translation>
+        <translation>Lower (%1%)</translation>
     </message>
     <message>
         <source>上限 (%1%)</source>
-        <translation type="unfinished"></translation>
+        <translation>Upper (%1%)</translation>
     </message>
     <message>
         <source>区間の方法</source>
-        <translation type="unfinished"></translation>
+        <translation>Interval method</translation>
     </message>
     <message>
         <source>項目分析</source>
-        <translation type="unfinished"></translation>
+        <translation>Item analysis</translation>
     </message>
     <message>
         <source>信頼性係数</source>
-        <translation type="unfinished"></translation>
+        <translation>Reliability coefficients</translation>
     </message>
 </context>
 <context>
     <name>ItemAnalysis</name>
     <message>
         <source>逆転する項目 &quot;%1&quot; がありません</source>
-        <translation type="unfinished"></translation>
+        <translation>There is no item &quot;%1&quot; to reverse</translation>
     </message>
     <message>
         <source>α係数の信頼区間 (Feldt) </source>
-        <translation type="unfinished"></translation>
+        <translation>the confidence interval for α (Feldt)</translation>
     </message>
     <message>
         <source>α係数の信頼区間 (Duhachek) </source>
-        <translation type="unfinished"></translation>
+        <translation>the confidence interval for α (Duhachek)</translation>
     </message>
     <message>
         <source>ωの信頼区間 (デルタ法) </source>
-        <translation type="unfinished"></translation>
+        <translation>the confidence interval for ω (delta method)</translation>
     </message>
     <message>
         <source>分析する値がありません。ワークシートに値を入力するか、データファイルを開いてください</source>
-        <translation type="unfinished"></translation>
+        <translation>There are no values to analyse. Enter values in the worksheet or open a data file</translation>
     </message>
     <message>
         <source>観測 %1 の変数「%2」(第 %3 変数) のセルが空です</source>
-        <translation type="unfinished"></translation>
+        <translation>Observation %1 has an empty cell for variable &quot;%2&quot; (variable %3)</translation>
     </message>
 </context>
 <context>
@@ -418,55 +418,55 @@
     <name>ScaleKeys</name>
     <message>
         <source>%1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <source>尺度の定義は「名前: 項目 項目 -項目 …」の形で書きます</source>
-        <translation type="unfinished"></translation>
+        <translation>Write a scale definition as &quot;name: item item -item …&quot;</translation>
     </message>
     <message>
         <source>尺度の名前がありません</source>
-        <translation type="unfinished"></translation>
+        <translation>The scale has no name</translation>
     </message>
     <message>
         <source>項目 &quot;%1&quot; が尺度 &quot;%2&quot; に 2 回あります</source>
-        <translation type="unfinished"></translation>
+        <translation>Item &quot;%1&quot; appears twice in scale &quot;%2&quot;</translation>
     </message>
     <message>
         <source>尺度 &quot;%1&quot; の項目が 2 つ未満です</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale &quot;%1&quot; has fewer than two items</translation>
     </message>
     <message>
         <source>引用符 &quot; が閉じていません</source>
-        <translation type="unfinished"></translation>
+        <translation>A quotation mark &quot; is not closed</translation>
     </message>
     <message>
         <source>尺度名 &quot;%1&quot; は %2 でも使われています</source>
-        <translation type="unfinished"></translation>
+        <translation>The scale name &quot;%1&quot; is already used (%2)</translation>
     </message>
     <message>
         <source>尺度が 1 つも定義されていません</source>
-        <translation type="unfinished"></translation>
+        <translation>No scale is defined</translation>
     </message>
     <message>
         <source>%1 行目</source>
-        <translation type="unfinished"></translation>
+        <translation>Line %1</translation>
     </message>
     <message>
         <source>--scale %1 番目</source>
-        <translation type="unfinished"></translation>
+        <translation>--scale no. %1</translation>
     </message>
     <message>
         <source>UTF-8 として読めないバイトがあります</source>
-        <translation type="unfinished"></translation>
+        <translation>Some bytes cannot be read as UTF-8</translation>
     </message>
     <message>
         <source>項目 &quot;%1&quot; はデータの変数ラベルにありません</source>
-        <translation type="unfinished"></translation>
+        <translation>Item &quot;%1&quot; is not among the variable labels of the data</translation>
     </message>
     <message>
         <source>変数ラベル &quot;%1&quot; の列が 2 つ以上あります</source>
-        <translation type="unfinished"></translation>
+        <translation>More than one column has the variable label &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -485,55 +485,55 @@
     </message>
     <message>
         <source>尺度得点の相関</source>
-        <translation type="unfinished"></translation>
+        <translation>Correlations of scale scores</translation>
     </message>
     <message>
         <source>希薄化を修正した尺度得点の相関 (対角はα係数)</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale score correlations corrected for attenuation (α on the diagonal)</translation>
     </message>
     <message>
         <source>項目と尺度得点の相関</source>
-        <translation type="unfinished"></translation>
+        <translation>Item-scale correlations</translation>
     </message>
     <message>
         <source>尺度ごとの分析 ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Analysis by scale =</translation>
     </message>
     <message>
         <source>尺度の数 =</source>
-        <translation type="unfinished"></translation>
+        <translation>Number of scales =</translation>
     </message>
     <message>
         <source>観測数 =</source>
-        <translation type="unfinished"></translation>
+        <translation>Number of observations =</translation>
     </message>
     <message>
         <source>尺度得点 = %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale score = %1</translation>
     </message>
     <message>
         <source>項目の平均</source>
-        <translation type="unfinished">mean of the items</translation>
+        <translation>mean of the items</translation>
     </message>
     <message>
         <source>項目の合計</source>
-        <translation type="unfinished">sum of the items</translation>
+        <translation>sum of the items</translation>
     </message>
     <message>
         <source>逆転項目 = (最大値 + 最小値) − 値、最大値 + 最小値 = %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Reversed item = (maximum + minimum) − value, maximum + minimum = %1</translation>
     </message>
     <message>
         <source>尺度 ＝</source>
-        <translation type="unfinished"></translation>
+        <translation>Scales =</translation>
     </message>
     <message>
         <source>尺度 ＝ %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale = %1</translation>
     </message>
     <message>
         <source>尺度得点</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale scores</translation>
     </message>
 </context>
 <context>
@@ -581,343 +581,344 @@
     </message>
     <message>
         <source>項目分析には 2 つ以上の列が要ります。列の見出しを Ctrl+クリックして列を加えてください</source>
-        <translation type="unfinished"></translation>
+        <translation>Item analysis needs two or more columns. Ctrl+click column headers to add columns</translation>
     </message>
     <message>
         <source>%1。
 空のセルがある観測を除いて (リストワイズ削除) 分析しますか?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1.
+Analyse without the observations that have empty cells (listwise deletion)?</translation>
     </message>
     <message>
         <source>項目を削除したときのα係数</source>
-        <translation type="unfinished"></translation>
+        <translation>Cronbach&apos;s α if item deleted</translation>
     </message>
     <message>
         <source>削除時α係数</source>
-        <translation type="unfinished">α if deleted</translation>
+        <translation>α if deleted</translation>
     </message>
     <message>
         <source>削除するとα係数が上がる項目</source>
-        <translation type="unfinished"></translation>
+        <translation>Items whose deletion raises α</translation>
     </message>
     <message>
         <source>尺度のα係数</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale α</translation>
     </message>
     <message>
         <source>項目を削除したときのω係数</source>
-        <translation type="unfinished"></translation>
+        <translation>ω if item deleted</translation>
     </message>
     <message>
         <source>削除時ω係数</source>
-        <translation type="unfinished"></translation>
+        <translation>ω if deleted</translation>
     </message>
     <message>
         <source>削除するとω係数が上がる項目</source>
-        <translation type="unfinished"></translation>
+        <translation>Items whose deletion raises ω</translation>
     </message>
     <message>
         <source>尺度のω係数</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale ω</translation>
     </message>
     <message>
         <source>項目が %1 を超えるため、項目を削除したときのω係数は計算していません</source>
-        <translation type="unfinished"></translation>
+        <translation>With more than %1 items, ω if item deleted is not computed</translation>
     </message>
     <message>
         <source>第1主成分への負荷量</source>
-        <translation type="unfinished"></translation>
+        <translation>Loadings on the first principal component</translation>
     </message>
     <message>
         <source>負荷量</source>
-        <translation type="unfinished"></translation>
+        <translation>Loading</translation>
     </message>
     <message>
         <source>負の負荷量 (逆転項目の可能性)</source>
-        <translation type="unfinished"></translation>
+        <translation>Negative loading (possibly reversed item)</translation>
     </message>
     <message>
         <source>ゼロ</source>
-        <translation type="unfinished"></translation>
+        <translation>Zero</translation>
     </message>
     <message>
         <source>相関行列の固有値 (スクリープロット)</source>
-        <translation type="unfinished"></translation>
+        <translation>Eigenvalues of the correlation matrix (scree plot)</translation>
     </message>
     <message>
         <source>固有値</source>
-        <translation type="unfinished"></translation>
+        <translation>Eigenvalue</translation>
     </message>
     <message>
         <source>固有値 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Eigenvalue 1</translation>
     </message>
     <message>
         <source>この窓にはデータの写しがないため、分析し直せません</source>
-        <translation type="unfinished"></translation>
+        <translation>This window holds no copy of the data, so it cannot analyse again</translation>
     </message>
     <message>
         <source>ブートストラップの実行中は使えません</source>
-        <translation type="unfinished"></translation>
+        <translation>Not available while the bootstrap is running</translation>
     </message>
     <message>
         <source>空のセルがあれば分析しない</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop if any cell is empty</translation>
     </message>
     <message>
         <source>空のセルは、数値でない値と同じく誤りとして知らせます</source>
-        <translation type="unfinished"></translation>
+        <translation>Empty cells are reported as errors, as non-numeric values are</translation>
     </message>
     <message>
         <source>リストワイズ削除</source>
-        <translation type="unfinished"></translation>
+        <translation>Listwise deletion</translation>
     </message>
     <message>
         <source>空のセルがある観測を除いて分析します</source>
-        <translation type="unfinished"></translation>
+        <translation>Observations with empty cells are left out of the analysis</translation>
     </message>
     <message>
         <source>項目分析</source>
-        <translation type="unfinished"></translation>
+        <translation>Item analysis</translation>
     </message>
     <message>
         <source>分析の設定</source>
-        <translation type="unfinished"></translation>
+        <translation>Analysis settings</translation>
     </message>
     <message>
         <source>信頼区間の水準 (Feldt, Duhachek, デルタ法, ブートストラップ)</source>
-        <translation type="unfinished"></translation>
+        <translation>Confidence level of the intervals (Feldt, Duhachek, delta method, bootstrap)</translation>
     </message>
     <message>
         <source>回答の範囲</source>
-        <translation type="unfinished"></translation>
+        <translation>Response range</translation>
     </message>
     <message>
         <source>範囲の外の回答を一覧にします。逆転は (最大 + 最小) − 値 の最大と最小にこの範囲の両端を使います</source>
-        <translation type="unfinished"></translation>
+        <translation>Lists the responses outside the range. Reversal, (maximum + minimum) − value, takes its maximum and minimum from the ends of this range</translation>
     </message>
     <message>
         <source>範囲外の回答を欠測とする</source>
-        <translation type="unfinished"></translation>
+        <translation>Treat out-of-range responses as missing</translation>
     </message>
     <message>
         <source>～</source>
-        <translation type="unfinished"></translation>
+        <translation>to</translation>
     </message>
     <message>
         <source>信頼区間:</source>
-        <translation type="unfinished"></translation>
+        <translation>Confidence level:</translation>
     </message>
     <message>
         <source>欠測値:</source>
-        <translation type="unfinished"></translation>
+        <translation>Missing values:</translation>
     </message>
     <message>
         <source>表示</source>
-        <translation type="unfinished"></translation>
+        <translation>Display</translation>
     </message>
     <message>
         <source>表に示す小数の桁数 (コピーと保存はすべての桁)</source>
-        <translation type="unfinished"></translation>
+        <translation>Decimal places shown in the tables (copies and saved files keep all digits)</translation>
     </message>
     <message>
         <source>項目の合計</source>
-        <translation type="unfinished">sum of the items</translation>
+        <translation>sum of the items</translation>
     </message>
     <message>
         <source>項目の平均</source>
-        <translation type="unfinished">mean of the items</translation>
+        <translation>mean of the items</translation>
     </message>
     <message>
         <source>尺度得点の平均と標準偏差を、項目の合計と平均のどちらで示すか</source>
-        <translation type="unfinished"></translation>
+        <translation>Whether the scale mean and SD are given for the sum or the mean of the items</translation>
     </message>
     <message>
         <source>信頼性係数</source>
-        <translation type="unfinished"></translation>
+        <translation>Coefficients</translation>
     </message>
     <message>
         <source>注</source>
-        <translation type="unfinished"></translation>
+        <translation>Notes</translation>
     </message>
     <message>
         <source>項目</source>
-        <translation type="unfinished">Item</translation>
+        <translation>Items</translation>
     </message>
     <message>
         <source>回答の分布</source>
-        <translation type="unfinished"></translation>
+        <translation>Frequencies</translation>
     </message>
     <message>
         <source>図</source>
-        <translation type="unfinished"></translation>
+        <translation>Chart</translation>
     </message>
     <message>
         <source>小数の桁数:</source>
-        <translation type="unfinished"></translation>
+        <translation>Decimals:</translation>
     </message>
     <message>
         <source>尺度得点:</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale score:</translation>
     </message>
     <message>
         <source>ブートストラップ</source>
-        <translation type="unfinished">Bootstrap</translation>
+        <translation>Bootstrap</translation>
     </message>
     <message>
         <source>中止</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>リサンプル数:</source>
-        <translation type="unfinished"></translation>
+        <translation>Resamples:</translation>
     </message>
     <message>
         <source>乱数の種:</source>
-        <translation type="unfinished"></translation>
+        <translation>Seed:</translation>
     </message>
     <message>
         <source>逆転の提案を適用</source>
-        <translation type="unfinished"></translation>
+        <translation>Apply suggested reversals</translation>
     </message>
     <message>
         <source>固有値 (スクリープロット)</source>
-        <translation type="unfinished"></translation>
+        <translation>Eigenvalues (scree plot)</translation>
     </message>
     <message>
         <source>図:</source>
-        <translation type="unfinished"></translation>
+        <translation>Chart:</translation>
     </message>
     <message>
         <source>範囲外の回答</source>
-        <translation type="unfinished"></translation>
+        <translation>Out of range</translation>
     </message>
     <message>
         <source>表をコピー</source>
-        <translation type="unfinished"></translation>
+        <translation>Copy table</translation>
     </message>
     <message>
         <source>保存...</source>
-        <translation type="unfinished"></translation>
+        <translation>Save...</translation>
     </message>
     <message>
         <source>閉じる</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>係数</source>
-        <translation type="unfinished"></translation>
+        <translation>Coefficient</translation>
     </message>
     <message>
         <source>素点</source>
-        <translation type="unfinished">Raw</translation>
+        <translation>Raw</translation>
     </message>
     <message>
         <source>標準化</source>
-        <translation type="unfinished">Std.</translation>
+        <translation>Std.</translation>
     </message>
     <message>
         <source>%1% 区間 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1% CI (%2)</translation>
     </message>
     <message>
         <source>%1 ～ %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 to %2</translation>
     </message>
     <message>
         <source>この項目を削除するとα係数が上がります</source>
-        <translation type="unfinished"></translation>
+        <translation>Deleting this item raises α</translation>
     </message>
     <message>
         <source>逆転項目の可能性</source>
-        <translation type="unfinished"></translation>
+        <translation>Possibly reversed item</translation>
     </message>
     <message>
         <source>チェックすると逆転して分析します</source>
-        <translation type="unfinished"></translation>
+        <translation>Check to reverse the item for the analysis</translation>
     </message>
     <message>
         <source>%1 (逆転)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (reversed)</translation>
     </message>
     <message>
         <source>欠測</source>
-        <translation type="unfinished">Missing</translation>
+        <translation>Missing</translation>
     </message>
     <message>
         <source>値が %1 種類を超えるため、回答の割合は数えません</source>
-        <translation type="unfinished"></translation>
+        <translation>With more than %1 distinct values, response proportions are not counted</translation>
     </message>
     <message>
         <source>回答の範囲 %1 の外の回答はありません</source>
-        <translation type="unfinished"></translation>
+        <translation>No responses lie outside the response range %1</translation>
     </message>
     <message>
         <source>回答の範囲 %1 の外の回答が %2 件あります (欠測として扱いました)。一覧は「範囲外の回答」のタブにあります</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 responses lie outside the response range %1 (treated as missing). The &quot;Out of range&quot; tab lists them</translation>
     </message>
     <message>
         <source>回答の範囲 %1 の外の回答が %2 件あります (欠測として扱いました)。一覧は「範囲外の回答」のタブにあります (%3)</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 responses lie outside the response range %1 (treated as missing). The &quot;Out of range&quot; tab lists them (%3)</translation>
     </message>
     <message>
         <source>回答の範囲 %1 の外の回答が %2 件あります (そのまま分析しました)。一覧は「範囲外の回答」のタブにあります</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 responses lie outside the response range %1 (analysed as they are). The &quot;Out of range&quot; tab lists them</translation>
     </message>
     <message>
         <source>回答の範囲 %1 の外の回答が %2 件あります (そのまま分析しました)。一覧は「範囲外の回答」のタブにあります (%3)</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 responses lie outside the response range %1 (analysed as they are). The &quot;Out of range&quot; tab lists them (%3)</translation>
     </message>
     <message>
         <source>第1主成分への負荷量が負の項目がないため、逆転の提案はありません</source>
-        <translation type="unfinished"></translation>
+        <translation>No item loads negatively on the first principal component, so no reversal is suggested</translation>
     </message>
     <message>
         <source>提案どおりに逆転してあります</source>
-        <translation type="unfinished"></translation>
+        <translation>The suggested reversals are applied</translation>
     </message>
     <message>
         <source>第1主成分への負荷量が負の項目 (%1) を逆転します</source>
-        <translation type="unfinished"></translation>
+        <translation>Reverses the items that load negatively on the first principal component (%1)</translation>
     </message>
     <message>
         <source>実行中です。中止で止められます</source>
-        <translation type="unfinished"></translation>
+        <translation>Running. Click Stop to cancel</translation>
     </message>
     <message>
         <source>回答の範囲の下限が上限より大きくなっています</source>
-        <translation type="unfinished"></translation>
+        <translation>The lower end of the response range is greater than the upper end</translation>
     </message>
     <message>
         <source>ブートストラップに失敗しました</source>
-        <translation type="unfinished"></translation>
+        <translation>The bootstrap failed</translation>
     </message>
     <message>
         <source>テキスト</source>
-        <translation type="unfinished"></translation>
+        <translation>Text</translation>
     </message>
     <message>
         <source>Excel ブック</source>
-        <translation type="unfinished">Excel workbook</translation>
+        <translation>Excel workbook</translation>
     </message>
     <message>
         <source>項目分析の保存</source>
-        <translation type="unfinished"></translation>
+        <translation>Save item analysis</translation>
     </message>
 </context>
 <context>
     <name>alphacalc::ItemChart</name>
     <message>
         <source>成分</source>
-        <translation type="unfinished"></translation>
+        <translation>Component</translation>
     </message>
     <message>
         <source>項目</source>
-        <translation type="unfinished">Item</translation>
+        <translation>Item</translation>
     </message>
     <message>
         <source>表示できる値がありません</source>
-        <translation type="unfinished"></translation>
+        <translation>No values to show</translation>
     </message>
 </context>
 <context>
@@ -1104,7 +1105,7 @@ The copy is kept in this file:
     <name>alphacalc::ScaleDefinitions</name>
     <message>
         <source>%1 番目の尺度</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale no. %1</translation>
     </message>
 </context>
 <context>
@@ -1115,95 +1116,95 @@ The copy is kept in this file:
     </message>
     <message>
         <source>尺度の定義</source>
-        <translation type="unfinished"></translation>
+        <translation>Define scales</translation>
     </message>
     <message>
         <source>尺度を追加</source>
-        <translation type="unfinished"></translation>
+        <translation>Add scale</translation>
     </message>
     <message>
         <source>尺度を削除</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete scale</translation>
     </message>
     <message>
         <source>尺度 (名前はダブルクリックで変更)</source>
-        <translation type="unfinished"></translation>
+        <translation>Scales (double-click a name to rename)</translation>
     </message>
     <message>
         <source>項目</source>
-        <translation type="unfinished">Item</translation>
+        <translation>Item</translation>
     </message>
     <message>
         <source>逆転</source>
-        <translation type="unfinished">Reversed</translation>
+        <translation>Reversed</translation>
     </message>
     <message>
         <source>項目を削除</source>
-        <translation type="unfinished"></translation>
+        <translation>Remove item</translation>
     </message>
     <message>
         <source>尺度の項目</source>
-        <translation type="unfinished"></translation>
+        <translation>Items of the scale</translation>
     </message>
     <message>
         <source>← 項目を追加</source>
-        <translation type="unfinished"></translation>
+        <translation>← Add items</translation>
     </message>
     <message>
         <source>変数ラベル</source>
-        <translation type="unfinished"></translation>
+        <translation>Variable labels</translation>
     </message>
     <message>
         <source>空のセルがある観測は尺度ごとに除く (リストワイズ)</source>
-        <translation type="unfinished"></translation>
+        <translation>Leave out observations with empty cells, scale by scale (listwise)</translation>
     </message>
     <message>
         <source>尺度得点は項目の合計 (既定は平均)</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale score is the sum of the items (default: mean)</translation>
     </message>
     <message>
         <source>開く...</source>
-        <translation type="unfinished"></translation>
+        <translation>Open...</translation>
     </message>
     <message>
         <source>保存...</source>
-        <translation type="unfinished"></translation>
+        <translation>Save...</translation>
     </message>
     <message>
         <source>尺度ごとの分析</source>
-        <translation type="unfinished">Analysis by scale</translation>
+        <translation>Analysis by scale</translation>
     </message>
     <message>
         <source>閉じる</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>チェックすると (最大値 + 最小値) − 値 として得点します</source>
-        <translation type="unfinished"></translation>
+        <translation>Check to score the item as (maximum + minimum) − value</translation>
     </message>
     <message>
         <source>尺度%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale %1</translation>
     </message>
     <message>
         <source>尺度の定義を開く</source>
-        <translation type="unfinished"></translation>
+        <translation>Open scale definitions</translation>
     </message>
     <message>
         <source>尺度の定義 (*.keys;*.txt)|*.keys;*.txt|すべてのファイル (*)|*</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale definitions (*.keys;*.txt)|*.keys;*.txt|All files (*)|*</translation>
     </message>
     <message>
         <source>いまの尺度の定義をファイルの定義で置き換えますか？</source>
-        <translation type="unfinished"></translation>
+        <translation>Replace the current scale definitions with those in the file?</translation>
     </message>
     <message>
         <source>尺度の定義の保存</source>
-        <translation type="unfinished"></translation>
+        <translation>Save scale definitions</translation>
     </message>
     <message>
         <source>尺度の定義 (*.keys)|*.keys|テキスト (*.txt)|*.txt</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale definitions (*.keys)|*.keys|Text (*.txt)|*.txt</translation>
     </message>
 </context>
 <context>
@@ -1214,75 +1215,75 @@ The copy is kept in this file:
     </message>
     <message>
         <source>ダブルクリックでその尺度の項目分析を開きます</source>
-        <translation type="unfinished"></translation>
+        <translation>Double-click to open the item analysis of the scale</translation>
     </message>
     <message>
         <source>尺度</source>
-        <translation type="unfinished">Scale</translation>
+        <translation>Scale</translation>
     </message>
     <message>
         <source>尺度得点の相関</source>
-        <translation type="unfinished"></translation>
+        <translation>Scale correlations</translation>
     </message>
     <message>
         <source>希薄化を修正した相関</source>
-        <translation type="unfinished"></translation>
+        <translation>Disattenuated correlations</translation>
     </message>
     <message>
         <source>項目と尺度得点の相関</source>
-        <translation type="unfinished"></translation>
+        <translation>Item-scale correlations</translation>
     </message>
     <message>
         <source>項目分析...</source>
-        <translation type="unfinished">Item analysis...</translation>
+        <translation>Item analysis...</translation>
     </message>
     <message>
         <source>得点を列に追加</source>
-        <translation type="unfinished"></translation>
+        <translation>Add scores as columns</translation>
     </message>
     <message>
         <source>得点を保存...</source>
-        <translation type="unfinished"></translation>
+        <translation>Save scores...</translation>
     </message>
     <message>
         <source>表をコピー</source>
-        <translation type="unfinished"></translation>
+        <translation>Copy table</translation>
     </message>
     <message>
         <source>保存...</source>
-        <translation type="unfinished"></translation>
+        <translation>Save...</translation>
     </message>
     <message>
         <source>閉じる</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>%1 尺度, 観測 %2, 尺度得点は項目の平均</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 scales, %2 observations, scale score = mean of the items</translation>
     </message>
     <message>
         <source>%1 尺度, 観測 %2, 尺度得点は項目の合計</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 scales, %2 observations, scale score = sum of the items</translation>
     </message>
     <message>
         <source>逆転した項目 ((最大値 + 最小値) − 値, 最大値 + 最小値 = %1): %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Reversed items ((maximum + minimum) − value, maximum + minimum = %1): %2</translation>
     </message>
     <message>
         <source>項目分析 — %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Item analysis — %1</translation>
     </message>
     <message>
         <source>Excel ブック</source>
-        <translation type="unfinished">Excel workbook</translation>
+        <translation>Excel workbook</translation>
     </message>
     <message>
         <source>尺度得点の保存</source>
-        <translation type="unfinished"></translation>
+        <translation>Save scale scores</translation>
     </message>
     <message>
         <source>尺度ごとの分析の保存</source>
-        <translation type="unfinished"></translation>
+        <translation>Save analysis by scale</translation>
     </message>
 </context>
 <context>
