@@ -1,8 +1,8 @@
 #include "reliability/confirmatory_omega.h"
+#include "reliability/nlopt_turn.h"
 
 #include <Eigen/Cholesky>
 #include <Eigen/Eigenvalues>
-#include <nlopt.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -121,22 +121,10 @@ bool Minimise(Structure& s, std::vector<double>& x) {
   double best = Discrepancy(x, ignored, &s);
   int idle = 0;
   for (int turn = 0; turn < 12 && idle < 2; ++turn) {
-    nlopt::opt opt(turn % 2 == 0 || many ? nlopt::LD_LBFGS : nlopt::LD_SLSQP, static_cast<unsigned>(n));
-    opt.set_min_objective(Discrepancy, &s);
-    opt.set_lower_bounds(lower);
-    opt.set_ftol_rel(1e-15);
-    opt.set_ftol_abs(1e-16);
-    opt.set_xtol_rel(1e-13);
-    opt.set_maxeval(50000);
-    std::vector<double> trial = x;
-    double value = 0;
-    try {
-      opt.optimize(trial, value);
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception&) {
-      // The best point reached is in trial.
-    }
+    const std::vector<double> trial =
+        RunNloptTurn({turn % 2 == 0 || many ? nlopt::LD_LBFGS : nlopt::LD_SLSQP, Discrepancy, &s, &lower,
+                      std::nullopt, 1e-15, 1e-16, 1e-13, 50000},
+                     x);
     const double reached = Discrepancy(trial, ignored, &s);
     if (reached < best - 1e-15 * std::max(1.0, std::abs(best))) {
       idle = 0;

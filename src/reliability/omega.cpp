@@ -1,9 +1,9 @@
 #include "reliability/omega.h"
+#include "reliability/nlopt_turn.h"
 
 #include <Eigen/Cholesky>
 #include <Eigen/Eigenvalues>
 #include <boost/math/distributions/normal.hpp>
-#include <nlopt.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -184,22 +184,11 @@ bool Minimise(Problem& problem, std::vector<double>& x) {
   double distance = DistanceFromOptimum(problem, x);
   int idle = 0;
   for (int turn = 0; turn < 6 && distance > 1e-8 && idle < 2; ++turn) {
-    nlopt::opt opt(turn % 2 == 0 ? nlopt::LD_LBFGS : nlopt::LD_SLSQP, n);
-    opt.set_min_objective(Discrepancy, &problem);
-    opt.set_lower_bounds(lower);
-    opt.set_ftol_abs(1e-15);
-    opt.set_ftol_rel(1e-15);
-    opt.set_xtol_rel(1e-12);
-    opt.set_maxeval(20000);
-    std::vector<double> trial = x;
-    double value = 0;
-    try {
-      opt.optimize(trial, value);
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception&) {
-      // NLopt leaves the best point it found in trial; it is judged below.
-    }
+    // NLopt leaves the best point it found in trial; it is judged below.
+    const std::vector<double> trial =
+        RunNloptTurn({turn % 2 == 0 ? nlopt::LD_LBFGS : nlopt::LD_SLSQP, Discrepancy, &problem, &lower,
+                      std::nullopt, 1e-15, 1e-15, 1e-12, 20000},
+                     x);
     const double reached = Discrepancy(trial, ignored, &problem);
     if (reached <= best) {
       best = reached;

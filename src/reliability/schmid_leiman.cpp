@@ -1,10 +1,10 @@
 #include "reliability/schmid_leiman.h"
+#include "reliability/nlopt_turn.h"
 
 #include <Eigen/Cholesky>
 #include <Eigen/Eigenvalues>
 #include <Eigen/LU>
 #include <Eigen/SVD>
-#include <nlopt.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -73,24 +73,12 @@ std::optional<MinresSolution> Minres(const Eigen::MatrixXd& r, int factors) {
     x[static_cast<std::size_t>(i)] = std::clamp(1.0 - (*smc)(i), kLeastUniqueness, 1.0);
   std::vector<double> ignored;
   double best = MinresObjective(x, ignored, &problem);
+  const std::vector<double> lower(x.size(), kLeastUniqueness);
   for (int turn = 0; turn < 6; ++turn) {
-    nlopt::opt opt(turn % 2 == 0 ? nlopt::LD_LBFGS : nlopt::LD_SLSQP, static_cast<unsigned>(k));
-    opt.set_min_objective(MinresObjective, &problem);
-    opt.set_lower_bounds(kLeastUniqueness);
-    opt.set_upper_bounds(1.0);
-    opt.set_ftol_rel(1e-15);
-    opt.set_ftol_abs(1e-20);
-    opt.set_xtol_rel(1e-13);
-    opt.set_maxeval(20000);
-    std::vector<double> trial = x;
-    double value = 0;
-    try {
-      opt.optimize(trial, value);
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception&) {
-      // The best point NLopt reached is in trial.
-    }
+    const std::vector<double> trial =
+        RunNloptTurn({turn % 2 == 0 ? nlopt::LD_LBFGS : nlopt::LD_SLSQP, MinresObjective, &problem, &lower,
+                      1.0, 1e-15, 1e-20, 1e-13, 20000},
+                     x);
     const double reached = MinresObjective(trial, ignored, &problem);
     if (!(reached < best * (1.0 - 1e-14))) {
       if (reached < best) x = trial;
