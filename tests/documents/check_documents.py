@@ -16,7 +16,8 @@ document model.
 runs the same checks on the documents alphacalc-cli (CLI) writes into FOLDER of the item analysis
 of DATAFILE (bfi's conscientiousness items, C4 and C5 reversed, complete rows), against the JSON of
 the same analysis: every figure of the JSON is in each document's text, rendered as a paper writes
-it, and the tables of the .docx and the .html read back as the JSON's figures.
+it, and the tables of the .docx and the .html read back as the JSON's figures; python-docx also
+reads the scales' document of two scales of the same items back as the JSON of their analysis.
 
 A check whose program is not installed exits with 77 (skipped), saying which.
 """
@@ -382,6 +383,33 @@ def check_analysis_text(text, analysis, what):
     print(f"{what}: its text holds every figure of the JSON")
 
 
+# Two scales of the same items, one of three items (with omega) and one of two (without).
+SCALES = ["--scale", "diligence: C1 C2 C3", "--scale", "neglect: C4 C5", "--missing", "listwise"]
+
+
+def check_scales_tables(grids, analysis, what):
+    """The scales' document read back as the JSON of the same analysis: the scales' table (a row a
+    scale: its name, counts, alpha figures, interval, score figures and omega) and the three tables
+    of correlations (the scores' raw and corrected, without and with the leading zero, and the
+    items' with the scores)."""
+    scales = analysis["scales"]
+    for s, scale in enumerate(scales):
+        row = grids[0][1 + s]
+        figures = [scale["name"], str(len(scale["items"])), str(scale["observations"]), str(scale["dropped"]),
+                   apa(scale["alpha"], bounded=True), apa(scale["standardized_alpha"], bounded=True),
+                   apa(scale["mean_inter_item_r"], bounded=True), apa_interval(scale["alpha_ci"]),
+                   apa(scale["scale_mean"]), apa(scale["scale_sd"]), apa(scale["omega"], bounded=True)]
+        if row != figures:
+            fail(f"{what}: the scale {scale['name']} reads {row}, the JSON has {figures}")
+    for grid, key, bounded in ((grids[1], "scale_correlations", True), (grids[2], "corrected_correlations", False),
+                               (grids[3], "item_scale_correlations", True)):
+        read = [row[1:] for row in grid[1:]]
+        figures = [[apa(value, bounded=bounded) for value in row] for row in analysis[key]]
+        if read != figures:
+            fail(f"{what}: the {key} read {read}, the JSON has {figures}")
+    print(f"{what}: the scales' tables as the JSON's figures")
+
+
 def analysis_check(check, folder, cli, data):
     if check == "libreoffice":
         analysis, paths = analysis_outputs(cli, data, folder, [("docx", "ja"), ("odt", "en")])
@@ -396,6 +424,13 @@ def analysis_check(check, folder, cli, data):
         document = docx.Document(paths["docx"])
         grids = [[[cell.text for cell in row.cells] for row in table.rows] for table in document.tables]
         check_analysis_tables(grids, analysis, "python-docx")
+        scales_json, scales_docx = (os.path.join(folder, name) for name in ("scales.json", "scales.docx"))
+        for path, kind in ((scales_json, "json"), (scales_docx, "docx")):
+            subprocess.run([cli, "scales", data, path, "--format", kind] + SCALES, check=True)
+        with open(scales_json, encoding="utf-8") as f:
+            scales = json.load(f)
+        grids = [[[cell.text for cell in row.cells] for row in table.rows] for table in docx.Document(scales_docx).tables]
+        check_scales_tables(grids, scales, "python-docx, scales")
     elif check == "html":
         analysis, paths = analysis_outputs(cli, data, folder, [("html", "ja")])
         try:
