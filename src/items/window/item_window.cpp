@@ -34,6 +34,7 @@
 #include "items/item_report.h"
 #include "items/item_tables.h"
 #include "items/item_xlsx.h"
+#include "items/window/chart_export.h"
 #include "items/window/item_chart.h"
 #include "items/window/report_formats.h"
 #include "items/window/table_cells.h"
@@ -331,6 +332,8 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   chartChoice->addWidget(new QLabel(tr("図:"), chartPage));
   chartChoice->addWidget(ChartChoice);
   chartChoice->addStretch();
+  SaveChartButton = new QPushButton(tr("図を保存..."), chartPage);
+  chartChoice->addWidget(SaveChartButton);
   chartLayout->addLayout(chartChoice);
   chartLayout->addWidget(ChartArea, 1);
 
@@ -397,6 +400,7 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   connect(SuggestionButton, &QPushButton::clicked, this, [this] { Guarded([this] { ApplySuggestion(); }); });
   connect(ChartChoice, &QComboBox::currentIndexChanged, this,
           [this](int index) { ShowChart(static_cast<ChartMode>(index)); });
+  connect(SaveChartButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveChart(); }); });
   connect(BootstrapButton, &QPushButton::clicked, this, [this] { Guarded([this] { StartBootstrap(); }); });
   connect(CancelButton, &QPushButton::clicked, this, [this] { CancelBootstrap(); });
   connect(CopyButton, &QPushButton::clicked, this, [this] { Guarded([this] { CopyTable(); }); });
@@ -643,6 +647,10 @@ void ItemAnalysisWindow::ShowParts() {
 
 void ItemAnalysisWindow::ShowChart(ChartMode mode) {
   Chart->SetData(ChartOf(m_analysis, mode, m_settings.decimalSeparator));
+}
+
+void ItemAnalysisWindow::SaveChart() {
+  SaveChartByPrompt(m_chartDialog, *Chart);
 }
 
 AnalysisOptions ItemAnalysisWindow::OptionsOfPanel() const {

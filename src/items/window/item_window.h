@@ -117,6 +117,8 @@ class ItemAnalysisWindow : public QWidget {
   QComboBox* ChartChoice;
   QScrollArea* ChartArea;
   ItemChart* Chart;
+  // "図を保存...": the chart in its mode as PNG, SVG or PDF (chart_export.h).
+  QPushButton* SaveChartButton;
   QSpinBox* ResamplesBox;
   QSpinBox* SeedBox;
   QPushButton* BootstrapButton;
@@ -145,6 +147,8 @@ class ItemAnalysisWindow : public QWidget {
   // Reverses the items the first principal component suggests.
   void ApplySuggestion();
   void ShowChart(ChartMode mode);
+  // The save prompt, then the chart as shown, as a picture by the name's ending.
+  void SaveChart();
   // The analysis again with bootstrap intervals (the resamples and seed of the boxes), on a thread
   // of its own: the progress bar follows it, the cancel button stops it, the window stays live.
   void StartBootstrap();
@@ -177,6 +181,7 @@ class ItemAnalysisWindow : public QWidget {
   void FinishBootstrap(std::shared_ptr<ItemAnalysis> result, const QString& error);
 
   TSaveDialog m_saveDialog;
+  TSaveDialog m_chartDialog{this};
   ItemAnalysis m_analysis;
   TextSettings m_settings;
   Analyser m_analyser;
