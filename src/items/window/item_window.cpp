@@ -7,13 +7,11 @@
 #include <utility>
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,11 +28,14 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "documents/window/widget_picture.h"
+#include "items/document/item_document.h"
 #include "items/figures.h"
 #include "items/item_report.h"
 #include "items/item_tables.h"
 #include "items/item_xlsx.h"
 #include "items/window/chart_export.h"
+#include "items/window/document_export.h"
 #include "items/window/item_chart.h"
 #include "items/window/report_formats.h"
 #include "items/window/table_cells.h"
@@ -352,11 +353,13 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
 
   CopyButton = new QPushButton(tr("表をコピー"), this);
   SaveButton = new QPushButton(tr("保存..."), this);
+  SaveDocumentButton = new QPushButton(tr("文書に保存..."), this);
   CloseButton = new QPushButton(tr("閉じる"), this);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(CopyButton);
   buttons->addWidget(SaveButton);
+  buttons->addWidget(SaveDocumentButton);
   buttons->addWidget(CloseButton);
 
   auto* analysisLayout = new QVBoxLayout;
@@ -405,6 +408,7 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   connect(CancelButton, &QPushButton::clicked, this, [this] { CancelBootstrap(); });
   connect(CopyButton, &QPushButton::clicked, this, [this] { Guarded([this] { CopyTable(); }); });
   connect(SaveButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveTable(); }); });
+  connect(SaveDocumentButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveDocument(); }); });
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -820,7 +824,8 @@ void ItemAnalysisWindow::FinishBootstrap(std::shared_ptr<ItemAnalysis> result, c
 }
 
 void ItemAnalysisWindow::CopyTable() {
-  QGuiApplication::clipboard()->setText(
+  CopyTablesToClipboard(
+      TablesOf(ItemAnalysisDocument(m_analysis)),
       ItemAnalysisTsv(m_analysis, ScoreChoice->currentIndex() == 1, m_settings.decimalSeparator));
 }
 
@@ -832,6 +837,11 @@ SaveFormats ItemAnalysisWindow::Formats() const {
 
 void ItemAnalysisWindow::SaveTable() {
   SaveByEnding(m_saveDialog, tr("項目分析の保存"), Formats(), 0);
+}
+
+void ItemAnalysisWindow::SaveDocument() {
+  SaveDocumentByPrompt(m_documentDialog, tr("文書の保存"),
+                       [this] { return ItemWindowDocument(m_analysis, *Chart); });
 }
 
 } // namespace alphacalc

@@ -126,9 +126,12 @@ class ItemAnalysisWindow : public QWidget {
   QPushButton* CancelButton;
   QPushButton* CopyButton;
   QPushButton* SaveButton;
+  // "文書に保存...": the analysis with the chart as a document for a paper (document_export.h).
+  QPushButton* SaveDocumentButton;
   QPushButton* CloseButton;
 
-  // The tables to the clipboard, tab-separated, every figure in full: the item table as the report
+  // The tables to the clipboard: as HTML, the APA tables of the analysis' document; as text,
+  // tab-separated, every figure in full: the item table as the report
   // has it, then the items' further figures (with the one-factor model's and the answers), then the
   // coefficients, then the scale figures (a title and a number a line; the score as the mean of
   // the items too when the window shows it so), then the eigenvalues and how many exceed 1, then
@@ -138,6 +141,8 @@ class ItemAnalysisWindow : public QWidget {
   // The save prompt, then the file by the name's ending (SaveFormats); any other name the text
   // report.
   void SaveTable();
+  // The save prompt, then the analysis' document with the chart as shown, by the name's ending.
+  void SaveDocument();
   // What the window saves: the text report, CSV and JSON as `alphacalc-cli items --format` writes
   // them, and the Excel workbook.
   SaveFormats Formats() const;
@@ -182,6 +187,7 @@ class ItemAnalysisWindow : public QWidget {
 
   TSaveDialog m_saveDialog;
   TSaveDialog m_chartDialog{this};
+  TSaveDialog m_documentDialog{this};
   ItemAnalysis m_analysis;
   TextSettings m_settings;
   Analyser m_analyser;
