@@ -31,7 +31,8 @@ inline QString DocumentText(const QString& path) {
   const QByteArray bytes = FileBytes(path);
   if (path.endsWith(u".docx", Qt::CaseInsensitive) || path.endsWith(u".odt", Qt::CaseInsensitive)) {
     const ZipContents zip = ReadZip(bytes);
-    const std::string body = path.endsWith(u".docx", Qt::CaseInsensitive) ? "word/document.xml" : "content.xml";
+    const std::string body =
+        path.endsWith(u".docx", Qt::CaseInsensitive) ? "word/document.xml" : "content.xml";
     EXPECT_EQ(zip.entries.count(body), 1u) << path.toStdString();
     return zip.entries.count(body) ? XmlText(zip.entries.at(body)) : QString();
   }

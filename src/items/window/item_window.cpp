@@ -461,7 +461,7 @@ void ItemAnalysisWindow::ShowSettings() {
 
 void ItemAnalysisWindow::FillScale() {
   const bool mean = ScoreChoice->currentIndex() == 1;
-  const QString gap = QStringLiteral("　　");
+  const QString gap = tr("　　", "the room between two figures of a line");
   // The counts, then the alpha figures, on a line each; the score's figures as chosen below them.
   QStringList counts, alphas;
   for (const ScaleFigureEntry& figure : ScaleFigureCatalogue()) {

@@ -30,12 +30,14 @@ class ScalesWindowOutputsTest : public testing_window::WorksheetWindowFixture {
   void SetUp() override {
     WorksheetWindowFixture::SetUp();
     Grid()->Replace([&] {
-      ImportCsvFile(Sheet(), testing_files::FixtureOf(QStringLiteral("scales"), QStringLiteral("mixed_range.csv")),
+      ImportCsvFile(Sheet(),
+                    testing_files::FixtureOf(QStringLiteral("scales"), QStringLiteral("mixed_range.csv")),
                     m_application.Settings());
     });
-    m_scales = new ScalesWindow(AnalyseScales(Sheet(), ParseKeys(QStringLiteral("s1: X1 -X2 X3\ns2: Y1 -X4\n")),
-                                             MissingData::Error, ScoreKind::Mean, 0.95L, m_application.Settings()),
-                                m_application.Settings(), *m_window);
+    m_scales =
+        new ScalesWindow(AnalyseScales(Sheet(), ParseKeys(QStringLiteral("s1: X1 -X2 X3\ns2: Y1 -X4\n")),
+                                       MissingData::Error, ScoreKind::Mean, 0.95L, m_application.Settings()),
+                         m_application.Settings(), *m_window);
     m_scales->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_scales));
   }
@@ -57,8 +59,8 @@ QStringList Cells(const QString& html) {
 TEST_F(ScalesWindowOutputsTest, TheTableInSightCopiedAsItsApaTableAndAsShown) {
   const struct {
     QTableView* table;
-    QString figure;     // in the APA table only
-    QString absent;     // another tab's figure
+    QString figure; // in the APA table only
+    QString absent; // another tab's figure
   } cases[] = {
       {m_scales->ScaleTable, QStringLiteral(".61"), QStringLiteral(".67")},
       {m_scales->CorrelationTable, QStringLiteral(".67"), QStringLiteral("−.53")},
