@@ -120,6 +120,10 @@
         <source>尺度ごとの分析</source>
         <translation>Analysis by Scale</translation>
     </message>
+    <message>
+        <source>%1。</source>
+        <translation> %1.</translation>
+    </message>
 </context>
 <context>
     <name>Figures</name>

@@ -10,6 +10,7 @@
 #include "documents/apa_numbers.h"
 #include "items/figures.h"
 #include "items/item_tables.h"
+#include "items/note_words.h"
 
 namespace alphacalc {
 
@@ -80,6 +81,12 @@ Cell BoundedCell(const std::optional<double>& value) {
   return Cell::Bounded(Value(value), 2);
 }
 
+// An interval in brackets; an undefined one a dash.
+Cell IntervalCell(const FigureInterval& bounds) {
+  if (!bounds.lower || !bounds.upper) return Cell::Number(kUndefined, 2);
+  return Cell::Interval(*bounds.lower, *bounds.upper, 2, true);
+}
+
 } // namespace
 
 QString DocumentLanguage() {
@@ -126,34 +133,30 @@ Paragraph MethodsParagraph(const ItemAnalysis& a) {
   return {{Plain(sentence)}};
 }
 
+Cell ScaleFigureCell(const ScaleFigureEntry& entry, const ItemAnalysis& a) {
+  if (entry.interval != nullptr) return IntervalCell(entry.interval->bounds(a));
+  const double value = Value(entry.value(a));
+  switch (entry.rendering) {
+  case Rendering::Count:
+    return Cell::Number(value, 0);
+  case Rendering::Alpha:
+    return Cell::Bounded(value, 2);
+  case Rendering::General:
+  case Rendering::Fixed:
+    break;
+  }
+  return Cell::Number(value, 2);
+}
+
 Table ScaleFigureTable(const ItemAnalysis& a, const QString& number) {
   Table table;
   table.number = number;
   table.title = {Plain(Words(QT_TRANSLATE_NOOP("Documents", "尺度の統計量")))};
   table.header.push_back({Cell::Text(Words(QT_TRANSLATE_NOOP("Documents", "統計量"))),
                           Cell::Text(Words(QT_TRANSLATE_NOOP("Documents", "値")))});
-  for (const ScaleFigureEntry& entry : ScaleFigureCatalogue()) {
-    Row row{Cell::Text(ScaleFigureCaption(entry, a, QLatin1Char('.')))};
-    if (entry.interval != nullptr) {
-      const FigureInterval bounds = entry.interval->bounds(a);
-      row.push_back(Cell::Interval(Value(bounds.lower), Value(bounds.upper), 2, true));
-    } else {
-      const double value = Value(entry.value(a));
-      switch (entry.rendering) {
-      case Rendering::Count:
-        row.push_back(Cell::Number(value, 0));
-        break;
-      case Rendering::Alpha:
-        row.push_back(Cell::Bounded(value, 2));
-        break;
-      case Rendering::General:
-      case Rendering::Fixed:
-        row.push_back(Cell::Number(value, 2));
-        break;
-      }
-    }
-    table.body.push_back(std::move(row));
-  }
+  for (const ScaleFigureEntry& entry : ScaleFigureCatalogue())
+    table.body.push_back(
+        {Cell::Text(ScaleFigureCaption(entry, a, QLatin1Char('.'))), ScaleFigureCell(entry, a)});
   return table;
 }
 
@@ -189,6 +192,9 @@ Table CoefficientTable(const ItemAnalysis& a, const QString& number) {
   if (!a.reversed.isEmpty())
     note.push_back(Plain(Words(QT_TRANSLATE_NOOP("Documents", "逆転した項目: %1。"))
                              .arg(a.reversed.join(Words(QT_TRANSLATE_NOOP("Documents", "，"))))));
+  // What the reliability library says of its figures (why one is undefined, an improper solution).
+  for (const Note& said : a.reliability.notes)
+    note.push_back(Plain(Words(QT_TRANSLATE_NOOP("Documents", "%1。")).arg(NoteWords(said))));
   table.notes.push_back({note});
   return table;
 }

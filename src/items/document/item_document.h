@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "documents/document.h"
+#include "items/figures.h"
 #include "items/item_analysis.h"
 
 // The document of an item analysis for a paper (documents/document.h), built from the catalogue of
@@ -39,6 +40,10 @@ class DocumentNumbering {
 // .74, 95% CI [.72, .75] (Feldt)."). Without ω (fewer than three items, a fit that failed) it tells
 // α alone; an undefined fit or interval, or the fit of a model without degrees of freedom, is left out.
 Paragraph MethodsParagraph(const ItemAnalysis& analysis);
+
+// A figure of the scale figures' catalogue as a table's cell: a count, a figure bounded by 1 (the
+// alpha figures) or another number to two decimals, an interval in brackets (a dash undefined).
+Cell ScaleFigureCell(const ScaleFigureEntry& entry, const ItemAnalysis& analysis);
 
 // The scale's figures (ScaleFigureCatalogue): one row a figure.
 Table ScaleFigureTable(const ItemAnalysis& analysis, const QString& number);

@@ -40,26 +40,8 @@ Table ScaleSummary(const ScalesAnalysis& a, const QString& number) {
   table.header.push_back(std::move(header));
   for (const ScaleResult& scale : a.scales) {
     Row row{Cell::Text(scale.scale.name)};
-    for (const ScaleFigureEntry& entry : ScaleFigureCatalogue()) {
-      if (entry.interval != nullptr) {
-        const FigureInterval bounds = entry.interval->bounds(scale.analysis);
-        row.push_back(Cell::Interval(Value(AsReal(bounds.lower)), Value(AsReal(bounds.upper)), 2, true));
-        continue;
-      }
-      const double value = Value(entry.value(scale.analysis));
-      switch (entry.rendering) {
-      case Rendering::Count:
-        row.push_back(Cell::Number(value, 0));
-        break;
-      case Rendering::Alpha:
-        row.push_back(Cell::Bounded(value, 2));
-        break;
-      case Rendering::General:
-      case Rendering::Fixed:
-        row.push_back(Cell::Number(value, 2));
-        break;
-      }
-    }
+    for (const ScaleFigureEntry& entry : ScaleFigureCatalogue())
+      row.push_back(ScaleFigureCell(entry, scale.analysis));
     row.push_back(Cell::Bounded(Value(AsReal(omega.raw(scale.analysis))), 2));
     table.body.push_back(std::move(row));
   }
