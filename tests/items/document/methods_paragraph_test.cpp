@@ -84,7 +84,8 @@ TEST(MethodsParagraph, IsWordedInEitherLanguageWithTheNumbersOfTheAnalysis) {
       Analysed(testing_files::FixtureOf("reliability", "bfi_C.csv"), {"C4", "C5"}, MissingData::Listwise);
   // Two items: no one-factor model, alpha alone. Three items of a matrix file without the number of
   // observations: omega without an interval, no fit, alpha without its interval.
-  const ItemAnalysis two = Analysed(testing_files::FixtureOf("items", "two_items.csv"), {}, MissingData::Error);
+  const ItemAnalysis two =
+      Analysed(testing_files::FixtureOf("items", "two_items.csv"), {}, MissingData::Error);
   TextSettings settings;
   settings.decimalSeparator = QLatin1Char('.');
   const ItemAnalysis matrix = AnalyseCovarianceFile(testing_files::FixtureOf("covariance", "items3.txt"),
