@@ -357,6 +357,8 @@ std::vector<Shown> DialogTexts(const std::function<void()>& open, const QString&
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || seen) return;
     seen = true;
+    // A file prompt may open where an earlier one was left: it shows the working folder.
+    if (auto* prompt = qobject_cast<QFileDialog*>(modal)) prompt->setDirectory(QDir::currentPath());
     QApplication::processEvents();
     shown = EverythingOf(*modal, name);
     if (auto* dialog = qobject_cast<QDialog*>(modal))
