@@ -722,6 +722,21 @@
     </message>
 </context>
 <context>
+    <name>alphacalc::DocumentExport</name>
+    <message>
+        <source>名前の末尾が .docx, .odt, .html, .pdf のいずれでもないため、文書を保存できません: %1</source>
+        <translation>The document cannot be saved: its name ends in none of .docx, .odt, .html, .pdf: %1</translation>
+    </message>
+    <message>
+        <source>Word 文書</source>
+        <translation>Word document</translation>
+    </message>
+    <message>
+        <source>OpenDocument テキスト</source>
+        <translation>OpenDocument text</translation>
+    </message>
+</context>
+<context>
     <name>alphacalc::Errors</name>
     <message>
         <source>不正な浮動小数点数演算命令</source>
@@ -1072,6 +1087,23 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
         <source>項目分析の保存</source>
         <translation>Save item analysis</translation>
     </message>
+    <message>
+        <source>図を保存...</source>
+        <translation>Save chart...</translation>
+    </message>
+    <message>
+        <source>文書に保存...</source>
+        <translation>Save as document...</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;</source>
+        <comment>the room between two figures of a line</comment>
+        <translation>    </translation>
+    </message>
+    <message>
+        <source>文書の保存</source>
+        <translation>Save document</translation>
+    </message>
 </context>
 <context>
     <name>alphacalc::ItemChart</name>
@@ -1086,6 +1118,22 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
     <message>
         <source>表示できる値がありません</source>
         <translation>No values to show</translation>
+    </message>
+    <message>
+        <source>名前の末尾が .png, .svg, .pdf のいずれでもないため、図を保存できません: %1</source>
+        <translation>The chart cannot be saved: its name ends in none of .png, .svg, .pdf: %1</translation>
+    </message>
+    <message>
+        <source>PNG 画像</source>
+        <translation>PNG image</translation>
+    </message>
+    <message>
+        <source>SVG 画像</source>
+        <translation>SVG image</translation>
+    </message>
+    <message>
+        <source>図の保存</source>
+        <translation>Save chart</translation>
     </message>
 </context>
 <context>
@@ -1451,6 +1499,14 @@ The copy is kept in this file:
     <message>
         <source>尺度ごとの分析の保存</source>
         <translation>Save analysis by scale</translation>
+    </message>
+    <message>
+        <source>文書に保存...</source>
+        <translation>Save as document...</translation>
+    </message>
+    <message>
+        <source>文書の保存</source>
+        <translation>Save document</translation>
     </message>
 </context>
 <context>
