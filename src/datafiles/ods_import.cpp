@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <QCoreApplication>
+
 #include "datafiles/spreadsheet_import.h"
 #include "datafiles/spreadsheet_zip.h"
 
@@ -244,7 +246,7 @@ class ContentReader {
     const std::size_t size = m_texts.size() - m_cellStart;
     if (size > 0) {
       if (m_column + static_cast<long long>(m_cellRepeats) > kSheetColumns)
-        m_package.Fail(QStringLiteral("列が多すぎます"));
+        m_package.Fail(QCoreApplication::translate("alphacalc::DataFiles", "列が多すぎます"));
       m_cells.push_back({m_column, m_cellRepeats, m_cellStart, size});
     }
     m_column = static_cast<int>(
@@ -254,7 +256,7 @@ class ContentReader {
   void EndRow() {
     if (!m_cells.empty()) {
       if (m_row + static_cast<long long>(m_rowRepeats) > kSheetRows)
-        m_package.Fail(QStringLiteral("行が多すぎます"));
+        m_package.Fail(QCoreApplication::translate("alphacalc::DataFiles", "行が多すぎます"));
       for (int r = 0; r < m_rowRepeats; ++r) {
         for (const RowCell& cell : m_cells) {
           const std::string_view text = std::string_view(m_texts).substr(cell.start, cell.size);
@@ -316,8 +318,10 @@ class OdsDocument {
     xml.Read(reader);
     const std::unique_ptr<ImportedTable> table = reader.TakeTable();
     if (table == nullptr) {
-      if (sheetName.isEmpty()) m_package.Fail(QStringLiteral("シートがありません"));
-      m_package.Fail(QStringLiteral("シート「%1」がありません").arg(sheetName));
+      if (sheetName.isEmpty())
+        m_package.Fail(QCoreApplication::translate("alphacalc::DataFiles", "シートがありません"));
+      m_package.Fail(
+          QCoreApplication::translate("alphacalc::DataFiles", "シート「%1」がありません").arg(sheetName));
     }
     table->Finish(sheet);
   }

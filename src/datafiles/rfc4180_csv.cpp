@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLatin1StringView>
 #include <QStringView>
@@ -153,9 +154,11 @@ void ImportRfc4180CsvFile(Worksheet& sheet, const QString& path, const TextSetti
   }
   in.CloseTextFile();
   if (records.InQuotedField()) {
-    ThrowUnreadableFile(path, QStringLiteral("%1 行目の引用符 (\") で始まるフィールドが閉じられないまま、"
-                                             "ファイルが終わっています")
-                                  .arg(records.QuotedFieldLine()));
+    ThrowUnreadableFile(
+        path, QCoreApplication::translate("alphacalc::DataFiles",
+                                          "%1 行目の引用符 (\") で始まるフィールドが閉じられないまま、"
+                                          "ファイルが終わっています")
+                  .arg(records.QuotedFieldLine()));
   }
   table.Finish(sheet);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QHash>
 
 #include "base/thread_count.h"
@@ -173,8 +174,10 @@ class Workbook {
       }
     }
     if (entry == nullptr) {
-      if (m_sheets.empty()) m_package.Fail(QStringLiteral("シートがありません"));
-      m_package.Fail(QStringLiteral("シート「%1」がありません").arg(sheetName));
+      if (m_sheets.empty())
+        m_package.Fail(QCoreApplication::translate("alphacalc::DataFiles", "シートがありません"));
+      m_package.Fail(
+          QCoreApplication::translate("alphacalc::DataFiles", "シート「%1」がありません").arg(sheetName));
     }
     ReadStyles();
     ReadSharedStrings();
@@ -242,7 +245,9 @@ class Workbook {
         const QString sheetName = FromUtf8(AttributeText(attributes, "name"));
         const auto part = m_relationships.constFind(FromUtf8(id));
         if (part == m_relationships.cend())
-          m_package.Fail(QStringLiteral("シート「%1」の XML が見つかりません").arg(sheetName));
+          m_package.Fail(
+              QCoreApplication::translate("alphacalc::DataFiles", "シート「%1」の XML が見つかりません")
+                  .arg(sheetName));
         m_sheets.push_back({sheetName, *part});
       }
     }};
@@ -476,7 +481,8 @@ template <typename Sink> class SheetReader {
       const int at = ColumnOf(reference);
       m_column = at >= 0 ? at : m_column + 1;
       if (m_column >= kSheetColumns)
-        m_sink.Fail(QStringLiteral("セル %1 の列が正しくありません").arg(FromUtf8(reference)));
+        m_sink.Fail(QCoreApplication::translate("alphacalc::DataFiles", "セル %1 の列が正しくありません")
+                        .arg(FromUtf8(reference)));
       // A cell the sheet lists is in the table even when it holds nothing (an empty cell that
       // keeps a workbook's rows and columns, an error value).
       m_sink.Listed(m_column, m_row);
@@ -491,7 +497,8 @@ template <typename Sink> class SheetReader {
       if (r.empty() && m_row == kUnknownRow) m_sink.Undecided();
       m_row = r.empty() ? m_row + 1 : ToInt(r) - 1;
       if (m_row < 0 || m_row >= kSheetRows)
-        m_sink.Fail(QStringLiteral("行番号 %1 が正しくありません").arg(FromUtf8(r)));
+        m_sink.Fail(QCoreApplication::translate("alphacalc::DataFiles", "行番号 %1 が正しくありません")
+                        .arg(FromUtf8(r)));
       m_column = -1;
     } else if (std::strcmp(name, "dimension") == 0 && m_row < 0) {
       if (m_row == kUnknownRow) m_sink.Undecided();
@@ -511,7 +518,8 @@ template <typename Sink> class SheetReader {
       bool ok = false;
       const long long index = ToLongLong(m_value, &ok);
       if (!ok || index < 0 || static_cast<unsigned long long>(index) >= m_book.SharedStrings())
-        m_sink.Fail(QStringLiteral("共有文字列 %1 がありません").arg(FromUtf8(m_value)));
+        m_sink.Fail(QCoreApplication::translate("alphacalc::DataFiles", "共有文字列 %1 がありません")
+                        .arg(FromUtf8(m_value)));
       m_sink.Shared(m_column, m_row, static_cast<std::size_t>(index));
       return;
     }

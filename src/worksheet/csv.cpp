@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLatin1StringView>
 
@@ -23,7 +24,10 @@ namespace {
 
 // A file of more columns or rows than the worksheet's counts can hold (files of gigabytes).
 [[noreturn]] void TooLargeForWorksheet() {
-  throw std::runtime_error("CSV ファイルの行または列が多すぎて、ワークシートに入りません");
+  throw std::runtime_error(
+      QCoreApplication::translate("alphacalc::WorksheetFiles",
+                                  "CSV ファイルの行または列が多すぎて、ワークシートに入りません")
+          .toStdString());
 }
 
 } // namespace
@@ -176,11 +180,15 @@ QString EndOfDataCell(const Worksheet& sheet, int variables, int observations) {
   for (int row = 1; row <= observations + 1; ++row) {
     for (int k = 1; k <= variables; ++k) {
       if (!HoldsEndOfData(sheet.CellView(k, row, buffer))) continue;
-      const QString cell = row == 1 ? QStringLiteral("第 %1 変数のラベル").arg(k)
-                                    : QStringLiteral("%1 番目 - 第 %2 変数").arg(row - 1).arg(k);
-      return cell +
-             QStringLiteral("に文字 0x1A (Ctrl+Z) があります: CSV ファイルはこの文字で終わってしまうため、"
-                            "保存しません");
+      const QString cell =
+          row == 1 ? QCoreApplication::translate("alphacalc::WorksheetFiles", "第 %1 変数のラベル").arg(k)
+                   : QCoreApplication::translate("alphacalc::WorksheetFiles", "%1 番目 - 第 %2 変数")
+                         .arg(row - 1)
+                         .arg(k);
+      return QCoreApplication::translate("alphacalc::WorksheetFiles",
+                                         "%1に文字 0x1A (Ctrl+Z) があります: CSV ファイルはこの文字で終わって"
+                                         "しまうため、保存しません")
+          .arg(cell);
     }
   }
   return {};
