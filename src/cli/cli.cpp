@@ -349,7 +349,7 @@ QString OutputPath(const QString& argument) {
 }
 
 Worksheet Imported(const QString& input, const Options& options) {
-  return ImportDataFile(input, options.settings, options.sheet, options.csvQuoting);
+  return ImportDataFile(input, options.settings, options.sheet, options.csvQuoting, options.threads);
 }
 
 // The worksheet's item analysis of the columns --columns names (all without it), an empty cell
@@ -559,8 +559,6 @@ QString Conflict(const Options& options, const Command& command) {
 // Runs the command; a failure gives exit status 1 and the message the program would show for it.
 int Run(const Command& command, const QStringList& positional, Options& options, QString* message) {
   options.reliability.threads = options.threads;
-  // The imports' helpers take the count from the process's setting.
-  SetImportThreads(options.threads);
   try {
     command.run(QFileInfo(positional[1]).absoluteFilePath(), OutputPath(positional[2]), options);
   } catch (const DataError& error) {

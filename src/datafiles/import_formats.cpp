@@ -64,14 +64,14 @@ const ImportFormat& ImportFormatOf(const QString& path, CsvQuoting quoting) {
 }
 
 Worksheet ImportDataFile(const QString& path, const TextSettings& settings, const QString& sheetName,
-                         CsvQuoting quoting) {
+                         CsvQuoting quoting, int threads) {
   Worksheet sheet;
   sheet.Initialise();
   const ImportFormat& format = ImportFormatOf(path, quoting);
   if (sheetName.isEmpty()) {
-    format.import(sheet, path, settings);
+    format.import(sheet, path, settings, threads);
   } else if (format.importSheet != nullptr) {
-    format.importSheet(sheet, path, sheetName);
+    format.importSheet(sheet, path, sheetName, threads);
   } else {
     throw NoSheetsError(path);
   }

@@ -240,9 +240,9 @@ QString ErrorText(readstat_error_t error) {
 
 namespace {
 
-void ImportStatisticsFile(Worksheet& sheet, StatisticsFormat format, const QString& path) {
+void ImportStatisticsFile(Worksheet& sheet, StatisticsFormat format, const QString& path, int threads) {
   BufferedFile file(path);
-  Reading reading{ImportedTable(sheet), file.Size(), nullptr, {}};
+  Reading reading{ImportedTable(sheet, threads), file.Size(), nullptr, {}};
   readstat_parser_t* parser = readstat_parser_init();
   if (parser == nullptr) throw std::bad_alloc();
   readstat_set_open_handler(parser, OpenBytes);
@@ -281,24 +281,24 @@ void ImportStatisticsFile(Worksheet& sheet, StatisticsFormat format, const QStri
 
 } // namespace
 
-void ImportSavFile(Worksheet& sheet, const QString& path, const TextSettings&) {
-  ImportStatisticsFile(sheet, StatisticsFormat::Sav, path);
+void ImportSavFile(Worksheet& sheet, const QString& path, const TextSettings&, int threads) {
+  ImportStatisticsFile(sheet, StatisticsFormat::Sav, path, threads);
 }
 
-void ImportPorFile(Worksheet& sheet, const QString& path, const TextSettings&) {
-  ImportStatisticsFile(sheet, StatisticsFormat::Por, path);
+void ImportPorFile(Worksheet& sheet, const QString& path, const TextSettings&, int threads) {
+  ImportStatisticsFile(sheet, StatisticsFormat::Por, path, threads);
 }
 
-void ImportDtaFile(Worksheet& sheet, const QString& path, const TextSettings&) {
-  ImportStatisticsFile(sheet, StatisticsFormat::Dta, path);
+void ImportDtaFile(Worksheet& sheet, const QString& path, const TextSettings&, int threads) {
+  ImportStatisticsFile(sheet, StatisticsFormat::Dta, path, threads);
 }
 
-void ImportSas7bdatFile(Worksheet& sheet, const QString& path, const TextSettings&) {
-  ImportStatisticsFile(sheet, StatisticsFormat::Sas7bdat, path);
+void ImportSas7bdatFile(Worksheet& sheet, const QString& path, const TextSettings&, int threads) {
+  ImportStatisticsFile(sheet, StatisticsFormat::Sas7bdat, path, threads);
 }
 
-void ImportXportFile(Worksheet& sheet, const QString& path, const TextSettings&) {
-  ImportStatisticsFile(sheet, StatisticsFormat::Xport, path);
+void ImportXportFile(Worksheet& sheet, const QString& path, const TextSettings&, int threads) {
+  ImportStatisticsFile(sheet, StatisticsFormat::Xport, path, threads);
 }
 
 } // namespace alphacalc

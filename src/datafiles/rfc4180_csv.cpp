@@ -114,9 +114,9 @@ class Rfc4180Records {
 
 } // namespace
 
-void ImportRfc4180CsvFile(Worksheet& sheet, const QString& path, const TextSettings& settings) {
+void ImportRfc4180CsvFile(Worksheet& sheet, const QString& path, const TextSettings& settings, int threads) {
   TextFile in(settings.codePage);
-  ImportedTable table(sheet);
+  ImportedTable table(sheet, threads);
   // A first pass counts the lines, each at most one record, and the commas of the first, so that
   // room for the table is made at once where the file's size can back it.
   in.OpenForReading(path);

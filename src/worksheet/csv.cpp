@@ -107,7 +107,7 @@ void SplitCsvLine(const QString& s, int n, std::vector<QStringView>& fields) {
   }
 }
 
-void ImportCsvFile(Worksheet& sheet, const QString& path, const TextSettings& settings) {
+void ImportCsvFile(Worksheet& sheet, const QString& path, const TextSettings& settings, int threads) {
   TextFile in(settings.codePage);
   in.OpenForReading(path);
   in.SkipLine();
@@ -132,7 +132,7 @@ void ImportCsvFile(Worksheet& sheet, const QString& path, const TextSettings& se
   const int lastRow = static_cast<int>(std::min<std::int64_t>(moreLines + 2, INT_MAX - 1));
   const long double store = (static_cast<long double>(lastRow) + 1) * (n + 1) * sizeof(std::uint64_t);
   const bool plausible = store <= 32.0L * static_cast<long double>(QFileInfo(path).size());
-  StoreSizer sizer(sheet, lastRow, plausible ? lastRow : 1);
+  StoreSizer sizer(sheet, threads, lastRow, plausible ? lastRow : 1);
 
   lines.Read();
   sheet.SetRowCount(2);

@@ -95,7 +95,7 @@ class TokenRenderings {
 
 } // namespace
 
-void ImportTextFile(Worksheet& sheet, const QString& path, const TextSettings& settings) {
+void ImportTextFile(Worksheet& sheet, const QString& path, const TextSettings& settings, int threads) {
   TextFile in(settings.codePage);
 
   // First pass: the count, the labels, the number of observations.
@@ -150,7 +150,7 @@ void ImportTextFile(Worksheet& sheet, const QString& path, const TextSettings& s
   for (std::int32_t k = 1; k <= n; ++k)
     in.SkipLine();
   TokenRenderings renderings(settings.decimalSeparator);
-  StoreSizer sizer(sheet, observations + 1);
+  StoreSizer sizer(sheet, threads, observations + 1);
   std::string_view token;
   for (int j = 1; j <= observations; ++j) {
     sizer.Reach(j + 1);

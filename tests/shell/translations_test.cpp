@@ -88,6 +88,13 @@ QString WorksheetFile(const char* name) {
   return testing_files::FixtureOf(QStringLiteral("worksheet"), QString::fromUtf8(name));
 }
 
+QString TextImportError(const QString& path) {
+  return ErrorBoxTextOf([&] {
+    Worksheet sheet;
+    ImportTextFile(sheet, path, kSettings);
+  });
+}
+
 // Messages of the data files, of the worksheet's imports and export, of the text files and of the
 // command line, each with its words in English (translations/alphacalc_en.ts's) and, where the
 // message names a file, the file's path put in (the error box adds its full stop after a character
@@ -116,21 +123,9 @@ std::vector<MessageCase> MessageCases() {
       {"a sheet of a file without sheets",
        [=] { return ErrorBoxTextOf([&] { ImportDataFile(csv, kSettings, "回答"); }); },
        QStringLiteral("The file %1 has no sheets (a sheet can be chosen in .xlsx and .ods files)").arg(csv)},
-      {"a text file of fewer labels than variables",
-       [=] {
-         return ErrorBoxTextOf([&] {
-           Worksheet sheet;
-           ImportTextFile(sheet, labels, kSettings);
-         });
-       },
+      {"a text file of fewer labels than variables", [=] { return TextImportError(labels); },
        QStringLiteral("2147483646 variables, but only 2 lines of variable labels.")},
-      {"a comment the text file does not close",
-       [=] {
-         return ErrorBoxTextOf([&] {
-           Worksheet sheet;
-           ImportTextFile(sheet, comment, kSettings);
-         });
-       },
+      {"a comment the text file does not close", [=] { return TextImportError(comment); },
        QStringLiteral("The file ends before a line beginning with “*/” closes the comment.")},
       {"a cell the CSV export refuses",
        [] {
