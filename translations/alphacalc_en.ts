@@ -315,6 +315,34 @@
         <source>信頼性係数</source>
         <translation>Reliability coefficients</translation>
     </message>
+    <message>
+        <source>リストワイズ</source>
+        <translation>Listwise</translation>
+    </message>
+    <message>
+        <source>ペアワイズ</source>
+        <translation>Pairwise</translation>
+    </message>
+    <message>
+        <source>完全情報最尤法</source>
+        <translation>Full-information maximum likelihood</translation>
+    </message>
+    <message>
+        <source>欠測値の扱い</source>
+        <translation>Missing answers</translation>
+    </message>
+    <message>
+        <source>2 項目に答えた回答者の最少数</source>
+        <translation>Fewest respondents answering two items</translation>
+    </message>
+    <message>
+        <source>欠測パターン数</source>
+        <translation>Missing-data patterns</translation>
+    </message>
+    <message>
+        <source>項目ごとの回答数</source>
+        <translation>Answers per item</translation>
+    </message>
 </context>
 <context>
     <name>ItemAnalysis</name>
@@ -534,6 +562,10 @@
     <message>
         <source>尺度得点</source>
         <translation>Scale scores</translation>
+    </message>
+    <message>
+        <source>一部の項目だけによる得点</source>
+        <translation>Scores on fewer than all items</translation>
     </message>
 </context>
 <context>
@@ -1041,6 +1073,30 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
     <message>
         <source>%1の上限 %3 は信頼性係数の範囲 (0 ～ 1) の外にあります (計算のまま示します)</source>
         <translation>The upper limit %3 of %1 lies outside the range of a reliability coefficient (0 to 1); shown as computed</translation>
+    </message>
+    <message>
+        <source>項目「%1」と「%2」の両方に答えた回答者が少なすぎるため、行列全体を要する係数は定義されません</source>
+        <translation>Too few respondents answered both items “%1” and “%2”: the coefficients that need the whole matrix are undefined</translation>
+    </message>
+    <message>
+        <source>項目「%1」の回答が少なすぎるため、行列全体を要する係数は定義されません</source>
+        <translation>Item “%1” has too few answers: the coefficients that need the whole matrix are undefined</translation>
+    </message>
+    <message>
+        <source>ペアワイズの共分散行列が半正定値でないため、λ6、GLB と ω は定義されません</source>
+        <translation>The pairwise covariance matrix is not positive semidefinite: λ6, GLB and ω are undefined</translation>
+    </message>
+    <message>
+        <source>完全情報最尤法の推定が収束しませんでした</source>
+        <translation>The full-information maximum likelihood estimation did not converge</translation>
+    </message>
+    <message>
+        <source>どの項目にも答えた回答者がいません</source>
+        <translation>No respondent answered any item</translation>
+    </message>
+    <message>
+        <source>完全情報最尤法の 1 因子モデルに不適解 (残差分散が 0 以下) があるため、ω の区間は求めません</source>
+        <translation>The full-information one-factor model is an improper solution (a residual variance at or below 0): no interval of ω</translation>
     </message>
 </context>
 <context>
