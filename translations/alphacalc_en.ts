@@ -616,12 +616,6 @@
         <translation>Item analysis needs two or more columns. Ctrl+click column headers to add columns</translation>
     </message>
     <message>
-        <source>%1。
-空のセルがある観測を除いて (リストワイズ削除) 分析しますか?</source>
-        <translation>%1.
-Analyse without the observations that have empty cells (listwise deletion)?</translation>
-    </message>
-    <message>
         <source>項目を削除したときのα係数</source>
         <translation>Cronbach&apos;s α if item deleted</translation>
     </message>
@@ -937,6 +931,28 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
         <source>項目分析の保存</source>
         <translation>Save item analysis</translation>
     </message>
+    <message>
+        <source>ペアワイズ</source>
+        <translation>Pairwise</translation>
+    </message>
+    <message>
+        <source>共分散ごとに、両方の項目に答えた観測から求めます (psych の alpha と同じ)</source>
+        <translation>Each covariance from the observations that answered both items (as psych&apos;s alpha)</translation>
+    </message>
+    <message>
+        <source>完全情報最尤法</source>
+        <translation>Full-information maximum likelihood</translation>
+    </message>
+    <message>
+        <source>すべての回答から最尤法で平均と共分散を推定し、ω も同じく推定します</source>
+        <translation>Means and covariances by maximum likelihood from every answer, ω fitted the same way</translation>
+    </message>
+    <message>
+        <source>%1。
+空のセルをどう扱って分析しますか?</source>
+        <translation>%1.
+How should the empty cells be taken?</translation>
+    </message>
 </context>
 <context>
     <name>alphacalc::ItemChart</name>
@@ -966,6 +982,10 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
     <message>
         <source>予期しないエラー</source>
         <translation>Unexpected error</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1340,6 +1360,10 @@ The copy is kept in this file:
     <message>
         <source>尺度ごとの分析の保存</source>
         <translation>Save analysis by scale</translation>
+    </message>
+    <message>
+        <source>欠測値:</source>
+        <translation>Missing values:</translation>
     </message>
 </context>
 <context>

@@ -111,7 +111,8 @@ void CountAnswers(const AnswerMatrix& answers, ItemAnalysisInput& input) {
         continue;
       }
       std::map<double, long long>& item = values[At(j)];
-      if (item.size() <= static_cast<std::size_t>(kMostCountedValues) || item.count(row[j]) > 0) ++item[row[j]];
+      if (item.size() <= static_cast<std::size_t>(kMostCountedValues) || item.count(row[j]) > 0)
+        ++item[row[j]];
     }
   }
   input.answers.assign(At(k), {});
@@ -262,7 +263,8 @@ ItemAnalysis AnalyseAnswers(const AnswerMatrix& answers, std::vector<QString> la
   input.labels = std::move(labels);
   input.request = request;
   input.request.bootstrap = 0;
-  input.observations = static_cast<int>(std::min<long long>(run.respondents, std::numeric_limits<int>::max()));
+  input.observations =
+      static_cast<int>(std::min<long long>(run.respondents, std::numeric_limits<int>::max()));
   input.dropped = static_cast<int>(answers.Respondents() - run.respondents);
   input.populationCovariances = run.population;
   input.range = range ? range : ObservedRange(answers);

@@ -71,7 +71,8 @@ int WriteGapRows(XlsxWorkbook& book, int row, const ItemAnalysis& a) {
   book.WriteText(row++, 1, GapMethodCaption(a.gaps->method));
   for (const GapFigureEntry* entry : Present(*a.gaps)) {
     book.WriteText(row, 0, Caption(entry->caption));
-    if (const OptionalReal value = entry->value(*a.gaps)) book.WriteNumber(row, 1, static_cast<double>(*value));
+    if (const OptionalReal value = entry->value(*a.gaps))
+      book.WriteNumber(row, 1, static_cast<double>(*value));
     ++row;
   }
   book.WriteText(row, 0, AnswersCaption());

@@ -60,8 +60,8 @@ std::unique_ptr<QMessageBox> MakeChoiceBox(const QString& text, const QStringLis
     QPushButton* button = box->addButton(answer, QMessageBox::AcceptRole);
     if (box->defaultButton() == nullptr) box->setDefaultButton(button);
   }
-  box->setEscapeButton(
-      box->addButton(QCoreApplication::translate("alphacalc::Messages", "キャンセル"), QMessageBox::RejectRole));
+  box->setEscapeButton(box->addButton(QCoreApplication::translate("alphacalc::Messages", "キャンセル"),
+                                      QMessageBox::RejectRole));
   return box;
 }
 

@@ -68,8 +68,8 @@ ScalesAnalysis AnalyseScalesWithGaps(const Worksheet& sheet, const std::vector<S
   const AnswerRange ends = range ? *range : values.value_or(AnswerRange{});
   result.reflection = ends.min + ends.max;
 
-  result.m_scores.assign(scales.size(),
-                         std::vector<long double>(At(observations), std::numeric_limits<long double>::quiet_NaN()));
+  result.m_scores.assign(scales.size(), std::vector<long double>(
+                                            At(observations), std::numeric_limits<long double>::quiet_NaN()));
   for (std::size_t s = 0; s < scales.size(); ++s) {
     const int k = static_cast<int>(columns[s].size());
     std::vector<int> place(At(k));
@@ -94,8 +94,8 @@ ScalesAnalysis AnalyseScalesWithGaps(const Worksheet& sheet, const std::vector<S
     }
     ScaleResult scale;
     scale.scale = scales[s];
-    scale.analysis = AnalyseAnswers(own, std::move(labels), missing, level, request,
-                                    std::make_pair(ends.min, ends.max));
+    scale.analysis =
+        AnalyseAnswers(own, std::move(labels), missing, level, request, std::make_pair(ends.min, ends.max));
     if (range) {
       // In the order of the data: observation by observation, the items in order.
       OutOfRangeAnswers listed;

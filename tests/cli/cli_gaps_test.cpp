@@ -44,9 +44,12 @@ class CliGapsTest : public testing::Test {
   // The JSON output of items on the fixture's answers by the method.
   static QJsonObject Items(const std::string& name, const char* method, QStringList more = {}) {
     QString message;
-    const QStringList arguments = QStringList{"items", QString::fromStdString(Fixture("gaps_" + name + ".csv")),
-                                              "out.json", "--missing", method, "--format", "json"} +
-                                  more;
+    const QStringList arguments =
+        QStringList{"items",    QString::fromStdString(Fixture("gaps_" + name + ".csv")),
+                    "out.json", "--missing",
+                    method,     "--format",
+                    "json"} +
+        more;
     EXPECT_EQ(RunCli(arguments, TextSettings(), &message), 0) << message.toStdString();
     QFile file("out.json");
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -104,7 +107,8 @@ TEST_F(CliGapsTest, PairwiseFiguresAreThoseOfPsychAlpha) {
 
     EXPECT_NEAR(json["alpha"].toDouble(), Number(psych, "raw_alpha"), kClosed);
     EXPECT_NEAR(json["standardized_alpha"].toDouble(), Number(psych, "std_alpha"), kClosed);
-    EXPECT_NEAR(json["standardized_coefficients"].toObject()["lambda6"].toDouble(), Number(psych, "g6"), kClosed);
+    EXPECT_NEAR(json["standardized_coefficients"].toObject()["lambda6"].toDouble(), Number(psych, "g6"),
+                kClosed);
     EXPECT_NEAR(json["alpha_ci_duhachek"].toObject()["ase"].toDouble(), Number(psych, "ase"), kClosed);
     ExpectAll(Column(json, "mean"), Numbers(psych, "mean"), kClosed, "mean");
     ExpectAll(Column(json, "sd"), Numbers(psych, "sd"), kClosed, "sd");
@@ -169,8 +173,10 @@ TEST_F(CliGapsTest, AMatrixWithAGapLeavesTheScaleFiguresUndefinedWithANote) {
     const char* method;
     std::vector<QString> named; // in the note
   } cases[] = {
-      {"never_together", "pairwise", {"V1", "V2"}}, {"never_together", "fiml", {"V1", "V2"}},
-      {"no_answer", "pairwise", {"V3"}},           {"no_answer", "fiml", {"V3"}},
+      {"never_together", "pairwise", {"V1", "V2"}},
+      {"never_together", "fiml", {"V1", "V2"}},
+      {"no_answer", "pairwise", {"V3"}},
+      {"no_answer", "fiml", {"V3"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.method);
@@ -208,7 +214,8 @@ TEST_F(CliGapsTest, TheBootstrapRepeatsTheMethodAlikeOnAnyNumberOfThreads) {
     SCOPED_TRACE(method);
     std::string bytes[2];
     for (int run = 0; run < 2; ++run) {
-      const QJsonObject json = Items("mcar", method, {"--bootstrap", "40", "--seed", "11", "--threads", run == 0 ? "1" : "3"});
+      const QJsonObject json =
+          Items("mcar", method, {"--bootstrap", "40", "--seed", "11", "--threads", run == 0 ? "1" : "3"});
       const QJsonArray alpha = json["bootstrap"].toObject()["intervals"].toObject()["alpha"].toArray();
       ASSERT_EQ(alpha.size(), 2);
       EXPECT_LE(alpha[0].toDouble(2), json["alpha"].toDouble());
@@ -225,8 +232,10 @@ TEST_F(CliGapsTest, TheBootstrapRepeatsTheMethodAlikeOnAnyNumberOfThreads) {
 // numbers of items answered.
 TEST_F(CliGapsTest, ScalesScoreTheAnsweredItemsAndAnalyseEachScaleByTheMethod) {
   const Json expected = ReadJson(Fixture("gaps_bfi_scores.json"));
-  QStringList arguments{"scales", QString::fromStdString(Fixture("gaps_bfi_items.csv")), "out.json",
-                        "--missing", "pairwise", "--format", "json"};
+  QStringList arguments{"scales",   QString::fromStdString(Fixture("gaps_bfi_items.csv")),
+                        "out.json", "--missing",
+                        "pairwise", "--format",
+                        "json"};
   std::vector<std::string> names;
   for (const auto& [name, keys] : expected.get_child("keys")) {
     QString definition = QString::fromStdString(name) + ":";

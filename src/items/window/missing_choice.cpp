@@ -15,7 +15,8 @@ std::optional<MissingData> AskMissingMethod(const QString& message) {
   const int answer = AskChoice(
       QCoreApplication::translate("alphacalc::ItemAnalysisWindow", "%1。\n空のセルをどう扱って分析しますか?")
           .arg(message),
-      {GapMethodCaption(std::nullopt), GapMethodCaption(GapMethod::Pairwise), GapMethodCaption(GapMethod::Fiml)});
+      {GapMethodCaption(std::nullopt), GapMethodCaption(GapMethod::Pairwise),
+       GapMethodCaption(GapMethod::Fiml)});
   if (answer < 0 || answer > 2) return std::nullopt;
   return methods[answer];
 }

@@ -31,7 +31,8 @@ QString ScalesGapSummary(const ScalesAnalysis& analysis) {
     partial << scale.scale.name + QStringLiteral(" ") + QString::number(scale.partial);
   return GapMethodTitle() + QStringLiteral(" = ") +
          GapMethodCaption(analysis.missing == MissingData::Pairwise ? GapMethod::Pairwise : GapMethod::Fiml) +
-         QStringLiteral("　　") + PartialScoresTitle() + QStringLiteral(": ") + partial.join(QStringLiteral(", "));
+         QStringLiteral("　　") + PartialScoresTitle() + QStringLiteral(": ") +
+         partial.join(QStringLiteral(", "));
 }
 
 void ScalesWindow::AnalyseWith(MissingData missing) {
@@ -42,8 +43,8 @@ void ScalesWindow::AnalyseWith(MissingData missing) {
   ScalesAnalysis analysis;
   {
     WaitCursor wait;
-    analysis = AnalyseScales(*m_data, scales, missing, m_analysis.scoreKind, 0.95L, m_settings, m_analysis.range,
-                             false, Application::Instance().Threads());
+    analysis = AnalyseScales(*m_data, scales, missing, m_analysis.scoreKind, 0.95L, m_settings,
+                             m_analysis.range, false, Application::Instance().Threads());
   }
   m_analysis = std::move(analysis);
   if (m_worksheet) ScaleDefinitions::Of(*m_worksheet).missing = missing;
