@@ -2,6 +2,130 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>Documents</name>
+    <message>
+        <source>%1，%2 CI %3</source>
+        <translation>%1, %2 CI %3</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>%1，CFI = %2，RMSEA = %3，%4 CI %5</source>
+        <translation>%1, CFI = %2, RMSEA = %3, %4 CI %5</translation>
+    </message>
+    <message>
+        <source>注.</source>
+        <translation>Note.</translation>
+    </message>
+    <message>
+        <source>ja</source>
+        <extracomment>The language code of this translation, as a document declares it (&quot;en&quot;).</extracomment>
+        <translation>en</translation>
+    </message>
+    <message>
+        <source>表 %1</source>
+        <translation>Table %1</translation>
+    </message>
+    <message>
+        <source>図 %1</source>
+        <translation>Figure %1</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1項目の内的一貫性を，最尤法で推定した1因子モデル%2による McDonald の ω で推定した。%3，Cronbach の %4であった。</source>
+        <translation>Internal consistency of the %1 items was estimated with McDonald&apos;s ω from a one-factor model fitted by maximum likelihood%2: %3; Cronbach&apos;s %4.</translation>
+    </message>
+    <message>
+        <source>%1項目の内的一貫性を Cronbach の α で推定した。%2であった。</source>
+        <translation>Internal consistency of the %1 items was estimated with Cronbach&apos;s α: %2.</translation>
+    </message>
+    <message>
+        <source>尺度の統計量</source>
+        <translation>Scale Statistics</translation>
+    </message>
+    <message>
+        <source>統計量</source>
+        <translation>Statistic</translation>
+    </message>
+    <message>
+        <source>値</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>信頼性係数</source>
+        <translation>Reliability Coefficients</translation>
+    </message>
+    <message>
+        <source>係数</source>
+        <translation>Coefficient</translation>
+    </message>
+    <message>
+        <source>推定値</source>
+        <translation>Estimate</translation>
+    </message>
+    <message>
+        <source>標準化</source>
+        <translation>Standardized</translation>
+    </message>
+    <message>
+        <source>%1 CI</source>
+        <translation>%1 CI</translation>
+    </message>
+    <message>
+        <source>区間の方法</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source> = %1。</source>
+        <translation> = %1. </translation>
+    </message>
+    <message>
+        <source>CI = 信頼区間。</source>
+        <translation>CI = confidence interval.</translation>
+    </message>
+    <message>
+        <source>逆転した項目: %1。</source>
+        <translation> Items reversed: %1.</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>項目の統計量</source>
+        <translation>Item Statistics</translation>
+    </message>
+    <message>
+        <source>項目を除いた信頼性係数と第1主成分負荷</source>
+        <translation>Reliability Without Each Item and First Principal Component Loadings</translation>
+    </message>
+    <message>
+        <source>1因子モデルの推定値</source>
+        <translation>One-Factor Model Estimates</translation>
+    </message>
+    <message>
+        <source>項目分析</source>
+        <translation>Item Analysis</translation>
+    </message>
+    <message>
+        <source>尺度</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>尺度ごとの分析</source>
+        <translation>Analysis by Scale</translation>
+    </message>
+    <message>
+        <source>%1。</source>
+        <translation> %1.</translation>
+    </message>
+</context>
+<context>
     <name>Figures</name>
     <message>
         <source>%1 通りの折半%2</source>
@@ -315,34 +439,6 @@
         <source>信頼性係数</source>
         <translation>Reliability coefficients</translation>
     </message>
-    <message>
-        <source>リストワイズ</source>
-        <translation>Listwise</translation>
-    </message>
-    <message>
-        <source>ペアワイズ</source>
-        <translation>Pairwise</translation>
-    </message>
-    <message>
-        <source>完全情報最尤法</source>
-        <translation>Full-information maximum likelihood</translation>
-    </message>
-    <message>
-        <source>欠測値の扱い</source>
-        <translation>Missing answers</translation>
-    </message>
-    <message>
-        <source>2 項目に答えた回答者の最少数</source>
-        <translation>Fewest respondents answering two items</translation>
-    </message>
-    <message>
-        <source>欠測パターン数</source>
-        <translation>Missing-data patterns</translation>
-    </message>
-    <message>
-        <source>項目ごとの回答数</source>
-        <translation>Answers per item</translation>
-    </message>
 </context>
 <context>
     <name>ItemAnalysis</name>
@@ -440,6 +536,49 @@
     <message>
         <source>削除するとα係数が上がる項目 (削除時α係数) ＝</source>
         <translation>Items whose deletion raises α (α if item deleted) =</translation>
+    </message>
+</context>
+<context>
+    <name>Number words</name>
+    <message>
+        <source>0</source>
+        <translation>zero</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>one</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>two</translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation>three</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>four</translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation>five</translation>
+    </message>
+    <message>
+        <source>6</source>
+        <translation>six</translation>
+    </message>
+    <message>
+        <source>7</source>
+        <translation>seven</translation>
+    </message>
+    <message>
+        <source>8</source>
+        <translation>eight</translation>
+    </message>
+    <message>
+        <source>9</source>
+        <translation>nine</translation>
     </message>
 </context>
 <context>
@@ -563,10 +702,6 @@
         <source>尺度得点</source>
         <translation>Scale scores</translation>
     </message>
-    <message>
-        <source>一部の項目だけによる得点</source>
-        <translation>Scores on fewer than all items</translation>
-    </message>
 </context>
 <context>
     <name>ScaleScores</name>
@@ -584,6 +719,21 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>alphacalc::DocumentExport</name>
+    <message>
+        <source>名前の末尾が .docx, .odt, .html, .pdf のいずれでもないため、文書を保存できません: %1</source>
+        <translation>The document cannot be saved: its name ends in none of .docx, .odt, .html, .pdf: %1</translation>
+    </message>
+    <message>
+        <source>Word 文書</source>
+        <translation>Word document</translation>
+    </message>
+    <message>
+        <source>OpenDocument テキスト</source>
+        <translation>OpenDocument text</translation>
     </message>
 </context>
 <context>
@@ -614,6 +764,12 @@
     <message>
         <source>項目分析には 2 つ以上の列が要ります。列の見出しを Ctrl+クリックして列を加えてください</source>
         <translation>Item analysis needs two or more columns. Ctrl+click column headers to add columns</translation>
+    </message>
+    <message>
+        <source>%1。
+空のセルがある観測を除いて (リストワイズ削除) 分析しますか?</source>
+        <translation>%1.
+Analyse without the observations that have empty cells (listwise deletion)?</translation>
     </message>
     <message>
         <source>項目を削除したときのα係数</source>
@@ -932,26 +1088,21 @@
         <translation>Save item analysis</translation>
     </message>
     <message>
-        <source>ペアワイズ</source>
-        <translation>Pairwise</translation>
+        <source>図を保存...</source>
+        <translation>Save chart...</translation>
     </message>
     <message>
-        <source>共分散ごとに、両方の項目に答えた観測から求めます (psych の alpha と同じ)</source>
-        <translation>Each covariance from the observations that answered both items (as psych&apos;s alpha)</translation>
+        <source>文書に保存...</source>
+        <translation>Save as document...</translation>
     </message>
     <message>
-        <source>完全情報最尤法</source>
-        <translation>Full-information maximum likelihood</translation>
+        <source>&#x3000;&#x3000;</source>
+        <comment>the room between two figures of a line</comment>
+        <translation>    </translation>
     </message>
     <message>
-        <source>すべての回答から最尤法で平均と共分散を推定し、ω も同じく推定します</source>
-        <translation>Means and covariances by maximum likelihood from every answer, ω fitted the same way</translation>
-    </message>
-    <message>
-        <source>%1。
-空のセルをどう扱って分析しますか?</source>
-        <translation>%1.
-How should the empty cells be taken?</translation>
+        <source>文書の保存</source>
+        <translation>Save document</translation>
     </message>
 </context>
 <context>
@@ -968,6 +1119,22 @@ How should the empty cells be taken?</translation>
         <source>表示できる値がありません</source>
         <translation>No values to show</translation>
     </message>
+    <message>
+        <source>名前の末尾が .png, .svg, .pdf のいずれでもないため、図を保存できません: %1</source>
+        <translation>The chart cannot be saved: its name ends in none of .png, .svg, .pdf: %1</translation>
+    </message>
+    <message>
+        <source>PNG 画像</source>
+        <translation>PNG image</translation>
+    </message>
+    <message>
+        <source>SVG 画像</source>
+        <translation>SVG image</translation>
+    </message>
+    <message>
+        <source>図の保存</source>
+        <translation>Save chart</translation>
+    </message>
 </context>
 <context>
     <name>alphacalc::Messages</name>
@@ -982,10 +1149,6 @@ How should the empty cells be taken?</translation>
     <message>
         <source>予期しないエラー</source>
         <translation>Unexpected error</translation>
-    </message>
-    <message>
-        <source>キャンセル</source>
-        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1093,30 +1256,6 @@ How should the empty cells be taken?</translation>
     <message>
         <source>%1の上限 %3 は信頼性係数の範囲 (0 ～ 1) の外にあります (計算のまま示します)</source>
         <translation>The upper limit %3 of %1 lies outside the range of a reliability coefficient (0 to 1); shown as computed</translation>
-    </message>
-    <message>
-        <source>項目「%1」と「%2」の両方に答えた回答者が少なすぎるため、行列全体を要する係数は定義されません</source>
-        <translation>Too few respondents answered both items “%1” and “%2”: the coefficients that need the whole matrix are undefined</translation>
-    </message>
-    <message>
-        <source>項目「%1」の回答が少なすぎるため、行列全体を要する係数は定義されません</source>
-        <translation>Item “%1” has too few answers: the coefficients that need the whole matrix are undefined</translation>
-    </message>
-    <message>
-        <source>ペアワイズの共分散行列が半正定値でないため、λ6、GLB と ω は定義されません</source>
-        <translation>The pairwise covariance matrix is not positive semidefinite: λ6, GLB and ω are undefined</translation>
-    </message>
-    <message>
-        <source>完全情報最尤法の推定が収束しませんでした</source>
-        <translation>The full-information maximum likelihood estimation did not converge</translation>
-    </message>
-    <message>
-        <source>どの項目にも答えた回答者がいません</source>
-        <translation>No respondent answered any item</translation>
-    </message>
-    <message>
-        <source>完全情報最尤法の 1 因子モデルに不適解 (残差分散が 0 以下) があるため、ω の区間は求めません</source>
-        <translation>The full-information one-factor model is an improper solution (a residual variance at or below 0): no interval of ω</translation>
     </message>
 </context>
 <context>
@@ -1362,8 +1501,12 @@ The copy is kept in this file:
         <translation>Save analysis by scale</translation>
     </message>
     <message>
-        <source>欠測値:</source>
-        <translation>Missing values:</translation>
+        <source>文書に保存...</source>
+        <translation>Save as document...</translation>
+    </message>
+    <message>
+        <source>文書の保存</source>
+        <translation>Save document</translation>
     </message>
 </context>
 <context>
