@@ -55,7 +55,13 @@ inline void CheckReliability(const ItemAnalysis& a) {
 
 inline void CheckItemAnalysis(const ItemAnalysis& a, int observations) {
   CheckReliability(a);
-  Require(std::isfinite(a.alpha), "a non-finite alpha");
+  // Answers with gaps leave alpha undefined (NaN) only where the matrix lacks a covariance.
+  Require(std::isfinite(a.alpha) || (a.gaps && !a.gaps->whole), "a non-finite alpha");
+  if (a.gaps) {
+    Require(a.gaps->answers.size() == a.items.size(), "answers not counted per item");
+    for (const long long answers : a.gaps->answers)
+      Require(answers >= 0 && answers <= *a.observations, "an item answered more often than respondents");
+  }
   Require(a.observations && *a.observations + a.dropped == observations,
           "observations and dropped do not add up");
   for (const OptionalReal& v :

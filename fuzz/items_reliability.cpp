@@ -1,7 +1,7 @@
 // The item analysis with the reliability library's requests: a CSV file imported into a
-// worksheet, analysed with the suggested items reversed and a small bootstrap, both ways of
-// treating an empty cell, and with a declared range whose outside answers are empty cells; every
-// output written.
+// worksheet, analysed with the suggested items reversed and a small bootstrap, every way of
+// treating an empty cell (an error, listwise, pairwise, FIML), and with a declared range whose outside
+// answers are empty cells; every output written.
 
 #include "fuzz_support.h"
 #include "items_path.h"
@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.bootstrap = 20;
   request.seed = 7;
   const int observations = std::max(sheet.RowCount() - 2, 0);
-  for (MissingData missing : {MissingData::Error, MissingData::Listwise}) {
+  for (MissingData missing :
+       {MissingData::Error, MissingData::Listwise, MissingData::Pairwise, MissingData::Fiml}) {
     try {
       const ItemAnalysis a = AnalyseWorksheet(sheet, missing, 0.95L, settings, request);
       fuzz::CheckItemAnalysis(a, observations);

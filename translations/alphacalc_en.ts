@@ -439,6 +439,34 @@
         <source>信頼性係数</source>
         <translation>Reliability coefficients</translation>
     </message>
+    <message>
+        <source>リストワイズ</source>
+        <translation>Listwise</translation>
+    </message>
+    <message>
+        <source>ペアワイズ</source>
+        <translation>Pairwise</translation>
+    </message>
+    <message>
+        <source>完全情報最尤法</source>
+        <translation>Full-information maximum likelihood</translation>
+    </message>
+    <message>
+        <source>欠測値の扱い</source>
+        <translation>Missing answers</translation>
+    </message>
+    <message>
+        <source>2 項目に答えた回答者の最少数</source>
+        <translation>Fewest respondents answering two items</translation>
+    </message>
+    <message>
+        <source>欠測パターン数</source>
+        <translation>Missing-data patterns</translation>
+    </message>
+    <message>
+        <source>項目ごとの回答数</source>
+        <translation>Answers per item</translation>
+    </message>
 </context>
 <context>
     <name>ItemAnalysis</name>
@@ -701,6 +729,10 @@
     <message>
         <source>尺度得点</source>
         <translation>Scale scores</translation>
+    </message>
+    <message>
+        <source>一部の項目だけによる得点</source>
+        <translation>Scores on fewer than all items</translation>
     </message>
 </context>
 <context>
@@ -994,12 +1026,6 @@
     <message>
         <source>項目分析には 2 つ以上の列が要ります。列の見出しを Ctrl+クリックして列を加えてください</source>
         <translation>Item analysis needs two or more columns. Ctrl+click column headers to add columns</translation>
-    </message>
-    <message>
-        <source>%1。
-空のセルがある観測を除いて (リストワイズ削除) 分析しますか?</source>
-        <translation>%1.
-Analyse without the observations that have empty cells (listwise deletion)?</translation>
     </message>
     <message>
         <source>項目を削除したときのα係数</source>
@@ -1334,6 +1360,28 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
         <source>文書の保存</source>
         <translation>Save document</translation>
     </message>
+    <message>
+        <source>ペアワイズ</source>
+        <translation>Pairwise</translation>
+    </message>
+    <message>
+        <source>共分散ごとに、両方の項目に答えた観測から求めます (psych の alpha と同じ)</source>
+        <translation>Each covariance from the observations that answered both items (as psych&apos;s alpha)</translation>
+    </message>
+    <message>
+        <source>完全情報最尤法</source>
+        <translation>Full-information maximum likelihood</translation>
+    </message>
+    <message>
+        <source>すべての回答から最尤法で平均と共分散を推定し、ω も同じく推定します</source>
+        <translation>Means and covariances by maximum likelihood from every answer, ω fitted the same way</translation>
+    </message>
+    <message>
+        <source>%1。
+空のセルをどう扱って分析しますか?</source>
+        <translation>%1.
+How should the empty cells be taken?</translation>
+    </message>
 </context>
 <context>
     <name>alphacalc::ItemChart</name>
@@ -1379,6 +1427,10 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
     <message>
         <source>予期しないエラー</source>
         <translation>Unexpected error</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1486,6 +1538,30 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
     <message>
         <source>%1の上限 %3 は信頼性係数の範囲 (0 ～ 1) の外にあります (計算のまま示します)</source>
         <translation>The upper limit %3 of %1 lies outside the range of a reliability coefficient (0 to 1); shown as computed</translation>
+    </message>
+    <message>
+        <source>項目「%1」と「%2」の両方に答えた回答者が少なすぎるため、行列全体を要する係数は定義されません</source>
+        <translation>Too few respondents answered both items “%1” and “%2”: the coefficients that need the whole matrix are undefined</translation>
+    </message>
+    <message>
+        <source>項目「%1」の回答が少なすぎるため、行列全体を要する係数は定義されません</source>
+        <translation>Item “%1” has too few answers: the coefficients that need the whole matrix are undefined</translation>
+    </message>
+    <message>
+        <source>ペアワイズの共分散行列が半正定値でないため、λ6、GLB と ω は定義されません</source>
+        <translation>The pairwise covariance matrix is not positive semidefinite: λ6, GLB and ω are undefined</translation>
+    </message>
+    <message>
+        <source>完全情報最尤法の推定が収束しませんでした</source>
+        <translation>The full-information maximum likelihood estimation did not converge</translation>
+    </message>
+    <message>
+        <source>どの項目にも答えた回答者がいません</source>
+        <translation>No respondent answered any item</translation>
+    </message>
+    <message>
+        <source>完全情報最尤法の 1 因子モデルに不適解 (残差分散が 0 以下) があるため、ω の区間は求めません</source>
+        <translation>The full-information one-factor model is an improper solution (a residual variance at or below 0): no interval of ω</translation>
     </message>
 </context>
 <context>
@@ -1752,6 +1828,10 @@ The copy is kept in this file:
     <message>
         <source>文書の保存</source>
         <translation>Save document</translation>
+    </message>
+    <message>
+        <source>欠測値:</source>
+        <translation>Missing values:</translation>
     </message>
 </context>
 <context>

@@ -137,6 +137,10 @@ std::optional<QString> ReadMissing(const QString& value, Options& o) {
     o.missing = MissingData::Error;
   else if (value == QLatin1String("listwise"))
     o.missing = MissingData::Listwise;
+  else if (value == QLatin1String("pairwise"))
+    o.missing = MissingData::Pairwise;
+  else if (value == QLatin1String("fiml"))
+    o.missing = MissingData::Fiml;
   else
     return NotTaken(QStringLiteral("--missing"));
   return std::nullopt;
@@ -284,9 +288,10 @@ const Option kOptions[] = {
      "the report (default), a CSV table, JSON in UTF-8, an Excel workbook, or\n"
      "a document for a paper (Word, Writer, HTML, PDF; APA tables)",
      Section::Items, kItems | kScales, Missing::OneOfItsValues, ReadFormat, nullptr},
-    {"--missing", nullptr, "--missing error|listwise",
-     "an empty cell is an error (default), or its observation is left out", Section::Items, kItems | kScales,
-     Missing::OneOfItsValues, ReadMissing, nullptr},
+    {"--missing", nullptr, "--missing error|listwise|pairwise|fiml",
+     "an empty cell is an error (default), its observation is left out, or every answer is kept:\n"
+     "each covariance from the pairs answered, or by full-information maximum likelihood",
+     Section::Items, kItems | kScales, Missing::OneOfItsValues, ReadMissing, nullptr},
     {"--level", nullptr, "--level P", "level of alpha's Feldt interval, 0 < P < 1 (default 0.95)",
      Section::Items, kItems | kScales, Missing::OneOfItsValues, ReadLevel, nullptr},
     {"--matrix", nullptr, "--matrix", "INPUT is a covariance-matrix file", Section::Items, kItems,

@@ -1,6 +1,7 @@
 #include "items/figures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -81,7 +82,8 @@ const std::vector<ScaleFigureEntry>& ScaleFigureCatalogue() {
       {"dropped", QT_TRANSLATE_NOOP("Figures", "除外した観測数"), Rendering::Count,
        [](const ItemAnalysis& a) { return OptionalReal(a.dropped); }, nullptr},
       {"alpha", QT_TRANSLATE_NOOP("Figures", "クロンバックのα係数"), Rendering::Alpha,
-       [](const ItemAnalysis& a) { return OptionalReal(a.alpha); }, nullptr},
+       [](const ItemAnalysis& a) { return std::isfinite(a.alpha) ? OptionalReal(a.alpha) : std::nullopt; },
+       nullptr},
       {"standardized_alpha", QT_TRANSLATE_NOOP("Figures", "標準化α係数"), Rendering::Alpha,
        [](const ItemAnalysis& a) { return a.standardizedAlpha; }, nullptr},
       {"mean_inter_item_r", QT_TRANSLATE_NOOP("Figures", "項目間相関の平均"), Rendering::Alpha,
@@ -365,6 +367,36 @@ std::vector<OptionalReal> ItemColumnValues(const ItemAnalysis& a, std::size_t j,
   for (const ItemColumnEntry* entry : ItemColumns(group))
     values.push_back(entry->value(a, j));
   return values;
+}
+
+const char* GapMethodId(GapMethod method) {
+  return method == GapMethod::Pairwise ? "pairwise" : "fiml";
+}
+
+QString GapMethodCaption(const std::optional<GapMethod>& method) {
+  if (!method) return QCoreApplication::translate("Figures", "リストワイズ");
+  return *method == GapMethod::Pairwise ? QCoreApplication::translate("Figures", "ペアワイズ")
+                                        : QCoreApplication::translate("Figures", "完全情報最尤法");
+}
+
+QString GapMethodTitle() {
+  return QCoreApplication::translate("Figures", "欠測値の扱い");
+}
+
+const std::vector<GapFigureEntry>& GapFigureCatalogue() {
+  static const std::vector<GapFigureEntry> entries{
+      {"n_pairs_min", QT_TRANSLATE_NOOP("Figures", "2 項目に答えた回答者の最少数"),
+       [](const GapFigures& g) { return g.method == GapMethod::Pairwise; },
+       [](const GapFigures& g) { return OptionalReal(g.fewestPairs); }},
+      {"patterns", QT_TRANSLATE_NOOP("Figures", "欠測パターン数"),
+       [](const GapFigures& g) { return g.method == GapMethod::Fiml; },
+       [](const GapFigures& g) { return OptionalReal(g.patterns); }},
+  };
+  return entries;
+}
+
+QString AnswersCaption() {
+  return QCoreApplication::translate("Figures", "項目ごとの回答数");
 }
 
 QString ItemCaption() {

@@ -141,6 +141,22 @@ QStringList ItemColumnCaptions(ItemColumnGroup group);
 std::vector<OptionalReal> ItemColumnValues(const ItemAnalysis& analysis, std::size_t j,
                                            ItemColumnGroup group);
 
+// Answers with gaps (ItemAnalysis::gaps): the method as programs name it ("pairwise", "fiml") and
+// as a person reads it (ペアワイズ, 完全情報最尤法; no method: リストワイズ), the title it stands
+// under, and the figures of the method, each present where its method has it.
+const char* GapMethodId(GapMethod method);
+QString GapMethodCaption(const std::optional<GapMethod>& method);
+QString GapMethodTitle();
+struct GapFigureEntry {
+  const char* id; // its JSON key and CSV column
+  const char* caption;
+  bool (*present)(const GapFigures&);
+  OptionalReal (*value)(const GapFigures&);
+};
+const std::vector<GapFigureEntry>& GapFigureCatalogue();
+// The caption of the items' numbers of answers.
+QString AnswersCaption();
+
 // The words of the item tables beside the figures: the item, a reversed item's mark.
 QString ItemCaption();
 QString ReversedCaption();

@@ -112,6 +112,21 @@ struct BootstrapIntervals {
   std::vector<std::optional<double>> lower, upper;
 };
 
+// How an analysis of answers with gaps took them, and how many there are (items/gap_analysis.h).
+enum class GapMethod { Pairwise, Fiml };
+struct GapFigures {
+  GapMethod method = GapMethod::Pairwise;
+  // Per item, the respondents who answered it.
+  std::vector<long long> answers;
+  // The fewest respondents who answered both of two items (pairwise; one item: its answers).
+  long long fewestPairs = 0;
+  // The patterns of answered items (FIML).
+  int patterns = 0;
+  // False when the matrix lacks a covariance (a pair never answered together, an item without
+  // answers, no respondent, an EM that did not converge): the scale's figures are undefined.
+  bool whole = true;
+};
+
 struct ItemAnalysis {
   int k = 0;
   // The observations used (for a matrix file the number given for the interval, if any) and
@@ -141,6 +156,9 @@ struct ItemAnalysis {
   bool outOfRangeAsMissing = false;
   std::vector<OutOfRangeAnswer> outOfRange;
   long long outOfRangeCount = 0;
+  // Answers with gaps, taken pairwise or by FIML (empty: complete observations, listwise); alpha
+  // is then NaN where the matrix lacks a covariance.
+  std::optional<GapFigures> gaps;
 
   // Items whose loading on the first principal component of the items as analysed is negative:
   // possibly keyed the other way.

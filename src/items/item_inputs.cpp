@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "covariance/calc_from_cov.h"
+#include "items/gap_analysis.h"
 #include "stats/observation_matrix.h"
 #include "stats/statistics.h"
 #include "textio/number_text.h"
@@ -135,6 +136,8 @@ ItemAnalysis AnalyseWorksheet(const Worksheet& sheet, MissingData missing, long 
 ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<int>& columns,
                                      MissingData missing, long double level, const TextSettings& settings,
                                      const ReliabilityRequest& request) {
+  if (missing == MissingData::Pairwise || missing == MissingData::Fiml)
+    return AnalyseWorksheetWithGaps(sheet, columns, missing, level, settings, request);
   const int k = static_cast<int>(columns.size());
   const int N = std::max(sheet.RowCount() - 2, 0);
   RequireRoomForCalculation(N, k);

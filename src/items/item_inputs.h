@@ -25,6 +25,12 @@ enum class MissingData {
   // Observations with an empty cell (nothing but blanks) are left out and counted as dropped; a
   // text that is no number still stops the analysis with DataError.
   Listwise,
+  // Every answer kept: each covariance from the observations that answered both items, as R
+  // psych's alpha() takes them (items/gap_analysis.h).
+  Pairwise,
+  // Every answer kept: the means and covariances by full-information maximum likelihood, omega
+  // from the one-factor model fitted the same way, as lavaan's missing = "ml".
+  Fiml,
 };
 
 // The worksheet's items: labels from row 1, values converted as the calculation converts them,

@@ -10,6 +10,7 @@
 
 #include "items/columns.h"
 #include "items/figures.h"
+#include "items/gap_outputs.h"
 #include "items/item_tables.h"
 #include "items/note_words.h"
 #include "textio/number_text.h"
@@ -256,7 +257,7 @@ QStringList ReportLines(const ItemAnalysis& a, QChar separator) {
   // The counts, then the alpha figures, then the total score's.
   bool counts = true;
   for (const ScaleFigure& figure : ScaleFigures(a, separator)) {
-    if (counts && !figure.count) lines << QString();
+    if (counts && !figure.count) lines << GapReportLines(a, separator) << QString();
     counts = figure.count;
     lines << figure.title + QStringLiteral(" =") + figure.field;
   }
@@ -494,6 +495,7 @@ QString Json(const ItemAnalysis& a) {
     if (figure.interval) continue;
     if (!range && figure.rendering != Rendering::Count) {
       AddAnswerRangeJson(json, a);
+      AddGapJson(json, a);
       range = true;
     }
     json.Add(QString::fromLatin1(figure.id), JsonNumber(figure.value(a)));
@@ -595,6 +597,7 @@ QStringList CsvLines(const ItemAnalysis& a) {
     }
   }
   AddScaleCsv(lines, a);
+  lines << GapCsvLines(a);
   return lines;
 }
 

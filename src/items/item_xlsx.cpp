@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "datafiles/xlsx_export.h"
+#include "items/gap_outputs.h"
 #include "items/item_report.h"
 #include "items/item_tables.h"
 #include "textio/number_text.h"
@@ -40,6 +41,7 @@ void WriteItemAnalysisSheet(XlsxWorkbook& book, const ItemAnalysis& analysis) {
     number(row, 1, figure.value);
     ++row;
   }
+  row = WriteGapRows(book, row, analysis);
   ++row;
   // The item table's columns, then the reliability library's and the reversal.
   const QStringList titles = ItemTableTitles() + ItemColumnCaptions(ItemColumnGroup::Reliability)

@@ -81,6 +81,29 @@ NoteSource SourceOf(NoteCode code) {
         QT_TRANSLATE_NOOP("alphacalc::Notes",
                           "ブートストラップ: %1 は %2 回のうち %3 回で定義されないため、区間を求めません"),
         nullptr};
+  case NoteCode::PairNeverAnswered:
+    return {
+        QT_TRANSLATE_NOOP(
+            "alphacalc::Notes",
+            "項目「%1」と「%2」の両方に答えた回答者が少なすぎるため、行列全体を要する係数は定義されません"),
+        nullptr};
+  case NoteCode::ItemNeverAnswered:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "項目「%1」の回答が少なすぎるため、行列全体を要する係数は定義されません"),
+            nullptr};
+  case NoteCode::PairwiseNotSemidefinite:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "ペアワイズの共分散行列が半正定値でないため、λ6、GLB と ω は定義されません"),
+            nullptr};
+  case NoteCode::FimlNotConverged:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes", "完全情報最尤法の推定が収束しませんでした"), nullptr};
+  case NoteCode::NoRespondents:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes", "どの項目にも答えた回答者がいません"), nullptr};
+  case NoteCode::FimlHeywood:
+    return {QT_TRANSLATE_NOOP(
+                "alphacalc::Notes",
+                "完全情報最尤法の 1 因子モデルに不適解 (残差分散が 0 以下) があるため、ω の区間は求めません"),
+            nullptr};
   case NoteCode::IntervalBeyondRange:
     break;
   }

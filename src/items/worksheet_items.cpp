@@ -38,7 +38,10 @@ ItemAnalysis AnalyseWorksheetItems(const Worksheet& sheet, const std::vector<int
                                    const ReliabilityRequest& request) {
   if (sheet.RowCount() <= 2) throw NoValueError();
   try {
-    return AnalyseWorksheetColumns(sheet, columns, missing, level, settings, request);
+    ItemAnalysis analysis = AnalyseWorksheetColumns(sheet, columns, missing, level, settings, request);
+    if (analysis.gaps && analysis.observations.value_or(0) == 0 && NoValue(sheet, columns))
+      throw NoValueError();
+    return analysis;
   } catch (const DataError& error) {
     if (!Blank(sheet.Cell(error.variable(), error.observation() + 1))) throw;
     if (NoValue(sheet, columns)) throw NoValueError();

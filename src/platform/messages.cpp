@@ -53,6 +53,26 @@ bool AskYesNo(const QString& text) {
   return box->clickedButton() == box->defaultButton();
 }
 
+std::unique_ptr<QMessageBox> MakeChoiceBox(const QString& text, const QStringList& answers) {
+  auto box = MakeBox(QMessageBox::NoIcon, text);
+  box->setStandardButtons(QMessageBox::NoButton);
+  for (const QString& answer : answers) {
+    QPushButton* button = box->addButton(answer, QMessageBox::AcceptRole);
+    if (box->defaultButton() == nullptr) box->setDefaultButton(button);
+  }
+  box->setEscapeButton(box->addButton(QCoreApplication::translate("alphacalc::Messages", "キャンセル"),
+                                      QMessageBox::RejectRole));
+  return box;
+}
+
+int AskChoice(const QString& text, const QStringList& answers) {
+  if (g_responder) return g_responder->ChoiceAnswered(Application::Title(), text, answers);
+  const auto box = MakeChoiceBox(text, answers);
+  box->exec();
+  if (box->clickedButton() == nullptr || box->clickedButton() == box->escapeButton()) return -1;
+  return static_cast<int>(answers.indexOf(box->clickedButton()->text()));
+}
+
 std::unique_ptr<QMessageBox> MakeErrorBox(const QString& message) {
   return MakeBox(QMessageBox::Critical, ErrorBoxText(message));
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QString>
+#include <QStringList>
 
 class QMessageBox;
 class QWidget;
@@ -24,6 +25,11 @@ void ShowMessage(const QString& text);
 // (Enter), Esc or the close box answer "いいえ". True for "はい".
 bool AskYesNo(const QString& text);
 
+// A question with a button for each answer and "キャンセル" in ShowMessage's box: the first answer
+// is the default (Enter), Esc or the close box cancel. The answer's index, or -1 for cancel.
+int AskChoice(const QString& text, const QStringList& answers);
+std::unique_ptr<QMessageBox> MakeChoiceBox(const QString& text, const QStringList& answers);
+
 std::unique_ptr<QMessageBox> MakeErrorBox(const QString& message);
 std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text);
 std::unique_ptr<QMessageBox> MakeQuestionBox(const QString& text);
@@ -40,6 +46,13 @@ class MessageResponder {
   virtual bool QuestionAnswered(const QString& caption, const QString& text) {
     MessageShown(Kind::Question, caption, text);
     return true;
+  }
+  // A question of AskChoice, answered with an answer's index (-1: cancelled). Unless a responder
+  // answers otherwise, the question is shown as a box of kind Question and answered with the first.
+  virtual int ChoiceAnswered(const QString& caption, const QString& text, const QStringList& answers) {
+    static_cast<void>(answers);
+    MessageShown(Kind::Question, caption, text);
+    return 0;
   }
 };
 // Installs responder (nullptr: show the boxes again). The caller keeps ownership.

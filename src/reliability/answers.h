@@ -3,8 +3,11 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "reliability/note.h"
 
 // The answers of respondents to the items of a scale, with gaps: answer(i, j) is respondent i's
 // answer to item j (both 0-based), NaN where the respondent gave none. Every other value is a
@@ -42,21 +45,12 @@ class AnswerMatrix {
   std::vector<double> m_values;
 };
 
-// What a calculation on answers with gaps found, as a code with the items (0-based) it concerns;
-// the windows and reports put it in words.
-enum class GapNoteCode {
-  kPairNeverAnswered,       // items[0] and items[1]: fewer than two respondents answered both
-  kItemNeverAnswered,       // items[0]: fewer than two answers (no variance can be taken)
-  kNotPositiveSemidefinite, // the pairwise matrix has a negative eigenvalue: no lambda6, GLB, omega
-  kNotConverged,            // the estimation did not converge (FIML)
-  kNoRespondents,           // nobody answered any item
-  kHeywood,                 // a residual variance at or below zero in the FIML fit (no interval)
-};
-
-struct GapNote {
-  GapNoteCode code;
-  std::vector<int> items;
-  bool operator==(const GapNote&) const = default;
-};
+// A note of the calculations on answers with gaps, its items given by their 0-based positions.
+inline Note ItemsNote(NoteCode code, const std::vector<int>& items = {}) {
+  std::vector<std::string> positions;
+  for (const int item : items)
+    positions.push_back(std::to_string(item));
+  return Note(code, false, std::move(positions));
+}
 
 } // namespace alphacalc

@@ -85,26 +85,15 @@ double QuantileType7(const std::vector<double>& sorted, double probability) {
   return (1.0 - h) * low + h * high;
 }
 
+namespace {
+
+// Runs resample(b, worker) for b = 0 .. resamples - 1 on `threads` workers and takes each
+// statistic's percentiles over the resamples, as BootstrapPercentile describes.
 std::vector<BootstrapInterval>
-BootstrapPercentile(const Eigen::MatrixXd& data, const BootstrapOptions& options,
-                    const std::function<std::vector<double>(const Eigen::MatrixXd&)>& statistic,
-                    const std::function<bool(int)>& progress) {
-  if (data.rows() < 2) throw std::invalid_argument("bootstrap: fewer than two observations");
-  if (options.resamples < 0) throw std::invalid_argument("bootstrap: negative number of resamples");
-  if (!(options.level > 0 && options.level < 1))
-    throw std::invalid_argument("bootstrap: level outside (0, 1)");
-  const int resamples = options.resamples;
-  if (resamples == 0) return {};
-  const int threads = std::clamp(options.threads, 1, resamples);
-
+RunResamples(int resamples, int threads, double level,
+             const std::function<std::vector<double>(int resample, int worker)>& resample,
+             const std::function<bool(int)>& progress) {
   std::vector<std::vector<double>> results(resamples);
-  std::vector<Workspace> workspaces(threads);
-  for (Workspace& work : workspaces) {
-    work.counts.resize(data.rows());
-    work.centred.resize(data.rows(), data.cols());
-    work.covariance.resize(data.cols(), data.cols());
-  }
-
   std::atomic<int> next{0}, done{0};
   std::atomic<bool> stop{false};
   std::mutex mutex;
@@ -112,11 +101,10 @@ BootstrapPercentile(const Eigen::MatrixXd& data, const BootstrapOptions& options
   int running = threads;
   Failure failure;
 
-  const auto work = [&](Workspace& workspace) {
+  const auto work = [&](int worker) {
     for (int b; !stop.load(std::memory_order_relaxed) && (b = next.fetch_add(1)) < resamples;) {
       try {
-        ResampleCovariance(data, options.seed, b, workspace);
-        results[b] = statistic(workspace.covariance);
+        results[b] = resample(b, worker);
       } catch (...) {
         const std::lock_guard lock(mutex);
         if (failure.resample < 0 || b < failure.resample) failure = {b, std::current_exception()};
@@ -133,7 +121,7 @@ BootstrapPercentile(const Eigen::MatrixXd& data, const BootstrapOptions& options
   bool cancelled = false;
   try {
     for (int t = 0; t < threads; ++t)
-      workers.emplace_back(work, std::ref(workspaces[t]));
+      workers.emplace_back(work, t);
     std::unique_lock lock(mutex);
     while (running > 0) {
       finished.wait_for(lock, std::chrono::milliseconds(50));
@@ -170,10 +158,65 @@ BootstrapPercentile(const Eigen::MatrixXd& data, const BootstrapOptions& options
     BootstrapInterval& interval = intervals[s];
     interval.defined = static_cast<int>(column.size());
     if (column.empty()) continue;
-    interval.lower = QuantileType7(column, (1.0 - options.level) / 2.0);
-    interval.upper = QuantileType7(column, (1.0 + options.level) / 2.0);
+    interval.lower = QuantileType7(column, (1.0 - level) / 2.0);
+    interval.upper = QuantileType7(column, (1.0 + level) / 2.0);
   }
   return intervals;
+}
+
+void CheckOptions(long long rows, const BootstrapOptions& options) {
+  if (rows < 2) throw std::invalid_argument("bootstrap: fewer than two observations");
+  if (options.resamples < 0) throw std::invalid_argument("bootstrap: negative number of resamples");
+  if (!(options.level > 0 && options.level < 1))
+    throw std::invalid_argument("bootstrap: level outside (0, 1)");
+}
+
+} // namespace
+
+std::vector<BootstrapInterval>
+BootstrapPercentile(const Eigen::MatrixXd& data, const BootstrapOptions& options,
+                    const std::function<std::vector<double>(const Eigen::MatrixXd&)>& statistic,
+                    const std::function<bool(int)>& progress) {
+  CheckOptions(data.rows(), options);
+  const int resamples = options.resamples;
+  if (resamples == 0) return {};
+  const int threads = std::clamp(options.threads, 1, resamples);
+  std::vector<Workspace> workspaces(threads);
+  for (Workspace& work : workspaces) {
+    work.counts.resize(data.rows());
+    work.centred.resize(data.rows(), data.cols());
+    work.covariance.resize(data.cols(), data.cols());
+  }
+  return RunResamples(
+      resamples, threads, options.level,
+      [&](int b, int worker) {
+        Workspace& workspace = workspaces[static_cast<std::size_t>(worker)];
+        ResampleCovariance(data, options.seed, b, workspace);
+        return statistic(workspace.covariance);
+      },
+      progress);
+}
+
+std::vector<BootstrapInterval>
+BootstrapPercentileOfDraws(long long rows, const BootstrapOptions& options,
+                           const std::function<std::vector<double>(const std::vector<long long>&)>& statistic,
+                           const std::function<bool(int)>& progress) {
+  CheckOptions(rows, options);
+  const int resamples = options.resamples;
+  if (resamples == 0) return {};
+  const int threads = std::clamp(options.threads, 1, resamples);
+  std::vector<std::vector<long long>> draws(static_cast<std::size_t>(threads),
+                                            std::vector<long long>(static_cast<std::size_t>(rows)));
+  return RunResamples(
+      resamples, threads, options.level,
+      [&](int b, int worker) {
+        std::vector<long long>& drawn = draws[static_cast<std::size_t>(worker)];
+        ResampleStream stream(options.seed, static_cast<std::uint64_t>(b));
+        for (long long& row : drawn)
+          row = static_cast<long long>(stream.Below(static_cast<std::uint64_t>(rows)));
+        return statistic(drawn);
+      },
+      progress);
 }
 
 } // namespace alphacalc

@@ -57,6 +57,14 @@ BootstrapPercentile(const Eigen::MatrixXd& data, const BootstrapOptions& options
                     const std::function<std::vector<double>(const Eigen::MatrixXd&)>& statistic,
                     const std::function<bool(int)>& progress = {});
 
+// The same intervals where a resample is more than its covariance matrix (answers with gaps, each
+// resample analysed by the method of the whole): statistic gets the resample's `rows` row indices
+// in the order drawn, by the draw rule above, and returns its statistics as above.
+std::vector<BootstrapInterval>
+BootstrapPercentileOfDraws(long long rows, const BootstrapOptions& options,
+                           const std::function<std::vector<double>(const std::vector<long long>&)>& statistic,
+                           const std::function<bool(int)>& progress = {});
+
 // R's quantile(x, probability, type = 7) of the values `sorted` (ascending, not empty), with R's
 // own order of operations: index = 1 + (n - 1) p, lo = floor(index), hi = ceiling(index),
 // (1 - h) x[lo] + h x[hi] with h = index - lo, unless h = 0 or x[hi] = x[lo].

@@ -583,13 +583,13 @@ FimlAnalysis AnalyseFiml(const AnswerMatrix& answers, const FimlOptions& options
   result.answers = patterns.answers;
   result.patterns = static_cast<int>(patterns.patterns.size());
   if (patterns.respondents == 0) {
-    result.notes.push_back({GapNoteCode::kNoRespondents, {}});
+    result.notes.push_back(ItemsNote(NoteCode::NoRespondents));
     return result;
   }
   bool unanswered = false;
   for (int j = 0; j < k; ++j) {
     if (patterns.answers[static_cast<std::size_t>(j)] == 0) {
-      result.notes.push_back({GapNoteCode::kItemNeverAnswered, {j}});
+      result.notes.push_back(ItemsNote(NoteCode::ItemNeverAnswered, {j}));
       unanswered = true;
     }
   }
@@ -607,7 +607,7 @@ FimlAnalysis AnalyseFiml(const AnswerMatrix& answers, const FimlOptions& options
   for (int p = 0; p < k; ++p) {
     for (int q = p + 1; q < k; ++q) {
       if (together(p, q) == 0) {
-        result.notes.push_back({GapNoteCode::kPairNeverAnswered, {p, q}});
+        result.notes.push_back(ItemsNote(NoteCode::PairNeverAnswered, {p, q}));
         gaps = true;
       }
     }
@@ -615,12 +615,13 @@ FimlAnalysis AnalyseFiml(const AnswerMatrix& answers, const FimlOptions& options
 
   result.saturated = FitSaturated(patterns, options.threads);
   if (!result.saturated.converged) {
-    result.notes.push_back({GapNoteCode::kNotConverged, {}});
+    result.notes.push_back(ItemsNote(NoteCode::FimlNotConverged));
     return result;
   }
   result.omega = FitOneFactor(patterns, result.saturated, options.level, options.threads);
-  if (k >= 3 && !result.omega.converged) result.notes.push_back({GapNoteCode::kNotConverged, {}});
-  if (result.omega.converged && result.omega.heywood) result.notes.push_back({GapNoteCode::kHeywood, {}});
+  if (k >= 3 && !result.omega.converged) result.notes.push_back(ItemsNote(NoteCode::FimlNotConverged));
+  if (result.omega.converged && result.omega.heywood)
+    result.notes.push_back(ItemsNote(NoteCode::FimlHeywood));
   if (!gaps) {
     const double n = static_cast<double>(patterns.respondents);
     ReliabilityOptions reliabilityOptions;

@@ -88,7 +88,7 @@ struct FimlAnalysis {
   // covariance matrix, taken as C = Sigma N / (N - 1) with observations = N; omega, and omega
   // without each item (up to kMostItemsIfDeleted items), are FIML fits.
   ReliabilityAnalysis reliability;
-  std::vector<GapNote> notes;
+  std::vector<Note> notes;
 };
 
 // Same bits for any number of threads (at least 1).

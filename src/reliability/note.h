@@ -45,6 +45,21 @@ enum class NoteCode {
   // An interval (arguments[0] names it) with a lower limit arguments[1] below 0, an upper limit
   // arguments[2] above 1, or both; a limit within the range is an empty argument.
   IntervalBeyondRange,
+  // Answers with gaps (pairwise deletion, full-information maximum likelihood); an item is given
+  // as its 0-based position in decimal, which the item analysis replaces by the item's label.
+  // Items arguments[0] and arguments[1] answered together by fewer than two respondents (pairwise)
+  // or by none (FIML): no figure that needs the whole matrix.
+  PairNeverAnswered,
+  // Item arguments[0] answered fewer than twice (pairwise) or never (FIML).
+  ItemNeverAnswered,
+  // The pairwise matrix has a negative eigenvalue: no lambda6, GLB or omega.
+  PairwiseNotSemidefinite,
+  // The EM algorithm of the saturated model did not converge, or the one-factor fit did not.
+  FimlNotConverged,
+  // Nobody answered any item.
+  NoRespondents,
+  // A residual variance at or below zero in the FIML one-factor fit: no interval of omega.
+  FimlHeywood,
 };
 
 struct Note {

@@ -109,15 +109,6 @@ std::optional<double> AlphaOf(const Eigen::MatrixXd& c) {
   return Finite(k / (k - 1.0) * (1.0 - c.trace() / total));
 }
 
-bool PositiveSemidefinite(const Eigen::MatrixXd& c) {
-  if (c.rows() == 0) return true;
-  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(c, Eigen::EigenvaluesOnly);
-  if (eigen.info() != Eigen::Success) return false;
-  const Eigen::VectorXd& values = eigen.eigenvalues();
-  const double largest = std::max(std::abs(values(0)), std::abs(values(values.size() - 1)));
-  return values(0) >= -1e-12 * largest;
-}
-
 // psych's item statistics that need R = cov2cor(C) and C whole.
 void ItemStatistics(const Eigen::MatrixXd& c, std::vector<PairwiseItem>& items) {
   const Eigen::Index k = c.rows();
@@ -256,6 +247,15 @@ PairwiseMoments ComputePairwiseMoments(const AnswerMatrix& answers, int threads)
   return moments;
 }
 
+bool PositiveSemidefinite(const Eigen::MatrixXd& c) {
+  if (c.rows() == 0) return true;
+  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(c, Eigen::EigenvaluesOnly);
+  if (eigen.info() != Eigen::Success) return false;
+  const Eigen::VectorXd& values = eigen.eigenvalues();
+  const double largest = std::max(std::abs(values(0)), std::abs(values(values.size() - 1)));
+  return values(0) >= -1e-12 * largest;
+}
+
 PairwiseAnalysis AnalysePairwise(const AnswerMatrix& answers, const PairwiseOptions& options) {
   PairwiseAnalysis result;
   result.moments = ComputePairwiseMoments(answers, options.threads);
@@ -273,15 +273,15 @@ PairwiseAnalysis AnalysePairwise(const AnswerMatrix& answers, const PairwiseOpti
     item.rawR = m.itemTotalR[static_cast<std::size_t>(j)];
   }
   if (m.respondents == 0) {
-    result.notes.push_back({GapNoteCode::kNoRespondents, {}});
+    result.notes.push_back(ItemsNote(NoteCode::NoRespondents));
     return result;
   }
   if (!m.gaps.empty()) {
     for (const auto& [p, q] : m.gaps) {
       if (p == q)
-        result.notes.push_back({GapNoteCode::kItemNeverAnswered, {p}});
+        result.notes.push_back(ItemsNote(NoteCode::ItemNeverAnswered, {p}));
       else
-        result.notes.push_back({GapNoteCode::kPairNeverAnswered, {p, q}});
+        result.notes.push_back(ItemsNote(NoteCode::PairNeverAnswered, {p, q}));
     }
     // Without an item that every gap involves, the matrix of the others is whole.
     for (int j = 0; j < k; ++j) {
@@ -302,7 +302,7 @@ PairwiseAnalysis AnalysePairwise(const AnswerMatrix& answers, const PairwiseOpti
   reliabilityOptions.threads = options.threads;
   result.reliability = AnalyseReliability(c, reliabilityOptions);
   if (!result.positiveSemidefinite) {
-    result.notes.push_back({GapNoteCode::kNotPositiveSemidefinite, {}});
+    result.notes.push_back(ItemsNote(NoteCode::PairwiseNotSemidefinite));
     for (GuttmanLambdas* lambdas : {&result.reliability.raw, &result.reliability.standardized}) {
       lambdas->lambda6.reset();
       lambdas->glb.reset();

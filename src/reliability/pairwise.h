@@ -62,8 +62,11 @@ struct PairwiseAnalysis {
   // Every figure from C with observations = respondents; empty figures when C has gaps; lambda6,
   // GLB and omega (raw and standardized) empty when C is not positive semidefinite.
   ReliabilityAnalysis reliability;
-  std::vector<GapNote> notes;
+  std::vector<Note> notes;
 };
+
+// Whether c has no eigenvalue below -1e-12 times its largest in magnitude.
+bool PositiveSemidefinite(const Eigen::MatrixXd& c);
 
 PairwiseAnalysis AnalysePairwise(const AnswerMatrix& answers, const PairwiseOptions& options);
 

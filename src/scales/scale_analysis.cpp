@@ -8,6 +8,7 @@
 
 #include <QHash>
 
+#include "scales/gap_scales.h"
 #include "stats/observation_matrix.h"
 #include "stats/run_parts.h"
 #include "worksheet/cell_numbers.h"
@@ -32,7 +33,9 @@ OptionalReal Correlation(long double xy, long double xx, long double yy) {
 // The correlation of two columns of scores over the observations that have both (R's
 // cor(use = "pairwise")): the means of those observations first, then the sums of products of
 // the deviations from them.
-OptionalReal PairwiseCorrelation(const std::vector<long double>& x, const std::vector<long double>& y) {
+} // namespace
+
+OptionalReal CorrelationOfAnswered(const std::vector<long double>& x, const std::vector<long double>& y) {
   long double sumX = +0.0L, sumY = +0.0L;
   long double n = 0;
   for (std::size_t i = 0; i < x.size(); ++i) {
@@ -52,6 +55,8 @@ OptionalReal PairwiseCorrelation(const std::vector<long double>& x, const std::v
   }
   return Correlation(xy, xx, yy);
 }
+
+namespace {
 
 // Sums for the correlation of an item with a scale score over the observations that have both,
 // taken in one pass: of the deviations from shifts near the data (each variable's first value),
@@ -368,20 +373,22 @@ void FinishScores(ScaleResult& scale, std::vector<long double>& scores, long dou
   if (scale.scored > 1) scale.scoreSd = Finite(std::sqrt(squares / (scale.scored - 1.0L)));
 }
 
+} // namespace
+
 // The correlations of the scores, raw and corrected for attenuation (each scale's alpha on the
 // diagonal).
-void CorrelateScores(ScalesAnalysis& result) {
+void CorrelateScaleScores(ScalesAnalysis& result) {
   const std::size_t scaleCount = result.scales.size();
   result.scaleCorrelations.assign(scaleCount, std::vector<OptionalReal>(scaleCount));
   result.correctedCorrelations.assign(scaleCount, std::vector<OptionalReal>(scaleCount));
   for (std::size_t s = 0; s < scaleCount; ++s) {
     const long double alphaS = result.scales[s].analysis.alpha;
     for (std::size_t t = s; t < scaleCount; ++t) {
-      OptionalReal r = PairwiseCorrelation(result.m_scores[s], result.m_scores[t]);
+      OptionalReal r = CorrelationOfAnswered(result.m_scores[s], result.m_scores[t]);
       OptionalReal corrected;
       if (s == t) {
         if (r) r = 1.0L;
-        corrected = alphaS;
+        corrected = Finite(alphaS);
       } else if (const long double alphaT = result.scales[t].analysis.alpha; r && alphaS > 0 && alphaT > 0) {
         corrected = Finite(*r / std::sqrt(alphaS * alphaT));
       }
@@ -391,11 +398,14 @@ void CorrelateScores(ScalesAnalysis& result) {
   }
 }
 
-} // namespace
+namespace {} // namespace
 
 ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& scales, MissingData missing,
                              ScoreKind scoreKind, long double level, const TextSettings& settings,
                              const std::optional<AnswerRange>& range, bool outOfRangeAsMissing, int threads) {
+  if (missing == MissingData::Pairwise || missing == MissingData::Fiml)
+    return AnalyseScalesWithGaps(sheet, scales, missing, scoreKind, level, settings, range,
+                                 outOfRangeAsMissing, threads);
   const std::vector<std::vector<int>> columns = ResolveColumns(scales, VariableLabels(sheet));
   const std::size_t scaleCount = scales.size();
   const int observations = std::max(sheet.RowCount() - 2, 0);
@@ -440,7 +450,7 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
     result.scales.push_back(std::move(scale));
   }
 
-  CorrelateScores(result);
+  CorrelateScaleScores(result);
   result.itemScaleCorrelations.assign(itemCount, std::vector<OptionalReal>(scaleCount));
   for (std::size_t u = 0; u < itemCount; ++u) {
     for (std::size_t s = 0; s < scaleCount; ++s)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -19,8 +20,8 @@
 // min over every value of the items analysed, in every observation (psych's scoreItems reverses
 // so). With MissingData::Listwise each scale takes the observations complete for its own items: an
 // observation with an empty cell among them has no score on that scale and is left out of its item
-// analysis. Otherwise an empty cell, like any text that is no number, is the calculation's
-// DataError.
+// analysis. With Pairwise or Fiml every answer is kept (scales/gap_scales.h). Otherwise an empty cell, like
+// any text that is no number, is the calculation's DataError.
 namespace alphacalc {
 
 enum class ScoreKind {
@@ -33,8 +34,15 @@ struct ScaleResult {
   ItemAnalysis analysis;
   // The observations with a score, and the mean and SD (N - 1 denominator) of the scores.
   int scored = 0;
+  // Answers with gaps: the scores resting on fewer than all the scale's items.
+  long long partial = 0;
   OptionalReal scoreMean;
   OptionalReal scoreSd;
+
+  // Cronbach's alpha, undefined where answers with gaps leave the matrix without a covariance.
+  OptionalReal Alpha() const {
+    return std::isfinite(analysis.alpha) ? OptionalReal(analysis.alpha) : std::nullopt;
+  }
 
   // McDonald's omega total of the scale's items (undefined below three items, for a fit that
   // fails, ...; analysis.reliability.omega says why).

@@ -15,6 +15,7 @@
 #include "items/figures.h"
 #include "items/item_tables.h"
 #include "items/item_xlsx.h"
+#include "scales/gap_scales.h"
 #include "textio/number_text.h"
 
 namespace alphacalc {
@@ -105,7 +106,7 @@ QStringList ReportLines(const ScalesAnalysis& a, const TextSettings& settings) {
                             QString::number(scale.scored),
                             general(scale.scoreMean),
                             general(scale.scoreSd),
-                            fixed(scale.analysis.alpha),
+                            fixed(scale.Alpha()),
                             fixed(scale.Omega())};
     QString line;
     for (qsizetype c = 0; c < cells.size(); ++c)
@@ -119,6 +120,7 @@ QStringList ReportLines(const ScalesAnalysis& a, const TextSettings& settings) {
   for (const ScaleResult& scale : a.scales) {
     lines << QString() << QString()
           << QCoreApplication::translate("ScaleReport", "尺度 ＝ %1").arg(KeysLine(scale.scale)) << QString();
+    lines << PartialScoreLines(scale);
     lines << ItemAnalysisLines(scale.analysis, ItemsFormat::Text, settings);
   }
   return lines;
@@ -144,10 +146,10 @@ void CsvTable(QStringList& lines, const QString& title, const QStringList& rows,
 QStringList CsvLines(const ScalesAnalysis& a, const TextSettings& settings) {
   QStringList lines{QStringLiteral("scale,items,observations,dropped,score_mean,score_sd,alpha,omega")};
   for (const ScaleResult& scale : a.scales) {
-    lines << QStringList{CsvField(scale.scale.name),           QString::number(scale.scale.items.size()),
-                         QString::number(scale.scored),        QString::number(scale.analysis.dropped),
-                         ShortestNumber(scale.scoreMean),      ShortestNumber(scale.scoreSd),
-                         ShortestNumber(scale.analysis.alpha), ShortestNumber(scale.Omega())}
+    lines << QStringList{CsvField(scale.scale.name),      QString::number(scale.scale.items.size()),
+                         QString::number(scale.scored),   QString::number(scale.analysis.dropped),
+                         ShortestNumber(scale.scoreMean), ShortestNumber(scale.scoreSd),
+                         ShortestNumber(scale.Alpha()),   ShortestNumber(scale.Omega())}
                  .join(QLatin1Char(','));
   }
   const QStringList names = ScaleNames(a);
@@ -157,6 +159,7 @@ QStringList CsvLines(const ScalesAnalysis& a, const TextSettings& settings) {
            QStringList(a.itemLabels.begin(), a.itemLabels.end()), a.itemScaleCorrelations, names);
   for (const ScaleResult& scale : a.scales) {
     lines << QString() << QStringLiteral("scale,") + CsvField(scale.scale.name);
+    if (scale.analysis.gaps) lines << QStringLiteral("partial_scores,") + QString::number(scale.partial);
     lines << ItemAnalysisLines(scale.analysis, ItemsFormat::Csv, settings);
   }
   return lines;
@@ -196,6 +199,9 @@ QString Json(const ScalesAnalysis& a, const TextSettings& settings) {
                          .Add(QStringLiteral("score_sd"), JsonNumber(scale.scoreSd))
                          .Add(QStringLiteral("omega"), JsonNumber(scale.Omega()))
                          .Text();
+    if (scale.analysis.gaps)
+      object.insert(object.size() - 1,
+                    QStringLiteral(", \"partial_scores\": ") + QString::number(scale.partial));
     object.chop(1);
     scales << object + QStringLiteral(", ") + analysis;
   }
@@ -312,7 +318,11 @@ void WriteScalesWorkbook(XlsxWorkbook& book, const ScalesAnalysis& a) {
     book.WriteNumber(row, 2, scale.scored);
     WriteFigure(book, row, 3, scale.scoreMean);
     WriteFigure(book, row, 4, scale.scoreSd);
-    WriteFigure(book, row, 5, scale.analysis.alpha);
+    WriteFigure(book, row, 5, scale.Alpha());
+    if (scale.analysis.gaps) {
+      book.WriteText(0, 7, PartialScoresTitle());
+      book.WriteNumber(row, 7, static_cast<double>(scale.partial));
+    }
     WriteFigure(book, row, 6, scale.Omega());
   }
   const QStringList names = ScaleNames(a);

@@ -72,7 +72,7 @@ void ExpectEach(const std::vector<PairwiseItem>& items, const std::vector<double
 
 struct Case {
   const char* name;
-  std::vector<GapNote> pairwiseNotes; // what the construction of the case leaves undefined
+  std::vector<Note> pairwiseNotes; // what the construction of the case leaves undefined
 };
 
 const Case kCases[] = {
@@ -84,9 +84,9 @@ const Case kCases[] = {
     {"mcar", {}},
     {"mar", {}},
     // V4's eight answers give a pairwise matrix with a negative eigenvalue (the fixture's).
-    {"few", {{GapNoteCode::kNotPositiveSemidefinite, {}}}},
-    {"never_together", {{GapNoteCode::kPairNeverAnswered, {0, 1}}}},
-    {"no_answer", {{GapNoteCode::kItemNeverAnswered, {2}}}},
+    {"few", {ItemsNote(NoteCode::PairwiseNotSemidefinite)}},
+    {"never_together", {ItemsNote(NoteCode::PairNeverAnswered, {0, 1})}},
+    {"no_answer", {ItemsNote(NoteCode::ItemNeverAnswered, {2})}},
     {"everyone_gap", {}},
 };
 
@@ -262,7 +262,7 @@ TEST(Gaps, NothingAnsweredIsNotedNotNaN) {
   const AnswerMatrix empty(4, 3);
   const PairwiseAnalysis pairwise = AnalysePairwise(empty, {});
   const FimlAnalysis fiml = AnalyseFiml(empty, {});
-  const std::vector<GapNote> nobody = {{GapNoteCode::kNoRespondents, {}}};
+  const std::vector<Note> nobody = {ItemsNote(NoteCode::NoRespondents)};
   EXPECT_EQ(pairwise.notes, nobody);
   EXPECT_EQ(fiml.notes, nobody);
   EXPECT_EQ(pairwise.moments.respondents, 0);

@@ -60,8 +60,23 @@ class ScriptedUser : public PromptResponder, public MessageResponder {
     return yes;
   }
 
+  // The next choice (AskChoice) is answered with that index (-1: cancelled); one not scripted takes
+  // the first answer, as Enter does. Recorded among the messages, of kind Question, with the
+  // answers offered in choices.
+  void WillAnswerChoice(int answer) { m_choiceAnswers.push_back(answer); }
+
+  int ChoiceAnswered(const QString& caption, const QString& text, const QStringList& answers) override {
+    MessageShown(Kind::Question, caption, text);
+    choices.push_back(answers);
+    if (m_choiceAnswers.empty()) return 0;
+    const int answer = m_choiceAnswers.front();
+    m_choiceAnswers.pop_front();
+    return answer;
+  }
+
   std::vector<Request> prompts;
   std::vector<Message> messages;
+  std::vector<QStringList> choices;
 
  private:
   struct Scripted {
@@ -70,6 +85,7 @@ class ScriptedUser : public PromptResponder, public MessageResponder {
   };
   std::deque<Scripted> m_answers;
   std::deque<bool> m_questionAnswers;
+  std::deque<int> m_choiceAnswers;
 };
 
 } // namespace alphacalc

@@ -7,6 +7,7 @@
 
 #include "items/item_inputs.h"
 #include "items/window/item_window.h"
+#include "items/window/missing_choice.h"
 #include "items/worksheet_items.h"
 #include "platform/application.h"
 #include "platform/messages.h"
@@ -66,10 +67,9 @@ void AnalyseInWindow(TFRdRawDt& window, const std::vector<int>& columns) {
     WaitCursor wait;
     analysis = analyser(options);
   } catch (const EmptyCellError& error) {
-    if (!AskYesNo(ItemAnalysisWindow::tr("%1。\n空のセルがある観測を除いて (リストワイズ削除) 分析しますか?")
-                      .arg(QString::fromStdString(error.what()))))
-      return;
-    options.missing = MissingData::Listwise;
+    const std::optional<MissingData> method = AskMissingMethod(QString::fromStdString(error.what()));
+    if (!method) return;
+    options.missing = *method;
     WaitCursor wait;
     analysis = analyser(options);
   } catch (const DataError& error) {

@@ -37,6 +37,7 @@
 #include "items/window/chart_export.h"
 #include "items/window/document_export.h"
 #include "items/window/item_chart.h"
+#include "items/window/missing_choice.h"
 #include "items/window/report_formats.h"
 #include "items/window/table_cells.h"
 #include "platform/messages.h"
@@ -164,6 +165,10 @@ std::vector<MissingDataChoice> MissingDataChoices() {
        ItemAnalysisWindow::tr("空のセルは、数値でない値と同じく誤りとして知らせます")},
       {MissingData::Listwise, ItemAnalysisWindow::tr("リストワイズ削除"),
        ItemAnalysisWindow::tr("空のセルがある観測を除いて分析します")},
+      {MissingData::Pairwise, ItemAnalysisWindow::tr("ペアワイズ"),
+       ItemAnalysisWindow::tr("共分散ごとに、両方の項目に答えた観測から求めます (psych の alpha と同じ)")},
+      {MissingData::Fiml, ItemAnalysisWindow::tr("完全情報最尤法"),
+       ItemAnalysisWindow::tr("すべての回答から最尤法で平均と共分散を推定し、ω も同じく推定します")},
   };
 }
 
@@ -476,8 +481,9 @@ void ItemAnalysisWindow::FillScale() {
   const QStringList score{
       ScoreTitle(mean, false) + QStringLiteral(" = ") + Shown(ScoreFigure(m_analysis, mean, false)),
       ScoreTitle(mean, true) + QStringLiteral(" = ") + Shown(ScoreFigure(m_analysis, mean, true))};
-  ScaleLabel->setText(
-      QStringList{counts.join(gap), alphas.join(gap), score.join(gap)}.join(QLatin1Char('\n')));
+  QStringList lines{counts.join(gap), alphas.join(gap), score.join(gap)};
+  if (const QString gaps = GapSummary(m_analysis); !gaps.isEmpty()) lines.insert(1, gaps);
+  ScaleLabel->setText(lines.join(QLatin1Char('\n')));
 }
 
 void ItemAnalysisWindow::FillCoefficients() {

@@ -33,6 +33,24 @@ void ScaleDefinitions::InFile() {
     keeper->SectionInFile(QString::fromLatin1(kScalesRecoverySection));
 }
 
+namespace {
+
+const char* MissingName(MissingData missing) {
+  switch (missing) {
+  case MissingData::Listwise:
+    return "listwise";
+  case MissingData::Pairwise:
+    return "pairwise";
+  case MissingData::Fiml:
+    return "fiml";
+  case MissingData::Error:
+    break;
+  }
+  return "error";
+}
+
+} // namespace
+
 QByteArray ScaleDefinitions::RecoveryBytes() const {
   if (scales.empty()) return {};
   QJsonArray list;
@@ -43,7 +61,7 @@ QByteArray ScaleDefinitions::RecoveryBytes() const {
     list.append(QJsonObject{{"name", scale.name}, {"items", items}});
   }
   const QJsonObject root{{"scales", list},
-                         {"missing", missing == MissingData::Listwise ? "listwise" : "error"},
+                         {"missing", MissingName(missing)},
                          {"score", scoreKind == ScoreKind::Sum ? "sum" : "mean"}};
   return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
@@ -59,7 +77,11 @@ void ScaleDefinitions::Restore(const QByteArray& bytes) {
           {item.toObject().value("label").toString(), item.toObject().value("reversed").toBool()});
     scales.push_back(std::move(scale));
   }
-  missing = root.value("missing").toString() == "listwise" ? MissingData::Listwise : MissingData::Error;
+  const QString method = root.value("missing").toString();
+  missing = MissingData::Error;
+  for (MissingData named : {MissingData::Listwise, MissingData::Pairwise, MissingData::Fiml}) {
+    if (method == QLatin1String(MissingName(named))) missing = named;
+  }
   scoreKind = root.value("score").toString() == "sum" ? ScoreKind::Sum : ScoreKind::Mean;
 }
 

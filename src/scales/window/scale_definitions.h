@@ -38,8 +38,8 @@ class ScaleDefinitions : public QObject {
   void InFile();
 
   // The definitions as their section of the recovery copy holds them: UTF-8 JSON,
-  // {"scales": [{"name", "items": [{"label", "reversed"}]}], "missing": "error" | "listwise",
-  // "score": "mean" | "sum"}; empty when no scale is defined. Restore takes such bytes; members it
+  // {"scales": [{"name", "items": [{"label", "reversed"}]}], "missing": "error" | "listwise" | "pairwise" |
+  // "fiml", "score": "mean" | "sum"}; empty when no scale is defined. Restore takes such bytes; members it
   // does not find keep their defaults.
   QByteArray RecoveryBytes() const;
   void Restore(const QByteArray& bytes);

@@ -18,6 +18,7 @@
 #include "items/item_report.h"
 #include "items/window/document_export.h"
 #include "items/window/item_window.h"
+#include "items/window/missing_choice.h"
 #include "items/window/report_formats.h"
 #include "items/window/table_cells.h"
 #include "platform/application.h"
@@ -29,6 +30,7 @@
 #include "scales/score_columns.h"
 #include "scales/window/scale_definitions.h"
 #include "scales/window/scale_editor.h"
+#include "scales/window/scales_missing.h"
 #include "textio/number_text.h"
 #include "textio/text_file.h"
 #include "worksheet/window/frdrawdt.h"
@@ -109,8 +111,13 @@ ScalesWindow::ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdR
   buttons->addWidget(SaveDocumentButton);
   buttons->addWidget(CloseButton);
 
+  MissingChoice = NewMissingChoice(this, m_analysis.missing);
+  auto* top = new QHBoxLayout;
+  top->addWidget(SummaryLabel, 1);
+  top->addWidget(new QLabel(tr("欠測値:"), this), 0, Qt::AlignTop);
+  top->addWidget(MissingChoice, 0, Qt::AlignTop);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(SummaryLabel);
+  layout->addLayout(top);
   layout->addWidget(Tabs, 1);
   layout->addLayout(buttons);
 
@@ -136,6 +143,8 @@ ScalesWindow::ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdR
   connect(SaveButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveAnalysis(); }); });
   connect(SaveDocumentButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveDocument(); }); });
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+  connect(MissingChoice, &QComboBox::currentIndexChanged, this,
+          [this] { Guarded([this] { AnalyseWith(ChosenMissing(*MissingChoice)); }); });
 }
 
 void ScalesWindow::Fill() {
@@ -153,7 +162,7 @@ void ScalesWindow::Fill() {
                            TableCell(QString::number(scale.scored), true),
                            TableCell(FixedOrDash(scale.scoreMean, separator), true),
                            TableCell(FixedOrDash(scale.scoreSd, separator), true),
-                           TableCell(FixedOrDash(OptionalReal(scale.analysis.alpha), separator), true),
+                           TableCell(FixedOrDash(scale.Alpha(), separator), true),
                            TableCell(FixedOrDash(scale.analysis.reliability.omega.total, separator), true)});
   }
   FillTable(CorrelationModel, names, names, m_analysis.scaleCorrelations, separator);
@@ -177,6 +186,7 @@ void ScalesWindow::Fill() {
     summary += QLatin1Char('\n') +
                tr("逆転した項目 ((最大値 + 最小値) − 値, 最大値 + 最小値 = %1): %2")
                    .arg(FormatGeneral(m_analysis.reflection, separator), reversed.join(QStringLiteral(", ")));
+  if (const QString gaps = ScalesGapSummary(m_analysis); !gaps.isEmpty()) summary += QLatin1Char('\n') + gaps;
   SummaryLabel->setText(summary);
 }
 
@@ -291,10 +301,18 @@ ScalesWindow* OpenScalesWindow(TFRdRawDt& window) {
   const std::vector<Scale> scales = CheckedScales(definitions.scales);
   const TextSettings& settings = Application::Instance().Settings();
   ScalesAnalysis analysis;
-  {
+  try {
     WaitCursor wait;
     analysis = AnalyseScales(window.Sheet(), scales, definitions.missing, definitions.scoreKind, 0.95L,
                              settings, std::nullopt, false, Application::Instance().Threads());
+  } catch (const DataError& error) {
+    // An empty cell where empty cells are errors: which method to take it by instead.
+    const std::optional<MissingData> method = AskOnEmptyCell(window.Sheet(), error);
+    if (!method) return nullptr;
+    ScaleDefinitions::Of(window).missing = *method;
+    WaitCursor wait;
+    analysis = AnalyseScales(window.Sheet(), scales, *method, definitions.scoreKind, 0.95L, settings,
+                             std::nullopt, false, Application::Instance().Threads());
   }
   auto* scalesWindow = new ScalesWindow(std::move(analysis), settings, window);
   scalesWindow->show();

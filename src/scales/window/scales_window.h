@@ -10,6 +10,7 @@
 #include "scales/scale_analysis.h"
 #include "textio/code_page.h"
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
@@ -40,6 +41,8 @@ class ScalesWindow : public QWidget {
   const ScalesAnalysis& Analysis() const { return m_analysis; }
 
   QLabel* SummaryLabel;
+  // What an empty cell does (MissingDataChoices, item_window.h); a change analyses the data again.
+  QComboBox* MissingChoice;
   QTabWidget* Tabs;
   QTableView* ScaleTable;
   QStandardItemModel* ScaleModel;
@@ -73,6 +76,9 @@ class ScalesWindow : public QWidget {
   // The prompt, then the report: CSV for a name ending in ".csv", JSON for ".json", an Excel
   // workbook for ".xlsx", else text.
   void SaveAnalysis();
+  // The scales analysed again over the data as analysed here, empty cells taken by missing; the
+  // worksheet window's definitions keep the choice.
+  void AnalyseWith(MissingData missing);
   // The prompt, then the analysis' document (ScalesAnalysisDocument) by the name's ending.
   void SaveDocument();
 

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -311,18 +312,46 @@ TEST_F(ItemWindowTest, AnEmptyCellIsNamedByItsLabelAndTheObservationsWithOneCanB
         {"", "5", "5"},
         {"2", "2", "3"}});
   const QString said = "観測 3 の変数「b」(第 2 変数) のセルが空です";
-  const QString asked = said + "。\n空のセルがある観測を除いて (リストワイズ削除) 分析しますか?";
-  // いいえ: nothing opens, nothing more is said.
-  m_user.WillAnswerQuestion(false);
+  const QString asked = said + "。\n空のセルをどう扱って分析しますか?";
+  // Cancelled: nothing opens, nothing more is said.
+  m_user.WillAnswerChoice(-1);
   QTest::keyClick(Grid(), Qt::Key_I, Qt::ControlModifier);
   ASSERT_EQ(m_user.messages.size(), 1u);
   EXPECT_EQ(m_user.messages[0].kind, MessageResponder::Kind::Question);
   EXPECT_EQ(m_user.messages[0].text, asked);
+  ASSERT_EQ(m_user.choices.size(), 1u);
+  EXPECT_EQ(m_user.choices[0], (QStringList{"リストワイズ", "ペアワイズ", "完全情報最尤法"}));
   EXPECT_TRUE(AnalysisWindows().isEmpty());
 
-  // はい: the analysis of the four complete observations, listwise, as the window's choice says.
+  // Pairwise: every answer kept, the window's choice and its scale figures say so.
   m_user.messages.clear();
-  m_user.WillAnswerQuestion(true);
+  m_user.WillAnswerChoice(1);
+  {
+    ItemAnalysisWindow* pairwise = OpenAnalysis();
+    ASSERT_NE(pairwise, nullptr);
+    EXPECT_EQ(pairwise->Options().missing, MissingData::Pairwise);
+    EXPECT_EQ(pairwise->MissingChoice->currentText(), "ペアワイズ");
+    EXPECT_EQ(pairwise->Analysis().observations, 6);
+    EXPECT_TRUE(pairwise->ScaleLabel->text().contains("欠測値の扱い = ペアワイズ"));
+    EXPECT_TRUE(pairwise->ScaleLabel->text().contains("項目ごとの回答数 = a 5, b 5, c 6"));
+    // FIML chosen in the window: analysed again at once.
+    pairwise->MissingChoice->setCurrentIndex(3);
+    Settle();
+    EXPECT_EQ(pairwise->Analysis().gaps->method, GapMethod::Fiml);
+    EXPECT_TRUE(pairwise->ScaleLabel->text().contains("欠測値の扱い = 完全情報最尤法"));
+    EXPECT_TRUE(pairwise->ScaleLabel->text().contains("欠測パターン数 = 3"));
+    // Drawn: the method's choice and the scale figures' lines whole.
+    EXPECT_TRUE(pairwise->grab().save(QDir::current().filePath("item_window_fiml.png")));
+    EXPECT_GE(pairwise->ScaleLabel->width(), pairwise->ScaleLabel->sizeHint().width());
+    EXPECT_GE(pairwise->MissingChoice->width(), pairwise->MissingChoice->sizeHint().width());
+    EXPECT_TRUE(pairwise->ScaleLabel->isVisible());
+    delete pairwise;
+    QApplication::setActiveWindow(m_window);
+  }
+
+  // Listwise: the analysis of the four complete observations, as the window's choice says.
+  m_user.messages.clear();
+  m_user.WillAnswerChoice(0);
   ItemAnalysisWindow* w = OpenAnalysis();
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(m_user.messages.size(), 1u);

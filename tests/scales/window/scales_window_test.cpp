@@ -336,9 +336,11 @@ TEST_F(ScalesWindowTest, TheWindowShowsPsychsFiguresOfTheBfiScales) {
 TEST_F(ScalesWindowTest, ListwiseAndTotalsChosenInTheEditorReachTheAnalysis) {
   Import(QStringLiteral("bfi.csv"));
   UsePsychKeys();
-  // With empty cells, the calculation's data error, and no window.
+  // With empty cells, the question which method to take them by; cancelled, no window.
+  m_user.WillAnswerChoice(-1);
   EXPECT_EQ(Analyse(), nullptr);
-  ASSERT_EQ(ErrorTexts().size(), 1u);
+  EXPECT_TRUE(ErrorTexts().empty());
+  ASSERT_EQ(m_user.choices.size(), 1u);
   ScaleEditor* editor = OpenEditor();
   ASSERT_NE(editor, nullptr);
   editor->ListwiseBox->setChecked(true);
@@ -355,6 +357,40 @@ TEST_F(ScalesWindowTest, ListwiseAndTotalsChosenInTheEditorReachTheAnalysis) {
   }
   EXPECT_EQ(w->Analysis().scoreKind, ScoreKind::Sum);
   EXPECT_TRUE(w->SummaryLabel->text().contains("項目の合計"));
+}
+
+// Empty cells met without a choice: the method asked for, then chosen in the window, each
+// analysis at once. The agreeableness scale's alpha is psych's pairwise alpha(), its omega lavaan's
+// FIML fit (tests/reliability/reference/missing_fixtures.R), to the window's seven decimals.
+TEST_F(ScalesWindowTest, AnEmptyCellAsksForAMethodAndTheWindowsChoiceAnalysesAgain) {
+  Import(QStringLiteral("bfi.csv"));
+  UsePsychKeys();
+  QFile file(QString::fromUtf8(ALPHACALC_TESTS_ROOT) + "/reliability/fixtures/gaps_bfi_agree.json");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QJsonObject agree = QJsonDocument::fromJson(file.readAll()).object();
+  const auto first = [](const QJsonValue& value) { return value.isArray() ? value.toArray()[0] : value; };
+  const double alpha = first(agree["pairwise"].toObject()["alpha"].toObject()["raw_alpha"]).toDouble();
+  const double omega = first(agree["fiml"].toObject()["omega"].toObject()["total"]).toDouble();
+
+  m_user.WillAnswerChoice(1);
+  ScalesWindow* w = Analyse();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(ErrorTexts().empty());
+  EXPECT_EQ(w->Analysis().missing, MissingData::Pairwise);
+  EXPECT_EQ(w->MissingChoice->currentText(), "ペアワイズ");
+  EXPECT_NEAR(w->ScaleModel->item(0, 5)->text().toDouble(), alpha, 5.1e-8);
+  EXPECT_TRUE(
+      w->SummaryLabel->text().contains("欠測値の扱い = ペアワイズ　　一部の項目だけによる得点: agree "));
+
+  w->MissingChoice->setCurrentText("完全情報最尤法");
+  EXPECT_EQ(w->Analysis().missing, MissingData::Fiml);
+  EXPECT_NEAR(w->ScaleModel->item(0, 6)->text().toDouble(), omega, 1e-6);
+  EXPECT_TRUE(w->SummaryLabel->text().contains("欠測値の扱い = 完全情報最尤法"));
+  // Drawn: the choice beside the summary, its longest method whole.
+  EXPECT_TRUE(w->grab().save(QDir::current().filePath("scales_window_fiml.png")));
+  EXPECT_TRUE(w->MissingChoice->isVisible());
+  EXPECT_GE(w->MissingChoice->width(), w->MissingChoice->sizeHint().width());
+  EXPECT_GT(w->SummaryLabel->height(), 0);
 }
 
 TEST_F(ScalesWindowTest, AScalesRowOpensItsItemAnalysis) {
