@@ -1388,6 +1388,10 @@ The copy is kept in this file:
         <source>不適解</source>
         <translation>Improper solution</translation>
     </message>
+    <message>
+        <source>RMSEA の 90% 信頼区間</source>
+        <translation>RMSEA 90% CI</translation>
+    </message>
 </context>
 <context>
     <name>alphacalc::ScalesWindow</name>

@@ -34,19 +34,20 @@ std::optional<double> If(bool defined, double value) {
 // The fit indices in the order of lavaan's fitMeasures, the interval's bounds apart.
 std::vector<ModelFigure> FitFigures(const FitIndices& fit) {
   if (!fit.defined) return {};
-  return {{"chisq", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "χ²")), fit.chisq},
-          {"df", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "自由度")), static_cast<double>(fit.df), true},
-          {"pvalue", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "p 値")), fit.pvalue},
-          {"cfi", QStringLiteral("CFI"), fit.cfi},
-          {"tli", QStringLiteral("TLI"), fit.tli},
-          {"rmsea", QStringLiteral("RMSEA"), fit.rmsea},
-          {"rmsea_ci_lower", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "RMSEA の 90% 信頼区間 (下限)")),
-           fit.rmseaLower},
-          {"rmsea_ci_upper", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "RMSEA の 90% 信頼区間 (上限)")),
-           fit.rmseaUpper},
-          {"rmsea_pvalue", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "p 値 (RMSEA ≤ 0.05)")),
-           fit.rmseaPvalue},
-          {"srmr", QStringLiteral("SRMR"), fit.srmr}};
+  return {
+      {"chisq", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "χ²")), fit.chisq},
+      {"df", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "自由度")), static_cast<double>(fit.df), true},
+      {"pvalue", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "p 値")), fit.pvalue},
+      {"cfi", QStringLiteral("CFI"), fit.cfi},
+      {"tli", QStringLiteral("TLI"), fit.tli},
+      {"rmsea", QStringLiteral("RMSEA"), fit.rmsea},
+      {"rmsea_ci_lower", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "RMSEA の 90% 信頼区間 (下限)")),
+       fit.rmseaLower},
+      {"rmsea_ci_upper", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "RMSEA の 90% 信頼区間 (上限)")),
+       fit.rmseaUpper},
+      {"rmsea_pvalue", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "p 値 (RMSEA ≤ 0.05)")),
+       fit.rmseaPvalue},
+      {"srmr", QStringLiteral("SRMR"), fit.srmr}};
 }
 
 QString Number(double value) {
@@ -54,8 +55,11 @@ QString Number(double value) {
 }
 
 // The words of a model's note; items are named by their labels.
-QString NoteWords(const ModelNote& note, const QString& model, bool bifactor, const std::vector<QString>& labels) {
-  const auto argument = [&note](std::size_t i) { return i < note.arguments.size() ? note.arguments[i] : 0.0; };
+QString NoteWords(const ModelNote& note, const QString& model, bool bifactor,
+                  const std::vector<QString>& labels) {
+  const auto argument = [&note](std::size_t i) {
+    return i < note.arguments.size() ? note.arguments[i] : 0.0;
+  };
   switch (note.code) {
   case ModelNoteCode::kFactorsOutOfRange:
     return bifactor ? Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels",
@@ -77,11 +81,13 @@ QString NoteWords(const ModelNote& note, const QString& model, bool bifactor, co
         .arg(model, FormatFixed(argument(0), QLatin1Char('.')), FormatFixed(argument(1), QLatin1Char('.')),
              FormatFixed(argument(2), QLatin1Char('.')));
   case ModelNoteCode::kMatrixUnusable:
-    return Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels",
-                                   "%1: 共分散行列が正定値でない (または分散が 0 の項目がある) ため、当てはめられません"))
+    return Words(QT_TRANSLATE_NOOP(
+                     "alphacalc::ScaleModels",
+                     "%1: 共分散行列が正定値でない (または分散が 0 の項目がある) ため、当てはめられません"))
         .arg(model);
   case ModelNoteCode::kObservationsUnknown:
-    return Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "%1: 観測数が分からないため、適合度は求めません"))
+    return Words(
+               QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "%1: 観測数が分からないため、適合度は求めません"))
         .arg(model);
   case ModelNoteCode::kNotConverged:
     return Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "%1: 推定が収束しませんでした")).arg(model);
@@ -126,7 +132,7 @@ std::vector<ModelTables::Residual> Residuals(const FitIndices& fit, const std::v
   for (const ResidualCorrelation& r : fit.largestResiduals) {
     const auto label = [&labels](int j) {
       return j >= 0 && static_cast<std::size_t>(j) < labels.size() ? labels[static_cast<std::size_t>(j)]
-                                                                     : QString::number(j + 1);
+                                                                   : QString::number(j + 1);
     };
     residuals.push_back({label(r.first), label(r.second), r.residual});
   }
@@ -139,21 +145,21 @@ ModelTables Bifactor(const ScalesAnalysis& a, const ScaleModels& m) {
   ModelTables t;
   t.id = "bifactor";
   t.name = Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "双因子モデル"));
-  t.description = Words(QT_TRANSLATE_NOOP(
-      "alphacalc::ScaleModels",
-      "一般因子がすべての項目に、尺度の因子がその尺度の項目に負荷し、因子はすべて直交 (最尤法、因子の分散 1)"));
+  t.description =
+      Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "一般因子がすべての項目に、尺度の因子がその尺度の項目"
+                                                        "に負荷し、因子はすべて直交 (最尤法、因子の分散 1)"));
   t.defined = d;
   t.heywood = b.heywood;
   t.observations = m.observations;
-  t.figures = {{"omega_h", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "ω_h (双因子モデル)")), If(d, b.omegaH)},
-               {"omega_total", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "ω total (双因子モデル)")),
-                If(d, b.omegaTotal)},
-               {"ecv", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "ECV (一般因子の共通分散の割合)")),
-                If(d, b.ecv)}};
+  t.figures = {
+      {"omega_h", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "ω_h (双因子モデル)")), If(d, b.omegaH)},
+      {"omega_total", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "ω total (双因子モデル)")),
+       If(d, b.omegaTotal)},
+      {"ecv", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "ECV (一般因子の共通分散の割合)")),
+       If(d, b.ecv)}};
   t.scales = {{"subscale_omega_h",
                Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "尺度の ω_h (双因子モデル)")),
-               d ? Present(b.subscaleOmegaH, true)
-                 : std::vector<std::optional<double>>(a.scales.size())}};
+               d ? Present(b.subscaleOmegaH, true) : std::vector<std::optional<double>>(a.scales.size())}};
   const std::size_t k = a.itemLabels.size();
   const auto items = [&](const std::vector<double>& values) {
     return d ? Present(values, true) : std::vector<std::optional<double>>(k);
@@ -189,11 +195,10 @@ ModelTables HigherOrder(const ScalesAnalysis& a, const ScaleModels& m) {
   const auto scales = [&](const std::vector<double>& values) {
     return d ? Present(values, true) : std::vector<std::optional<double>>(a.scales.size());
   };
-  t.scales = {
-      {"scale_omega", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "尺度の ω (高次因子モデル)")),
-       scales(h.scaleOmega)},
-      {"factor_loadings", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "二次因子の負荷量")),
-       scales(h.factorLoadings)}};
+  t.scales = {{"scale_omega", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "尺度の ω (高次因子モデル)")),
+               scales(h.scaleOmega)},
+              {"factor_loadings", Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "二次因子の負荷量")),
+               scales(h.factorLoadings)}};
   const std::size_t k = a.itemLabels.size();
   const auto items = [&](const std::vector<double>& values) {
     return d ? Present(values, true) : std::vector<std::optional<double>>(k);
@@ -302,7 +307,8 @@ QStringList ScaleModelReportLines(const ScalesAnalysis& analysis, QChar separato
       width = std::max(width, DisplayWidth(caption));
     for (const auto& [caption, value] : figures) {
       const QString field = value.size() < kField ? Justified(value, kField) : QLatin1Char(' ') + value;
-      lines << caption + QString(width - DisplayWidth(caption), QLatin1Char(' ')) + QStringLiteral(" =") + field;
+      lines << caption + QString(width - DisplayWidth(caption), QLatin1Char(' ')) + QStringLiteral(" =") +
+                   field;
     }
     if (model.defined) {
       TextTable(lines, Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "尺度")), scaleNames, model.scales,
@@ -329,7 +335,8 @@ QStringList ScaleModelCsvLines(const ScalesAnalysis& analysis) {
     heading << QString::fromLatin1(model.id);
     for (const std::vector<ModelFigure>* list : {&model.figures}) {
       for (const ModelFigure& figure : *list) {
-        if (std::none_of(ids.begin(), ids.end(), [&](const char* id) { return std::string_view(id) == figure.id; }))
+        if (std::none_of(ids.begin(), ids.end(),
+                         [&](const char* id) { return std::string_view(id) == figure.id; }))
           ids.push_back(figure.id);
       }
     }
@@ -347,7 +354,8 @@ QStringList ScaleModelCsvLines(const ScalesAnalysis& analysis) {
       if (name == "observations") {
         row << QString::number(model.observations);
       } else if (name == "heywood") {
-        row << (model.defined ? (model.heywood ? QStringLiteral("true") : QStringLiteral("false")) : QString());
+        row << (model.defined ? (model.heywood ? QStringLiteral("true") : QStringLiteral("false"))
+                              : QString());
       } else {
         QString value;
         for (const std::vector<ModelFigure>* list : {&model.figures, &model.fit}) {
@@ -377,7 +385,8 @@ QStringList ScaleModelCsvLines(const ScalesAnalysis& analysis) {
       lines << row.join(QLatin1Char(','));
     }
   };
-  table("model_scale", ScaleNames(analysis), [](const ModelTables& m) -> const std::vector<ModelColumn>& { return m.scales; });
+  table("model_scale", ScaleNames(analysis),
+        [](const ModelTables& m) -> const std::vector<ModelColumn>& { return m.scales; });
   table("model_item", QStringList(analysis.itemLabels.begin(), analysis.itemLabels.end()),
         [](const ModelTables& m) -> const std::vector<ModelColumn>& { return m.items; });
   lines << QString() << QStringLiteral("largest_residuals,first_item,second_item,residual");
@@ -466,7 +475,8 @@ void WriteScaleModelSheet(XlsxWorkbook& book, const ScalesAnalysis& analysis, co
       book.WriteText(row, 2, residual.second);
       book.WriteNumber(row, 3, residual.residual);
     }
-    const auto table = [&](const QString& corner, const QStringList& rows, const std::vector<ModelColumn>& columns) {
+    const auto table = [&](const QString& corner, const QStringList& rows,
+                           const std::vector<ModelColumn>& columns) {
       row += 2;
       book.WriteText(row, 0, corner);
       for (std::size_t c = 0; c < columns.size(); ++c)

@@ -42,10 +42,10 @@ struct ModelTables {
   bool defined = false;
   bool heywood = false;
   long long observations = 0;
-  std::vector<ModelFigure> figures;  // the omegas (and ECV)
-  std::vector<ModelColumn> scales;   // a row a scale, in the scales' order
-  std::vector<ModelColumn> items;    // a row an item, in the order of the analysis's item labels
-  std::vector<ModelFigure> fit;      // the fit indices; empty where the fit is undefined
+  std::vector<ModelFigure> figures; // the omegas (and ECV)
+  std::vector<ModelColumn> scales;  // a row a scale, in the scales' order
+  std::vector<ModelColumn> items;   // a row an item, in the order of the analysis's item labels
+  std::vector<ModelFigure> fit;     // the fit indices; empty where the fit is undefined
   // The largest residual correlations: the items' labels and the residual.
   struct Residual {
     QString first, second;

@@ -23,13 +23,13 @@ ScaleModelRequest ModelRequestOf(const ScalesAnalysis& analysis) {
   return request;
 }
 
-ScaleModels FitScaleModels(const Worksheet& sheet, const ScalesAnalysis& analysis, const TextSettings& settings,
-                           int threads) {
+ScaleModels FitScaleModels(const Worksheet& sheet, const ScalesAnalysis& analysis,
+                           const TextSettings& settings, int threads) {
   return FitScaleModels(sheet, ModelRequestOf(analysis), settings, threads);
 }
 
-ScaleModels FitScaleModels(const Worksheet& sheet, const ScaleModelRequest& request, const TextSettings& settings,
-                           int threads) {
+ScaleModels FitScaleModels(const Worksheet& sheet, const ScaleModelRequest& request,
+                           const TextSettings& settings, int threads) {
   ScaleModels models;
   const std::vector<Scale>& scales = request.scales;
   const std::vector<std::vector<int>> columns = ResolveColumns(scales, VariableLabels(sheet));
@@ -82,7 +82,8 @@ ScaleModels FitScaleModels(const Worksheet& sheet, const ScaleModelRequest& requ
   Eigen::MatrixXd covariance(k, k);
   for (int p = 1; p <= k; ++p) {
     for (int q = 1; q <= k; ++q) {
-      const bool turned = reversed[static_cast<std::size_t>(p - 1)] != reversed[static_cast<std::size_t>(q - 1)];
+      const bool turned =
+          reversed[static_cast<std::size_t>(p - 1)] != reversed[static_cast<std::size_t>(q - 1)];
       covariance(p - 1, q - 1) = static_cast<double>(turned ? -c(p, q) : c(p, q));
     }
   }

@@ -70,10 +70,10 @@ ScaleModelRequest ModelRequestOf(const ScalesAnalysis& analysis);
 // the same sheet and settings). The covariances run on `threads` threads (base/thread_count.h),
 // with the same results for any number. A cell that is no number raises the calculation's
 // DataError, as the analysis did.
-ScaleModels FitScaleModels(const Worksheet& sheet, const ScaleModelRequest& request, const TextSettings& settings,
-                           int threads = 1);
+ScaleModels FitScaleModels(const Worksheet& sheet, const ScaleModelRequest& request,
+                           const TextSettings& settings, int threads = 1);
 // The same for the analysis itself: FitScaleModels(sheet, ModelRequestOf(analysis), ...).
-ScaleModels FitScaleModels(const Worksheet& sheet, const ScalesAnalysis& analysis, const TextSettings& settings,
-                           int threads = 1);
+ScaleModels FitScaleModels(const Worksheet& sheet, const ScalesAnalysis& analysis,
+                           const TextSettings& settings, int threads = 1);
 
 } // namespace alphacalc

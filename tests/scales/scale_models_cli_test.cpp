@@ -72,7 +72,8 @@ void ExpectFit(const QJsonObject& fit, const QJsonObject& e, const QJsonArray& l
     EXPECT_NEAR(fit[key].toDouble(), e[key].toDouble(), kOmega) << key;
   EXPECT_EQ(fit["df"].toInt(), e["df"].toInt());
   ExpectList(fit["rmsea_ci"], e["rmsea_ci"], kOmega, "rmsea_ci");
-  const QJsonArray residuals = fit["largest_residuals"].toArray(), expected = e["largest_residuals"].toArray();
+  const QJsonArray residuals = fit["largest_residuals"].toArray(),
+                   expected = e["largest_residuals"].toArray();
   ASSERT_EQ(residuals.size(), expected.size());
   for (qsizetype i = 0; i < expected.size(); ++i) {
     const QJsonArray items = expected[i]["items"].toArray();
@@ -90,7 +91,8 @@ struct FixtureCase {
   friend void PrintTo(const FixtureCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class ScaleModelsAgainstLavaan : public ScaleModelsCliTest, public testing::WithParamInterface<FixtureCase> {};
+class ScaleModelsAgainstLavaan : public ScaleModelsCliTest,
+                                 public testing::WithParamInterface<FixtureCase> {};
 
 // HolzingerSwineford1939's three scales (its bifactor fit a Heywood case: x1's residual variance at
 // zero), and the bfi's five scales keyed as psych keys them, whose reversed items the fixture
@@ -131,17 +133,20 @@ TEST_P(ScaleModelsAgainstLavaan, JsonHoldsTheModelsOfTheScales) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, ScaleModelsAgainstLavaan,
     testing::Values(
-        FixtureCase{"holzinger_swineford", {"holzinger_swineford.csv", "--keys", "holzinger_swineford.keys"},
+        FixtureCase{"holzinger_swineford",
+                    {"holzinger_swineford.csv", "--keys", "holzinger_swineford.keys"},
                     "model_holzinger_swineford.json"},
         FixtureCase{"bfi_keyed", {"bfi_complete.csv", "--keys", "bfi.keys"}, "model_bfi_keyed_scales.json"},
-        FixtureCase{"bfi_listwise", {"bfi.csv", "--keys", "bfi.keys", "--missing", "listwise"},
+        FixtureCase{"bfi_listwise",
+                    {"bfi.csv", "--keys", "bfi.keys", "--missing", "listwise"},
                     "model_bfi_keyed_scales.json"}),
     [](const testing::TestParamInfo<FixtureCase>& info) { return std::string(info.param.name); });
 
 // The Heywood case is flagged in every output: its note names the model and the item, the text
 // report's and the workbook's figures name the model of each omega, CSV marks the model.
 TEST_F(ScaleModelsCliTest, HeywoodCaseIsFlaggedWithItsItem) {
-  const QString heywood = QStringLiteral("双因子モデル: 不適解 (項目 x1 の残差分散が 0 です。0 に固定して推定しました)");
+  const QString heywood =
+      QStringLiteral("双因子モデル: 不適解 (項目 x1 の残差分散が 0 です。0 に固定して推定しました)");
   Scales({"holzinger_swineford.csv", "out.json", "--keys", "holzinger_swineford.keys", "--format", "json"});
   const QJsonObject document = ReadJson("out.json");
   EXPECT_EQ(document["bifactor"]["notes"].toArray(), QJsonArray{heywood});
@@ -158,8 +163,10 @@ TEST_F(ScaleModelsCliTest, HeywoodCaseIsFlaggedWithItsItem) {
       ReadJson(FixtureOf(QStringLiteral("reliability"), QStringLiteral("model_holzinger_swineford.json")));
   for (const auto& [caption, value] :
        {std::pair{QStringLiteral("ω_h (双因子モデル)"), expected["bifactor"]["omega_h"].toDouble()},
-        std::pair{QStringLiteral("ω_ho (高次因子モデル、二次因子)"), expected["higher_order"]["omega_higher"].toDouble()},
-        std::pair{QStringLiteral("ω total (高次因子モデル)"), expected["higher_order"]["omega_total"].toDouble()}}) {
+        std::pair{QStringLiteral("ω_ho (高次因子モデル、二次因子)"),
+                  expected["higher_order"]["omega_higher"].toDouble()},
+        std::pair{QStringLiteral("ω total (高次因子モデル)"),
+                  expected["higher_order"]["omega_total"].toDouble()}}) {
     const qsizetype at = text.indexOf(caption);
     ASSERT_GE(at, 0) << caption.toStdString();
     const QString line = text.mid(at, text.indexOf(QLatin1Char('\n'), at) - at);
@@ -195,7 +202,8 @@ TEST_F(ScaleModelsCliTest, FewScalesLeaveTheModelsUndefinedWithANote) {
     SCOPED_TRACE(c.scales.join(' ').toStdString());
     Scales(QStringList{"bfi_complete.csv", "out.json", "--format", "json"} + c.scales);
     const QJsonObject document = ReadJson("out.json");
-    const QJsonObject bifactor = document["bifactor"].toObject(), higher = document["higher_order"].toObject();
+    const QJsonObject bifactor = document["bifactor"].toObject(),
+                      higher = document["higher_order"].toObject();
     EXPECT_EQ(bifactor["omega_h"].isDouble(), c.bifactor);
     EXPECT_EQ(bifactor["fit"].isObject(), c.bifactor);
     EXPECT_TRUE(higher["omega_higher_order"].isNull());

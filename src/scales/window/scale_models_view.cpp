@@ -22,10 +22,12 @@ namespace alphacalc {
 
 namespace {
 
+// A table as tall as its rows need, each row one line high.
 QTableView* NewTable(QStandardItemModel* model, QWidget* parent) {
   auto* table = new QTableView(parent);
   table->setModel(model);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   return table;
 }
 
@@ -65,11 +67,17 @@ ScaleModelsView::ScaleModelsView(QWidget* parent) : QWidget(parent) {
   NotesLabel->setWordWrap(true);
   NotesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+  // The figures as wide as they need; the scales' table as tall as its rows need, the items' below
+  // it taking the rest.
+  FigureTable->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  FigureTable->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Expanding);
+  ScaleTable->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  ScaleTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
   auto* right = new QVBoxLayout;
-  right->addWidget(ScaleTable, 1);
-  right->addWidget(ItemTable, 3);
+  right->addWidget(ScaleTable);
+  right->addWidget(ItemTable, 1);
   auto* tables = new QHBoxLayout;
-  tables->addWidget(FigureTable, 1);
+  tables->addWidget(FigureTable);
   tables->addLayout(right, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(StatusLabel);
@@ -92,20 +100,20 @@ void ScaleModelsView::Fit(std::shared_ptr<const Worksheet> data, const ScalesAna
   StatusLabel->setText(tr("双因子モデルと高次因子モデルを推定しています…"));
   // The worker has copies of all it reads and tells this view through a queued call only; the
   // view waits for it before it goes, so the call never outlives it.
-  m_thread = QThread::create(
-      [this, data = std::move(data), request = ModelRequestOf(analysis), settings = std::move(settings), threads] {
-        std::shared_ptr<ScaleModels> models;
-        QString error;
-        try {
-          models = std::make_shared<ScaleModels>(FitScaleModels(*data, request, settings, threads));
-        } catch (const std::exception& failure) {
-          error = ErrorBoxText(failure);
-        } catch (...) {
-          error = ErrorBoxText(tr("双因子モデルと高次因子モデルの推定に失敗しました"));
-        }
-        QMetaObject::invokeMethod(
-            this, [this, models, error] { Done(models, error); }, Qt::QueuedConnection);
-      });
+  m_thread = QThread::create([this, data = std::move(data), request = ModelRequestOf(analysis),
+                              settings = std::move(settings), threads] {
+    std::shared_ptr<ScaleModels> models;
+    QString error;
+    try {
+      models = std::make_shared<ScaleModels>(FitScaleModels(*data, request, settings, threads));
+    } catch (const std::exception& failure) {
+      error = ErrorBoxText(failure);
+    } catch (...) {
+      error = ErrorBoxText(tr("双因子モデルと高次因子モデルの推定に失敗しました"));
+    }
+    QMetaObject::invokeMethod(
+        this, [this, models, error] { Done(models, error); }, Qt::QueuedConnection);
+  });
   m_thread->start();
 }
 
@@ -172,19 +180,33 @@ void ScaleModelsView::Show(const ScalesAnalysis& analysis, QChar separator) {
   for (const ModelTables& model : models)
     for (const ModelFigure& figure : model.figures)
       add(figure.id, rowCaption(figure));
+  // The RMSEA's interval on one row, its bounds side by side.
   for (const ModelTables& model : models)
-    for (const ModelFigure& figure : model.fit)
-      add(figure.id, figure.caption);
+    for (const ModelFigure& figure : model.fit) {
+      const std::string_view id(figure.id);
+      if (id == "rmsea_ci_lower")
+        add(id, tr("RMSEA の 90% 信頼区間"));
+      else if (id != "rmsea_ci_upper")
+        add(id, figure.caption);
+    }
   const std::size_t figureRows = ids.size();
   for (std::size_t m = 0; m < models.size(); ++m) {
     cells[m].resize(figureRows, QStringLiteral("—"));
+    QString* interval = nullptr;
     for (const std::vector<ModelFigure>* list : {&models[m].figures, &models[m].fit}) {
       for (const ModelFigure& figure : *list) {
-        const auto at = std::find(ids.begin(), ids.end(), std::string_view(figure.id));
-        cells[m][static_cast<std::size_t>(at - ids.begin())] = Shown(figure, separator);
+        const std::string_view id(figure.id);
+        if (id == "rmsea_ci_upper") {
+          if (interval) *interval += QStringLiteral(" ～ ") + Shown(figure, separator);
+          continue;
+        }
+        const auto at = std::find(ids.begin(), ids.end(), id);
+        QString& cell = cells[m][static_cast<std::size_t>(at - ids.begin())];
+        cell = Shown(figure, separator);
+        if (id == "rmsea_ci_lower") interval = &cell;
       }
     }
-    cells[m].push_back(!models[m].defined ? QStringLiteral("—")
+    cells[m].push_back(!models[m].defined  ? QStringLiteral("—")
                        : models[m].heywood ? tr("あり")
                                            : tr("なし"));
   }
@@ -213,7 +235,10 @@ void ScaleModelsView::Show(const ScalesAnalysis& analysis, QChar separator) {
     for (const ModelTables& model : models) {
       if (!model.defined) continue;
       for (const ModelColumn& column : columnsOf(model)) {
-        titles << column.caption + QLatin1Char('\n') + model.name;
+        // Two lines, the model on the second, so that the columns are no wider than their figures.
+        titles << (column.caption.contains(model.name)
+                       ? QString(column.caption).replace(QStringLiteral(" ("), QStringLiteral("\n("))
+                       : column.caption + QLatin1Char('\n') + model.name);
         shown.push_back(&column);
       }
     }
@@ -230,7 +255,8 @@ void ScaleModelsView::Show(const ScalesAnalysis& analysis, QChar separator) {
   QStringList scaleNames;
   for (const ScaleResult& scale : analysis.scales)
     scaleNames << scale.scale.name;
-  fill(ScaleModel, scaleNames, [](const ModelTables& m) -> const std::vector<ModelColumn>& { return m.scales; });
+  fill(ScaleModel, scaleNames,
+       [](const ModelTables& m) -> const std::vector<ModelColumn>& { return m.scales; });
   fill(ItemModel, QStringList(analysis.itemLabels.begin(), analysis.itemLabels.end()),
        [](const ModelTables& m) -> const std::vector<ModelColumn>& { return m.items; });
   for (QTableView* table : {FigureTable, ScaleTable, ItemTable})
