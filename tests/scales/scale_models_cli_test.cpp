@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "datafiles/import_formats.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 
@@ -178,6 +179,38 @@ TEST_F(ScaleModelsCliTest, HeywoodCaseIsFlaggedWithItsItem) {
   const qsizetype figures = lines.indexOf(QStringLiteral("model_figure,bifactor,higher_order"));
   ASSERT_GE(figures, 0);
   EXPECT_TRUE(lines.mid(figures).contains(QStringLiteral("heywood,true,false")));
+}
+
+// The workbook's sheet of the models: each omega a number beside its caption, which names its
+// model, and the notes below.
+TEST_F(ScaleModelsCliTest, TheWorkbookHoldsTheModelsAsNumbers) {
+  Scales({"holzinger_swineford.csv", "out.xlsx", "--keys", "holzinger_swineford.keys", "--format", "xlsx"});
+  const Worksheet sheet =
+      ImportDataFile(QDir::current().filePath("out.xlsx"), TextSettings{CodePage::Utf8(), QLatin1Char('.')},
+                     "双因子・高次因子モデル");
+  const QJsonObject expected =
+      ReadJson(FixtureOf(QStringLiteral("reliability"), QStringLiteral("model_holzinger_swineford.json")));
+  const QJsonObject b = expected["bifactor"].toObject(), h = expected["higher_order"].toObject();
+  const auto row = [&sheet](const QString& caption) {
+    for (int r = 1; r < sheet.RowCount(); ++r) {
+      if (sheet.Cell(1, r) == caption) return r;
+    }
+    ADD_FAILURE() << caption.toStdString() << " not in the sheet";
+    return 1;
+  };
+  EXPECT_EQ(sheet.Cell(1, 1), "双因子モデル");
+  for (const auto& [caption, value] :
+       {std::pair{QStringLiteral("ω_h (双因子モデル)"), b["omega_h"].toDouble()},
+        std::pair{QStringLiteral("ω total (双因子モデル)"), b["omega_total"].toDouble()},
+        std::pair{QStringLiteral("ECV (一般因子の共通分散の割合)"), b["ecv"].toDouble()},
+        std::pair{QStringLiteral("ω_ho (高次因子モデル、二次因子)"), h["omega_higher"].toDouble()},
+        std::pair{QStringLiteral("ω total (高次因子モデル)"), h["omega_total"].toDouble()}}) {
+    bool number = false;
+    EXPECT_NEAR(sheet.Cell(2, row(caption)).toDouble(&number), value, kOmega) << caption.toStdString();
+    EXPECT_TRUE(number) << caption.toStdString();
+  }
+  row(QStringLiteral("高次因子モデル"));
+  row(QStringLiteral("双因子モデル: 不適解 (項目 x1 の残差分散が 0 です。0 に固定して推定しました)"));
 }
 
 // With one scale neither model has a place (a general factor beside one group factor is that

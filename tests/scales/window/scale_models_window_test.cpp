@@ -109,7 +109,8 @@ TEST_F(ScaleModelsWindowTest, FitsWhileTheWindowIsLiveThenShowsBothModels) {
       {"SRMR", 1, h["fit"]["srmr"].toDouble()},
   };
   for (const auto& c : cases)
-    EXPECT_NEAR(shown(QString::fromUtf8(c.row), c.model).toDouble(), c.value, 1e-6) << c.row << " " << c.model;
+    EXPECT_NEAR(shown(QString::fromUtf8(c.row), c.model).toDouble(), c.value, 1e-6)
+        << c.row << " " << c.model;
   // Where a model has no such figure, a dash.
   EXPECT_EQ(shown(QStringLiteral("ECV"), 1), "—");
   EXPECT_EQ(shown(QStringLiteral("不適解"), 0), "あり");
@@ -124,8 +125,8 @@ TEST_F(ScaleModelsWindowTest, FitsWhileTheWindowIsLiveThenShowsBothModels) {
   EXPECT_EQ(view->ScaleModel->headerData(0, Qt::Horizontal).toString(), "尺度の ω_h\n(双因子モデル)");
   EXPECT_NEAR(view->ScaleModel->index(1, 0).data().toString().toDouble(),
               b["subscale_omega_h"].toArray()[1].toDouble(), 1e-6);
-  EXPECT_NEAR(view->ScaleModel->index(2, 1).data().toString().toDouble(), h["scale_omega"].toArray()[2].toDouble(),
-              1e-6);
+  EXPECT_NEAR(view->ScaleModel->index(2, 1).data().toString().toDouble(),
+              h["scale_omega"].toArray()[2].toDouble(), 1e-6);
   ASSERT_EQ(view->ItemModel->rowCount(), 9);
   ASSERT_EQ(view->ItemModel->columnCount(), 5);
   EXPECT_NEAR(view->ItemModel->index(0, 0).data().toString().toDouble(),
@@ -149,9 +150,9 @@ TEST_F(ScaleModelsWindowTest, FitsWhileTheWindowIsLiveThenShowsBothModels) {
   EXPECT_EQ(testing_paint::ColumnsInSight(*view->ScaleTable), 3);
   for (const char* title : {"双因子モデル", "高次因子モデル", "ω_h (一般因子)", "RMSEA の 90% 信頼区間",
                             "0.0234213 ～ 0.0800038", "残差相関の大きい項目対 1", "x4–x7 0.1470159"}) {
-    const auto at = std::find_if(style.drawn.begin(), style.drawn.end(), [&](const testing_paint::DrawnText& d) {
-      return d.text == QString::fromUtf8(title);
-    });
+    const auto at =
+        std::find_if(style.drawn.begin(), style.drawn.end(),
+                     [&](const testing_paint::DrawnText& d) { return d.text == QString::fromUtf8(title); });
     ASSERT_NE(at, style.drawn.end()) << title << " is not drawn";
     EXPECT_LE(at->width, at->rect.width()) << title << " does not fit";
   }
@@ -163,7 +164,8 @@ TEST_F(ScaleModelsWindowTest, FitsWhileTheWindowIsLiveThenShowsBothModels) {
   QGuiApplication::clipboard()->clear();
   w->CopyTable();
   const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
-  EXPECT_TRUE(lines.contains(QStringLiteral("\t双因子モデル\t高次因子モデル"))) << lines.join('|').toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("\t双因子モデル\t高次因子モデル")))
+      << lines.join('|').toStdString();
   EXPECT_TRUE(lines.contains(QStringLiteral("不適解\tあり\tなし")));
   w->close();
 }
