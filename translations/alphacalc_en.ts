@@ -1466,7 +1466,7 @@ The copy is kept in this file:
     </message>
     <message>
         <source>%1の適合がよくありません (CFI = %2, RMSEA = %3, SRMR = %4; 目安は CFI ≥ 0.95, RMSEA ≤ 0.08, SRMR ≤ 0.08)</source>
-        <translation>The %1 fits poorly (CFI = %2, RMSEA = %3, SRMR = %4; guidelines CFI ≥ 0.95, RMSEA ≤ 0.08, SRMR ≤ 0.08)</translation>
+        <translation>%1: poor fit (CFI = %2, RMSEA = %3, SRMR = %4; guidelines CFI ≥ 0.95, RMSEA ≤ 0.08, SRMR ≤ 0.08)</translation>
     </message>
     <message>
         <source>%1: 共分散行列が正定値でない (または分散が 0 の項目がある) ため、当てはめられません</source>
@@ -1490,7 +1490,7 @@ The copy is kept in this file:
     </message>
     <message>
         <source>双因子モデル</source>
-        <translation>bifactor model</translation>
+        <translation>Bifactor model</translation>
     </message>
     <message>
         <source>一般因子がすべての項目に、尺度の因子がその尺度の項目に負荷し、因子はすべて直交 (最尤法、因子の分散 1)</source>
@@ -1526,7 +1526,7 @@ The copy is kept in this file:
     </message>
     <message>
         <source>高次因子モデル</source>
-        <translation>higher-order model</translation>
+        <translation>Higher-order model</translation>
     </message>
     <message>
         <source>尺度ごとの因子と、それらに負荷する二次因子 (最尤法、因子の分散 1)</source>
