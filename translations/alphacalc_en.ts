@@ -734,6 +734,10 @@
         <source>一部の項目だけによる得点</source>
         <translation>Scores on fewer than all items</translation>
     </message>
+    <message>
+        <source>双因子・高次因子モデル</source>
+        <translation>Bifactor and higher-order models</translation>
+    </message>
 </context>
 <context>
     <name>ScaleScores</name>
@@ -1744,6 +1748,188 @@ The copy is kept in this file:
     </message>
 </context>
 <context>
+    <name>alphacalc::ScaleModels</name>
+    <message>
+        <source>χ²</source>
+        <translation>χ²</translation>
+    </message>
+    <message>
+        <source>自由度</source>
+        <translation>df</translation>
+    </message>
+    <message>
+        <source>p 値</source>
+        <translation>p</translation>
+    </message>
+    <message>
+        <source>RMSEA の 90% 信頼区間 (下限)</source>
+        <translation>RMSEA 90% CI (lower)</translation>
+    </message>
+    <message>
+        <source>RMSEA の 90% 信頼区間 (上限)</source>
+        <translation>RMSEA 90% CI (upper)</translation>
+    </message>
+    <message>
+        <source>p 値 (RMSEA ≤ 0.05)</source>
+        <translation>p (RMSEA ≤ 0.05)</translation>
+    </message>
+    <message>
+        <source>双因子モデルには尺度が 2 つ以上必要です (尺度 %1)</source>
+        <translation>The bifactor model needs two scales or more (scales: %1)</translation>
+    </message>
+    <message>
+        <source>高次因子モデルには尺度が 3 つ以上必要です (尺度 %1)</source>
+        <translation>The higher-order model needs three scales or more (scales: %1)</translation>
+    </message>
+    <message>
+        <source>%1: 不適解 (項目 %2 の残差分散が 0 です。0 に固定して推定しました)</source>
+        <translation>%1: improper solution (the residual variance of item %2 is 0; estimated with it fixed at 0)</translation>
+    </message>
+    <message>
+        <source>%1の適合がよくありません (CFI = %2, RMSEA = %3, SRMR = %4; 目安は CFI ≥ 0.95, RMSEA ≤ 0.08, SRMR ≤ 0.08)</source>
+        <translation>%1: poor fit (CFI = %2, RMSEA = %3, SRMR = %4; guidelines CFI ≥ 0.95, RMSEA ≤ 0.08, SRMR ≤ 0.08)</translation>
+    </message>
+    <message>
+        <source>%1: 共分散行列が正定値でない (または分散が 0 の項目がある) ため、当てはめられません</source>
+        <translation>%1: not fitted, as the covariance matrix is not positive definite (or an item has no variance)</translation>
+    </message>
+    <message>
+        <source>%1: 観測数が分からないため、適合度は求めません</source>
+        <translation>%1: no fit indices, as the number of observations is unknown</translation>
+    </message>
+    <message>
+        <source>%1: 推定が収束しませんでした</source>
+        <translation>%1: the estimation did not converge</translation>
+    </message>
+    <message>
+        <source>%1: 項目 %2 が複数の尺度にあるため、当てはめません</source>
+        <translation>%1: not fitted, as item %2 is in more than one scale</translation>
+    </message>
+    <message>
+        <source>%1: すべての尺度の項目がそろった観測が 2 つ未満のため、当てはめません</source>
+        <translation>%1: not fitted, as fewer than two observations have every scale&apos;s items</translation>
+    </message>
+    <message>
+        <source>双因子モデル</source>
+        <translation>Bifactor model</translation>
+    </message>
+    <message>
+        <source>一般因子がすべての項目に、尺度の因子がその尺度の項目に負荷し、因子はすべて直交 (最尤法、因子の分散 1)</source>
+        <translation>a general factor on every item and a factor per scale on its items, all orthogonal (maximum likelihood, factor variances 1)</translation>
+    </message>
+    <message>
+        <source>ω_h (双因子モデル)</source>
+        <translation>ω_h (bifactor model)</translation>
+    </message>
+    <message>
+        <source>ω total (双因子モデル)</source>
+        <translation>ω total (bifactor model)</translation>
+    </message>
+    <message>
+        <source>ECV (一般因子の共通分散の割合)</source>
+        <translation>ECV (general factor&apos;s share of the common variance)</translation>
+    </message>
+    <message>
+        <source>尺度の ω_h (双因子モデル)</source>
+        <translation>Scale&apos;s ω_h (bifactor model)</translation>
+    </message>
+    <message>
+        <source>一般因子の負荷量</source>
+        <translation>General factor loading</translation>
+    </message>
+    <message>
+        <source>尺度の因子の負荷量</source>
+        <translation>Scale factor loading</translation>
+    </message>
+    <message>
+        <source>残差分散</source>
+        <translation>Residual variance</translation>
+    </message>
+    <message>
+        <source>高次因子モデル</source>
+        <translation>Higher-order model</translation>
+    </message>
+    <message>
+        <source>尺度ごとの因子と、それらに負荷する二次因子 (最尤法、因子の分散 1)</source>
+        <translation>a factor per scale and a second-order factor over them (maximum likelihood, factor variances 1)</translation>
+    </message>
+    <message>
+        <source>ω_ho (高次因子モデル、二次因子)</source>
+        <translation>ω_ho (higher-order model, second-order factor)</translation>
+    </message>
+    <message>
+        <source>ω total (高次因子モデル)</source>
+        <translation>ω total (higher-order model)</translation>
+    </message>
+    <message>
+        <source>尺度の ω (高次因子モデル)</source>
+        <translation>Scale&apos;s ω (higher-order model)</translation>
+    </message>
+    <message>
+        <source>二次因子の負荷量</source>
+        <translation>Second-order loading</translation>
+    </message>
+    <message>
+        <source>観測数 (すべての尺度の項目がそろった観測)</source>
+        <translation>Observations (with every scale&apos;s items)</translation>
+    </message>
+    <message>
+        <source>残差相関の大きい項目対</source>
+        <translation>Largest residual correlation</translation>
+    </message>
+    <message>
+        <source>尺度</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>項目</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>注 ＝</source>
+        <translation>Notes =</translation>
+    </message>
+</context>
+<context>
+    <name>alphacalc::ScaleModelsView</name>
+    <message>
+        <source>双因子モデルと高次因子モデルを推定しています…</source>
+        <translation>Fitting the bifactor and higher-order models…</translation>
+    </message>
+    <message>
+        <source>双因子モデルと高次因子モデルの推定に失敗しました</source>
+        <translation>The bifactor and higher-order models could not be fitted</translation>
+    </message>
+    <message>
+        <source>ω_h (一般因子)</source>
+        <translation>ω_h (general factor)</translation>
+    </message>
+    <message>
+        <source>ω_ho (二次因子)</source>
+        <translation>ω_ho (second-order factor)</translation>
+    </message>
+    <message>
+        <source>観測数</source>
+        <translation>Observations</translation>
+    </message>
+    <message>
+        <source>あり</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>不適解</source>
+        <translation>Improper solution</translation>
+    </message>
+    <message>
+        <source>RMSEA の 90% 信頼区間</source>
+        <translation>RMSEA 90% CI</translation>
+    </message>
+</context>
+<context>
     <name>alphacalc::ScalesWindow</name>
     <message>
         <source>尺度ごとの分析</source>
@@ -1820,6 +2006,10 @@ The copy is kept in this file:
     <message>
         <source>尺度ごとの分析の保存</source>
         <translation>Save analysis by scale</translation>
+    </message>
+    <message>
+        <source>双因子・高次因子モデル</source>
+        <translation>Bifactor and higher-order models</translation>
     </message>
     <message>
         <source>文書に保存...</source>

@@ -410,10 +410,11 @@ void RunScales(const QString& input, const QString& output, const Options& optio
   const std::vector<Scale> scales = options.keys.isEmpty()
                                         ? ParseScaleDefinitions(options.scaleDefinitions)
                                         : ReadKeysFile(QFileInfo(options.keys).absoluteFilePath());
-  const ScalesAnalysis analysis =
-      AnalyseScales(Imported(input, options), scales, options.missing,
-                    options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level, options.settings,
-                    options.reliability.range, options.reliability.outOfRangeAsMissing, options.threads);
+  const Worksheet sheet = Imported(input, options);
+  ScalesAnalysis analysis = AnalyseScales(
+      sheet, scales, options.missing, options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level,
+      options.settings, options.reliability.range, options.reliability.outOfRangeAsMissing, options.threads);
+  analysis.models = FitScaleModels(sheet, analysis, options.settings, options.threads);
   const QString scores = options.scores.isEmpty() ? QString() : OutputPath(options.scores);
   if (options.document) {
     SaveScalesAnalysisDocument(analysis, output, *options.document, scores, options.settings);

@@ -9,6 +9,7 @@
 
 #include "items/item_inputs.h"
 #include "scales/scale_keys.h"
+#include "scales/scale_models.h"
 #include "textio/code_page.h"
 #include "worksheet/worksheet.h"
 
@@ -74,6 +75,8 @@ struct ScalesAnalysis {
   // value).
   MissingData missing = MissingData::Error;
   std::optional<AnswerRange> values;
+  // The bifactor and higher-order models over the scales, once fitted (FitScaleModels).
+  std::optional<ScaleModels> models;
 
   // The observations of the worksheet, and the score of observation i (1-based) on scale s
   // (0-based); undefined when the observation is not complete for the scale.

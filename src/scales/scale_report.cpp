@@ -16,6 +16,7 @@
 #include "items/item_tables.h"
 #include "items/item_xlsx.h"
 #include "scales/gap_scales.h"
+#include "scales/scale_model_report.h"
 #include "textio/number_text.h"
 
 namespace alphacalc {
@@ -116,6 +117,7 @@ QStringList ReportLines(const ScalesAnalysis& a, const TextSettings& settings) {
   for (const Table& table : CorrelationTables(a))
     ReportTable(lines, table.title + QStringLiteral(" ＝"), table.rows, *table.values, ScaleNames(a),
                 separator);
+  lines << ScaleModelReportLines(a, separator);
 
   for (const ScaleResult& scale : a.scales) {
     lines << QString() << QString()
@@ -157,6 +159,7 @@ QStringList CsvLines(const ScalesAnalysis& a, const TextSettings& settings) {
   CsvTable(lines, QStringLiteral("corrected_correlations"), names, a.correctedCorrelations, names);
   CsvTable(lines, QStringLiteral("item_scale_correlations"),
            QStringList(a.itemLabels.begin(), a.itemLabels.end()), a.itemScaleCorrelations, names);
+  lines << ScaleModelCsvLines(a);
   for (const ScaleResult& scale : a.scales) {
     lines << QString() << QStringLiteral("scale,") + CsvField(scale.scale.name);
     if (scale.analysis.gaps) lines << QStringLiteral("partial_scores,") + QString::number(scale.partial);
@@ -205,13 +208,14 @@ QString Json(const ScalesAnalysis& a, const TextSettings& settings) {
     object.chop(1);
     scales << object + QStringLiteral(", ") + analysis;
   }
-  return OrderedObject()
-      .AddText(QStringLiteral("scales"),
+  OrderedObject json;
+  json.AddText(QStringLiteral("scales"),
                QLatin1Char('[') + scales.join(QStringLiteral(", ")) + QLatin1Char(']'))
       .AddText(QStringLiteral("scale_correlations"), JsonTable(a.scaleCorrelations))
       .AddText(QStringLiteral("corrected_correlations"), JsonTable(a.correctedCorrelations))
-      .AddText(QStringLiteral("item_scale_correlations"), JsonTable(a.itemScaleCorrelations))
-      .Text();
+      .AddText(QStringLiteral("item_scale_correlations"), JsonTable(a.itemScaleCorrelations));
+  AddScaleModelJson(json, a);
+  return json.Text();
 }
 
 void WriteLines(TextFile& out, const QStringList& lines) {
@@ -346,6 +350,10 @@ void WriteScalesWorkbook(XlsxWorkbook& book, const ScalesAnalysis& a) {
     book.AddSheet(SheetName(scale.scale.name, taken));
     WriteItemAnalysisSheet(book, scale.analysis);
   }
+  // The models over the scales last, so that the scales' sheets keep their places.
+  if (a.models)
+    WriteScaleModelSheet(
+        book, a, SheetName(QCoreApplication::translate("ScaleReport", "双因子・高次因子モデル"), taken));
 }
 
 // The sheet "尺度得点": "observation" and the scales' names, then one row per observation, its

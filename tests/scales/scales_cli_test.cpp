@@ -49,7 +49,8 @@ class ScalesCliTest : public testing::Test {
 };
 
 // The JSON document: the scales, each with its name, its keyed items and the members of the item
-// analysis of its items as `items --columns` writes them, then the three tables.
+// analysis of its items as `items --columns` writes them, then the three tables and the two models
+// over the scales.
 TEST_F(ScalesCliTest, JsonHoldsEachScalesItemAnalysisAndTheTables) {
   QString message;
   ASSERT_EQ(
@@ -63,8 +64,8 @@ TEST_F(ScalesCliTest, JsonHoldsEachScalesItemAnalysisAndTheTables) {
       0u)
       << text.substr(0, 200);
   const QJsonObject document = Json("out.json");
-  EXPECT_EQ(document.keys(), (QStringList{"corrected_correlations", "item_scale_correlations",
-                                          "scale_correlations", "scales"}));
+  EXPECT_EQ(document.keys(), (QStringList{"bifactor", "corrected_correlations", "higher_order",
+                                          "item_scale_correlations", "scale_correlations", "scales"}));
   EXPECT_EQ(document["scales"].toArray().size(), 5);
   EXPECT_EQ(document["item_scale_correlations"].toArray().size(), 25);
   EXPECT_EQ(document["item_scale_correlations"].toArray()[0].toArray().size(), 5);
@@ -175,7 +176,8 @@ TEST_F(ScalesCliTest, WritesTheWorkbookAndTheScoresAsNumbers) {
   };
 
   EXPECT_EQ(XlsxSheetNames(QDir::current().filePath("out.xlsx")),
-            (QStringList{"尺度", "agree", "conscientious", "extraversion", "neuroticism", "openness"}));
+            (QStringList{"尺度", "agree", "conscientious", "extraversion", "neuroticism", "openness",
+                         "双因子・高次因子モデル"}));
   const Worksheet table = ImportDataFile(QDir::current().filePath("out.xlsx"), settings, "尺度");
   EXPECT_EQ(table.Cell(1, 1), "尺度");
   EXPECT_EQ(table.Cell(7, 1), "ω (全体)");
@@ -228,18 +230,20 @@ TEST_F(ScalesCliTest, WritesTheWorkbookAndTheScoresAsNumbers) {
 }
 
 // Sheets are named after the scales within Excel's rules: no : \ / ? * [ ], at most 31
-// characters, no two alike but for case (the summary's "尺度" included).
+// characters, no two alike but for case (the summary's "尺度" and the models' sheet included).
 TEST_F(ScalesCliTest, NamesTheSheetsAsExcelAllows) {
   QString message;
   ASSERT_EQ(Run({"scales", "bfi.csv", "out.xlsx", "--missing", "listwise", "--format", "xlsx", "--scale",
                  "a/b: A1 A2", "--scale", "A_B: A3 A4", "--scale", "尺度: A5 C1", "--scale",
-                 "'quoted' [x]: C2 C3", "--scale", "\"0123456789012345678901234567890123456789\": C4 C5"},
+                 "'quoted' [x]: C2 C3", "--scale", "\"0123456789012345678901234567890123456789\": C4 C5",
+                 "--scale", "双因子・高次因子モデル: E1 E2"},
                 &message),
             0)
       << message.toStdString();
   EXPECT_EQ(
       XlsxSheetNames(QDir::current().filePath("out.xlsx")),
-      (QStringList{"尺度", "a_b", "A_B (2)", "尺度 (2)", "quoted' _x_", "0123456789012345678901234567890"}));
+      (QStringList{"尺度", "a_b", "A_B (2)", "尺度 (2)", "quoted' _x_", "0123456789012345678901234567890",
+                   "双因子・高次因子モデル", "双因子・高次因子モデル (2)"}));
 }
 
 // Nothing is written when a file cannot be: an existing output stays as it was.

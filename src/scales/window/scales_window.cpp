@@ -30,6 +30,7 @@
 #include "scales/score_columns.h"
 #include "scales/window/scale_definitions.h"
 #include "scales/window/scale_editor.h"
+#include "scales/window/scale_models_view.h"
 #include "scales/window/scales_missing.h"
 #include "textio/number_text.h"
 #include "textio/text_file.h"
@@ -93,6 +94,8 @@ ScalesWindow::ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdR
   Tabs->addTab(CorrelationTable, tr("尺度得点の相関"));
   Tabs->addTab(CorrectedTable, tr("希薄化を修正した相関"));
   Tabs->addTab(ItemScaleTable, tr("項目と尺度得点の相関"));
+  ModelsView = new ScaleModelsView(this);
+  Tabs->addTab(ModelsView, tr("双因子・高次因子モデル"));
 
   ItemAnalysisButton = new QPushButton(tr("項目分析..."), this);
   AddScoresButton = new QPushButton(tr("得点を列に追加"), this);
@@ -122,6 +125,11 @@ ScalesWindow::ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdR
   layout->addLayout(buttons);
 
   Fill();
+  ModelsView->Fit(m_data, m_analysis, m_settings, Application::Instance().Threads(),
+                  [this](ScaleModels models) -> const ScalesAnalysis& {
+                    m_analysis.models = std::move(models);
+                    return m_analysis;
+                  });
 
   auto* copy = new QAction(this);
   copy->setShortcut(QKeySequence::Copy);
@@ -257,6 +265,10 @@ void ScalesWindow::SaveScores() {
 }
 
 void ScalesWindow::CopyTable() {
+  if (Tabs->currentWidget() == ModelsView) {
+    CopyTablesToClipboard({}, ModelsView->Tsv());
+    return;
+  }
   const auto* table = qobject_cast<QTableView*>(Tabs->currentWidget());
   if (table == nullptr) return;
   const QAbstractItemModel* model = table->model();
@@ -288,6 +300,11 @@ void ScalesWindow::SaveDocument() {
 }
 
 void ScalesWindow::SaveAnalysis() {
+  // The report holds the models once fitted.
+  {
+    WaitCursor wait;
+    ModelsView->Finish();
+  }
   const SaveFormats formats = ReportFormats(
       [this](const QString& path, ItemsFormat format) {
         SaveScalesAnalysis(m_analysis, path, format, QString(), m_settings);

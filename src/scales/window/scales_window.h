@@ -20,14 +20,16 @@ class QTableView;
 namespace alphacalc {
 
 class ItemAnalysisWindow;
+class ScaleModelsView;
 class TFRdRawDt;
 
 // The window "尺度ごとの分析": the analysis of a worksheet window's scales, one table a tab: the
 // scales (items, observations, mean and SD of the score, alpha, omega), the correlations of the
-// scores, the same corrected for attenuation (alpha on the diagonal), and every item with every
-// score. A scale's row opens its item analysis in the window "項目分析" (a double-click or
-// "項目分析..."), which analyses the scale's items again over the data as analysed here. The scores
-// go to the worksheet as new columns at its right end, each made by the edit of the add-variable
+// scores, the same corrected for attenuation (alpha on the diagonal), every item with every score,
+// and the bifactor and higher-order models over the scales (ScaleModelsView, fitted on a thread of
+// their own as the window opens). A scale's row opens its item analysis in the window "項目分析" (a
+// double-click or "項目分析..."), which analyses the scale's items again over the data as analysed here. The
+// scores go to the worksheet as new columns at its right end, each made by the edit of the add-variable
 // button and labelled with the scale's name, or into a CSV file. The table in sight is copied
 // (Ctrl+C, "表をコピー") as shown, tab-separated; "保存..." writes the report of the analysis
 // (text, CSV, JSON or an Excel workbook by the name's ending). Closing it destroys it.
@@ -52,6 +54,7 @@ class ScalesWindow : public QWidget {
   QStandardItemModel* CorrectedModel;
   QTableView* ItemScaleTable;
   QStandardItemModel* ItemScaleModel;
+  ScaleModelsView* ModelsView;
   QPushButton* ItemAnalysisButton;
   QPushButton* AddScoresButton;
   QPushButton* SaveScoresButton;
