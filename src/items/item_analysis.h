@@ -80,6 +80,8 @@ struct ReliabilityRequest {
   // The threads of the analysis's parallel parts (base/thread_count.h): the means and covariances
   // of the worksheet's analyses, the scales without an item, the bootstrap.
   int threads = 1;
+  // The group factors of the exploratory omega hierarchical (schmid_leiman.h).
+  int factors = kDefaultGroupFactors;
   // Told the resamples done now and then while the bootstrap runs; returning false stops it, and
   // the analysis throws BootstrapCancelled.
   std::function<bool(int)> progress;
