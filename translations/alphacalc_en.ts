@@ -2,6 +2,130 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>Documents</name>
+    <message>
+        <source>%1，%2 CI %3</source>
+        <translation>%1, %2 CI %3</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>%1，CFI = %2，RMSEA = %3，%4 CI %5</source>
+        <translation>%1, CFI = %2, RMSEA = %3, %4 CI %5</translation>
+    </message>
+    <message>
+        <source>注.</source>
+        <translation>Note.</translation>
+    </message>
+    <message>
+        <source>ja</source>
+        <extracomment>The language code of this translation, as a document declares it (&quot;en&quot;).</extracomment>
+        <translation>en</translation>
+    </message>
+    <message>
+        <source>表 %1</source>
+        <translation>Table %1</translation>
+    </message>
+    <message>
+        <source>図 %1</source>
+        <translation>Figure %1</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1項目の内的一貫性を，最尤法で推定した1因子モデル%2による McDonald の ω で推定した。%3，Cronbach の %4であった。</source>
+        <translation>Internal consistency of the %1 items was estimated with McDonald&apos;s ω from a one-factor model fitted by maximum likelihood%2: %3; Cronbach&apos;s %4.</translation>
+    </message>
+    <message>
+        <source>%1項目の内的一貫性を Cronbach の α で推定した。%2であった。</source>
+        <translation>Internal consistency of the %1 items was estimated with Cronbach&apos;s α: %2.</translation>
+    </message>
+    <message>
+        <source>尺度の統計量</source>
+        <translation>Scale Statistics</translation>
+    </message>
+    <message>
+        <source>統計量</source>
+        <translation>Statistic</translation>
+    </message>
+    <message>
+        <source>値</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>信頼性係数</source>
+        <translation>Reliability Coefficients</translation>
+    </message>
+    <message>
+        <source>係数</source>
+        <translation>Coefficient</translation>
+    </message>
+    <message>
+        <source>推定値</source>
+        <translation>Estimate</translation>
+    </message>
+    <message>
+        <source>標準化</source>
+        <translation>Standardized</translation>
+    </message>
+    <message>
+        <source>%1 CI</source>
+        <translation>%1 CI</translation>
+    </message>
+    <message>
+        <source>区間の方法</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source> = %1。</source>
+        <translation> = %1. </translation>
+    </message>
+    <message>
+        <source>CI = 信頼区間。</source>
+        <translation>CI = confidence interval.</translation>
+    </message>
+    <message>
+        <source>逆転した項目: %1。</source>
+        <translation> Items reversed: %1.</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>項目の統計量</source>
+        <translation>Item Statistics</translation>
+    </message>
+    <message>
+        <source>項目を除いた信頼性係数と第1主成分負荷</source>
+        <translation>Reliability Without Each Item and First Principal Component Loadings</translation>
+    </message>
+    <message>
+        <source>1因子モデルの推定値</source>
+        <translation>One-Factor Model Estimates</translation>
+    </message>
+    <message>
+        <source>項目分析</source>
+        <translation>Item Analysis</translation>
+    </message>
+    <message>
+        <source>尺度</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>尺度ごとの分析</source>
+        <translation>Analysis by Scale</translation>
+    </message>
+    <message>
+        <source>%1。</source>
+        <translation> %1.</translation>
+    </message>
+</context>
+<context>
     <name>Figures</name>
     <message>
         <source>%1 通りの折半%2</source>
@@ -315,94 +439,6 @@
         <source>信頼性係数</source>
         <translation>Reliability coefficients</translation>
     </message>
-    <message>
-        <source>%1 [%2]</source>
-        <translation>%1 [%2]</translation>
-    </message>
-    <message>
-        <source>モデル</source>
-        <translation>Models</translation>
-    </message>
-    <message>
-        <source>χ²</source>
-        <translation>χ²</translation>
-    </message>
-    <message>
-        <source>自由度</source>
-        <translation>df</translation>
-    </message>
-    <message>
-        <source>χ² の p 値</source>
-        <translation>p of χ²</translation>
-    </message>
-    <message>
-        <source>CFI</source>
-        <translation>CFI</translation>
-    </message>
-    <message>
-        <source>TLI</source>
-        <translation>TLI</translation>
-    </message>
-    <message>
-        <source>RMSEA</source>
-        <translation>RMSEA</translation>
-    </message>
-    <message>
-        <source>RMSEA の 90% 信頼区間</source>
-        <translation>90% CI of RMSEA</translation>
-    </message>
-    <message>
-        <source>RMSEA ≤ 0.05 の p 値</source>
-        <translation>p of RMSEA ≤ 0.05</translation>
-    </message>
-    <message>
-        <source>SRMR</source>
-        <translation>SRMR</translation>
-    </message>
-    <message>
-        <source>群因子の数</source>
-        <translation>Group factors</translation>
-    </message>
-    <message>
-        <source>ωh (階層的 ω)</source>
-        <translation>ωh (omega hierarchical)</translation>
-    </message>
-    <message>
-        <source>ECV (一般因子の共通分散の割合)</source>
-        <translation>ECV (general factor&apos;s share of common variance)</translation>
-    </message>
-    <message>
-        <source>残差相関</source>
-        <translation>Residual r</translation>
-    </message>
-    <message>
-        <source>ω のモデルの適合度 (%1)</source>
-        <translation>Fit of ω&apos;s model (%1)</translation>
-    </message>
-    <message>
-        <source>階層的 ω (%1)</source>
-        <translation>Omega hierarchical (%1)</translation>
-    </message>
-    <message>
-        <source>一般因子</source>
-        <translation>General</translation>
-    </message>
-    <message>
-        <source>因子</source>
-        <translation>Factor</translation>
-    </message>
-    <message>
-        <source>ω (一般因子)</source>
-        <translation>ω (general)</translation>
-    </message>
-    <message>
-        <source>ω (群因子)</source>
-        <translation>ω (group)</translation>
-    </message>
-    <message>
-        <source>残差相関の大きい項目の組 ＝</source>
-        <translation>Item pairs with the largest residual correlations =</translation>
-    </message>
 </context>
 <context>
     <name>ItemAnalysis</name>
@@ -429,10 +465,6 @@
     <message>
         <source>観測 %1 の変数「%2」(第 %3 変数) のセルが空です</source>
         <translation>Observation %1 has an empty cell for variable &quot;%2&quot; (variable %3)</translation>
-    </message>
-    <message>
-        <source>項目分析には 2 つ以上の項目が要ります (項目: %1)</source>
-        <translation>An item analysis needs two items or more (items: %1)</translation>
     </message>
 </context>
 <context>
@@ -504,6 +536,49 @@
     <message>
         <source>削除するとα係数が上がる項目 (削除時α係数) ＝</source>
         <translation>Items whose deletion raises α (α if item deleted) =</translation>
+    </message>
+</context>
+<context>
+    <name>Number words</name>
+    <message>
+        <source>0</source>
+        <translation>zero</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>one</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>two</translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation>three</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>four</translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation>five</translation>
+    </message>
+    <message>
+        <source>6</source>
+        <translation>six</translation>
+    </message>
+    <message>
+        <source>7</source>
+        <translation>seven</translation>
+    </message>
+    <message>
+        <source>8</source>
+        <translation>eight</translation>
+    </message>
+    <message>
+        <source>9</source>
+        <translation>nine</translation>
     </message>
 </context>
 <context>
@@ -647,10 +722,18 @@
     </message>
 </context>
 <context>
-    <name>alphacalc::DimensionalityView</name>
+    <name>alphacalc::DocumentExport</name>
     <message>
-        <source>%1の適合度</source>
-        <translation>Fit of the %1</translation>
+        <source>名前の末尾が .docx, .odt, .html, .pdf のいずれでもないため、文書を保存できません: %1</source>
+        <translation>The document cannot be saved: its name ends in none of .docx, .odt, .html, .pdf: %1</translation>
+    </message>
+    <message>
+        <source>Word 文書</source>
+        <translation>Word document</translation>
+    </message>
+    <message>
+        <source>OpenDocument テキスト</source>
+        <translation>OpenDocument text</translation>
     </message>
 </context>
 <context>
@@ -1005,8 +1088,21 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
         <translation>Save item analysis</translation>
     </message>
     <message>
-        <source>次元性</source>
-        <translation>Dimensionality</translation>
+        <source>図を保存...</source>
+        <translation>Save chart...</translation>
+    </message>
+    <message>
+        <source>文書に保存...</source>
+        <translation>Save as document...</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;</source>
+        <comment>the room between two figures of a line</comment>
+        <translation>    </translation>
+    </message>
+    <message>
+        <source>文書の保存</source>
+        <translation>Save document</translation>
     </message>
 </context>
 <context>
@@ -1022,6 +1118,22 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
     <message>
         <source>表示できる値がありません</source>
         <translation>No values to show</translation>
+    </message>
+    <message>
+        <source>名前の末尾が .png, .svg, .pdf のいずれでもないため、図を保存できません: %1</source>
+        <translation>The chart cannot be saved: its name ends in none of .png, .svg, .pdf: %1</translation>
+    </message>
+    <message>
+        <source>PNG 画像</source>
+        <translation>PNG image</translation>
+    </message>
+    <message>
+        <source>SVG 画像</source>
+        <translation>SVG image</translation>
+    </message>
+    <message>
+        <source>図の保存</source>
+        <translation>Save chart</translation>
     </message>
 </context>
 <context>
@@ -1144,66 +1256,6 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
     <message>
         <source>%1の上限 %3 は信頼性係数の範囲 (0 ～ 1) の外にあります (計算のまま示します)</source>
         <translation>The upper limit %3 of %1 lies outside the range of a reliability coefficient (0 to 1); shown as computed</translation>
-    </message>
-    <message>
-        <source>一因子モデルは項目が %1 つでは自由度がないため、適合度は定義されません</source>
-        <translation>The one-factor model of %1 items has no degrees of freedom: its fit is undefined</translation>
-    </message>
-    <message>
-        <source>一因子モデルの適合が悪く (CFI = %1, RMSEA = %2, SRMR = %3)、項目は一因子でない可能性があります: 階層的 ω (ωh) を参照してください</source>
-        <translation>The one-factor model fits poorly (CFI = %1, RMSEA = %2, SRMR = %3): the items may not measure one factor; see omega hierarchical (ωh)</translation>
-    </message>
-    <message>
-        <source>項目が %1 つのため、項目を削除したときの ω は定義されません (2 項目では一因子を識別できません)</source>
-        <translation>With %1 items, ω if an item is deleted is undefined (two items cannot identify one factor)</translation>
-    </message>
-    <message>
-        <source>階層的 ω には 2 つ以上の因子と因子より多い項目が必要です (項目 %1, 因子 %2)</source>
-        <translation>Omega hierarchical needs two factors or more and more items than factors (%1 items, %2 factors)</translation>
-    </message>
-    <message>
-        <source>階層的 ω: 因子が 2 つのため、一般因子への負荷量を等しいとしました</source>
-        <translation>Omega hierarchical: with two factors, their loadings on the general factor are taken as equal</translation>
-    </message>
-    <message>
-        <source>階層的 ω: オブリミン回転が %1 回の反復で収束しませんでした</source>
-        <translation>Omega hierarchical: the oblimin rotation did not converge in %1 iterations</translation>
-    </message>
-    <message>
-        <source>階層的 ω: 項目 %1 の独自性が下限の 0.005 にあります</source>
-        <translation>Omega hierarchical: the uniqueness of item %1 is at its lower bound of 0.005</translation>
-    </message>
-    <message>
-        <source>項目 %1 の残差分散が 0 以下です (不適解)</source>
-        <translation>The residual variance of item %1 is zero or below (improper solution)</translation>
-    </message>
-    <message>
-        <source>行列が正定値でないか、数値でない値または分散が 0 の項目があるため、モデルを推定できません</source>
-        <translation>The model cannot be estimated: the matrix is not positive definite, holds values that are not numbers, or has an item with zero variance</translation>
-    </message>
-    <message>
-        <source>観測数が分からないため、モデルの適合度は求めません</source>
-        <translation>The number of observations is unknown, so the model&apos;s fit is not given</translation>
-    </message>
-    <message>
-        <source>モデルの推定が収束しませんでした</source>
-        <translation>The estimation of the model did not converge</translation>
-    </message>
-    <message>
-        <source>一因子モデル</source>
-        <translation>one-factor model</translation>
-    </message>
-    <message>
-        <source>Schmid–Leiman (探索的)</source>
-        <translation>Schmid–Leiman (exploratory)</translation>
-    </message>
-    <message>
-        <source>双因子モデル</source>
-        <translation>bifactor model</translation>
-    </message>
-    <message>
-        <source>高次因子モデル</source>
-        <translation>higher-order model</translation>
     </message>
 </context>
 <context>
@@ -1447,6 +1499,14 @@ The copy is kept in this file:
     <message>
         <source>尺度ごとの分析の保存</source>
         <translation>Save analysis by scale</translation>
+    </message>
+    <message>
+        <source>文書に保存...</source>
+        <translation>Save as document...</translation>
+    </message>
+    <message>
+        <source>文書の保存</source>
+        <translation>Save document</translation>
     </message>
 </context>
 <context>

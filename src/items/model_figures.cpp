@@ -7,8 +7,8 @@
 
 #include "datafiles/xlsx_export.h"
 #include "items/columns.h"
-#include "items/item_xlsx.h"
 #include "items/item_report.h"
+#include "items/item_xlsx.h"
 #include "items/note_words.h"
 #include "textio/number_text.h"
 
@@ -64,10 +64,10 @@ const std::vector<FitFigureEntry>& FitFigureCatalogue() {
        [](Fit f) { return IfDefined(f, f.df); }, nullptr},
       {"pvalue", QT_TRANSLATE_NOOP("Figures", "χ² の p 値"), Rendering::Fixed,
        [](Fit f) { return f.defined ? f.pvalue : std::nullopt; }, nullptr},
-      {"cfi", QT_TRANSLATE_NOOP("Figures", "CFI"), Rendering::Fixed, [](Fit f) { return IfDefined(f, f.cfi); },
-       nullptr},
-      {"tli", QT_TRANSLATE_NOOP("Figures", "TLI"), Rendering::Fixed, [](Fit f) { return IfDefined(f, f.tli); },
-       nullptr},
+      {"cfi", QT_TRANSLATE_NOOP("Figures", "CFI"), Rendering::Fixed,
+       [](Fit f) { return IfDefined(f, f.cfi); }, nullptr},
+      {"tli", QT_TRANSLATE_NOOP("Figures", "TLI"), Rendering::Fixed,
+       [](Fit f) { return IfDefined(f, f.tli); }, nullptr},
       {"rmsea", QT_TRANSLATE_NOOP("Figures", "RMSEA"), Rendering::Fixed,
        [](Fit f) { return IfDefined(f, f.rmsea); }, nullptr},
       {"rmsea_ci", QT_TRANSLATE_NOOP("Figures", "RMSEA の 90% 信頼区間"), Rendering::Fixed,
@@ -95,11 +95,13 @@ const std::vector<HierarchicalFigureEntry>& HierarchicalFigureCatalogue() {
 }
 
 QStringList ResidualTitles() {
-  return {QCoreApplication::translate("Figures", "項目"), QCoreApplication::translate("Figures", "項目"), QCoreApplication::translate("Figures", "残差相関")};
+  return {QCoreApplication::translate("Figures", "項目"), QCoreApplication::translate("Figures", "項目"),
+          QCoreApplication::translate("Figures", "残差相関")};
 }
 
 QString FitSectionTitle() {
-  return QCoreApplication::translate("Figures", "ω のモデルの適合度 (%1)").arg(ModelName(OmegaModel::OneFactor));
+  return QCoreApplication::translate("Figures", "ω のモデルの適合度 (%1)")
+      .arg(ModelName(OmegaModel::OneFactor));
 }
 
 QString HierarchicalSectionTitle() {
@@ -114,15 +116,20 @@ QStringList HierarchicalLoadingTitles(const HierarchicalOmega& omega) {
 }
 
 QStringList GroupOmegaTitles() {
-  return {QCoreApplication::translate("Figures", "因子"), QCoreApplication::translate("Figures", "項目"), QCoreApplication::translate("Figures", "ω (全体)"), QCoreApplication::translate("Figures", "ω (一般因子)"), QCoreApplication::translate("Figures", "ω (群因子)")};
+  return {QCoreApplication::translate("Figures", "因子"), QCoreApplication::translate("Figures", "項目"),
+          QCoreApplication::translate("Figures", "ω (全体)"),
+          QCoreApplication::translate("Figures", "ω (一般因子)"),
+          QCoreApplication::translate("Figures", "ω (群因子)")};
 }
 
 std::vector<TitledFigure> FitFigureRows(const FitIndices& fit) {
   std::vector<TitledFigure> rows;
   for (const FitFigureEntry& entry : FitFigureCatalogue()) {
     if (entry.upper) {
-      rows.push_back({Caption(entry.caption) + QCoreApplication::translate("Figures", " 下限"), AsReal(entry.value(fit))});
-      rows.push_back({Caption(entry.caption) + QCoreApplication::translate("Figures", " 上限"), AsReal(entry.upper(fit))});
+      rows.push_back({Caption(entry.caption) + QCoreApplication::translate("Figures", " 下限"),
+                      AsReal(entry.value(fit))});
+      rows.push_back({Caption(entry.caption) + QCoreApplication::translate("Figures", " 上限"),
+                      AsReal(entry.upper(fit))});
     } else {
       rows.push_back({Caption(entry.caption), AsReal(entry.value(fit))});
     }
@@ -170,8 +177,7 @@ std::vector<GroupOmegaRow> GroupOmegaRows(const HierarchicalOmega& omega, const 
     QStringList items;
     for (int item : group.items)
       items << Label(labels, item);
-    rows.push_back({QStringLiteral("F%1*").arg(f + 1), items, group.total,
-                    group.general, group.group});
+    rows.push_back({QStringLiteral("F%1*").arg(f + 1), items, group.total, group.general, group.group});
   }
   return rows;
 }
@@ -180,7 +186,8 @@ QString FitJson(const FitIndices& fit, const QStringList& labels) {
   OrderedObject object;
   for (const FitFigureEntry& entry : FitFigureCatalogue()) {
     if (entry.upper)
-      object.Add(QString::fromLatin1(entry.id), QJsonArray{Number(entry.value(fit)), Number(entry.upper(fit))});
+      object.Add(QString::fromLatin1(entry.id),
+                 QJsonArray{Number(entry.value(fit)), Number(entry.upper(fit))});
     else
       object.Add(QString::fromLatin1(entry.id), Number(entry.value(fit)));
   }
@@ -245,7 +252,8 @@ QStringList FitReportLines(const FitIndices& fit, const QStringList& labels, QCh
   for (const FitFigureEntry& entry : FitFigureCatalogue()) {
     QString field = Justified(Rendered(entry.rendering, entry.value(fit), separator), kField);
     if (entry.upper)
-      field += QStringLiteral(" ～") + Justified(Rendered(entry.rendering, entry.upper(fit), separator), kField);
+      field +=
+          QStringLiteral(" ～") + Justified(Rendered(entry.rendering, entry.upper(fit), separator), kField);
     lines << Justified(Caption(entry.caption), kCaptionField) + QStringLiteral(" =") + field;
   }
   const std::vector<ResidualRow> residuals = ResidualRows(fit, labels);
@@ -261,7 +269,8 @@ QStringList FitReportLines(const FitIndices& fit, const QStringList& labels, QCh
   return lines;
 }
 
-QStringList HierarchicalReportLines(const HierarchicalOmega& omega, const QStringList& labels, QChar separator) {
+QStringList HierarchicalReportLines(const HierarchicalOmega& omega, const QStringList& labels,
+                                    QChar separator) {
   QStringList lines{QString(), QString(), HierarchicalSectionTitle() + QStringLiteral(" ＝"), QString()};
   for (const HierarchicalFigureEntry& entry : HierarchicalFigureCatalogue())
     lines << Justified(Caption(entry.caption), kCaptionField) + QStringLiteral(" =") +
@@ -285,7 +294,8 @@ QStringList HierarchicalReportLines(const HierarchicalOmega& omega, const QStrin
     if (t != 1) heading += Justified(titles[t], kField);
   lines << heading + QStringLiteral("  ") + titles[1];
   for (const GroupOmegaRow& row : GroupOmegaRows(omega, labels))
-    lines << Justified(row.factor, kField) + Justified(Rendered(Rendering::Fixed, row.total, separator), kField) +
+    lines << Justified(row.factor, kField) +
+                 Justified(Rendered(Rendering::Fixed, row.total, separator), kField) +
                  Justified(Rendered(Rendering::Fixed, row.general, separator), kField) +
                  Justified(Rendered(Rendering::Fixed, row.group, separator), kField) + QStringLiteral("  ") +
                  row.items.join(QStringLiteral(", "));
@@ -340,7 +350,8 @@ void AddModelCsv(QStringList& lines, const FitIndices& fit, const HierarchicalOm
   }
   lines << QString() << QStringLiteral("group,items,total,general,group_omega");
   for (const GroupOmegaRow& row : GroupOmegaRows(omega, labels))
-    join({row.factor, CsvField(row.items.join(QStringLiteral(", "))), number(row.total), number(row.general), number(row.group)});
+    join({row.factor, CsvField(row.items.join(QStringLiteral(", "))), number(row.total), number(row.general),
+          number(row.group)});
 }
 
 } // namespace alphacalc

@@ -91,7 +91,8 @@ TEST_P(ItemModelOutputs, FitBesideOmegaAndOmegaHierarchicalAgreeWithLavaanAndPsy
   const QJsonObject fit = omega["fit"].toObject();
   const QJsonObject lavaan = fixture["fit"].toObject();
   for (const char* index : {"chisq", "df", "pvalue", "cfi", "tli", "rmsea", "rmsea_pvalue", "srmr"})
-    EXPECT_NEAR(fit[index].toDouble(), lavaan[index].toDouble(), 1e-6 * std::max(1.0, lavaan[index].toDouble()))
+    EXPECT_NEAR(fit[index].toDouble(), lavaan[index].toDouble(),
+                1e-6 * std::max(1.0, lavaan[index].toDouble()))
         << index;
   ExpectNumbersNear(fit["rmsea_ci"].toArray(), lavaan["rmsea_ci"].toArray(), 1e-6, "rmsea_ci");
   const QJsonArray residuals = fit["largest_residuals"].toArray();
@@ -156,7 +157,8 @@ TEST(ItemModelNotes, PoorFitTwoItemsAndThreeItemsAreSaid) {
                        .toArray());
   };
   const auto with = [](const QStringList& notes, const QString& start) {
-    return std::count_if(notes.begin(), notes.end(), [&](const QString& note) { return note.startsWith(start); });
+    return std::count_if(notes.begin(), notes.end(),
+                         [&](const QString& note) { return note.startsWith(start); });
   };
   const QStringList poor = notes("model_bfi_neuroticism.json");
   EXPECT_EQ(with(poor, "一因子モデルの適合が悪く (CFI = "), 1) << poor.join('\n').toStdString();
@@ -165,7 +167,8 @@ TEST(ItemModelNotes, PoorFitTwoItemsAndThreeItemsAreSaid) {
   EXPECT_EQ(with(two, "一因子モデルは項目が 2 つでは自由度がないため、適合度は定義されません"), 1);
   const QStringList three = notes("model_bfi_three_items.json");
   EXPECT_EQ(with(three, "項目が 3 つのため、項目を削除したときの ω は定義されません"), 1);
-  const QJsonObject json = JsonOf(AnalysedFixture(ReadJsonFile(testing_files::FixtureOf("reliability", "model_bfi_three_items.json")), 3));
+  const QJsonObject json = JsonOf(AnalysedFixture(
+      ReadJsonFile(testing_files::FixtureOf("reliability", "model_bfi_three_items.json")), 3));
   for (const QJsonValue& item : json["item_statistics"].toArray())
     EXPECT_TRUE(item.toObject()["omega_if_deleted"].isNull());
 }
@@ -208,14 +211,16 @@ TEST(ItemModelInputs, OneItemIsRefusedWithTheReason) {
   for (const QStringList& arguments : runs) {
     QString message;
     EXPECT_NE(RunCli(arguments + QStringList{"--encoding", "UTF-8"}, TextSettings(), &message), 0);
-    EXPECT_EQ(message, "項目分析には 2 つ以上の項目が要ります (項目: 1)") << arguments.join(' ').toStdString();
+    EXPECT_EQ(message, "項目分析には 2 つ以上の項目が要ります (項目: 1)")
+        << arguments.join(' ').toStdString();
   }
 }
 
 // --factors reaches the exploratory omega hierarchical; a count below two is refused.
 TEST(ItemModelInputs, FactorsOption) {
   QTemporaryDir dir;
-  const QJsonObject fixture = ReadJsonFile(testing_files::FixtureOf("reliability", "model_holzinger_swineford.json"));
+  const QJsonObject fixture =
+      ReadJsonFile(testing_files::FixtureOf("reliability", "model_holzinger_swineford.json"));
   // The fixture's matrix as a matrix file (denominator N - 1, one block).
   const QJsonArray rows = fixture["covariance"].toArray();
   const double n = fixture["observations"].toDouble();

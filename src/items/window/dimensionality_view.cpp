@@ -63,8 +63,8 @@ QString FitLine(const ItemAnalysis& a, int digits, QChar separator) {
                              : Rounded(value, digits, separator);
     const bool key = id == "cfi" || id == "tli" || id == "rmsea" || id == "srmr";
     if (entry.upper)
-      then << QStringLiteral("%1 [%2, %3]").arg(Caption(entry.caption), text,
-                                                  Rounded(entry.upper(fit), digits, separator));
+      then << QStringLiteral("%1 [%2, %3]")
+                  .arg(Caption(entry.caption), text, Rounded(entry.upper(fit), digits, separator));
     else
       (key ? first : then) << Caption(entry.caption) + QStringLiteral(" ") + text;
   }
@@ -153,10 +153,11 @@ void DimensionalityView::Show(const ItemAnalysis& a, ItemChartData scree, int di
   }
   LoadingTable->resizeColumnsToContents();
   const QStringList groupTitles = GroupOmegaTitles();
-  GroupModel->setHorizontalHeaderLabels({groupTitles[0], groupTitles[2], groupTitles[3], groupTitles[4],
-                                         groupTitles[1]});
+  GroupModel->setHorizontalHeaderLabels(
+      {groupTitles[0], groupTitles[2], groupTitles[3], groupTitles[4], groupTitles[1]});
   for (const GroupOmegaRow& group : GroupOmegaRows(omega, labels)) {
-    GroupModel->appendRow({TableCell(group.factor, false), TableCell(Rounded(group.total, digits, separator), true),
+    GroupModel->appendRow({TableCell(group.factor, false),
+                           TableCell(Rounded(group.total, digits, separator), true),
                            TableCell(Rounded(group.general, digits, separator), true),
                            TableCell(Rounded(group.group, digits, separator), true),
                            TableCell(group.items.join(QStringLiteral(", ")), false)});

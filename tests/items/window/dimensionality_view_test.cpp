@@ -64,7 +64,8 @@ void ExpectTitlesFit(const QTableView& table, const QStandardItemModel& model) {
   const QFontMetrics metrics(table.horizontalHeader()->font());
   for (int column = 0; column < model.columnCount(); ++column) {
     const QString title = model.horizontalHeaderItem(column)->text();
-    EXPECT_GE(table.horizontalHeader()->sectionSize(column), metrics.horizontalAdvance(title)) << title.toStdString();
+    EXPECT_GE(table.horizontalHeader()->sectionSize(column), metrics.horizontalAdvance(title))
+        << title.toStdString();
   }
 }
 
@@ -92,7 +93,8 @@ TEST(DimensionalityView, TheFitUnderOmegaAndOmegaHierarchicalWithItsLoadings) {
   EXPECT_LE(QFontMetrics(w.CoefficientTable->font()).horizontalAdvance(first) + 8,
             w.CoefficientTable->viewport()->width());
   for (const char* index : {"cfi", "tli", "rmsea", "srmr"})
-    EXPECT_TRUE(fit->text().contains(QString::fromLatin1(index).toUpper() + " " + Three(lavaan[index].toDouble())))
+    EXPECT_TRUE(
+        fit->text().contains(QString::fromLatin1(index).toUpper() + " " + Three(lavaan[index].toDouble())))
         << index << " " << fit->text().toStdString();
   EXPECT_EQ(w.CoefficientTable->columnSpan(omegaRow + 1, 0), w.CoefficientModel->columnCount());
   EXPECT_TRUE(fit->toolTip().startsWith("一因子モデルの適合が悪く")) << fit->toolTip().toStdString();
