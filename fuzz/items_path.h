@@ -97,6 +97,7 @@ inline void RunItemAnalysis(const Worksheet& sheet) {
       }
     } catch (const DataError&) {
     } catch (const ArithmeticFault&) {
+    } catch (const TooFewItemsError&) {
     }
   }
 }

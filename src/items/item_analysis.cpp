@@ -331,9 +331,10 @@ void ReflectItems(ItemAnalysisInput& input, const std::vector<bool>& reverse) {
 
 ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
   if (!(input.level > 0 && input.level < 1)) throw std::invalid_argument("level outside (0, 1)");
-  // One item has nothing to be analysed against (alpha's k / (k - 1) would divide by zero).
-  if (input.k < 2)
-    throw std::runtime_error(
+  // One item has nothing to be analysed against (alpha's k / (k - 1) would divide by zero); no
+  // item at all is the calculation's fault, as the calculation raises it.
+  if (input.k == 1)
+    throw TooFewItemsError(
         QCoreApplication::translate("ItemAnalysis", "項目分析には 2 つ以上の項目が要ります (項目: %1)")
             .arg(input.k)
             .toStdString());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include <Eigen/Core>
@@ -185,6 +186,12 @@ struct ItemAnalysisInput {
 // its mean becomes (lowest + highest) - mean, its answers and its column of the data are reflected;
 // an answer outside the ends is counted as typed. reverse[j] for item j (0-based).
 void ReflectItems(ItemAnalysisInput& input, const std::vector<bool>& reverse);
+
+// One item: nothing to analyse it against. Its message says that an item analysis needs two.
+class TooFewItemsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The analysis of a covariance matrix. level must lie strictly between 0 and 1 (else
 // std::invalid_argument). A label to reverse that no item has raises std::runtime_error with the

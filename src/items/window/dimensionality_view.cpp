@@ -72,10 +72,15 @@ QString FitLine(const ItemAnalysis& a, int digits, QChar separator) {
          then.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
+QString FitCellText(const QString& line) {
+  const qsizetype more = line.indexOf(QStringLiteral(" ("));
+  return more < 0 ? line : line.left(more);
+}
+
 void AddFitRow(QTableView& table, QStandardItemModel& model, int omegaRow, const ItemAnalysis& a, int digits,
                QChar separator) {
   const QString line = FitLine(a, digits, separator);
-  QStandardItem* cell = TableCell(line, false);
+  QStandardItem* cell = TableCell(FitCellText(line), false);
   // The whole line, and the note of a poor fit, where the row is too narrow for it.
   cell->setToolTip(line);
   if (FitIsPoor(a)) {

@@ -36,6 +36,9 @@ class DimensionalityView : public QWidget {
 // The fit of omega's model as one line ("一因子モデルの適合度: χ² = … (df …), CFI …, TLI …, RMSEA …
 // [… , …], SRMR …"; its note when the fit is undefined), and whether the fit is poor.
 QString FitLine(const ItemAnalysis& analysis, int digits, QChar decimalSeparator);
+// What the table's row shows of that line: the indices read first (CFI, TLI, RMSEA, SRMR); the
+// whole line is the row's tip.
+QString FitCellText(const QString& line);
 bool FitIsPoor(const ItemAnalysis& analysis);
 
 // Appends that line under omega's row of a coefficient table (the row after `omegaRow`), spanning

@@ -88,16 +88,19 @@ TEST(DimensionalityView, TheFitUnderOmegaAndOmegaHierarchicalWithItsLoadings) {
   const QStandardItem* fit = w.CoefficientModel->item(omegaRow + 1, 0);
   ASSERT_NE(fit, nullptr);
   EXPECT_TRUE(fit->text().startsWith("一因子モデルの適合度: CFI ")) << fit->text().toStdString();
-  // The indices read first fit in the table's width (the rest, and the note, in the row's tip).
-  const QString first = fit->text().left(fit->text().indexOf(" ("));
-  EXPECT_LE(QFontMetrics(w.CoefficientTable->font()).horizontalAdvance(first) + 8,
+  // The row shows the indices read first and fits the table's width; the whole line (chisq, df,
+  // p, the interval and the close fit's p) and the note are its tip.
+  EXPECT_LE(QFontMetrics(w.CoefficientTable->font()).horizontalAdvance(fit->text()) + 8,
             w.CoefficientTable->viewport()->width());
+  EXPECT_TRUE(fit->toolTip().contains("χ² " + QString::number(lavaan["chisq"].toDouble(), 'f', 4)))
+      << fit->toolTip().toStdString();
   for (const char* index : {"cfi", "tli", "rmsea", "srmr"})
     EXPECT_TRUE(
         fit->text().contains(QString::fromLatin1(index).toUpper() + " " + Three(lavaan[index].toDouble())))
         << index << " " << fit->text().toStdString();
   EXPECT_EQ(w.CoefficientTable->columnSpan(omegaRow + 1, 0), w.CoefficientModel->columnCount());
   EXPECT_TRUE(fit->toolTip().startsWith("一因子モデルの適合が悪く")) << fit->toolTip().toStdString();
+  EXPECT_FALSE(fit->text().contains("χ²"));
   Save(w, "item_window_fit.png");
 
   // The tab: psych's figures and loadings, every item's row and every title in its place.
