@@ -8,7 +8,9 @@
 //     (under 5 s), and its parts: omega and its fit, the GLB, the split-half sample, and one
 //     omega and one GLB of the scale without an item, times k / 2 for two threads;
 //   - the exhaustive split-half at k = 30 on one and on two threads;
-//   - omega hierarchical, the bifactor and the higher-order model at k = 200.
+//   - omega hierarchical, the bifactor and the higher-order model at k = 200;
+//   - every coefficient at the longest scale whose omega and GLB without each item are computed
+//     (kMostItemsIfDeleted), and omega with its fit alone at k = 500 and 1,000.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -233,6 +235,17 @@ void ExhaustiveSplitHalf() {
               one.mean == two.mean && one.max == two.max && one.min == two.min ? "yes" : "NO");
 }
 
+// Omega with its fit alone at a length beyond the fitted figures' limit, on the scale's matrix
+// of k items (the closed forms' reach).
+void OmegaOfLength(int k) {
+  const Eigen::MatrixXd c = FactorCovariance(k);
+  alphacalc::OmegaFit fit;
+  const double omega = Seconds([&] { fit = alphacalc::FitOmega(c, 1000, 0.95); });
+  const double indices = Seconds([&] { alphacalc::OneFactorFitIndices(c, 1000, fit); });
+  std::printf("k = %d, omega %.3f s, its fit indices %.3f s (converged: %s)\n", k, omega, indices,
+              fit.converged ? "yes" : "no");
+}
+
 } // namespace
 
 int main() {
@@ -241,5 +254,8 @@ int main() {
   ExhaustiveSplitHalf();
   ModelsOfLength(200);
   LongScale(200);
+  LongScale(alphacalc::kMostItemsIfDeleted);
+  OmegaOfLength(500);
+  OmegaOfLength(1000);
   return 0;
 }

@@ -103,6 +103,7 @@ inline void RunItemAnalysis(const Worksheet& sheet) {
       }
     } catch (const DataError&) {
     } catch (const ArithmeticFault&) {
+    } catch (const TooFewItemsError&) {
     }
   }
 }

@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::Require(a.reversed == a.suggestedReverse, "auto reversed other items than it suggested");
     } catch (const DataError&) {
     } catch (const ArithmeticFault&) {
+    } catch (const TooFewItemsError&) {
     }
   }
   // A declared range, the answers outside it taken as empty cells: each listed is outside.
@@ -59,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::Require(answer.value < 1 || answer.value > 5, "an answer inside the range listed as outside");
   } catch (const DataError&) {
   } catch (const ArithmeticFault&) {
+  } catch (const TooFewItemsError&) {
   }
   return 0;
 }

@@ -467,6 +467,94 @@
         <source>項目ごとの回答数</source>
         <translation>Answers per item</translation>
     </message>
+    <message>
+        <source>%1 [%2]</source>
+        <translation>%1 [%2]</translation>
+    </message>
+    <message>
+        <source>モデル</source>
+        <translation>Models</translation>
+    </message>
+    <message>
+        <source>χ²</source>
+        <translation>χ²</translation>
+    </message>
+    <message>
+        <source>自由度</source>
+        <translation>df</translation>
+    </message>
+    <message>
+        <source>χ² の p 値</source>
+        <translation>p of χ²</translation>
+    </message>
+    <message>
+        <source>CFI</source>
+        <translation>CFI</translation>
+    </message>
+    <message>
+        <source>TLI</source>
+        <translation>TLI</translation>
+    </message>
+    <message>
+        <source>RMSEA</source>
+        <translation>RMSEA</translation>
+    </message>
+    <message>
+        <source>RMSEA の 90% 信頼区間</source>
+        <translation>90% CI of RMSEA</translation>
+    </message>
+    <message>
+        <source>RMSEA ≤ 0.05 の p 値</source>
+        <translation>p of RMSEA ≤ 0.05</translation>
+    </message>
+    <message>
+        <source>SRMR</source>
+        <translation>SRMR</translation>
+    </message>
+    <message>
+        <source>群因子の数</source>
+        <translation>Group factors</translation>
+    </message>
+    <message>
+        <source>ωh (階層的 ω)</source>
+        <translation>ωh (omega hierarchical)</translation>
+    </message>
+    <message>
+        <source>ECV (一般因子の共通分散の割合)</source>
+        <translation>ECV (general factor&apos;s share of common variance)</translation>
+    </message>
+    <message>
+        <source>残差相関</source>
+        <translation>Residual r</translation>
+    </message>
+    <message>
+        <source>ω のモデルの適合度 (%1)</source>
+        <translation>Fit of ω&apos;s model (%1)</translation>
+    </message>
+    <message>
+        <source>階層的 ω (%1)</source>
+        <translation>Omega hierarchical (%1)</translation>
+    </message>
+    <message>
+        <source>一般因子</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>因子</source>
+        <translation>Factor</translation>
+    </message>
+    <message>
+        <source>ω (一般因子)</source>
+        <translation>ω (general)</translation>
+    </message>
+    <message>
+        <source>ω (群因子)</source>
+        <translation>ω (group)</translation>
+    </message>
+    <message>
+        <source>残差相関の大きい項目の組 ＝</source>
+        <translation>Item pairs with the largest residual correlations =</translation>
+    </message>
 </context>
 <context>
     <name>ItemAnalysis</name>
@@ -493,6 +581,10 @@
     <message>
         <source>観測 %1 の変数「%2」(第 %3 変数) のセルが空です</source>
         <translation>Observation %1 has an empty cell for variable &quot;%2&quot; (variable %3)</translation>
+    </message>
+    <message>
+        <source>項目分析には 2 つ以上の項目が要ります (項目: %1)</source>
+        <translation>An item analysis needs two items or more (items: %1)</translation>
     </message>
 </context>
 <context>
@@ -954,6 +1046,12 @@
         <source>共有文字列 %1 がありません</source>
         <translation>There is no shared string %1</translation>
     </message>
+    <message>
+    <name>alphacalc::DimensionalityView</name>
+    <message>
+        <source>%1の適合度</source>
+        <translation>Fit of the %1</translation>
+    </message>
 </context>
 <context>
     <name>alphacalc::DocumentExport</name>
@@ -1386,6 +1484,10 @@
         <translation>%1.
 How should the empty cells be taken?</translation>
     </message>
+    <message>
+        <source>次元性</source>
+        <translation>Dimensionality</translation>
+    </message>
 </context>
 <context>
     <name>alphacalc::ItemChart</name>
@@ -1566,6 +1668,66 @@ How should the empty cells be taken?</translation>
     <message>
         <source>完全情報最尤法の 1 因子モデルに不適解 (残差分散が 0 以下) があるため、ω の区間は求めません</source>
         <translation>The full-information one-factor model is an improper solution (a residual variance at or below 0): no interval of ω</translation>
+    </message>
+    <message>
+        <source>一因子モデルは項目が %1 つでは自由度がないため、適合度は定義されません</source>
+        <translation>The one-factor model of %1 items has no degrees of freedom: its fit is undefined</translation>
+    </message>
+    <message>
+        <source>一因子モデルの適合が悪く (CFI = %1, RMSEA = %2, SRMR = %3)、項目は一因子でない可能性があります: 階層的 ω (ωh) を参照してください</source>
+        <translation>The one-factor model fits poorly (CFI = %1, RMSEA = %2, SRMR = %3): the items may not measure one factor; see omega hierarchical (ωh)</translation>
+    </message>
+    <message>
+        <source>項目が %1 つのため、項目を削除したときの ω は定義されません (2 項目では一因子を識別できません)</source>
+        <translation>With %1 items, ω if an item is deleted is undefined (two items cannot identify one factor)</translation>
+    </message>
+    <message>
+        <source>階層的 ω には 2 つ以上の因子と因子より多い項目が必要です (項目 %1, 因子 %2)</source>
+        <translation>Omega hierarchical needs two factors or more and more items than factors (%1 items, %2 factors)</translation>
+    </message>
+    <message>
+        <source>階層的 ω: 因子が 2 つのため、一般因子への負荷量を等しいとしました</source>
+        <translation>Omega hierarchical: with two factors, their loadings on the general factor are taken as equal</translation>
+    </message>
+    <message>
+        <source>階層的 ω: オブリミン回転が %1 回の反復で収束しませんでした</source>
+        <translation>Omega hierarchical: the oblimin rotation did not converge in %1 iterations</translation>
+    </message>
+    <message>
+        <source>階層的 ω: 項目 %1 の独自性が下限の 0.005 にあります</source>
+        <translation>Omega hierarchical: the uniqueness of item %1 is at its lower bound of 0.005</translation>
+    </message>
+    <message>
+        <source>項目 %1 の残差分散が 0 以下です (不適解)</source>
+        <translation>The residual variance of item %1 is zero or below (improper solution)</translation>
+    </message>
+    <message>
+        <source>行列が正定値でないか、数値でない値または分散が 0 の項目があるため、モデルを推定できません</source>
+        <translation>The model cannot be estimated: the matrix is not positive definite, holds values that are not numbers, or has an item with zero variance</translation>
+    </message>
+    <message>
+        <source>観測数が分からないため、モデルの適合度は求めません</source>
+        <translation>The number of observations is unknown, so the model&apos;s fit is not given</translation>
+    </message>
+    <message>
+        <source>モデルの推定が収束しませんでした</source>
+        <translation>The estimation of the model did not converge</translation>
+    </message>
+    <message>
+        <source>一因子モデル</source>
+        <translation>one-factor model</translation>
+    </message>
+    <message>
+        <source>Schmid–Leiman (探索的)</source>
+        <translation>Schmid–Leiman (exploratory)</translation>
+    </message>
+    <message>
+        <source>双因子モデル</source>
+        <translation>bifactor model</translation>
+    </message>
+    <message>
+        <source>高次因子モデル</source>
+        <translation>higher-order model</translation>
     </message>
 </context>
 <context>

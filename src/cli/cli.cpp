@@ -307,6 +307,17 @@ const Option kOptions[] = {
      "resamples of the observations (data files only), drawn from seed S",
      Section::Items, kItems, Missing::OneOfItsValues, ReadBootstrap, nullptr},
     {"--seed", nullptr, nullptr, nullptr, Section::Items, kItems, Missing::OneOfItsValues, ReadSeed, nullptr},
+    {"--factors", nullptr, "--factors G",
+     "group factors of the exploratory omega hierarchical (Schmid-Leiman),\n"
+     "G >= 2 (default 3)",
+     Section::Items, kItems, Missing::OneOfItsValues,
+     [](const QString& value, Options& o) -> std::optional<QString> {
+       bool ok = false;
+       o.reliability.factors = value.toInt(&ok);
+       if (ok && o.reliability.factors >= 2) return std::nullopt;
+       return NotTaken(QStringLiteral("--factors"));
+     },
+     nullptr},
     {"--columns", nullptr, "--columns LABEL,LABEL,...",
      "analyse only the columns of these variable labels, in this order", Section::Items, kItems,
      Missing::OneOfItsValues,

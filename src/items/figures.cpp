@@ -263,9 +263,16 @@ const std::vector<CoefficientEntry>& CoefficientCatalogue() {
        nullptr,
        [](A a) {
          return R(a).omega.heywood ? QCoreApplication::translate("Figures", " (不適解)") : QString();
-       }},
+       },
+       OmegaModel::OneFactor},
   };
   return entries;
+}
+
+QString CoefficientName(const CoefficientEntry& entry) {
+  if (!entry.model) return Caption(entry.caption);
+  return QCoreApplication::translate("Figures", "%1 [%2]")
+      .arg(Caption(entry.caption), ModelName(*entry.model));
 }
 
 const CoefficientEntry& FindCoefficient(const char* id) {

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include "items/item_analysis.h"
+#include "items/note_words.h"
 
 // The catalogue of the item analysis' figures: each figure once, with its caption, its names in
 // JSON and CSV, how its value is read from the analysis, how a person reads it rendered, its
@@ -106,7 +107,11 @@ struct CoefficientEntry {
   // What the report adds after the figure's value on a line of its own (a figure without a
   // standardized one: an improper solution); nullptr: nothing.
   QString (*remark)(const ItemAnalysis&);
+  // The model the figure rests on (omega's), named wherever the figure is shown.
+  std::optional<OmegaModel> model = std::nullopt;
 };
+// Its caption as shown, with its model where it has one ("ω (全体) [一因子モデル]").
+QString CoefficientName(const CoefficientEntry& entry);
 const std::vector<CoefficientEntry>& CoefficientCatalogue();
 // The coefficient of that id (std::out_of_range for none).
 const CoefficientEntry& FindCoefficient(const char* id);

@@ -331,6 +331,13 @@ void ReflectItems(ItemAnalysisInput& input, const std::vector<bool>& reverse) {
 
 ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
   if (!(input.level > 0 && input.level < 1)) throw std::invalid_argument("level outside (0, 1)");
+  // One item has nothing to be analysed against (alpha's k / (k - 1) would divide by zero); no
+  // item at all is the calculation's fault, as the calculation raises it.
+  if (input.k == 1)
+    throw TooFewItemsError(
+        QCoreApplication::translate("ItemAnalysis", "項目分析には 2 つ以上の項目が要ります (項目: %1)")
+            .arg(input.k)
+            .toStdString());
   const Eigen::MatrixXd given = SampleCovariances(input);
   const std::vector<int> suggested = Suggested(given);
   const std::vector<bool> reverse = Chosen(input, suggested);
@@ -348,6 +355,7 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
   options.observations = input.observations.value_or(0);
   options.level = static_cast<double>(input.level);
   options.threads = input.request.threads;
+  options.factors = input.request.factors;
   result.reliability = AnalyseReliability(c, options);
   NoteLimitsBeyondRange(result);
 

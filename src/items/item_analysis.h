@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include <Eigen/Core>
@@ -80,6 +81,8 @@ struct ReliabilityRequest {
   // The threads of the analysis's parallel parts (base/thread_count.h): the means and covariances
   // of the worksheet's analyses, the scales without an item, the bootstrap.
   int threads = 1;
+  // The group factors of the exploratory omega hierarchical (schmid_leiman.h).
+  int factors = kDefaultGroupFactors;
   // Told the resamples done now and then while the bootstrap runs; returning false stops it, and
   // the analysis throws BootstrapCancelled.
   std::function<bool(int)> progress;
@@ -201,6 +204,12 @@ struct ItemAnalysisInput {
 // its mean becomes (lowest + highest) - mean, its answers and its column of the data are reflected;
 // an answer outside the ends is counted as typed. reverse[j] for item j (0-based).
 void ReflectItems(ItemAnalysisInput& input, const std::vector<bool>& reverse);
+
+// One item: nothing to analyse it against. Its message says that an item analysis needs two.
+class TooFewItemsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The analysis of a covariance matrix. level must lie strictly between 0 and 1 (else
 // std::invalid_argument). A label to reverse that no item has raises std::runtime_error with the

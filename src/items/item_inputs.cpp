@@ -203,23 +203,18 @@ ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<i
 
 ItemAnalysis AnalyseCovarianceFile(const QString& path, std::optional<int> observations, long double level,
                                    const TextSettings& settings, const ReliabilityRequest& request) {
-  CovInputMatrix matrix;
+  // The matrix of any size: the item analysis has no window of 50 variables to fill.
   TextFile in(settings.codePage);
   in.OpenForReading(path);
-  const int n = ReadCovarianceMatrix(in, matrix);
+  RealMatrix matrix = ReadCovarianceMatrixOfAnySize(in);
   in.CloseTextFile();
 
   ItemAnalysisInput input;
-  input.k = std::max(n, 0);
+  input.k = matrix.Rows();
   input.level = level;
   input.request = request;
   input.observations = observations;
-  input.covariances = RealMatrix(input.k, input.k);
-  // The file gives the lower triangle; the upper one is its mirror.
-  for (int i = 1; i <= input.k; ++i) {
-    for (int j = 1; j <= input.k; ++j)
-      input.covariances(i, j) = j <= i ? matrix.At(i, j) : matrix.At(j, i);
-  }
+  input.covariances = std::move(matrix);
   for (int j = 1; j <= input.k; ++j)
     input.labels.push_back(QStringLiteral("Var") + QString::number(j));
   return AnalyseItems(input);

@@ -12,12 +12,21 @@
 #include "items/figures.h"
 #include "items/gap_outputs.h"
 #include "items/item_tables.h"
+#include "items/model_figures.h"
 #include "items/note_words.h"
 #include "textio/number_text.h"
 
 namespace alphacalc {
 
 namespace {
+
+// The labels of the items, in order.
+QStringList Labels(const ItemAnalysis& a) {
+  QStringList labels;
+  for (const ItemStatistics& item : a.items)
+    labels << item.label;
+  return labels;
+}
 
 // Field width of the item table, as of the calculation report's statistics.
 constexpr int kField = 15;
@@ -107,7 +116,7 @@ void SplitsAndIntervalLines(QStringList& lines, const ItemAnalysis& a, QChar sep
     if (entry.shown) (entry.standardized ? tabled : alone).push_back(&entry);
   }
   for (const CoefficientEntry* entry : alone) {
-    lines << Caption(entry->caption) + QStringLiteral(" =") + AlphaField(AsReal(entry->raw(a))) +
+    lines << CoefficientName(*entry) + QStringLiteral(" =") + AlphaField(AsReal(entry->raw(a))) +
                  (entry->remark ? entry->remark(a) : QString());
   }
   const auto inScaleFigures = [](const IntervalSource& source) {
@@ -137,7 +146,7 @@ void BootstrapSection(QStringList& lines, const ItemAnalysis& a, QChar separator
               .arg(Percent(a.bootstrap->level, separator)));
   const std::vector<const CoefficientEntry*> resampled = ResampledCoefficients();
   for (std::size_t i = 0; i < a.bootstrap->lower.size() && i < resampled.size(); ++i) {
-    lines << Justified(Caption(resampled[i]->caption), kField) + QStringLiteral(" =") +
+    lines << Justified(CoefficientName(*resampled[i]), kField) + QStringLiteral(" =") +
                  Interval(a.bootstrap->lower[i], a.bootstrap->upper[i]);
   }
 }
@@ -213,6 +222,8 @@ QStringList ReliabilityLines(const ItemAnalysis& a, QChar separator) {
   QStringList lines;
   CoefficientSection(lines, a);
   SplitsAndIntervalLines(lines, a, separator);
+  lines << FitReportLines(a.reliability.fit, Labels(a), separator)
+        << HierarchicalReportLines(a.reliability.hierarchical, Labels(a), separator);
   BootstrapSection(lines, a, separator);
   ItemReliabilitySection(lines, a, separator);
   KeysAndEigenvalueSections(lines, a, separator);
@@ -355,6 +366,14 @@ void AddGroupJson(OrderedObject& group, const QString& name, const ItemAnalysis&
   }
 }
 
+// After a raw coefficient's figures, the model it rests on and that model's fit.
+void AddModelJson(OrderedObject& group, const CoefficientEntry& entry, const ItemAnalysis& a,
+                  bool standardized) {
+  if (standardized || !entry.model || *entry.model != OmegaModel::OneFactor) return;
+  group.Add(QStringLiteral("model"), QString::fromLatin1(ModelKey(*entry.model)))
+      .AddText(QStringLiteral("fit"), FitJson(a.reliability.fit, Labels(a)));
+}
+
 // The coefficients, raw or standardized, in the catalogue's order; a group's members in an object
 // of their own, in the place of its first.
 QString CoefficientsJson(const ItemAnalysis& a, bool standardized) {
@@ -390,6 +409,7 @@ QString CoefficientsJson(const ItemAnalysis& a, bool standardized) {
     for (const IntervalSource* source : intervals) {
       if (!standardized) group.AddText(QString::fromLatin1(source->jsonKey), IntervalJson(*source, a).Text());
     }
+    AddModelJson(group, catalogue[i], a, standardized);
     object.AddText(name, group.Text());
   }
   return object.Text();
@@ -428,6 +448,7 @@ void AddReliabilityJson(OrderedObject& json, const ItemAnalysis& a) {
                    .Text());
   json.Add(QStringLiteral("eigenvalues"),
            r.components ? QJsonValue(JsonList(r.components->eigenvalues)) : QJsonValue(QJsonValue::Null));
+  json.AddText(QStringLiteral("omega_hierarchical"), HierarchicalJson(r.hierarchical, Labels(a)));
   QJsonArray notes;
   for (const Note& note : r.notes)
     notes.append(NoteWords(note));
@@ -598,6 +619,7 @@ QStringList CsvLines(const ItemAnalysis& a) {
   }
   AddScaleCsv(lines, a);
   lines << GapCsvLines(a);
+  AddModelCsv(lines, a.reliability.fit, a.reliability.hierarchical, Labels(a));
   return lines;
 }
 

@@ -119,7 +119,7 @@ QString EigenvalueCountText(const ItemAnalysis& a) {
 std::vector<CoefficientRow> CoefficientRows(const ItemAnalysis& a) {
   std::vector<CoefficientRow> rows;
   for (const CoefficientEntry* entry : ShownCoefficients()) {
-    const QString caption = Caption(entry->caption);
+    const QString caption = CoefficientName(*entry);
     const std::optional<double> raw = entry->raw(a);
     const std::optional<double> standardized = entry->standardized ? entry->standardized(a) : std::nullopt;
     if (entry->intervals.empty()) {
@@ -140,7 +140,7 @@ std::vector<CoefficientRow> CoefficientRows(const ItemAnalysis& a) {
         QCoreApplication::translate("Figures", "ブートストラップ (%1 回, パーセンタイル法)")
             .arg(a.bootstrap->resamples);
     for (std::size_t i = 0; i < a.bootstrap->lower.size() && i < resampled.size(); ++i)
-      rows.push_back({Caption(resampled[i]->caption), resampled[i]->raw(a), std::nullopt,
+      rows.push_back({CoefficientName(*resampled[i]), resampled[i]->raw(a), std::nullopt,
                       a.bootstrap->lower[i], a.bootstrap->upper[i], method});
   }
   return rows;
@@ -174,7 +174,7 @@ std::vector<CoefficientLine> CoefficientLines(const ItemAnalysis& a) {
   };
   std::vector<CoefficientLine> lines;
   for (const CoefficientEntry* entry : ShownCoefficients()) {
-    CoefficientLine line{Caption(entry->caption), entry->raw(a),
+    CoefficientLine line{CoefficientName(*entry), entry->raw(a),
                          entry->standardized ? entry->standardized(a) : std::nullopt,
                          std::vector<std::optional<CoefficientInterval>>(methods.size())};
     for (const IntervalSource& source : entry->intervals) {

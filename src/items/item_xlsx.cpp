@@ -28,6 +28,8 @@ void SaveItemAnalysisXlsx(const ItemAnalysis& analysis, const QString& path, con
   WriteItemAnalysisSheet(book, analysis);
   book.AddSheet(QCoreApplication::translate("Figures", "信頼性係数"));
   WriteReliabilitySheet(book, analysis, settings);
+  book.AddSheet(QCoreApplication::translate("Figures", "モデル"));
+  WriteModelSheet(book, analysis);
   book.Save(path, settings);
 }
 

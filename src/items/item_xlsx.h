@@ -29,5 +29,8 @@ void SaveItemAnalysisXlsx(const ItemAnalysis& analysis, const QString& path, con
 class XlsxWorkbook;
 void WriteItemAnalysisSheet(XlsxWorkbook& book, const ItemAnalysis& analysis);
 void WriteReliabilitySheet(XlsxWorkbook& book, const ItemAnalysis& analysis, const TextSettings& settings);
+// A third sheet, "モデル": the fit of omega's one-factor model (its figures, then its largest residual
+// correlations), then omega hierarchical (its figures, the items' loadings, the groups' omegas).
+void WriteModelSheet(XlsxWorkbook& book, const ItemAnalysis& analysis);
 
 } // namespace alphacalc

@@ -104,6 +104,48 @@ NoteSource SourceOf(NoteCode code) {
                 "alphacalc::Notes",
                 "完全情報最尤法の 1 因子モデルに不適解 (残差分散が 0 以下) があるため、ω の区間は求めません"),
             nullptr};
+  case NoteCode::FitUndefined:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "一因子モデルは項目が %1 つでは自由度がないため、適合度は定義されません"),
+            nullptr};
+  case NoteCode::PoorFit:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "一因子モデルの適合が悪く (CFI = %1, RMSEA = %2, SRMR = %3)、項目は一因子でない"
+                              "可能性があります: 階層的 ω (ωh) を参照してください"),
+            nullptr};
+  case NoteCode::OmegaIfDeletedTwoItems:
+    return {QT_TRANSLATE_NOOP(
+                "alphacalc::Notes",
+                "項目が %1 つのため、項目を削除したときの ω は定義されません (2 項目では一因子を識別"
+                "できません)"),
+            nullptr};
+  case NoteCode::FactorsOutOfRange:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "階層的 ω には 2 つ以上の因子と因子より多い項目が必要です (項目 %1, 因子 %2)"),
+            nullptr};
+  case NoteCode::TwoFactorsEqualLoadings:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "階層的 ω: 因子が 2 つのため、一般因子への負荷量を等しいとしました"),
+            nullptr};
+  case NoteCode::RotationNotConverged:
+    return {
+        QT_TRANSLATE_NOOP("alphacalc::Notes", "階層的 ω: オブリミン回転が %1 回の反復で収束しませんでした"),
+        nullptr};
+  case NoteCode::UniquenessAtBound:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes", "階層的 ω: 項目 %1 の独自性が下限の 0.005 にあります"),
+            nullptr};
+  case NoteCode::ModelHeywood:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes", "項目 %1 の残差分散が 0 以下です (不適解)"), nullptr};
+  case NoteCode::ModelMatrixUnusable:
+    return {QT_TRANSLATE_NOOP(
+                "alphacalc::Notes",
+                "行列が正定値でないか、数値でない値または分散が 0 の項目があるため、モデルを推定できません"),
+            nullptr};
+  case NoteCode::FitObservationsUnknown:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes", "観測数が分からないため、モデルの適合度は求めません"),
+            nullptr};
+  case NoteCode::ModelNotConverged:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes", "モデルの推定が収束しませんでした"), nullptr};
   case NoteCode::IntervalBeyondRange:
     break;
   }
@@ -145,6 +187,34 @@ QString Filled(const QString& words, const std::vector<std::string>& arguments) 
 }
 
 } // namespace
+
+QString ModelName(OmegaModel model) {
+  switch (model) {
+  case OmegaModel::OneFactor:
+    return QCoreApplication::translate("alphacalc::Notes", "一因子モデル");
+  case OmegaModel::SchmidLeiman:
+    return QCoreApplication::translate("alphacalc::Notes", "Schmid–Leiman (探索的)");
+  case OmegaModel::Bifactor:
+    return QCoreApplication::translate("alphacalc::Notes", "双因子モデル");
+  case OmegaModel::HigherOrder:
+    return QCoreApplication::translate("alphacalc::Notes", "高次因子モデル");
+  }
+  return {};
+}
+
+const char* ModelKey(OmegaModel model) {
+  switch (model) {
+  case OmegaModel::OneFactor:
+    return "one_factor";
+  case OmegaModel::SchmidLeiman:
+    return "schmid_leiman";
+  case OmegaModel::Bifactor:
+    return "bifactor";
+  case OmegaModel::HigherOrder:
+    return "higher_order";
+  }
+  return "";
+}
 
 QString NoteWords(const Note& note) {
   const char* source;

@@ -165,7 +165,7 @@ struct Prepared {
 
 // The matrix on the correlation scale and the scales' items; a note when the model cannot be set.
 std::optional<Prepared> Prepare(const Eigen::MatrixXd& covarianceN, const std::vector<int>& scaleOfItem,
-                                int leastScales, std::vector<ModelNote>& notes) {
+                                int leastScales, std::vector<Note>& notes) {
   const Eigen::Index k = covarianceN.rows();
   const int scales = scaleOfItem.empty() ? 0 : *std::max_element(scaleOfItem.begin(), scaleOfItem.end()) + 1;
   std::vector<std::vector<int>> members(static_cast<std::size_t>(std::max(scales, 0)));
@@ -180,21 +180,20 @@ std::optional<Prepared> Prepare(const Eigen::MatrixXd& covarianceN, const std::v
   for (const auto& m : members)
     valid = valid && m.size() >= 2;
   if (!valid) {
-    notes.push_back(
-        {ModelNoteCode::kFactorsOutOfRange, {static_cast<double>(k), static_cast<double>(scales)}});
+    notes.push_back(Note{NoteCode::FactorsOutOfRange, false, {std::to_string(k), std::to_string(scales)}});
     return std::nullopt;
   }
   Prepared p;
   p.s = 0.5 * (covarianceN + covarianceN.transpose());
   if (!p.s.allFinite() || !(p.s.diagonal().array() > 0).all()) {
-    notes.push_back({ModelNoteCode::kMatrixUnusable, {}});
+    notes.push_back(Note{NoteCode::ModelMatrixUnusable});
     return std::nullopt;
   }
   p.sd = p.s.diagonal().cwiseSqrt();
   p.r = p.sd.cwiseInverse().asDiagonal() * p.s * p.sd.cwiseInverse().asDiagonal();
   const Eigen::LLT<Eigen::MatrixXd> llt(p.r);
   if (llt.info() != Eigen::Success || !(llt.matrixLLT().diagonal().array() > 1e-7).all()) {
-    notes.push_back({ModelNoteCode::kMatrixUnusable, {}});
+    notes.push_back(Note{NoteCode::ModelMatrixUnusable});
     return std::nullopt;
   }
   p.logDetR = 2.0 * llt.matrixLLT().diagonal().array().log().sum();
@@ -212,11 +211,11 @@ Eigen::MatrixXd Block(const Eigen::MatrixXd& m, const std::vector<int>& items) {
 }
 
 // The residual variances at zero: Heywood notes, and how many parameters they take from the fit.
-int HeywoodItems(const Structure& structure, const std::vector<double>& x, std::vector<ModelNote>& notes) {
+int HeywoodItems(const Structure& structure, const std::vector<double>& x, std::vector<Note>& notes) {
   int fixed = 0;
   for (int i = 0; i < structure.k; ++i) {
     if (x[static_cast<std::size_t>(structure.Loadings() + structure.Gammas() + i)] <= kAtBound) {
-      notes.push_back({ModelNoteCode::kHeywood, {static_cast<double>(i + 1)}});
+      notes.push_back(Note{NoteCode::ModelHeywood, false, {std::to_string(i + 1)}});
       ++fixed;
     }
   }
@@ -229,8 +228,9 @@ FitIndices ModelFit(const Prepared& p, const Structure& structure, const std::ve
   const Eigen::MatrixXd sigma = p.sd.asDiagonal() * structure.Sigma(x.data()) * p.sd.asDiagonal();
   FitIndices fit = FitOfModel(p.s, sigma, structure.Parameters() - fixed, observations);
   if (fit.defined && PoorFit(fit))
-    fit.notes.push_back({ModelNoteCode::kPoorFit, {fit.cfi, fit.rmsea, fit.srmr}});
-  if (!fit.defined && observations < 1) fit.notes.push_back({ModelNoteCode::kObservationsUnknown, {}});
+    fit.notes.push_back(
+        Note{NoteCode::PoorFit, false, {NoteNumber(fit.cfi), NoteNumber(fit.rmsea), NoteNumber(fit.srmr)}});
+  if (!fit.defined && observations < 1) fit.notes.push_back(Note{NoteCode::FitObservationsUnknown});
   return fit;
 }
 
@@ -274,7 +274,7 @@ BifactorOmega FitBifactor(const Eigen::MatrixXd& covarianceN, long long observat
         std::max(1.0 - general(i) * general(i) - group(i) * group(i), 0.05);
   }
   if (!Minimise(structure, x)) {
-    result.notes.push_back({ModelNoteCode::kNotConverged, {}});
+    result.notes.push_back(Note{NoteCode::ModelNotConverged});
     return result;
   }
   const int fixed = HeywoodItems(structure, x, result.notes);
@@ -338,7 +338,7 @@ HigherOrderOmega FitHigherOrder(const Eigen::MatrixXd& covarianceN, long long ob
   for (int j = 0; j < s; ++j)
     x[static_cast<std::size_t>(k + j)] = 1.0;
   if (!Minimise(structure, x)) {
-    result.notes.push_back({ModelNoteCode::kNotConverged, {}});
+    result.notes.push_back(Note{NoteCode::ModelNotConverged});
     return result;
   }
   const int fixed = HeywoodItems(structure, x, result.notes);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "reliability/model_fit.h"
-#include "reliability/model_notes.h"
+#include "reliability/note.h"
 
 // Omega hierarchical over defined scales, from the covariance matrix S with denominator N, each
 // model fitted by normal-theory maximum likelihood with every latent variance (an endogenous
@@ -33,7 +33,7 @@ struct BifactorOmega {
   std::vector<double> subscaleOmegaH;                                    // one a scale
   std::vector<double> generalLoadings, groupLoadings, residualVariances; // one an item
   FitIndices fit;
-  std::vector<ModelNote> notes;
+  std::vector<Note> notes;
 };
 
 struct HigherOrderOmega {
@@ -44,12 +44,12 @@ struct HigherOrderOmega {
   std::vector<double> factorLoadings;              // gamma, one a scale
   std::vector<double> loadings, residualVariances; // one an item
   FitIndices fit;
-  std::vector<ModelNote> notes;
+  std::vector<Note> notes;
 };
 
-// scaleOfItem: each item's scale, 0 .. scales - 1. Undefined (kFactorsOutOfRange: items,
+// scaleOfItem: each item's scale, 0 .. scales - 1. Undefined (FactorsOutOfRange: items,
 // scales) with fewer than two scales (three for the higher-order model) or a scale of fewer than
-// two items; kMatrixUnusable for a matrix that is not positive definite; kNotConverged.
+// two items; ModelMatrixUnusable for a matrix that is not positive definite; ModelNotConverged.
 BifactorOmega FitBifactor(const Eigen::MatrixXd& covarianceN, long long observations,
                           const std::vector<int>& scaleOfItem);
 HigherOrderOmega FitHigherOrder(const Eigen::MatrixXd& covarianceN, long long observations,

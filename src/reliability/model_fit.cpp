@@ -169,18 +169,18 @@ FitIndices OneFactorFitIndices(const Eigen::MatrixXd& covarianceN, long long obs
   const Eigen::Index k = covarianceN.rows();
   if (k < 3) {
     FitIndices undefined;
-    undefined.notes.push_back({ModelNoteCode::kFitUndefined, {static_cast<double>(k)}});
+    undefined.notes.push_back(Note{NoteCode::FitUndefined, false, {std::to_string(k)}});
     return undefined;
   }
   if (observations < 1) {
     FitIndices undefined;
-    undefined.notes.push_back({ModelNoteCode::kObservationsUnknown, {}});
+    undefined.notes.push_back(Note{NoteCode::FitObservationsUnknown});
     return undefined;
   }
   if (!fit.converged || fit.loadings.size() != static_cast<std::size_t>(k) ||
       fit.residualVariances.size() != static_cast<std::size_t>(k)) {
     FitIndices undefined;
-    undefined.notes.push_back({ModelNoteCode::kNotConverged, {}});
+    undefined.notes.push_back(Note{NoteCode::ModelNotConverged});
     return undefined;
   }
   const Eigen::Map<const Eigen::VectorXd> lambda(fit.loadings.data(), k);
@@ -190,11 +190,14 @@ FitIndices OneFactorFitIndices(const Eigen::MatrixXd& covarianceN, long long obs
   FitIndices indices =
       FitOfModel(0.5 * (covarianceN + covarianceN.transpose()), sigma, static_cast<int>(2 * k), observations);
   if (!indices.defined) {
-    indices.notes.push_back({ModelNoteCode::kNotConverged, {}});
+    indices.notes.push_back(Note{NoteCode::ModelNotConverged});
     return indices;
   }
   if (PoorFit(indices))
-    indices.notes.push_back({ModelNoteCode::kPoorFit, {indices.cfi, indices.rmsea, indices.srmr}});
+    indices.notes.push_back(
+        Note{NoteCode::PoorFit,
+             false,
+             {NoteNumber(indices.cfi), NoteNumber(indices.rmsea), NoteNumber(indices.srmr)}});
   return indices;
 }
 

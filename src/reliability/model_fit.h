@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "reliability/model_notes.h"
+#include "reliability/note.h"
 #include "reliability/omega.h"
 
 // The fit of a covariance structure fitted by normal-theory maximum likelihood to the covariance
@@ -40,7 +40,7 @@ struct FitIndices {
   std::optional<double> rmseaPvalue;     // empty with df = 0
   double srmr = 0;
   std::vector<ResidualCorrelation> largestResiduals; // up to three, largest first
-  std::vector<ModelNote> notes;
+  std::vector<Note> notes;
 };
 
 // How many of the largest residual correlations the fit lists.
@@ -53,9 +53,9 @@ FitIndices FitOfModel(const Eigen::MatrixXd& covarianceN, const Eigen::MatrixXd&
                       long long observations);
 
 // The fit of the one-factor model that gives omega (FitOmega of the same covarianceN): k loadings
-// and k residual variances. k = 2 or fewer items: undefined, kFitUndefined; N unknown (below 1):
-// undefined, kObservationsUnknown; a fit that did not converge: undefined, kNotConverged; a poor
-// fit adds kPoorFit.
+// and k residual variances. k = 2 or fewer items: undefined, FitUndefined; N unknown (below 1):
+// undefined, FitObservationsUnknown; a fit that did not converge: undefined, ModelNotConverged; a poor
+// fit adds PoorFit.
 FitIndices OneFactorFitIndices(const Eigen::MatrixXd& covarianceN, long long observations,
                                const OmegaFit& fit);
 

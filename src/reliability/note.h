@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,7 +61,44 @@ enum class NoteCode {
   NoRespondents,
   // A residual variance at or below zero in the FIML one-factor fit: no interval of omega.
   FimlHeywood,
+
+  // The models behind omega (model_fit.h, schmid_leiman.h, confirmatory_omega.h).
+  // The one-factor model of arguments[0] items has no degrees of freedom: its fit is undefined.
+  FitUndefined,
+  // The model fits poorly (CFI < 0.95, RMSEA > 0.08 or SRMR > 0.08): the items may not be one
+  // factor, omega hierarchical describes them. Arguments: CFI, RMSEA, SRMR (NoteNumber).
+  PoorFit,
+  // Omega without an item is undefined where two items are left (two items cannot identify one
+  // factor); arguments[0]: the scale's items.
+  OmegaIfDeletedTwoItems,
+  // Omega hierarchical needs at least two factors and more items than factors (a confirmatory
+  // model: scales of two items or more). Arguments: items, factors.
+  FactorsOutOfRange,
+  // Two factors: their loadings on the general factor are taken equal (sqrt of their correlation).
+  TwoFactorsEqualLoadings,
+  // The oblimin rotation stopped at its iteration limit (arguments[0]).
+  RotationNotConverged,
+  // The minimum-residual factoring left a uniqueness at its lower bound of 0.005; arguments[0]:
+  // the item, 1-based.
+  UniquenessAtBound,
+  // A residual variance of a fitted model at or below zero (不適解); arguments[0]: the item, 1-based.
+  ModelHeywood,
+  // A model could not be fitted: the matrix is not positive definite, holds a value that is not
+  // finite, or has an item without variance.
+  ModelMatrixUnusable,
+  // The number of observations behind the matrix is unknown: the fit is not judged.
+  FitObservationsUnknown,
+  // The optimiser of a model did not converge.
+  ModelNotConverged,
 };
+
+// A figure as a note's argument: three decimals, "." as the separator whatever the locale.
+inline std::string NoteNumber(double value) {
+  char text[64];
+  const std::to_chars_result end =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+  return end.ec == std::errc() ? std::string(text, end.ptr) : std::string();
+}
 
 struct Note {
   explicit Note(NoteCode code, bool standardized = false, std::vector<std::string> arguments = {})

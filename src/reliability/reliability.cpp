@@ -102,7 +102,19 @@ ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const Reliabili
     result.omega = Omega(c, options.observations, options.level);
     if (result.omega.note) AddNote(result.notes, *result.omega.note);
     result.fit = OneFactorFit(c, options.observations, result.omega);
-    result.modelNotes = result.fit.notes;
+    // Beside omega's own notes: of one item or none the coefficients' note says enough, and a fit
+    // omega did not reach is omega's note already.
+    for (const Note& note : result.fit.notes) {
+      if (k >= 2 && !(note.code == NoteCode::ModelNotConverged && !result.omega.converged))
+        AddNote(result.notes, note);
+    }
+  }
+  if (fitted && k >= 3) {
+    result.hierarchical = SchmidLeimanOmega(c, options.factors);
+    for (const Note& note : result.hierarchical.notes)
+      AddNote(result.notes, note);
+  } else {
+    result.hierarchical.factors = options.factors;
   }
   result.alphaInterval = DuhachekInterval(c, options.observations, options.level);
   if (options.observations < 2 && k >= 2) AddNote(result.notes, Note{NoteCode::ObservationsUnknown});
@@ -113,7 +125,7 @@ ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const Reliabili
           result.components->loadings[static_cast<std::size_t>(j)];
   }
   if (options.ifDeleted && k == 3)
-    result.modelNotes.push_back({ModelNoteCode::kOmegaIfDeletedTwoItems, {3.0}});
+    AddNote(result.notes, Note{NoteCode::OmegaIfDeletedTwoItems, false, {"3"}});
   if (options.ifDeleted && k >= 3) {
     const bool fittedIfDeleted = k <= kMostItemsIfDeleted;
     if (!fittedIfDeleted && fitted) {

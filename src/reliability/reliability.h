@@ -10,9 +10,9 @@
 #include "reliability/guttman.h"
 #include "reliability/keys.h"
 #include "reliability/model_fit.h"
-#include "reliability/model_notes.h"
 #include "reliability/note.h"
 #include "reliability/omega.h"
+#include "reliability/schmid_leiman.h"
 
 // Every coefficient of a scale from its covariance matrix C (denominator N - 1): Guttman's
 // lambdas, split-half and GLB raw and standardized, McDonald's omega, Duhachek's interval of
@@ -37,6 +37,7 @@ struct ReliabilityOptions {
   double level = 0.95;
   bool ifDeleted = true;
   int threads = 1; // the scales without an item are fitted on this many threads (base/thread_count.h)
+  int factors = kDefaultGroupFactors; // the group factors of omega hierarchical
 };
 
 struct ItemReliability {
@@ -48,12 +49,12 @@ struct ReliabilityAnalysis {
   GuttmanLambdas raw;
   GuttmanLambdas standardized;
   OmegaFit omega;
-  FitIndices fit; // of the one-factor model behind omega; undefined where omega is not fitted
+  FitIndices fit;                 // of the one-factor model behind omega; undefined where omega is not fitted
+  HierarchicalOmega hierarchical; // exploratory, of options.factors group factors
   AlphaInterval alphaInterval;
   std::optional<PrincipalComponents> components; // empty: an item without variance
   std::vector<ItemReliability> items;
   std::vector<Note> notes;
-  std::vector<ModelNote> modelNotes; // of the model behind omega and of omega without an item
 };
 
 ReliabilityAnalysis AnalyseReliability(const Eigen::MatrixXd& c, const ReliabilityOptions& options);

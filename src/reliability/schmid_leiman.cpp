@@ -197,7 +197,7 @@ ObliqueRotation Oblimin(const Eigen::MatrixXd& a) {
   return rotation;
 }
 
-HierarchicalOmega Undefined(HierarchicalOmega result, ModelNote note) {
+HierarchicalOmega Undefined(HierarchicalOmega result, Note note) {
   result.defined = false;
   result.notes.push_back(std::move(note));
   return result;
@@ -210,20 +210,20 @@ HierarchicalOmega SchmidLeimanOmega(const Eigen::MatrixXd& covariance, int facto
   result.factors = factors;
   const Eigen::Index k = covariance.rows();
   if (covariance.cols() != k || factors < 2 || factors >= k)
-    return Undefined(
-        result, {ModelNoteCode::kFactorsOutOfRange, {static_cast<double>(k), static_cast<double>(factors)}});
+    return Undefined(result,
+                     Note{NoteCode::FactorsOutOfRange, false, {std::to_string(k), std::to_string(factors)}});
   if (!covariance.allFinite() || !(covariance.diagonal().array() > 0).all())
-    return Undefined(result, {ModelNoteCode::kMatrixUnusable, {}});
+    return Undefined(result, Note{NoteCode::ModelMatrixUnusable});
   const Eigen::VectorXd scale = covariance.diagonal().cwiseSqrt().cwiseInverse();
   Eigen::MatrixXd r = scale.asDiagonal() * (0.5 * (covariance + covariance.transpose())) * scale.asDiagonal();
   r.diagonal().setOnes();
 
   const std::optional<MinresSolution> minres = Minres(r, factors);
-  if (!minres) return Undefined(result, {ModelNoteCode::kMatrixUnusable, {}});
-  if (!minres->converged) result.notes.push_back({ModelNoteCode::kNotConverged, {}});
+  if (!minres) return Undefined(result, Note{NoteCode::ModelMatrixUnusable});
+  if (!minres->converged) result.notes.push_back(Note{NoteCode::ModelNotConverged});
   for (Eigen::Index i = 0; i < k; ++i)
     if (minres->uniquenesses(i) <= kLeastUniqueness + 1e-12)
-      result.notes.push_back({ModelNoteCode::kUniquenessAtBound, {static_cast<double>(i + 1)}});
+      result.notes.push_back(Note{NoteCode::UniquenessAtBound, false, {std::to_string(i + 1)}});
 
   Eigen::MatrixXd unrotated = minres->loadings;
   TurnToPositiveSums(unrotated);
@@ -240,20 +240,20 @@ HierarchicalOmega SchmidLeimanOmega(const Eigen::MatrixXd& covariance, int facto
 
   const ObliqueRotation oblimin = Oblimin(result.varimaxLoadings);
   if (!oblimin.converged)
-    result.notes.push_back({ModelNoteCode::kRotationNotConverged, {static_cast<double>(oblimin.iterations)}});
+    result.notes.push_back(Note{NoteCode::RotationNotConverged, false, {std::to_string(oblimin.iterations)}});
   result.obliminLoadings = oblimin.loadings;
   result.factorCorrelations = oblimin.phi;
 
   Eigen::VectorXd b(factors);
   if (factors > 2) {
     const std::optional<MinresSolution> general = Minres(oblimin.phi, 1);
-    if (!general) return Undefined(result, {ModelNoteCode::kMatrixUnusable, {}});
+    if (!general) return Undefined(result, Note{NoteCode::ModelMatrixUnusable});
     b = general->loadings.col(0);
     if (b.sum() < 0) b = -b;
   } else {
     const double phi = oblimin.phi(0, 1);
     b << std::sqrt(std::abs(phi)), (phi < 0 ? -1.0 : 1.0) * std::sqrt(std::abs(phi));
-    result.notes.push_back({ModelNoteCode::kTwoFactorsEqualLoadings, {}});
+    result.notes.push_back(Note{NoteCode::TwoFactorsEqualLoadings});
   }
   result.factorGeneralLoadings.assign(b.data(), b.data() + factors);
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "reliability/model_notes.h"
+#include "reliability/note.h"
 
 // Omega hierarchical, exploratory: the Schmid-Leiman transformation of an oblique factor solution
 // of the correlation matrix R, as psych's omega(R, nfactors = g, fm = "minres",
@@ -52,12 +52,12 @@ struct HierarchicalOmega {
   // correlations, and the factors' loadings on the general factor.
   Eigen::MatrixXd varimaxLoadings, obliminLoadings, factorCorrelations;
   std::vector<double> factorGeneralLoadings;
-  std::vector<ModelNote> notes;
+  std::vector<Note> notes;
 };
 
 // From a covariance or correlation matrix (taken as its correlations). Undefined for fewer than
-// two factors or not fewer factors than items (kFactorsOutOfRange), and for a matrix with a value
-// that is not finite, an item without variance or no inverse (kMatrixUnusable). Keeps no state;
+// two factors or not fewer factors than items (FactorsOutOfRange), and for a matrix with a value
+// that is not finite, an item without variance or no inverse (ModelMatrixUnusable). Keeps no state;
 // may run on several threads at once.
 HierarchicalOmega SchmidLeimanOmega(const Eigen::MatrixXd& covariance, int factors = kDefaultGroupFactors);
 

@@ -96,7 +96,7 @@ TEST(FigureCatalogueTest, EveryOutputCarriesEachCoefficient) {
     rowNames << row.name;
   for (const CoefficientEntry& entry : CoefficientCatalogue()) {
     SCOPED_TRACE(entry.id);
-    const QString caption = Caption(entry.caption);
+    const QString caption = CoefficientName(entry);
     const QJsonValue raw =
         entry.jsonGroup
             ? json["coefficients"][QString::fromLatin1(entry.jsonGroup)][QString::fromLatin1(entry.jsonKey)]

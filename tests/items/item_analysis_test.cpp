@@ -314,8 +314,6 @@ TEST(ItemAnalysisTest, FaultsOfTheSharedStatisticsAreRaisedAsTheCalculationRaise
        {{"a", "b"}, {"1", ""}, {"", "2"}},
        MissingData::Listwise,
        ArithmeticFault::Kind::InvalidOperation},
-      // One item: CronbachAlpha's k / (k - 1).
-      {"one item", {{"a"}, {"1"}, {"2"}, {"4"}}, MissingData::Error, ArithmeticFault::Kind::DivisionByZero},
       // Items whose sum is the same in every observation: a total variance of zero.
       {"constant total",
        {{"a", "b"}, {"1", "3"}, {"2", "2"}, {"3", "1"}},

@@ -39,7 +39,8 @@ TEST(ItemReportTest, JsonKeepsTheKeysInTheirOrderAndEveryNumberReadsBackToTheSam
                                 .replace(QRegularExpression(R"("label": "[^"]*")"), R"("label": "L")")
                                 .toStdString();
   // The item analysis's own members, then those of the reliability figures in their agreed order:
-  // coefficients, standardized_coefficients, alpha_ci_duhachek, keys, eigenvalues,
+  // coefficients (omega with its model and that model's fit), standardized_coefficients,
+  // alpha_ci_duhachek, keys, eigenvalues, omega_hierarchical,
   // notes (two items: omega needs three, so one note), and the items' new members after theirs.
   const std::string item =
       R"({"label": "L", "mean": #, "sd": #, "r": #, "r_drop": #, "alpha_if_deleted": null, )"
@@ -56,13 +57,18 @@ TEST(ItemReportTest, JsonKeepsTheKeysInTheirOrderAndEveryNumberReadsBackToTheSam
           item + R"("#": #, "#": #, "#": #, "#": #, "#": #, "missing": #}}, )" + item +
           R"("#": #, "#": #, "#": #, "#": #, "missing": #}}], )" + R"("coefficients": {)" + lambdas +
           R"(, "omega": {"total": null, "loadings": [], "residual_variances": [], "heywood": false, )"
-          R"("ci": {"level": #, "lower": null, "upper": null, "method": "delta"}}}, )"
+          R"("ci": {"level": #, "lower": null, "upper": null, "method": "delta"}, "model": "one_factor", )"
+          R"("fit": {"chisq": null, "df": null, "pvalue": null, "cfi": null, "tli": null, "rmsea": null, )"
+          R"("rmsea_ci": [null,null], "rmsea_pvalue": null, "srmr": null, "largest_residuals": []}}}, )"
           R"("standardized_coefficients": {)" +
           lambdas +
           R"(}, )"
           R"("alpha_ci_duhachek": {"level": #, "lower": #, "upper": #, "method": "duhachek", "ase": #}, )"
           R"("keys": {"pc#_loadings": [#,#], "suggested_reverse": [], "reversed": []}, )"
-          R"("eigenvalues": [#,#])");
+          R"("eigenvalues": [#,#], )"
+          R"("omega_hierarchical": {"model": "schmid_leiman", "factors": #, "omega_h": null, )"
+          R"("omega_total": null, "ecv": null, "general_loadings": [], "group_loadings": [], )"
+          R"("group_omega": [], "key": []})");
   EXPECT_NE(shape.find(R"(, "notes": [")"), std::string::npos);
   EXPECT_EQ(shape.substr(shape.size() - 3), R"("]})") << "notes end the document";
 

@@ -433,8 +433,12 @@ TEST_P(LongScaleTest, TheCostliestFiguresAreLeftOutWithANoteAndTheClosedFormsSta
     EXPECT_EQ(item.glbIfDeleted.has_value(), test.fittedDeleted);
     EXPECT_EQ(item.omegaIfDeleted.has_value(), test.fittedDeleted);
   }
-  // One note says what was left out, and none when nothing was.
-  EXPECT_EQ(a.notes.size(), test.fittedDeleted ? 0u : 1u);
+  // One note says what was left out, and none when nothing was (beside the models' own notes).
+  const auto limits = std::count_if(a.notes.begin(), a.notes.end(), [](const Note& note) {
+    return note.code == NoteCode::OnlyAlphaBeyond || note.code == NoteCode::NoFitsBeyond ||
+           note.code == NoteCode::NoFitsWithoutItemBeyond;
+  });
+  EXPECT_EQ(limits, test.fittedDeleted ? 0 : 1);
 
   EXPECT_NEAR(ResampledLambda2(scale.Matrix()), scale.Alpha(), 1e-12);
   EXPECT_EQ(std::isnan(ResampledGlb(scale.Matrix())), !test.fitted);

@@ -57,10 +57,10 @@ TEST_P(ConfirmatoryAgainstLavaan, Bifactor) {
   ExpectNear(omega.subscaleOmegaH, Numbers(e, "subscale_omega_h"), kOmega, "subscale omega_h");
   ExpectFitMatches(omega.fit, e.get_child("fit"));
   // The Heywood items, by their number, as lavaan found them at zero.
-  std::vector<ModelNote> heywood;
-  for (const ModelNote& note : omega.notes)
-    if (note.code == ModelNoteCode::kHeywood) heywood.push_back(note);
-  std::vector<ModelNote> expected;
+  std::vector<Note> heywood;
+  for (const Note& note : omega.notes)
+    if (note.code == NoteCode::ModelHeywood) heywood.push_back(note);
+  std::vector<Note> expected;
   if (omega.heywood) {
     const std::vector<std::string> items = [&] {
       std::vector<std::string> names;
@@ -70,7 +70,7 @@ TEST_P(ConfirmatoryAgainstLavaan, Bifactor) {
     }();
     for (const auto& [unused, item] : e.get_child("at_zero")) {
       const auto at = std::find(items.begin(), items.end(), item.data());
-      expected.push_back({ModelNoteCode::kHeywood, {static_cast<double>(at - items.begin() + 1)}});
+      expected.push_back(Note{NoteCode::ModelHeywood, false, {std::to_string(at - items.begin() + 1)}});
     }
   }
   EXPECT_EQ(heywood, expected);
@@ -103,16 +103,16 @@ TEST(ConfirmatoryAgainstLavaan, FixturesHoldAHeywoodCase) {
 // Scales the models cannot be set on.
 TEST(ConfirmatoryOmega, ScalesTheModelsCannotCarry) {
   const Eigen::MatrixXd s = Eigen::MatrixXd::Identity(6, 6) * 0.5 + Eigen::MatrixXd::Constant(6, 6, 0.5);
-  const ModelNote oneScale{ModelNoteCode::kFactorsOutOfRange, {6, 1}};
-  EXPECT_EQ(FitBifactor(s, 100, {0, 0, 0, 0, 0, 0}).notes, std::vector<ModelNote>{oneScale});
-  const ModelNote singleItem{ModelNoteCode::kFactorsOutOfRange, {6, 3}};
-  EXPECT_EQ(FitBifactor(s, 100, {0, 0, 1, 1, 1, 2}).notes, std::vector<ModelNote>{singleItem});
-  const ModelNote twoScales{ModelNoteCode::kFactorsOutOfRange, {6, 2}};
-  EXPECT_EQ(FitHigherOrder(s, 100, {0, 0, 0, 1, 1, 1}).notes, std::vector<ModelNote>{twoScales});
+  const Note oneScale{NoteCode::FactorsOutOfRange, false, {"6", "1"}};
+  EXPECT_EQ(FitBifactor(s, 100, {0, 0, 0, 0, 0, 0}).notes, std::vector<Note>{oneScale});
+  const Note singleItem{NoteCode::FactorsOutOfRange, false, {"6", "3"}};
+  EXPECT_EQ(FitBifactor(s, 100, {0, 0, 1, 1, 1, 2}).notes, std::vector<Note>{singleItem});
+  const Note twoScales{NoteCode::FactorsOutOfRange, false, {"6", "2"}};
+  EXPECT_EQ(FitHigherOrder(s, 100, {0, 0, 0, 1, 1, 1}).notes, std::vector<Note>{twoScales});
   EXPECT_FALSE(FitBifactor(s, 100, {0, 0, 0, 1, 1}).defined);
-  const ModelNote unusable{ModelNoteCode::kMatrixUnusable, {}};
+  const Note unusable{NoteCode::ModelMatrixUnusable};
   EXPECT_EQ(FitBifactor(Eigen::MatrixXd::Ones(6, 6), 100, {0, 0, 0, 1, 1, 1}).notes,
-            std::vector<ModelNote>{unusable});
+            std::vector<Note>{unusable});
 }
 
 } // namespace

@@ -13,9 +13,9 @@
 // exactly where lavaan's figures cross Hu and Bentler's cut-offs.
 namespace alphacalc {
 
-inline void PrintTo(const ModelNote& note, std::ostream* out) {
+inline void PrintTo(const Note& note, std::ostream* out) {
   *out << "{code " << static_cast<int>(note.code) << ", arguments";
-  for (const double argument : note.arguments)
+  for (const std::string& argument : note.arguments)
     *out << " " << argument;
   *out << "}";
 }
@@ -66,7 +66,8 @@ inline void ExpectFitMatches(const alphacalc::FitIndices& fit, const Json& e) {
   }
 
   const bool poor = Number(e, "cfi") < 0.95 || Number(e, "rmsea") > 0.08 || Number(e, "srmr") > 0.08;
-  const ModelNote poorNote{ModelNoteCode::kPoorFit, {fit.cfi, fit.rmsea, fit.srmr}};
+  const Note poorNote{
+      NoteCode::PoorFit, false, {NoteNumber(fit.cfi), NoteNumber(fit.rmsea), NoteNumber(fit.srmr)}};
   EXPECT_EQ(std::count(fit.notes.begin(), fit.notes.end(), poorNote), poor ? 1 : 0);
 }
 

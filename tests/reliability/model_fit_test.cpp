@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace alphacalc {
@@ -44,7 +45,7 @@ TEST_P(FitAgainstLavaan, IndicesResidualsAndNotes) {
   if (!expected) {
     // Two items: lavaan's model has df = -1.
     EXPECT_FALSE(fit.defined);
-    EXPECT_EQ(fit.notes, (std::vector<ModelNote>{{ModelNoteCode::kFitUndefined, {2.0}}}));
+    EXPECT_EQ(fit.notes, (std::vector<Note>{Note{NoteCode::FitUndefined, false, {"2"}}}));
     return;
   }
   ExpectFitMatches(fit, *expected);
@@ -81,8 +82,11 @@ TEST(ReliabilityAnalysisFit, TheFitBesideOmegaAndTheNotes) {
   options.observations = n;
   const ReliabilityAnalysis analysis = AnalyseReliability(c, options);
   ExpectFitMatches(analysis.fit, fixture.get_child("fit"));
-  const ModelNote poor{ModelNoteCode::kPoorFit, {analysis.fit.cfi, analysis.fit.rmsea, analysis.fit.srmr}};
-  EXPECT_EQ(analysis.modelNotes, std::vector<ModelNote>{poor});
+  const Note poor{
+      NoteCode::PoorFit,
+      false,
+      {NoteNumber(analysis.fit.cfi), NoteNumber(analysis.fit.rmsea), NoteNumber(analysis.fit.srmr)}};
+  EXPECT_EQ(std::count(analysis.notes.begin(), analysis.notes.end(), poor), 1);
 
   const Json three = Fixture("model_bfi_three_items.json");
   const long long n3 = static_cast<long long>(Number(three, "observations"));
@@ -92,17 +96,21 @@ TEST(ReliabilityAnalysisFit, TheFitBesideOmegaAndTheNotes) {
   ExpectFitMatches(small.fit, three.get_child("fit"));
   for (const ItemReliability& item : small.items)
     EXPECT_FALSE(item.omegaIfDeleted);
-  const ModelNote twoItems{ModelNoteCode::kOmegaIfDeletedTwoItems, {3}};
-  EXPECT_EQ(small.modelNotes, std::vector<ModelNote>{twoItems});
+  const Note twoItems{NoteCode::OmegaIfDeletedTwoItems, false, {"3"}};
+  EXPECT_EQ(std::count(small.notes.begin(), small.notes.end(), twoItems), 1);
   options.ifDeleted = false;
-  EXPECT_TRUE(AnalyseReliability(Matrix(three, "covariance"), options).modelNotes.empty());
+  const std::vector<Note> noItemDeleted = AnalyseReliability(Matrix(three, "covariance"), options).notes;
+  EXPECT_EQ(std::count(noItemDeleted.begin(), noItemDeleted.end(), twoItems), 0);
 
   // Without N the fit is not judged.
   options.observations = 0;
   const ReliabilityAnalysis unknown = AnalyseReliability(c, options);
   EXPECT_FALSE(unknown.fit.defined);
-  const ModelNote noN{ModelNoteCode::kObservationsUnknown, {}};
-  EXPECT_EQ(unknown.modelNotes, std::vector<ModelNote>{noN});
+  const Note noN{NoteCode::FitObservationsUnknown};
+  EXPECT_EQ(std::count(unknown.notes.begin(), unknown.notes.end(), noN), 1);
+  EXPECT_EQ(std::count_if(unknown.notes.begin(), unknown.notes.end(),
+                          [](const Note& note) { return note.code == NoteCode::PoorFit; }),
+            0);
 }
 
 // A long scale fits its one-factor model all but exactly (sigma = lambda lambda' + psi): by hand, chisq 0
@@ -149,7 +157,7 @@ TEST(FitOfModel, UndefinedCases) {
   OmegaFit notFitted;
   const FitIndices fit = OneFactorFitIndices(s, 100, notFitted);
   EXPECT_FALSE(fit.defined);
-  EXPECT_EQ(fit.notes, (std::vector<ModelNote>{{ModelNoteCode::kNotConverged, {}}}));
+  EXPECT_EQ(fit.notes, (std::vector<Note>{Note{NoteCode::ModelNotConverged}}));
 }
 
 } // namespace

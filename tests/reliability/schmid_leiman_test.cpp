@@ -59,11 +59,11 @@ TEST_P(SchmidLeimanAgainstPsych, StagesLoadingsAndOmegas) {
   // An item whose uniqueness rests at psych's bound of 0.005 has u2 = 1 - h2 below it (a free
   // one has u2 equal to its uniqueness); two factors cannot identify the general one, and psych
   // takes their loadings on it as equal.
-  std::vector<ModelNote> notes;
+  std::vector<Note> notes;
   const std::vector<double> u2 = Numbers(e, "u2");
   for (std::size_t i = 0; i < u2.size(); ++i)
-    if (u2[i] < 0.005) notes.push_back({ModelNoteCode::kUniquenessAtBound, {static_cast<double>(i + 1)}});
-  if (g == 2) notes.push_back({ModelNoteCode::kTwoFactorsEqualLoadings, {}});
+    if (u2[i] < 0.005) notes.push_back(Note{NoteCode::UniquenessAtBound, false, {std::to_string(i + 1)}});
+  if (g == 2) notes.push_back(Note{NoteCode::TwoFactorsEqualLoadings});
   EXPECT_EQ(omega.notes, notes);
   ExpectMatrixNear(omega.varimaxLoadings, Matrix(e, "varimax_loadings"), kLoadings, "varimax");
   ExpectMatrixNear(omega.obliminLoadings, Matrix(e, "oblimin_loadings"), kLoadings, "oblimin");
@@ -130,7 +130,7 @@ TEST(SchmidLeimanAgainstPsych, UniquenessAtItsBound) {
   ASSERT_TRUE(omega.defined);
   ExpectMatrixNear(Column(omega.uniquenesses), Column(Numbers(e, "uls_uniquenesses")), 1e-6, "uniquenesses");
   EXPECT_EQ(omega.uniquenesses[0], 0.005);
-  EXPECT_EQ(omega.notes, (std::vector<ModelNote>{{ModelNoteCode::kUniquenessAtBound, {1}}}));
+  EXPECT_EQ(omega.notes, (std::vector<Note>{Note{NoteCode::UniquenessAtBound, false, {"1"}}}));
   constexpr double kPsychStop = 1e-4;
   ExpectMatrixNear(Column(omega.generalLoadings), Column(Numbers(e, "general_loadings")), kPsychStop,
                    "general");
@@ -146,23 +146,23 @@ TEST(SchmidLeimanOmega, UndefinedCases) {
   struct Undefined {
     Eigen::MatrixXd matrix;
     int factors;
-    ModelNote note;
+    Note note;
   };
   Eigen::MatrixXd notFinite = r;
   notFinite(0, 1) = notFinite(1, 0) = std::nan("");
   Eigen::MatrixXd noVariance = r;
   noVariance(2, 2) = 0;
   const Undefined cases[] = {
-      {r, 1, {ModelNoteCode::kFactorsOutOfRange, {4, 1}}},
-      {r, 4, {ModelNoteCode::kFactorsOutOfRange, {4, 4}}},
-      {notFinite, 2, {ModelNoteCode::kMatrixUnusable, {}}},
-      {noVariance, 2, {ModelNoteCode::kMatrixUnusable, {}}},
-      {Eigen::MatrixXd::Ones(4, 4), 2, {ModelNoteCode::kMatrixUnusable, {}}},
+      {r, 1, Note{NoteCode::FactorsOutOfRange, false, {"4", "1"}}},
+      {r, 4, Note{NoteCode::FactorsOutOfRange, false, {"4", "4"}}},
+      {notFinite, 2, Note{NoteCode::ModelMatrixUnusable}},
+      {noVariance, 2, Note{NoteCode::ModelMatrixUnusable}},
+      {Eigen::MatrixXd::Ones(4, 4), 2, Note{NoteCode::ModelMatrixUnusable}},
   };
   for (const Undefined& c : cases) {
     const HierarchicalOmega omega = SchmidLeimanOmega(c.matrix, c.factors);
     EXPECT_FALSE(omega.defined) << c.factors;
-    EXPECT_EQ(omega.notes, std::vector<ModelNote>{c.note}) << c.factors;
+    EXPECT_EQ(omega.notes, std::vector<Note>{c.note}) << c.factors;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "items/window/item_window.h"
 
+#include "items/window/dimensionality_view.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -66,7 +68,7 @@ const int kAlphaIfDeletedColumn = [] {
 }();
 
 // The tabs below the coefficients.
-enum Tab { kItemsTab, kAnswersTab, kChartTab, kOutOfRangeTab };
+enum Tab { kItemsTab, kAnswersTab, kChartTab, kOutOfRangeTab, kDimensionalityTab };
 
 ChartPoint Point(const QString& label, const std::optional<double>& value, bool marked) {
   return {label, value, marked};
@@ -348,6 +350,8 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   Tabs->insertTab(kAnswersTab, AnswerTable, tr("回答の分布"));
   Tabs->insertTab(kChartTab, chartPage, tr("図"));
   Tabs->insertTab(kOutOfRangeTab, OutOfRangeTable, tr("範囲外の回答"));
+  Dimensionality = new DimensionalityView(this);
+  Tabs->insertTab(kDimensionalityTab, Dimensionality, tr("次元性"));
 
   Splitter = new QSplitter(Qt::Vertical, this);
   Splitter->addWidget(coefficients);
@@ -445,6 +449,8 @@ void ItemAnalysisWindow::ShowAnalysis() {
   ShowButtons();
   ShowParts();
   ShowChart(static_cast<ChartMode>(ChartChoice->currentIndex()));
+  Dimensionality->Show(m_analysis, ChartOf(m_analysis, ChartMode::Scree, m_settings.decimalSeparator),
+                       DigitsBox->value(), m_settings.decimalSeparator);
 }
 
 void ItemAnalysisWindow::ShowSettings() {
@@ -495,6 +501,7 @@ void ItemAnalysisWindow::FillCoefficients() {
   for (IntervalMethod method : methods)
     titles << tr("%1% 区間 (%2)").arg(percent, IntervalMethodName(method));
   CoefficientModel->setHorizontalHeaderLabels(titles);
+  int omegaRow = -1;
   for (const CoefficientLine& line : CoefficientLines(m_analysis)) {
     QList<QStandardItem*> row{TableCell(line.name, false), TableCell(Shown(line.raw), true),
                               TableCell(Shown(line.standardized), true)};
@@ -506,9 +513,14 @@ void ItemAnalysisWindow::FillCoefficients() {
         text = QStringLiteral("—");
       row << TableCell(text, true);
     }
+    if (line.name == CoefficientName(FindCoefficient("omega"))) omegaRow = CoefficientModel->rowCount();
     CoefficientModel->appendRow(row);
   }
   CoefficientTable->resizeColumnsToContents();
+  // The fit of omega's model under its row, after the columns took their widths.
+  if (omegaRow >= 0)
+    AddFitRow(*CoefficientTable, *CoefficientModel, omegaRow, m_analysis, DigitsBox->value(),
+              m_settings.decimalSeparator);
   m_filling = false;
   const QStringList notes = NoteLines(m_analysis);
   NotesLabel->setText(notes.join(QLatin1Char('\n')));

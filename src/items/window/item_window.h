@@ -34,6 +34,7 @@ class QTableView;
 namespace alphacalc {
 
 class ItemChart;
+class DimensionalityView;
 
 // How an item analysis is asked for: the level of its intervals, what an empty cell does, and the
 // request (items reversed, the declared answer range, the bootstrap).
@@ -117,6 +118,7 @@ class ItemAnalysisWindow : public QWidget {
   QComboBox* ChartChoice;
   QScrollArea* ChartArea;
   ItemChart* Chart;
+  DimensionalityView* Dimensionality; // the scree and omega hierarchical
   // "図を保存...": the chart in its mode as PNG, SVG or PDF (chart_export.h).
   QPushButton* SaveChartButton;
   QSpinBox* ResamplesBox;

@@ -431,7 +431,7 @@ TEST_F(ItemWindowTest, CopiesTheTableSavesTextOrCsvAndClosingEndsNothing) {
   const QString xlsx = m_dir.filePath("items.XLSX");
   m_user.WillAnswer(xlsx);
   QTest::mouseClick(w->SaveButton, Qt::LeftButton);
-  EXPECT_EQ(XlsxSheetNames(xlsx), (QStringList{"項目分析", "信頼性係数"}));
+  EXPECT_EQ(XlsxSheetNames(xlsx), (QStringList{"項目分析", "信頼性係数", "モデル"}));
 
   // A failing save shows the error box and leaves the window open.
   m_user.WillAnswer(m_dir.filePath("missing/items.txt"));
@@ -481,10 +481,11 @@ TEST_F(ItemWindowTest, TheCoefficientTableHasOneRowACoefficientWithItsIntervalsS
                               "", "", ""}));
   }
   const OmegaFit& omega = a.reliability.omega;
-  EXPECT_EQ(CoefficientRow(w, "ω (全体)"),
-            (QList<QString>{"ω (全体)", Shown(omega.total), "—", "", "",
+  EXPECT_EQ(CoefficientRow(w, "ω (全体) [一因子モデル]"),
+            (QList<QString>{"ω (全体) [一因子モデル]", Shown(omega.total), "—", "", "",
                             omega.lower || omega.upper ? Interval(omega.lower, omega.upper) : "—"}));
-  EXPECT_EQ(w->CoefficientModel->rowCount(), 10);
+  // Nine coefficients and the line of the fit of omega's model under its row.
+  EXPECT_EQ(w->CoefficientModel->rowCount(), 10 + 1);
   // Four items split three ways into halves of two: said in the notes.
   EXPECT_TRUE(w->NotesLabel->text().split('\n').contains(
       "折半法の係数 (λ4, β, 平均) は 3 通りの折半から求めました (すべての折半)"))
@@ -1006,13 +1007,13 @@ TEST_F(ItemWindowTest, TheBootstrapRunsBesideTheWindowAndGivesTheIntervalsOfTheA
   EXPECT_EQ(w->Analysis().bootstrap->lower, expected.bootstrap->lower);
   EXPECT_EQ(w->Analysis().bootstrap->upper, expected.bootstrap->upper);
   // The table shows them in a column of their own, beside the coefficients' other intervals.
-  EXPECT_EQ(w->CoefficientModel->rowCount(), 10);
+  EXPECT_EQ(w->CoefficientModel->rowCount(), 10 + 1); // with the fit line under omega
   EXPECT_EQ(Titles(w->CoefficientModel).last(), "95% 区間 (ブートストラップ)");
   // The resampled figures in the order of the bootstrap's lists.
   const struct {
     const char* name;
     std::size_t figure;
-  } figures[] = {{"α係数 (λ3)", 0}, {"ω (全体)", 1}, {"λ2", 2}, {"λ6", 3}, {"GLB", 4}};
+  } figures[] = {{"α係数 (λ3)", 0}, {"ω (全体) [一因子モデル]", 1}, {"λ2", 2}, {"λ6", 3}, {"GLB", 4}};
   for (const auto& figure : figures)
     EXPECT_EQ(CoefficientRow(w, QString::fromUtf8(figure.name)).last(),
               Interval(expected.bootstrap->lower[figure.figure], expected.bootstrap->upper[figure.figure]))
