@@ -1046,7 +1046,8 @@
         <source>共有文字列 %1 がありません</source>
         <translation>There is no shared string %1</translation>
     </message>
-    <message>
+</context>
+<context>
     <name>alphacalc::DimensionalityView</name>
     <message>
         <source>%1の適合度</source>
