@@ -50,58 +50,48 @@ std::vector<ModelFigure> FitFigures(const FitIndices& fit) {
       {"srmr", QStringLiteral("SRMR"), fit.srmr}};
 }
 
-QString Number(double value) {
-  return FormatGeneral(static_cast<long double>(value), QLatin1Char('.'));
-}
-
 // The words of a model's note; items are named by their labels.
-QString NoteWords(const ModelNote& note, const QString& model, bool bifactor,
-                  const std::vector<QString>& labels) {
+QString NoteWords(const Note& note, const QString& model, bool bifactor, const std::vector<QString>& labels) {
   const auto argument = [&note](std::size_t i) {
-    return i < note.arguments.size() ? note.arguments[i] : 0.0;
+    return i < note.arguments.size() ? QString::fromStdString(note.arguments[i]) : QString();
   };
   switch (note.code) {
-  case ModelNoteCode::kFactorsOutOfRange:
+  case NoteCode::FactorsOutOfRange:
     return bifactor ? Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels",
                                               "双因子モデルには尺度が 2 つ以上必要です (尺度 %1)"))
-                          .arg(Number(argument(1)))
+                          .arg(argument(1))
                     : Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels",
                                               "高次因子モデルには尺度が 3 つ以上必要です (尺度 %1)"))
-                          .arg(Number(argument(1)));
-  case ModelNoteCode::kHeywood: {
-    const auto item = static_cast<std::size_t>(argument(0)) - 1;
+                          .arg(argument(1));
+  case NoteCode::ModelHeywood: {
+    const auto item = static_cast<std::size_t>(argument(0).toLongLong()) - 1;
     return Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels",
                                    "%1: 不適解 (項目 %2 の残差分散が 0 です。0 に固定して推定しました)"))
-        .arg(model, item < labels.size() ? labels[item] : Number(argument(0)));
+        .arg(model, item < labels.size() ? labels[item] : argument(0));
   }
-  case ModelNoteCode::kPoorFit:
+  case NoteCode::PoorFit:
     return Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels",
                                    "%1の適合がよくありません (CFI = %2, RMSEA = %3, SRMR = %4; 目安は CFI ≥ "
                                    "0.95, RMSEA ≤ 0.08, SRMR ≤ 0.08)"))
-        .arg(model, FormatFixed(argument(0), QLatin1Char('.')), FormatFixed(argument(1), QLatin1Char('.')),
-             FormatFixed(argument(2), QLatin1Char('.')));
-  case ModelNoteCode::kMatrixUnusable:
+        .arg(model, argument(0), argument(1), argument(2));
+  case NoteCode::ModelMatrixUnusable:
     return Words(QT_TRANSLATE_NOOP(
                      "alphacalc::ScaleModels",
                      "%1: 共分散行列が正定値でない (または分散が 0 の項目がある) ため、当てはめられません"))
         .arg(model);
-  case ModelNoteCode::kObservationsUnknown:
+  case NoteCode::FitObservationsUnknown:
     return Words(
                QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "%1: 観測数が分からないため、適合度は求めません"))
         .arg(model);
-  case ModelNoteCode::kNotConverged:
+  case NoteCode::ModelNotConverged:
     return Words(QT_TRANSLATE_NOOP("alphacalc::ScaleModels", "%1: 推定が収束しませんでした")).arg(model);
-  case ModelNoteCode::kFitUndefined:
-  case ModelNoteCode::kOmegaIfDeletedTwoItems:
-  case ModelNoteCode::kTwoFactorsEqualLoadings:
-  case ModelNoteCode::kRotationNotConverged:
-  case ModelNoteCode::kUniquenessAtBound:
+  default:
     break;
   }
   return {};
 }
 
-QStringList Notes(const ScaleModels& models, const std::vector<ModelNote>& notes, const FitIndices& fit,
+QStringList Notes(const ScaleModels& models, const std::vector<Note>& notes, const FitIndices& fit,
                   const QString& model, bool bifactor, const std::vector<QString>& labels) {
   QStringList words;
   switch (models.note) {
@@ -118,8 +108,8 @@ QStringList Notes(const ScaleModels& models, const std::vector<ModelNote>& notes
   case ScaleModelsNote::kNone:
     break;
   }
-  for (const std::vector<ModelNote>* list : {&notes, &fit.notes}) {
-    for (const ModelNote& note : *list) {
+  for (const std::vector<Note>* list : {&notes, &fit.notes}) {
+    for (const Note& note : *list) {
       if (const QString text = NoteWords(note, model, bifactor, labels); !text.isEmpty()) words << text;
     }
   }
