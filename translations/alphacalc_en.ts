@@ -315,6 +315,38 @@
         <source>信頼性係数</source>
         <translation>Reliability coefficients</translation>
     </message>
+    <message>
+        <source>順序α係数</source>
+        <translation>Ordinal alpha</translation>
+    </message>
+    <message>
+        <source>順序λ2</source>
+        <translation>Ordinal λ2</translation>
+    </message>
+    <message>
+        <source>順序λ6</source>
+        <translation>Ordinal λ6</translation>
+    </message>
+    <message>
+        <source>順序GLB</source>
+        <translation>Ordinal GLB</translation>
+    </message>
+    <message>
+        <source>カテゴリカルω</source>
+        <translation>Categorical ω</translation>
+    </message>
+    <message>
+        <source>潜在反応のω</source>
+        <translation>ω of the latent responses</translation>
+    </message>
+    <message>
+        <source>順序尺度の信頼性係数 (ポリコリック相関)</source>
+        <translation>Ordinal reliability (polychoric correlations)</translation>
+    </message>
+    <message>
+        <source>順序尺度</source>
+        <translation>Ordinal</translation>
+    </message>
 </context>
 <context>
     <name>ItemAnalysis</name>
@@ -341,6 +373,10 @@
     <message>
         <source>観測 %1 の変数「%2」(第 %3 変数) のセルが空です</source>
         <translation>Observation %1 has an empty cell for variable &quot;%2&quot; (variable %3)</translation>
+    </message>
+    <message>
+        <source>項目「%1」の回答は %2 種類あります。順序尺度の係数 (ポリコリック相関) は回答が %3 種類までの項目で求めます</source>
+        <translation>Item &quot;%1&quot; has %2 different answers. The ordinal coefficients (polychoric correlations) take items of at most %3 answers</translation>
     </message>
 </context>
 <context>
@@ -1041,6 +1077,46 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
     <message>
         <source>%1の上限 %3 は信頼性係数の範囲 (0 ～ 1) の外にあります (計算のまま示します)</source>
         <translation>The upper limit %3 of %1 lies outside the range of a reliability coefficient (0 to 1); shown as computed</translation>
+    </message>
+    <message>
+        <source>順序α係数、順序λ2、順序λ6、順序GLB と潜在反応のω は、回答の背後にある連続的な潜在反応の信頼性であり、項目を合計した尺度得点の信頼性ではありません</source>
+        <translation>Ordinal alpha, λ2, λ6, GLB and ω of the latent responses are the reliability of the continuous latent responses behind the answers, not of the scale score summed from the items</translation>
+    </message>
+    <message>
+        <source>カテゴリカルω は、観測された尺度得点 (項目の合計) の尺度での信頼性です</source>
+        <translation>Categorical ω is the reliability on the scale of the observed scale score (the sum of the items)</translation>
+    </message>
+    <message>
+        <source>%1 は回答が 1 種類だけのため、ポリコリック相関が定義されず、順序尺度の係数から除きます</source>
+        <translation>%1 has one answer only: its polychoric correlations are undefined and the ordinal coefficients leave it out</translation>
+    </message>
+    <message>
+        <source>%1 と %2 のポリコリック相関は境界 (±0.9999) にあり、標準誤差は求めません</source>
+        <translation>The polychoric correlation of %1 and %2 lies at the bound (±0.9999); it has no standard error</translation>
+    </message>
+    <message>
+        <source>%1 と %2 の分割表の空のセルを 0.5 と数えました</source>
+        <translation>The empty cells of the table of %1 and %2 were counted as 0.5</translation>
+    </message>
+    <message>
+        <source>順序尺度の係数には回答が 2 種類以上の項目が 2 つ以上必要です</source>
+        <translation>The ordinal coefficients need two items or more with two answers or more</translation>
+    </message>
+    <message>
+        <source>カテゴリカルω と潜在反応のω には回答が 2 種類以上の項目が 3 つ以上必要です</source>
+        <translation>Categorical ω and ω of the latent responses need three items or more with two answers or more</translation>
+    </message>
+    <message>
+        <source>%1 と %2 のポリコリック相関の漸近分散が正でないため、1因子モデル (DWLS) を推定しません</source>
+        <translation>The asymptotic variance of the polychoric correlation of %1 and %2 is not positive: the one-factor model (DWLS) is not fitted</translation>
+    </message>
+    <message>
+        <source>1因子モデル (DWLS) の推定が収束しなかったため、カテゴリカルω は求めません</source>
+        <translation>The one-factor model (DWLS) did not converge: no categorical ω</translation>
+    </message>
+    <message>
+        <source>%1 の因子負荷量の大きさが 1 以上 (不適解) のため、カテゴリカルω は定義されません</source>
+        <translation>The loading of %1 is 1 or more in size (an improper solution): categorical ω is undefined</translation>
     </message>
 </context>
 <context>

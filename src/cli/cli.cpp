@@ -275,6 +275,16 @@ const Option kOptions[] = {
      "resamples of the observations (data files only), drawn from seed S",
      Section::Items, kItems, Missing::OneOfItsValues, ReadBootstrap, nullptr},
     {"--seed", nullptr, nullptr, nullptr, Section::Items, kItems, Missing::OneOfItsValues, ReadSeed, nullptr},
+    {"--ordinal", nullptr, "--ordinal",
+     "also the ordinal figures (data files only, at most 10 answers an item):\n"
+     "polychoric correlations, ordinal alpha, lambda2, lambda6, GLB, categorical\n"
+     "omega and omega of the latent responses",
+     Section::Items, kItems | kScales, Missing::OneOfItsValues, nullptr,
+     [](Options& o) { o.reliability.ordinal.wanted = true; }},
+    {"--polychoric-correction", nullptr, "--polychoric-correction",
+     "with --ordinal: each empty cell of a two-way table counted as 0.5", Section::Items, kItems | kScales,
+     Missing::OneOfItsValues, nullptr,
+     [](Options& o) { o.reliability.ordinal.emptyCells = EmptyCells::kAddHalf; }},
     {"--columns", nullptr, "--columns LABEL,LABEL,...",
      "analyse only the columns of these variable labels, in this order", Section::Items, kItems,
      Missing::OneOfItsValues,
@@ -376,10 +386,10 @@ void RunScales(const QString& input, const QString& output, const Options& optio
   const std::vector<Scale> scales = options.keys.isEmpty()
                                         ? ParseScaleDefinitions(options.scaleDefinitions)
                                         : ReadKeysFile(QFileInfo(options.keys).absoluteFilePath());
-  const ScalesAnalysis analysis =
-      AnalyseScales(Imported(input, options), scales, options.missing,
-                    options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level, options.settings,
-                    options.reliability.range, options.reliability.outOfRangeAsMissing, options.threads);
+  const ScalesAnalysis analysis = AnalyseScales(
+      Imported(input, options), scales, options.missing, options.totals ? ScoreKind::Sum : ScoreKind::Mean,
+      options.level, options.settings, options.reliability.range, options.reliability.outOfRangeAsMissing,
+      options.threads, options.reliability.ordinal);
   const QString scores = options.scores.isEmpty() ? QString() : OutputPath(options.scores);
   if (options.xlsx) {
     SaveScalesAnalysisXlsx(analysis, output, scores, options.settings);
@@ -541,6 +551,10 @@ QString Conflict(const Options& options, const Command& command) {
     return QStringLiteral("--bootstrap and --seed go together");
   if (options.reliability.bootstrap > 0 && options.matrix)
     return QStringLiteral("--bootstrap needs a data file, not --matrix");
+  if (options.reliability.ordinal.wanted && options.matrix)
+    return QStringLiteral("--ordinal needs a data file, not --matrix");
+  if (options.reliability.ordinal.emptyCells != EmptyCells::kKeep && !options.reliability.ordinal.wanted)
+    return QStringLiteral("--polychoric-correction goes with --ordinal");
   return {};
 }
 

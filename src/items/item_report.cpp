@@ -12,6 +12,7 @@
 #include "items/figures.h"
 #include "items/item_tables.h"
 #include "items/note_words.h"
+#include "items/ordinal_outputs.h"
 #include "textio/number_text.h"
 
 namespace alphacalc {
@@ -217,6 +218,7 @@ QStringList ReliabilityLines(const ItemAnalysis& a, QChar separator) {
   KeysAndEigenvalueSections(lines, a, separator);
   AnswerSection(lines, a, separator);
   NoteSection(lines, a);
+  lines << OrdinalReportLines(a, separator);
   return lines;
 }
 
@@ -505,6 +507,7 @@ QString Json(const ItemAnalysis& a) {
   json.AddText(QStringLiteral("item_statistics"),
                QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']'));
   AddReliabilityJson(json, a);
+  if (a.ordinal) json.AddText(QStringLiteral("ordinal"), OrdinalJson(a));
   return json.Text();
 }
 
@@ -595,6 +598,7 @@ QStringList CsvLines(const ItemAnalysis& a) {
     }
   }
   AddScaleCsv(lines, a);
+  lines << OrdinalCsvLines(a);
   return lines;
 }
 

@@ -8,6 +8,7 @@
 #include "datafiles/xlsx_export.h"
 #include "items/item_report.h"
 #include "items/item_tables.h"
+#include "items/ordinal_outputs.h"
 #include "textio/number_text.h"
 
 namespace alphacalc {
@@ -27,6 +28,7 @@ void SaveItemAnalysisXlsx(const ItemAnalysis& analysis, const QString& path, con
   WriteItemAnalysisSheet(book, analysis);
   book.AddSheet(QCoreApplication::translate("Figures", "信頼性係数"));
   WriteReliabilitySheet(book, analysis, settings);
+  WriteOrdinalSheet(book, analysis);
   book.Save(path, settings);
 }
 

@@ -89,6 +89,18 @@ std::vector<BootstrapInterval>
 BootstrapPercentile(const Eigen::MatrixXd& data, const BootstrapOptions& options,
                     const std::function<std::vector<double>(const Eigen::MatrixXd&)>& statistic,
                     const std::function<bool(int)>& progress) {
+  return BootstrapPercentile(
+      data, options,
+      [&statistic](const Eigen::MatrixXd& covariance, const Eigen::VectorXd&) {
+        return statistic(covariance);
+      },
+      progress);
+}
+
+std::vector<BootstrapInterval> BootstrapPercentile(
+    const Eigen::MatrixXd& data, const BootstrapOptions& options,
+    const std::function<std::vector<double>(const Eigen::MatrixXd&, const Eigen::VectorXd&)>& statistic,
+    const std::function<bool(int)>& progress) {
   if (data.rows() < 2) throw std::invalid_argument("bootstrap: fewer than two observations");
   if (options.resamples < 0) throw std::invalid_argument("bootstrap: negative number of resamples");
   if (!(options.level > 0 && options.level < 1))
@@ -116,7 +128,7 @@ BootstrapPercentile(const Eigen::MatrixXd& data, const BootstrapOptions& options
     for (int b; !stop.load(std::memory_order_relaxed) && (b = next.fetch_add(1)) < resamples;) {
       try {
         ResampleCovariance(data, options.seed, b, workspace);
-        results[b] = statistic(workspace.covariance);
+        results[b] = statistic(workspace.covariance, workspace.counts);
       } catch (...) {
         const std::lock_guard lock(mutex);
         if (failure.resample < 0 || b < failure.resample) failure = {b, std::current_exception()};
