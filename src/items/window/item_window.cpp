@@ -34,7 +34,9 @@
 #include "items/item_report.h"
 #include "items/item_tables.h"
 #include "items/item_xlsx.h"
+#include "items/ordinal_outputs.h"
 #include "items/window/item_chart.h"
+#include "items/window/ordinal_block.h"
 #include "items/window/report_formats.h"
 #include "items/window/table_cells.h"
 #include "platform/messages.h"
@@ -210,6 +212,8 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   settingsForm->addRow(RangeBox);
   settingsForm->addRow(rangeEnds);
   settingsForm->addRow(OutOfRangeMissingBox);
+  OrdinalBox = NewOrdinalBox(SettingsBox);
+  settingsForm->addRow(OrdinalBox);
 
   auto* viewBox = new QGroupBox(tr("表示"), this);
   DigitsBox = new QSpinBox(viewBox);
@@ -380,6 +384,7 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   connect(LevelBox, &QDoubleSpinBox::valueChanged, this, [this] { AnalyseLater(); });
   connect(MissingChoice, &QComboBox::currentIndexChanged, this, [this] { AnalyseLater(); });
   connect(RangeBox, &QCheckBox::toggled, this, [this] { AnalyseLater(); });
+  connect(OrdinalBox, &QCheckBox::toggled, this, [this] { AnalyseLater(); });
   for (QDoubleSpinBox* end : {RangeMinBox, RangeMaxBox}) {
     connect(end, &QDoubleSpinBox::valueChanged, this, [this] {
       if (RangeBox->isChecked()) AnalyseLater();
@@ -448,6 +453,7 @@ void ItemAnalysisWindow::ShowSettings() {
     RangeMaxBox->setValue(static_cast<double>(range->max));
   }
   OutOfRangeMissingBox->setChecked(m_options.request.outOfRangeAsMissing);
+  OrdinalBox->setChecked(m_options.request.ordinal.wanted);
   m_filling = false;
 }
 
@@ -494,9 +500,10 @@ void ItemAnalysisWindow::FillCoefficients() {
     }
     CoefficientModel->appendRow(row);
   }
+  AppendOrdinal(static_cast<int>(titles.size()));
   CoefficientTable->resizeColumnsToContents();
   m_filling = false;
-  const QStringList notes = NoteLines(m_analysis);
+  const QStringList notes = NoteLines(m_analysis) + OrdinalNoteLines(m_analysis);
   NotesLabel->setText(notes.join(QLatin1Char('\n')));
 }
 
@@ -667,6 +674,7 @@ AnalysisOptions ItemAnalysisWindow::OptionsOfPanel() const {
                                         static_cast<long double>(RangeMaxBox->value())};
     options.request.outOfRangeAsMissing = OutOfRangeMissingBox->isChecked();
   }
+  options.request.ordinal = {OrdinalBox->isChecked(), m_options.request.ordinal.emptyCells};
   return options;
 }
 
@@ -708,9 +716,12 @@ ReliabilityRequest ItemAnalysisWindow::ReversedItems(const std::vector<int>& ite
 void ItemAnalysisWindow::Analyse(const AnalysisOptions& options) {
   if (!m_analyser) return;
   ItemAnalysis analysis;
+  // The ordinal figures follow on a thread of their own.
+  AnalysisOptions first = options;
+  first.request.ordinal.wanted = false;
   try {
     WaitCursor wait;
-    analysis = m_analyser(options);
+    analysis = m_analyser(first);
   } catch (...) {
     // The settings and the check boxes go back to what the analysis shown was made with.
     ShowAnalysis();
@@ -718,6 +729,7 @@ void ItemAnalysisWindow::Analyse(const AnalysisOptions& options) {
   }
   m_analysis = std::move(analysis);
   m_options = options;
+  StartOrdinal(options);
   ShowAnalysis();
 }
 
@@ -741,6 +753,7 @@ struct ItemAnalysisWindow::BootstrapRun {
 };
 
 ItemAnalysisWindow::~ItemAnalysisWindow() {
+  m_ordinalRun.reset();
   if (!m_bootstrap) return;
   m_run->cancel = true;
   m_bootstrap->wait();
@@ -758,6 +771,7 @@ void ItemAnalysisWindow::StartBootstrap() {
   options.request = ReversedItems(reversed);
   options.request.range = given.range;
   options.request.outOfRangeAsMissing = given.outOfRangeAsMissing;
+  options.request.ordinal = given.ordinal;
   options.request.bootstrap = ResamplesBox->value();
   options.request.seed = static_cast<std::uint64_t>(SeedBox->value());
   auto run = std::make_shared<BootstrapRun>();
@@ -802,6 +816,7 @@ void ItemAnalysisWindow::FinishBootstrap(std::shared_ptr<ItemAnalysis> result, c
   m_run.reset();
   CancelButton->setEnabled(false);
   if (result) {
+    m_ordinalPending = m_ordinalPending && !result->ordinal;
     m_analysis = std::move(*result);
     BootstrapProgress->setValue(BootstrapProgress->maximum());
   } else {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 
 #include "items/item_report.h"
 #include "items/window/item_window.h"
+#include "items/window/ordinal_block.h"
 #include "items/window/report_formats.h"
 #include "items/window/table_cells.h"
 #include "platform/application.h"
@@ -89,6 +91,7 @@ ScalesWindow::ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdR
   Tabs->addTab(CorrelationTable, tr("尺度得点の相関"));
   Tabs->addTab(CorrectedTable, tr("希薄化を修正した相関"));
   Tabs->addTab(ItemScaleTable, tr("項目と尺度得点の相関"));
+  MakeOrdinalParts();
 
   ItemAnalysisButton = new QPushButton(tr("項目分析..."), this);
   AddScoresButton = new QPushButton(tr("得点を列に追加"), this);
@@ -107,7 +110,9 @@ ScalesWindow::ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdR
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(SummaryLabel);
+  layout->addWidget(OrdinalBox);
   layout->addWidget(Tabs, 1);
+  layout->addWidget(OrdinalNotesLabel);
   layout->addLayout(buttons);
 
   Fill();
@@ -173,6 +178,7 @@ void ScalesWindow::Fill() {
                tr("逆転した項目 ((最大値 + 最小値) − 値, 最大値 + 最小値 = %1): %2")
                    .arg(FormatGeneral(m_analysis.reflection, separator), reversed.join(QStringLiteral(", ")));
   SummaryLabel->setText(summary);
+  FillOrdinal();
 }
 
 ItemAnalysisWindow* ScalesWindow::OpenItemAnalysis(int s) {
@@ -190,6 +196,7 @@ ItemAnalysisWindow* ScalesWindow::OpenItemAnalysis(int s) {
   options.request.range = scale.analysis.range;
   options.request.outOfRangeAsMissing = scale.analysis.outOfRangeAsMissing;
   options.request.reverse = ReverseItems::Positions;
+  options.request.ordinal.wanted = OrdinalBox->isChecked();
   for (std::size_t j = 0; j < scale.scale.items.size(); ++j) {
     if (scale.scale.items[j].reversed) options.request.reverseItems.push_back(static_cast<int>(j));
   }

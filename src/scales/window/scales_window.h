@@ -10,6 +10,7 @@
 #include "scales/scale_analysis.h"
 #include "textio/code_page.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
@@ -18,6 +19,7 @@ class QTableView;
 
 namespace alphacalc {
 
+class BackgroundRun;
 class ItemAnalysisWindow;
 class TFRdRawDt;
 
@@ -36,6 +38,8 @@ class ScalesWindow : public QWidget {
   // analysis: of the worksheet as it is now (the window keeps a copy of it for the scales' item
   // analyses).
   ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdRawDt& worksheet);
+  // The ordinal figures still being computed are waited for (and dropped).
+  ~ScalesWindow() override;
 
   const ScalesAnalysis& Analysis() const { return m_analysis; }
 
@@ -49,6 +53,12 @@ class ScalesWindow : public QWidget {
   QStandardItemModel* CorrectedModel;
   QTableView* ItemScaleTable;
   QStandardItemModel* ItemScaleModel;
+  // The ordinal figures of every scale (scales_window_ordinal.cpp): the box asks for them, computed
+  // on a thread of their own; a tab shows them a scale a row, their notes below the tabs.
+  QCheckBox* OrdinalBox;
+  QTableView* OrdinalTable;
+  QStandardItemModel* OrdinalModel;
+  QLabel* OrdinalNotesLabel;
   QPushButton* ItemAnalysisButton;
   QPushButton* AddScoresButton;
   QPushButton* SaveScoresButton;
@@ -70,9 +80,15 @@ class ScalesWindow : public QWidget {
   // The prompt, then the report: CSV for a name ending in ".csv", JSON for ".json", an Excel
   // workbook for ".xlsx", else text.
   void SaveAnalysis();
+  // Whether the ordinal figures are being computed; waits for them, then shows them (tests).
+  bool OrdinalPending() const { return m_ordinalPending; }
+  void WaitForOrdinal();
 
  private:
   void Fill();
+  void MakeOrdinalParts();
+  void StartOrdinal();
+  void FillOrdinal();
 
   ScalesAnalysis m_analysis;
   TextSettings m_settings;
@@ -82,6 +98,8 @@ class ScalesWindow : public QWidget {
   std::vector<std::vector<int>> m_columns;
   TSaveDialog m_saveDialog{this};
   TSaveDialog m_scoresDialog{this};
+  std::unique_ptr<BackgroundRun> m_ordinalRun;
+  bool m_ordinalPending = false;
 };
 
 // The window "尺度ごとの分析" of the worksheet window's scales (ScaleDefinitions), analysed now
