@@ -125,8 +125,8 @@ void FitAgainstMoments() {
   alphacalc::RealVector m(k);
   alphacalc::RealMatrix c(k, k);
   const double moments = Best(3, [&] {
-    alphacalc::ComputeMeans(x, n, k, m);
-    alphacalc::ComputeCovariances(x, m, n, k, c);
+    alphacalc::ComputeMeans(x, n, k, m, 1);
+    alphacalc::ComputeCovariances(x, m, n, k, c, 1);
   });
   Eigen::MatrixXd s(k, k);
   for (int i = 0; i < k; ++i)
