@@ -738,6 +738,7 @@ QString ItemAnalysisTsv(const ItemAnalysis& a, bool scoreAsItemMean, QChar decim
     for (const QString& note : notes)
       text += TsvLine({note});
   }
+  text += OrdinalTsv(a);
   // The declared range, then the answers outside it listed.
   if (const std::optional<AnswerRange>& range = a.range) {
     const QStringList titles = AnswerRangeTitles();

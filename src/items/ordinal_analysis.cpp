@@ -20,9 +20,9 @@ std::vector<OrdinalItem> OrdinalItemsOf(const Eigen::MatrixXd& data, const std::
     std::optional<OrdinalItem> item = ToOrdinalItem(answers, &categories);
     if (!item) {
       const auto at = static_cast<std::size_t>(j);
-      throw std::runtime_error(QCoreApplication::translate("ItemAnalysis",
-                                                           "項目「%1」の回答は %2 種類あります。順序尺度の係数 "
-                                                           "(ポリコリック相関) は回答が %3 種類までの項目で求めます")
+      throw std::runtime_error(QCoreApplication::translate(
+                                   "ItemAnalysis", "項目「%1」の回答は %2 種類あります。順序尺度の係数 "
+                                                   "(ポリコリック相関) は回答が %3 種類までの項目で求めます")
                                    .arg(at < labels.size() ? labels[at] : QString::number(j + 1))
                                    .arg(categories)
                                    .arg(kMostCategories)

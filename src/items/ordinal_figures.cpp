@@ -13,7 +13,8 @@ const std::vector<OrdinalFigureEntry>& OrdinalFigureCatalogue() {
       {"lambda2", QT_TRANSLATE_NOOP("Figures", "順序λ2"), [](O o) { return o.lambda2; }},
       {"lambda6", QT_TRANSLATE_NOOP("Figures", "順序λ6"), [](O o) { return o.lambda6; }},
       {"glb", QT_TRANSLATE_NOOP("Figures", "順序GLB"), [](O o) { return o.glb; }},
-      {"omega_categorical", QT_TRANSLATE_NOOP("Figures", "カテゴリカルω"), [](O o) { return o.omegaCategorical; }},
+      {"omega_categorical", QT_TRANSLATE_NOOP("Figures", "カテゴリカルω"),
+       [](O o) { return o.omegaCategorical; }},
       {"omega_latent", QT_TRANSLATE_NOOP("Figures", "潜在反応のω"), [](O o) { return o.omegaLatent; }},
   };
   return entries;

@@ -246,6 +246,19 @@ void WriteOrdinalSheet(XlsxWorkbook& book, const ItemAnalysis& a) {
   book.SetColumnWidth(1, std::max(3, static_cast<int>(polychoric.rho.cols())), 14);
 }
 
+QString OrdinalTsv(const ItemAnalysis& a) {
+  if (!a.ordinal) return {};
+  QString text = QLatin1Char('\n') + TsvLine({OrdinalTitle()});
+  for (const OrdinalRow& figure : OrdinalRows(a)) {
+    QStringList fields{figure.name, ShortestNumber(AsReal(figure.value))};
+    if (Resampled(a)) fields << ShortestNumber(AsReal(figure.lower)) << ShortestNumber(AsReal(figure.upper));
+    text += TsvLine(fields);
+  }
+  for (const QString& note : OrdinalNoteLines(a))
+    text += TsvLine({note});
+  return text;
+}
+
 std::vector<OrdinalRow> OrdinalRows(const ItemAnalysis& a) {
   std::vector<OrdinalRow> rows;
   if (!a.ordinal) return rows;

@@ -26,6 +26,10 @@ QString OrdinalJson(const ItemAnalysis& analysis);
 // run), the thresholds of each item, the polychoric correlations.
 QStringList OrdinalCsvLines(const ItemAnalysis& analysis);
 
+// The clipboard's block, after a blank line: the title, then a figure a line (its caption, its value
+// and, when the bootstrap ran, its bounds), then the notes; empty without the figures.
+QString OrdinalTsv(const ItemAnalysis& analysis);
+
 // The workbook's sheet "順序尺度", as the report's sections.
 void WriteOrdinalSheet(XlsxWorkbook& book, const ItemAnalysis& analysis);
 

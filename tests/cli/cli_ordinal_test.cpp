@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli.h"
+#include "datafiles/import_formats.h"
 #include "support/files.h"
 
 // The ordinal figures of alphacalc-cli items and scales. Expected values:
@@ -34,7 +35,8 @@ std::optional<double> Optional(const QJsonValue& value) {
 }
 
 // The same number to the tolerance, or both undefined (null).
-void ExpectNear(const QJsonValue& actual, const QJsonValue& expected, double tolerance, const std::string& what) {
+void ExpectNear(const QJsonValue& actual, const QJsonValue& expected, double tolerance,
+                const std::string& what) {
   const std::optional<double> a = Optional(actual), e = Optional(expected);
   ASSERT_EQ(a.has_value(), e.has_value()) << what;
   if (e) {
@@ -69,10 +71,11 @@ class CliOrdinalTest : public testing::Test {
   // The "ordinal" object of items' JSON for a fixture's answers.
   static QJsonObject OrdinalOf(const QString& name, const QStringList& more = {}) {
     QString message;
-    EXPECT_EQ(Run(QStringList{"items", kFixtures + name + ".csv", "out.json", "--format", "json", "--ordinal"} +
-                      more,
-                  &message),
-              0)
+    EXPECT_EQ(
+        Run(QStringList{"items", kFixtures + name + ".csv", "out.json", "--format", "json", "--ordinal"} +
+                more,
+            &message),
+        0)
         << message.toStdString();
     return ReadObject("out.json").value("ordinal").toObject();
   }
@@ -120,7 +123,8 @@ TEST_F(CliOrdinalTest, NotesDescribeTheFiguresAndNameTheItemWithOneAnswer) {
 TEST_F(CliOrdinalTest, ReportAndCsvGiveTheFigures) {
   const QJsonObject expected = ReadObject(kFixtures + "bfi_A.json");
   QString message;
-  ASSERT_EQ(Run({"items", kFixtures + "bfi_A.csv", "out.txt", "--ordinal"}, &message), 0) << message.toStdString();
+  ASSERT_EQ(Run({"items", kFixtures + "bfi_A.csv", "out.txt", "--ordinal"}, &message), 0)
+      << message.toStdString();
   ASSERT_EQ(Run({"items", kFixtures + "bfi_A.csv", "out.csv", "--format", "csv", "--ordinal"}, &message), 0)
       << message.toStdString();
   const QStringList report = QString::fromUtf8(Content("out.txt")).split(QStringLiteral("\r\n"));
@@ -128,8 +132,11 @@ TEST_F(CliOrdinalTest, ReportAndCsvGiveTheFigures) {
   const struct {
     const char* caption;
     const char* id;
-  } figures[] = {{"順序α係数", "alpha"},     {"順序λ2", "lambda2"},          {"順序λ6", "lambda6"},
-                 {"順序GLB", "glb"},         {"カテゴリカルω", "omega_categorical"},
+  } figures[] = {{"順序α係数", "alpha"},
+                 {"順序λ2", "lambda2"},
+                 {"順序λ6", "lambda6"},
+                 {"順序GLB", "glb"},
+                 {"カテゴリカルω", "omega_categorical"},
                  {"潜在反応のω", "omega_latent"}};
   for (const auto& figure : figures) {
     SCOPED_TRACE(figure.id);
@@ -159,8 +166,8 @@ TEST_F(CliOrdinalTest, TheBootstrapGivesTheOrdinalIntervalsTheSameOnAnyThreads) 
   for (int threads : {1, 3}) {
     QString message;
     const QString output = QStringLiteral("boot%1.json").arg(threads);
-    ASSERT_EQ(Run({"items", kFixtures + "bfi_A.csv", output, "--format", "json", "--ordinal", "--bootstrap", "40",
-                   "--seed", "5", "--threads", QString::number(threads)},
+    ASSERT_EQ(Run({"items", kFixtures + "bfi_A.csv", output, "--format", "json", "--ordinal", "--bootstrap",
+                   "40", "--seed", "5", "--threads", QString::number(threads)},
                   &message),
               0)
         << message.toStdString();
@@ -202,6 +209,27 @@ TEST_F(CliOrdinalTest, ScalesGiveEachScalesOrdinalFigures) {
   }
 }
 
+// The workbook's sheet "順序尺度": the figures, the thresholds and the correlations as numbers.
+TEST_F(CliOrdinalTest, TheWorkbookHoldsTheOrdinalFiguresAsNumbers) {
+  QString message;
+  ASSERT_EQ(Run({"items", kFixtures + "bfi_A.csv", "out.xlsx", "--format", "xlsx", "--ordinal"}, &message), 0)
+      << message.toStdString();
+  const Worksheet sheet = ImportDataFile("out.xlsx", TextSettings{CodePage::Utf8(), QLatin1Char('.')},
+                                         QStringLiteral("順序尺度"));
+  const QJsonObject expected = ReadObject(kFixtures + "bfi_A.json");
+  // Rows 2-7 the figures in the catalogue's order, then after a blank row the thresholds (a row an
+  // item) and after another the correlations under their labels.
+  const char* const ids[] = {"alpha", "lambda2", "lambda6", "glb", "omega_categorical", "omega_latent"};
+  for (int f = 0; f < 6; ++f)
+    EXPECT_NEAR(sheet.Cell(2, 2 + f).toDouble(), expected.value(ids[f]).toDouble(), 1e-6) << ids[f];
+  const QJsonArray thresholds = expected.value("thresholds").toArray();
+  EXPECT_EQ(sheet.Cell(1, 10), QStringLiteral("A1"));
+  for (int t = 0; t < 5; ++t)
+    EXPECT_NEAR(sheet.Cell(2 + t, 10).toDouble(), thresholds[0].toArray()[t].toDouble(), 1e-6);
+  EXPECT_EQ(sheet.Cell(3, 16), QStringLiteral("A2"));
+  EXPECT_NEAR(sheet.Cell(3, 17).toDouble(), expected.value("rho").toArray()[0].toArray()[1].toDouble(), 1e-6);
+}
+
 // An item of more than ten answers is refused, the message naming it and its count.
 TEST_F(CliOrdinalTest, AnItemOfElevenAnswersIsRefused) {
   std::string text = "a,b,c\n";
@@ -221,7 +249,8 @@ TEST_F(CliOrdinalTest, OrdinalOptionsThatDoNotGoTogetherAreRefused) {
     const char* first;
   } cases[] = {
       {{"items", kFixtures + "bfi_A.csv", "out", "--matrix", "--ordinal"}, "--ordinal needs a data file"},
-      {{"items", kFixtures + "bfi_A.csv", "out", "--polychoric-correction"}, "--polychoric-correction goes with"},
+      {{"items", kFixtures + "bfi_A.csv", "out", "--polychoric-correction"},
+       "--polychoric-correction goes with"},
   };
   for (const auto& c : cases) {
     QString message;

@@ -33,7 +33,8 @@ Eigen::MatrixXd ReadCsv(const QString& path) {
       row.push_back(std::stod(field));
     rows.push_back(row);
   }
-  Eigen::MatrixXd data(static_cast<Eigen::Index>(rows.size()), static_cast<Eigen::Index>(rows.front().size()));
+  Eigen::MatrixXd data(static_cast<Eigen::Index>(rows.size()),
+                       static_cast<Eigen::Index>(rows.front().size()));
   for (std::size_t i = 0; i < rows.size(); ++i)
     for (std::size_t j = 0; j < rows[i].size(); ++j)
       data(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) = rows[i][j];
@@ -74,7 +75,8 @@ TEST(OrdinalResampleTest, ACategoryNeverDrawnDropsOut) {
   counts << 1, 1, 0, 1, 1, 0, 1, 1;
   Eigen::MatrixXd kept(6, 3);
   kept << 1, 1, 2, 2, 2, 1, 1, 1, 1, 2, 2, 2, 1, 2, 1, 2, 1, 2;
-  const std::vector<double> resampled = ResampledOrdinalFigures(OrdinalItemsOf(data, {}), counts, EmptyCells::kKeep);
+  const std::vector<double> resampled =
+      ResampledOrdinalFigures(OrdinalItemsOf(data, {}), counts, EmptyCells::kKeep);
   const std::vector<OrdinalItem> keptItems = OrdinalItemsOf(kept, {});
   EXPECT_EQ(keptItems[0].Categories(), 2);
   const std::vector<double> direct = OrdinalFigureValues(AnalyseOrdinal(keptItems, {}));

@@ -34,7 +34,8 @@ QString OrdinalPendingText() {
 }
 
 void AppendOrdinalBlock(QStandardItemModel* model, const ItemAnalysis& analysis, bool pending, int columns,
-                        int bootstrapColumn, const std::function<QString(const std::optional<double>&)>& shown) {
+                        int bootstrapColumn,
+                        const std::function<QString(const std::optional<double>&)>& shown) {
   const auto row = [columns] {
     QList<QStandardItem*> cells;
     for (int c = 0; c < columns; ++c)
@@ -73,7 +74,8 @@ BackgroundRun::~BackgroundRun() {
 }
 
 bool BackgroundRun::Running() const {
-  return std::any_of(m_threads.begin(), m_threads.end(), [](QThread* thread) { return !thread->isFinished(); });
+  return std::any_of(m_threads.begin(), m_threads.end(),
+                     [](QThread* thread) { return !thread->isFinished(); });
 }
 
 void BackgroundRun::Wait() {

@@ -26,7 +26,8 @@ QCheckBox* NewOrdinalBox(QWidget* parent);
 // interval in bootstrapColumn, -1 for none); while they are being computed (pending), the title
 // and one row that says so. shown renders a figure as the table does.
 void AppendOrdinalBlock(QStandardItemModel* model, const ItemAnalysis& analysis, bool pending, int columns,
-                        int bootstrapColumn, const std::function<QString(const std::optional<double>&)>& shown);
+                        int bootstrapColumn,
+                        const std::function<QString(const std::optional<double>&)>& shown);
 
 // The words of the pending row ("計算中…").
 QString OrdinalPendingText();

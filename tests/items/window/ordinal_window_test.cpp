@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,8 +27,8 @@ namespace alphacalc {
 namespace {
 
 QJsonObject Reference(const QString& name) {
-  return QJsonDocument::fromJson(QByteArray::fromStdString(testing_files::Content(
-                                     testing_files::FixtureOf(QStringLiteral("reliability"), "ordinal/" + name))))
+  return QJsonDocument::fromJson(QByteArray::fromStdString(testing_files::Content(testing_files::FixtureOf(
+                                     QStringLiteral("reliability"), "ordinal/" + name))))
       .object();
 }
 
@@ -87,10 +89,20 @@ TEST_F(OrdinalWindowTest, TheBoxAddsTheOrdinalBlockWithTheFiguresOfRAndTheirNote
     const int row = RowOf(w, QString::fromUtf8(figure.caption));
     ASSERT_EQ(row, previous + 1);
     previous = row;
-    EXPECT_NEAR(w->CoefficientModel->item(row, 1)->text().replace(',', '.').toDouble(), expected.value(figure.id).toDouble(), 1e-6);
+    EXPECT_NEAR(w->CoefficientModel->item(row, 1)->text().replace(',', '.').toDouble(),
+                expected.value(figure.id).toDouble(), 1e-6);
   }
   EXPECT_TRUE(w->NotesLabel->text().contains(QStringLiteral("潜在反応の信頼性")));
   EXPECT_TRUE(w->NotesLabel->text().contains(QStringLiteral("観測された尺度得点")));
+  // The copy carries them in full.
+  w->CopyTable();
+  const QString copied = QGuiApplication::clipboard()->text();
+  const qsizetype block = copied.indexOf(title + QLatin1Char('\n'));
+  ASSERT_GE(block, 0);
+  const QStringList alphaLine = copied.mid(block).split(QLatin1Char('\n'))[1].split(QLatin1Char('\t'));
+  ASSERT_EQ(alphaLine.size(), 2);
+  EXPECT_EQ(alphaLine[0], QStringLiteral("順序α係数"));
+  EXPECT_NEAR(alphaLine[1].toDouble(), expected.value("alpha").toDouble(), 1e-6);
 
   // Drawn, the table scrolled to the block: its rows, every text whole.
   w->DigitsBox->setValue(3);

@@ -29,8 +29,8 @@ namespace {
 using testing_files::FixtureOf;
 
 QJsonObject Reference(const QString& name) {
-  return QJsonDocument::fromJson(QByteArray::fromStdString(
-                                     testing_files::Content(FixtureOf(QStringLiteral("reliability"), "ordinal/" + name))))
+  return QJsonDocument::fromJson(QByteArray::fromStdString(testing_files::Content(
+                                     FixtureOf(QStringLiteral("reliability"), "ordinal/" + name))))
       .object();
 }
 
@@ -48,7 +48,8 @@ TEST_F(ScalesOrdinalWindowTest, TheBoxShowsEachScalesOrdinalFiguresAsRHasThem) {
     ImportCsvFile(Sheet(), FixtureOf(QStringLiteral("reliability"), QStringLiteral("ordinal/bfi25.csv")),
                   m_application.Settings());
   });
-  ScaleDefinitions::Of(*m_window).scales = ReadKeysFile(FixtureOf(QStringLiteral("scales"), QStringLiteral("bfi.keys")));
+  ScaleDefinitions::Of(*m_window).scales =
+      ReadKeysFile(FixtureOf(QStringLiteral("scales"), QStringLiteral("bfi.keys")));
   ScalesWindow* w = OpenScalesWindow(*m_window);
   ASSERT_NE(w, nullptr);
   const int ordinalTab = w->Tabs->indexOf(w->OrdinalTable);
