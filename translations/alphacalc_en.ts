@@ -378,6 +378,10 @@
         <source>項目「%1」の回答は %2 種類あります。順序尺度の係数 (ポリコリック相関) は回答が %3 種類までの項目で求めます</source>
         <translation>Item &quot;%1&quot; has %2 different answers. The ordinal coefficients (polychoric correlations) take items of at most %3 answers</translation>
     </message>
+    <message>
+        <source>順序尺度の係数 (ポリコリック相関) は欠測のない観測で求めます (空のセルはリストワイズ削除で除いてください)</source>
+        <translation>The ordinal coefficients (polychoric correlations) take complete observations (leave the empty cells out by listwise deletion)</translation>
+    </message>
 </context>
 <context>
     <name>ItemReport</name>

@@ -553,6 +553,10 @@ QString Conflict(const Options& options, const Command& command) {
     return QStringLiteral("--bootstrap needs a data file, not --matrix");
   if (options.reliability.ordinal.wanted && options.matrix)
     return QStringLiteral("--ordinal needs a data file, not --matrix");
+  // The polychoric correlations are taken over complete observations.
+  if (options.reliability.ordinal.wanted && options.missing != MissingData::Error &&
+      options.missing != MissingData::Listwise)
+    return QStringLiteral("--ordinal takes complete observations: --missing error or listwise");
   if (options.reliability.ordinal.emptyCells != EmptyCells::kKeep && !options.reliability.ordinal.wanted)
     return QStringLiteral("--polychoric-correction goes with --ordinal");
   return {};

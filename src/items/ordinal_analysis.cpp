@@ -13,6 +13,12 @@ namespace alphacalc {
 std::vector<OrdinalItem> OrdinalItemsOf(const Eigen::MatrixXd& data, const std::vector<QString>& labels) {
   std::vector<OrdinalItem> items;
   std::vector<double> answers(static_cast<std::size_t>(data.rows()));
+  if (!data.allFinite())
+    throw std::runtime_error(
+        QCoreApplication::translate("ItemAnalysis",
+                                    "順序尺度の係数 (ポリコリック相関) は欠測のない観測で求めます "
+                                    "(空のセルはリストワイズ削除で除いてください)")
+            .toStdString());
   for (Eigen::Index j = 0; j < data.cols(); ++j) {
     for (Eigen::Index i = 0; i < data.rows(); ++i)
       answers[static_cast<std::size_t>(i)] = data(i, j);

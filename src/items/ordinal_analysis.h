@@ -17,7 +17,8 @@ namespace alphacalc {
 
 // The items of the data's columns (N x k, the analysed observations) as categories. An item with
 // more than kMostCategories distinct answers raises std::runtime_error with the message for the
-// user, naming the first such item and its number of categories.
+// user, naming the first such item and its number of categories; so does data with a gap (a value
+// that is no finite number): the polychoric correlations take complete observations.
 std::vector<OrdinalItem> OrdinalItemsOf(const Eigen::MatrixXd& data, const std::vector<QString>& labels);
 
 // The ordinal figures of the items, the polychoric matrix on `threads` threads.

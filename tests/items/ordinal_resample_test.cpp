@@ -1,6 +1,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,24 @@ TEST(OrdinalResampleTest, ACategoryNeverDrawnDropsOut) {
       EXPECT_TRUE(std::isnan(resampled[f]));
     else
       EXPECT_EQ(resampled[f], direct[f]);
+  }
+}
+
+// By hand: answers with a gap, or an item of eleven answers, are refused with the user's message.
+TEST(OrdinalItemsTest, GapsAndElevenAnswersAreRefused) {
+  Eigen::MatrixXd gap(3, 2);
+  gap << 1, 2, std::nan(""), 1, 2, 2;
+  EXPECT_THROW(OrdinalItemsOf(gap, {QStringLiteral("a"), QStringLiteral("b")}), std::runtime_error);
+  Eigen::MatrixXd eleven(11, 2);
+  for (int i = 0; i < 11; ++i)
+    eleven.row(i) << i % 2, i;
+  try {
+    OrdinalItemsOf(eleven, {QStringLiteral("a"), QStringLiteral("b")});
+    ADD_FAILURE() << "no refusal";
+  } catch (const std::runtime_error& error) {
+    const QString message = QString::fromStdString(error.what());
+    EXPECT_TRUE(message.contains(QStringLiteral("「b」")) && message.contains(QStringLiteral(" 11 ")))
+        << error.what();
   }
 }
 
