@@ -271,8 +271,9 @@ const Option kOptions[] = {
      "with a negative loading on the first principal component, or those named",
      Section::Items, kItems, Missing::OneOfItsValues, ReadReverse, nullptr},
     {"--bootstrap", nullptr, "--bootstrap B --seed S",
-     "percentile intervals of alpha, omega, lambda2, lambda6 and GLB over B\n"
-     "resamples of the observations (data files only), drawn from seed S",
+     "percentile intervals of alpha, omega, lambda2, lambda6 and GLB (with\n"
+     "--ordinal, of the ordinal figures too) over B resamples of the\n"
+     "observations (data files only), drawn from seed S",
      Section::Items, kItems, Missing::OneOfItsValues, ReadBootstrap, nullptr},
     {"--seed", nullptr, nullptr, nullptr, Section::Items, kItems, Missing::OneOfItsValues, ReadSeed, nullptr},
     {"--ordinal", nullptr, "--ordinal",
