@@ -30,7 +30,8 @@ void CheckOrdinal(const ItemAnalysis& a) {
   for (Eigen::Index i = 0; i < rho.rows(); ++i) {
     for (Eigen::Index j = 0; j < rho.cols(); ++j) {
       const double r = rho(i, j);
-      fuzz::Require(std::isnan(r) || (std::fabs(r) <= 1 && (i != j || r == 1)), "a polychoric value beyond 1");
+      fuzz::Require(std::isnan(r) || (std::fabs(r) <= 1 && (i != j || r == 1)),
+                    "a polychoric value beyond 1");
       fuzz::Require(std::isnan(r) == std::isnan(rho(j, i)) && (std::isnan(r) || r == rho(j, i)),
                     "a polychoric matrix that is not symmetric");
     }
