@@ -13,6 +13,7 @@
 #include "fuzz_support.h"
 #include "items/figures.h"
 #include "items_path.h"
+#include "textio/number_parsing.h"
 #include "worksheet/csv.h"
 
 using namespace alphacalc;
@@ -51,15 +52,28 @@ void CheckOrdinal(const ItemAnalysis& a) {
   }
 }
 
-// Whether an item has more than ten distinct answers (its answers are then not counted).
+// Whether an item has more than ten distinct answers among the complete observations (those
+// listwise deletion analyses).
 bool TooManyAnswers(const Worksheet& sheet, const TextSettings& settings) {
-  try {
-    ReliabilityRequest plain;
-    const ItemAnalysis a = AnalyseWorksheet(sheet, MissingData::Listwise, 0.95L, settings, plain);
-    for (const ItemStatistics& item : a.items)
-      if (item.frequencies && !item.frequencies->counted) return true;
-  } catch (const std::exception&) {
+  const int k = sheet.ColCount() - 1;
+  std::vector<std::set<long double>> values(static_cast<std::size_t>(std::max(k, 0)));
+  for (int row = 2; row < sheet.RowCount(); ++row) {
+    std::vector<long double> answers;
+    for (int col = 1; col <= k; ++col) {
+      const QString text = sheet.Cell(col, row);
+      if (text.trimmed().isEmpty()) break;
+      try {
+        answers.push_back(CellToNumber(text, settings.decimalSeparator, settings.codePage));
+      } catch (const std::exception&) {
+        return false;
+      }
+    }
+    if (static_cast<int>(answers.size()) < k) continue;
+    for (int j = 0; j < k; ++j)
+      values[static_cast<std::size_t>(j)].insert(answers[static_cast<std::size_t>(j)]);
   }
+  for (const std::set<long double>& item : values)
+    if (item.size() > static_cast<std::size_t>(kMostCategories)) return true;
   return false;
 }
 
