@@ -200,9 +200,13 @@ QStringList OrdinalCsvLines(const ItemAnalysis& a) {
   return lines;
 }
 
-void WriteOrdinalSheet(XlsxWorkbook& book, const ItemAnalysis& a) {
+QString OrdinalSheetName() {
+  return QCoreApplication::translate("Figures", "順序尺度");
+}
+
+void WriteOrdinalSheet(XlsxWorkbook& book, const ItemAnalysis& a, const QString& sheetName) {
   if (!a.ordinal) return;
-  book.AddSheet(QCoreApplication::translate("Figures", "順序尺度"));
+  book.AddSheet(sheetName.isEmpty() ? OrdinalSheetName() : sheetName);
   const auto decimal = [&book](int row, int column, const std::optional<double>& value) {
     if (value) book.WriteNumber(row, column, *value);
   };

@@ -30,8 +30,10 @@ QStringList OrdinalCsvLines(const ItemAnalysis& analysis);
 // and, when the bootstrap ran, its bounds), then the notes; empty without the figures.
 QString OrdinalTsv(const ItemAnalysis& analysis);
 
-// The workbook's sheet "順序尺度", as the report's sections.
-void WriteOrdinalSheet(XlsxWorkbook& book, const ItemAnalysis& analysis);
+// The workbook's sheet of the ordinal figures, as the report's sections, named sheetName
+// (OrdinalSheetName(), "順序尺度", when empty); nothing without the figures.
+void WriteOrdinalSheet(XlsxWorkbook& book, const ItemAnalysis& analysis, const QString& sheetName = {});
+QString OrdinalSheetName();
 
 // The figures as a window's table shows them: the caption, the value and the bootstrap's bounds.
 struct OrdinalRow {

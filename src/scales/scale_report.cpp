@@ -15,6 +15,7 @@
 #include "items/figures.h"
 #include "items/item_tables.h"
 #include "items/item_xlsx.h"
+#include "items/ordinal_outputs.h"
 #include "textio/number_text.h"
 
 namespace alphacalc {
@@ -335,6 +336,12 @@ void WriteScalesWorkbook(XlsxWorkbook& book, const ScalesAnalysis& a) {
   for (const ScaleResult& scale : a.scales) {
     book.AddSheet(SheetName(scale.scale.name, taken));
     WriteItemAnalysisSheet(book, scale.analysis);
+  }
+  // Each scale's ordinal figures, when asked for, on a sheet of their own after the scales'.
+  for (const ScaleResult& scale : a.scales) {
+    if (scale.analysis.ordinal)
+      WriteOrdinalSheet(book, scale.analysis,
+                        SheetName(scale.scale.name + QLatin1Char(' ') + OrdinalSheetName(), taken));
   }
 }
 

@@ -209,6 +209,28 @@ TEST_F(CliOrdinalTest, ScalesGiveEachScalesOrdinalFigures) {
   }
 }
 
+// scales' workbook: each scale's ordinal figures on a sheet of their own.
+TEST_F(CliOrdinalTest, TheScalesWorkbookHoldsEachScalesOrdinalFigures) {
+  QString message;
+  ASSERT_EQ(Run({"scales", kFixtures + "bfi25.csv", "scales.xlsx", "--format", "xlsx", "--ordinal", "--keys",
+                 QStringLiteral(ALPHACALC_TESTS_ROOT "/scales/fixtures/bfi.keys")},
+                &message),
+            0)
+      << message.toStdString();
+  const struct {
+    const char* sheet;
+    const char* fixture;
+  } cases[] = {{"agree 順序尺度", "bfi_A"}, {"openness 順序尺度", "bfi_O"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sheet);
+    const Worksheet sheet = ImportDataFile("scales.xlsx", TextSettings{CodePage::Utf8(), QLatin1Char('.')},
+                                           QString::fromUtf8(c.sheet));
+    const QJsonObject expected = ReadObject(kFixtures + c.fixture + ".json");
+    EXPECT_NEAR(sheet.Cell(2, 2).toDouble(), expected.value("alpha").toDouble(), 1e-6);
+    EXPECT_NEAR(sheet.Cell(2, 6).toDouble(), expected.value("omega_categorical").toDouble(), 1e-6);
+  }
+}
+
 // The workbook's sheet "順序尺度": the figures, the thresholds and the correlations as numbers.
 TEST_F(CliOrdinalTest, TheWorkbookHoldsTheOrdinalFiguresAsNumbers) {
   QString message;
