@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -124,6 +125,30 @@ TEST_F(OrdinalWindowTest, TheBoxAddsTheOrdinalBlockWithTheFiguresOfRAndTheirNote
   }
   for (const auto& figure : figures)
     EXPECT_TRUE(drawnTexts.contains(QString::fromUtf8(figure.caption))) << figure.caption;
+
+  // The bootstrap resamples them too: their intervals in its column, each about its figure.
+  w->ResamplesBox->setValue(40);
+  w->StartBootstrap();
+  QElapsedTimer clock;
+  clock.start();
+  while (w->BootstrapRunning() && clock.elapsed() < 60000)
+    QTest::qWait(10);
+  ASSERT_FALSE(w->BootstrapRunning());
+  const int bootstrapColumn = w->CoefficientModel->columnCount() - 1;
+  EXPECT_TRUE(w->CoefficientModel->horizontalHeaderItem(bootstrapColumn)
+                  ->text()
+                  .contains(QStringLiteral("ブートストラップ")));
+  for (const auto& figure : figures) {
+    SCOPED_TRACE(figure.id);
+    const QStringList bounds =
+        w->CoefficientModel->item(RowOf(w, QString::fromUtf8(figure.caption)), bootstrapColumn)
+            ->text()
+            .split(QStringLiteral(" ～ "));
+    ASSERT_EQ(bounds.size(), 2);
+    const double value = expected.value(figure.id).toDouble();
+    EXPECT_LT(bounds[0].toDouble(), value);
+    EXPECT_GT(bounds[1].toDouble(), value);
+  }
 
   // Off again: the block goes.
   w->OrdinalBox->setChecked(false);
