@@ -1,5 +1,7 @@
 // A document of a 25-item analysis (the item table, the coefficients, the paragraph and a chart)
-// written in each format; each is meant to take well under a second.
+// written in each format; each is meant to take well under a second. Then the document of a real
+// item analysis of 25 items (items/document/item_document.h), built from the analysis and written
+// in each format: the target is under a second for each.
 #include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -10,6 +12,8 @@
 #include "documents/graphics/picture_export.h"
 #include "documents/html_writer.h"
 #include "documents/odt_writer.h"
+#include "items/document/item_document.h"
+#include "items/item_analysis.h"
 
 namespace {
 
@@ -68,7 +72,36 @@ template <QByteArray (*Write)(const Document&)> void BM_Write(benchmark::State& 
     benchmark::DoNotOptimize(Write(document));
 }
 
+// The analysis of 25 items of one factor (loadings .4 to .8, unit variances) from 2800
+// observations, as bfi's are.
+alphacalc::ItemAnalysis Analysis25() {
+  ItemAnalysisInput input;
+  input.k = kItems;
+  input.covariances = RealMatrix(kItems, kItems);
+  input.observations = 2800;
+  input.means = RealVector(kItems);
+  for (int i = 1; i <= kItems; ++i) {
+    input.labels.push_back(QStringLiteral("Item %1").arg(i));
+    (*input.means)(i) = 3 + 0.05L * i;
+    for (int j = 1; j <= kItems; ++j) {
+      const long double li = 0.4L + 0.4L * (i - 1) / (kItems - 1), lj = 0.4L + 0.4L * (j - 1) / (kItems - 1);
+      input.covariances(i, j) = i == j ? 1.0L : li * lj;
+    }
+  }
+  return AnalyseItems(input);
+}
+
+template <QByteArray (*Write)(const Document&)> void BM_AnalysisDocument(benchmark::State& state) {
+  const alphacalc::ItemAnalysis analysis = Analysis25();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Write(ItemAnalysisDocument(analysis, {FigureOf(QSize(480, 600), PaintChart)})));
+}
+
 BENCHMARK(BM_Write<DocxBytes>)->Name("docx")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalysisDocument<DocxBytes>)->Name("analysis_25_items_docx")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalysisDocument<OdtBytes>)->Name("analysis_25_items_odt")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalysisDocument<HtmlBytes>)->Name("analysis_25_items_html")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalysisDocument<PdfBytes>)->Name("analysis_25_items_pdf")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write<OdtBytes>)->Name("odt")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write<HtmlBytes>)->Name("html")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write<PdfBytes>)->Name("pdf")->Unit(benchmark::kMillisecond);

@@ -2,6 +2,130 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>Documents</name>
+    <message>
+        <source>%1，%2 CI %3</source>
+        <translation>%1, %2 CI %3</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>%1，CFI = %2，RMSEA = %3，%4 CI %5</source>
+        <translation>%1, CFI = %2, RMSEA = %3, %4 CI %5</translation>
+    </message>
+    <message>
+        <source>注.</source>
+        <translation>Note.</translation>
+    </message>
+    <message>
+        <source>ja</source>
+        <extracomment>The language code of this translation, as a document declares it (&quot;en&quot;).</extracomment>
+        <translation>en</translation>
+    </message>
+    <message>
+        <source>表 %1</source>
+        <translation>Table %1</translation>
+    </message>
+    <message>
+        <source>図 %1</source>
+        <translation>Figure %1</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1項目の内的一貫性を，最尤法で推定した1因子モデル%2による McDonald の ω で推定した。%3，Cronbach の %4であった。</source>
+        <translation>Internal consistency of the %1 items was estimated with McDonald&apos;s ω from a one-factor model fitted by maximum likelihood%2: %3; Cronbach&apos;s %4.</translation>
+    </message>
+    <message>
+        <source>%1項目の内的一貫性を Cronbach の α で推定した。%2であった。</source>
+        <translation>Internal consistency of the %1 items was estimated with Cronbach&apos;s α: %2.</translation>
+    </message>
+    <message>
+        <source>尺度の統計量</source>
+        <translation>Scale Statistics</translation>
+    </message>
+    <message>
+        <source>統計量</source>
+        <translation>Statistic</translation>
+    </message>
+    <message>
+        <source>値</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>信頼性係数</source>
+        <translation>Reliability Coefficients</translation>
+    </message>
+    <message>
+        <source>係数</source>
+        <translation>Coefficient</translation>
+    </message>
+    <message>
+        <source>推定値</source>
+        <translation>Estimate</translation>
+    </message>
+    <message>
+        <source>標準化</source>
+        <translation>Standardized</translation>
+    </message>
+    <message>
+        <source>%1 CI</source>
+        <translation>%1 CI</translation>
+    </message>
+    <message>
+        <source>区間の方法</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source> = %1。</source>
+        <translation> = %1. </translation>
+    </message>
+    <message>
+        <source>CI = 信頼区間。</source>
+        <translation>CI = confidence interval.</translation>
+    </message>
+    <message>
+        <source>逆転した項目: %1。</source>
+        <translation> Items reversed: %1.</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>項目の統計量</source>
+        <translation>Item Statistics</translation>
+    </message>
+    <message>
+        <source>項目を除いた信頼性係数と第1主成分負荷</source>
+        <translation>Reliability Without Each Item and First Principal Component Loadings</translation>
+    </message>
+    <message>
+        <source>1因子モデルの推定値</source>
+        <translation>One-Factor Model Estimates</translation>
+    </message>
+    <message>
+        <source>項目分析</source>
+        <translation>Item Analysis</translation>
+    </message>
+    <message>
+        <source>尺度</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>尺度ごとの分析</source>
+        <translation>Analysis by Scale</translation>
+    </message>
+    <message>
+        <source>%1。</source>
+        <translation> %1.</translation>
+    </message>
+</context>
+<context>
     <name>Figures</name>
     <message>
         <source>%1 通りの折半%2</source>
@@ -453,6 +577,81 @@
         <source>削除するとα係数が上がる項目 (削除時α係数) ＝</source>
         <translation>Items whose deletion raises α (α if item deleted) =</translation>
     </message>
+    <message>
+        <source>順序尺度の係数のブートストラップ信頼区間 (%1 回, シード %2, %3%) ＝</source>
+        <translation>Bootstrap intervals of the ordinal coefficients (%1 resamples, seed %2, %3%) =</translation>
+    </message>
+    <message>
+        <source>閾値 ＝</source>
+        <translation>Thresholds =</translation>
+    </message>
+    <message>
+        <source>ポリコリック相関行列 ＝</source>
+        <translation>Polychoric correlations =</translation>
+    </message>
+    <message>
+        <source>順序尺度の注 ＝</source>
+        <translation>Notes on the ordinal coefficients =</translation>
+    </message>
+    <message>
+        <source>ブートストラップ下限</source>
+        <translation>Bootstrap lower</translation>
+    </message>
+    <message>
+        <source>ブートストラップ上限</source>
+        <translation>Bootstrap upper</translation>
+    </message>
+    <message>
+        <source>閾値</source>
+        <translation>Thresholds</translation>
+    </message>
+    <message>
+        <source>ポリコリック相関行列</source>
+        <translation>Polychoric correlations</translation>
+    </message>
+</context>
+<context>
+    <name>Number words</name>
+    <message>
+        <source>0</source>
+        <translation>zero</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>one</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>two</translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation>three</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>four</translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation>five</translation>
+    </message>
+    <message>
+        <source>6</source>
+        <translation>six</translation>
+    </message>
+    <message>
+        <source>7</source>
+        <translation>seven</translation>
+    </message>
+    <message>
+        <source>8</source>
+        <translation>eight</translation>
+    </message>
+    <message>
+        <source>9</source>
+        <translation>nine</translation>
+    </message>
 </context>
 <context>
     <name>ScaleKeys</name>
@@ -592,6 +791,21 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>alphacalc::DocumentExport</name>
+    <message>
+        <source>名前の末尾が .docx, .odt, .html, .pdf のいずれでもないため、文書を保存できません: %1</source>
+        <translation>The document cannot be saved: its name ends in none of .docx, .odt, .html, .pdf: %1</translation>
+    </message>
+    <message>
+        <source>Word 文書</source>
+        <translation>Word document</translation>
+    </message>
+    <message>
+        <source>OpenDocument テキスト</source>
+        <translation>OpenDocument text</translation>
     </message>
 </context>
 <context>
@@ -945,6 +1159,23 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
         <source>項目分析の保存</source>
         <translation>Save item analysis</translation>
     </message>
+    <message>
+        <source>図を保存...</source>
+        <translation>Save chart...</translation>
+    </message>
+    <message>
+        <source>文書に保存...</source>
+        <translation>Save as document...</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;</source>
+        <comment>the room between two figures of a line</comment>
+        <translation>    </translation>
+    </message>
+    <message>
+        <source>文書の保存</source>
+        <translation>Save document</translation>
+    </message>
 </context>
 <context>
     <name>alphacalc::ItemChart</name>
@@ -959,6 +1190,22 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
     <message>
         <source>表示できる値がありません</source>
         <translation>No values to show</translation>
+    </message>
+    <message>
+        <source>名前の末尾が .png, .svg, .pdf のいずれでもないため、図を保存できません: %1</source>
+        <translation>The chart cannot be saved: its name ends in none of .png, .svg, .pdf: %1</translation>
+    </message>
+    <message>
+        <source>PNG 画像</source>
+        <translation>PNG image</translation>
+    </message>
+    <message>
+        <source>SVG 画像</source>
+        <translation>SVG image</translation>
+    </message>
+    <message>
+        <source>図の保存</source>
+        <translation>Save chart</translation>
     </message>
 </context>
 <context>
@@ -1121,6 +1368,25 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
     <message>
         <source>%1 の因子負荷量の大きさが 1 以上 (不適解) のため、カテゴリカルω は定義されません</source>
         <translation>The loading of %1 is 1 or more in size (an improper solution): categorical ω is undefined</translation>
+    </message>
+</context>
+<context>
+    <name>alphacalc::OrdinalBlock</name>
+    <message>
+        <source>順序尺度の係数 (ポリコリック相関)</source>
+        <translation>Ordinal coefficients (polychoric)</translation>
+    </message>
+    <message>
+        <source>回答をカテゴリとみなし、ポリコリック相関から順序α係数、カテゴリカルω などを求めます (回答が 10 種類までの項目)</source>
+        <translation>Takes the answers as categories: ordinal alpha, categorical ω and more from the polychoric correlations (items of at most 10 answers)</translation>
+    </message>
+    <message>
+        <source>計算中…</source>
+        <translation>Computing…</translation>
+    </message>
+    <message>
+        <source>%1 ～ %2</source>
+        <translation>%1 to %2</translation>
     </message>
 </context>
 <context>
@@ -1364,6 +1630,14 @@ The copy is kept in this file:
     <message>
         <source>尺度ごとの分析の保存</source>
         <translation>Save analysis by scale</translation>
+    </message>
+    <message>
+        <source>文書に保存...</source>
+        <translation>Save as document...</translation>
+    </message>
+    <message>
+        <source>文書の保存</source>
+        <translation>Save document</translation>
     </message>
 </context>
 <context>

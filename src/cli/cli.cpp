@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "base/thread_count.h"
+#include "cli/cli_documents.h"
 #include "covariance/calc_from_cov.h"
 #include "datafiles/import_formats.h"
 #include "datafiles/xlsx_export.h"
@@ -36,6 +37,8 @@ struct Options {
   ItemsFormat format = ItemsFormat::Text;
   // --format xlsx: an Excel workbook instead of one of the text formats.
   bool xlsx = false;
+  // --format docx, odt, html or pdf: the analysis' document for a paper.
+  std::optional<DocumentFormat> document;
   MissingData missing = MissingData::Error;
   long double level = 0.95L;
   bool matrix = false;
@@ -104,6 +107,8 @@ std::optional<QString> NotTaken(const QString& option) {
 
 std::optional<QString> ReadFormat(const QString& value, Options& o) {
   o.xlsx = value == QLatin1String("xlsx");
+  o.document = DocumentFormatNamed(value);
+  if (o.document) return std::nullopt;
   if (value == QLatin1String("text") || o.xlsx)
     o.format = ItemsFormat::Text;
   else if (value == QLatin1String("csv"))
@@ -254,9 +259,18 @@ const Option kOptions[] = {
      kEveryCommand, Missing::Value, nullptr, [](Options& o) { o.print = Options::Print::Usage; }},
     {"--version", nullptr, "--version", "print the program's name and version and exit", Section::Common,
      kEveryCommand, Missing::Value, nullptr, [](Options& o) { o.print = Options::Print::Version; }},
-    {"--format", nullptr, "--format text|csv|json|xlsx",
-     "the report (default), a CSV table, JSON in UTF-8, or an Excel workbook", Section::Items,
-     kItems | kScales, Missing::OneOfItsValues, ReadFormat, nullptr},
+    {"--lang", nullptr, "--lang ja|en", "the language of the outputs and messages (default ja)",
+     Section::Common, kEveryCommand, Missing::OneOfItsValues,
+     [](const QString& value, Options&) -> std::optional<QString> {
+       // RunWords installs it before the arguments are read.
+       if (IsCliLanguage(value)) return std::nullopt;
+       return NotTaken(QStringLiteral("--lang"));
+     },
+     nullptr},
+    {"--format", nullptr, "--format text|csv|json|xlsx|docx|odt|html|pdf",
+     "the report (default), a CSV table, JSON in UTF-8, an Excel workbook, or\n"
+     "a document for a paper (Word, Writer, HTML, PDF; APA tables)",
+     Section::Items, kItems | kScales, Missing::OneOfItsValues, ReadFormat, nullptr},
     {"--missing", nullptr, "--missing error|listwise",
      "an empty cell is an error (default), or its observation is left out", Section::Items, kItems | kScales,
      Missing::OneOfItsValues, ReadMissing, nullptr},
@@ -374,7 +388,9 @@ void RunItems(const QString& input, const QString& output, const Options& option
                                     ? AnalyseCovarianceFile(input, options.observations, options.level,
                                                             options.settings, options.reliability)
                                     : AnalyseDataFile(input, options);
-  if (options.xlsx) {
+  if (options.document) {
+    SaveItemAnalysisDocument(analysis, output, *options.document);
+  } else if (options.xlsx) {
     SaveItemAnalysisXlsx(analysis, output, options.settings);
   } else {
     SaveItemAnalysis(analysis, output, options.format, options.settings);
@@ -392,7 +408,9 @@ void RunScales(const QString& input, const QString& output, const Options& optio
       options.level, options.settings, options.reliability.range, options.reliability.outOfRangeAsMissing,
       options.threads, options.reliability.ordinal);
   const QString scores = options.scores.isEmpty() ? QString() : OutputPath(options.scores);
-  if (options.xlsx) {
+  if (options.document) {
+    SaveScalesAnalysisDocument(analysis, output, *options.document, scores, options.settings);
+  } else if (options.xlsx) {
     SaveScalesAnalysisXlsx(analysis, output, scores, options.settings);
   } else {
     SaveScalesAnalysis(analysis, output, options.format, scores, options.settings);
@@ -589,6 +607,7 @@ int Run(const Command& command, const QStringList& positional, Options& options,
 } // namespace
 
 int RunCli(const QStringList& arguments, const TextSettings& defaults, QString* message) {
+  const RunWords words(arguments);
   Options options;
   options.settings = defaults;
   QStringList positional;

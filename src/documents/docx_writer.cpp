@@ -72,8 +72,7 @@ class DocumentPart {
   void Block(const Paragraph& paragraph);
   void Block(const Table& table);
   void Block(const Figure& figure);
-  void TableCell(const Table& table, const std::vector<ColumnLayout>& columns, bool inHeader, int rowIndex,
-                 const Cell& cell, int column);
+  void TableCell(const std::vector<ColumnLayout>& columns, const LaidOutCell& cell);
   void Border(const QString& side);
 
   const Document& m_document;
@@ -137,48 +136,40 @@ void DocumentPart::Border(const QString& side) {
   xml.writeAttribute(kW, QStringLiteral("color"), QStringLiteral("000000"));
 }
 
-void DocumentPart::TableCell(const Table& table, const std::vector<ColumnLayout>& columns, bool inHeader,
-                             int rowIndex, const Cell& cell, int column) {
+void DocumentPart::TableCell(const std::vector<ColumnLayout>& columns, const LaidOutCell& laid) {
   QXmlStreamWriter& xml = m_part.xml();
+  const Cell& cell = *laid.cell;
   xml.writeStartElement(kW, QStringLiteral("tc"));
   xml.writeStartElement(kW, QStringLiteral("tcPr"));
   xml.writeEmptyElement(kW, QStringLiteral("tcW"));
-  xml.writeAttribute(kW, QStringLiteral("w"), QString::number(SpannedWidth(columns, column, cell.span)));
+  xml.writeAttribute(kW, QStringLiteral("w"), QString::number(SpannedWidth(columns, laid.column, cell.span)));
   xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("dxa"));
   if (cell.span > 1) Element(xml, QStringLiteral("gridSpan"), QString::number(cell.span));
-  const CellRules rules = table.RulesOf(inHeader, rowIndex, cell);
-  if (rules.top || rules.bottom) {
+  if (laid.rules.top || laid.rules.bottom) {
     xml.writeStartElement(kW, QStringLiteral("tcBorders"));
-    if (rules.top) Border(QStringLiteral("top"));
-    if (rules.bottom) Border(QStringLiteral("bottom"));
+    if (laid.rules.top) Border(QStringLiteral("top"));
+    if (laid.rules.bottom) Border(QStringLiteral("bottom"));
     xml.writeEndElement();
   }
   Element(xml, QStringLiteral("vAlign"), QStringLiteral("bottom"));
   xml.writeEndElement();
 
-  const bool aligned =
-      cell.IsAligned() && cell.span <= 1 && columns[static_cast<std::size_t>(column)].aligned;
   xml.writeStartElement(kW, QStringLiteral("p"));
   xml.writeStartElement(kW, QStringLiteral("pPr"));
   Element(xml, QStringLiteral("pStyle"), QStringLiteral("TableText"));
   // A decimal tab in a table cell aligns the cell's number on its point, without a tab before it
   // (Word's rule, which LibreOffice follows; a tab character there breaks the line in LibreOffice).
-  if (aligned) {
+  if (laid.aligned) {
     xml.writeStartElement(kW, QStringLiteral("tabs"));
     xml.writeEmptyElement(kW, QStringLiteral("tab"));
     xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("decimal"));
     xml.writeAttribute(kW, QStringLiteral("pos"),
-                       QString::number(columns[static_cast<std::size_t>(column)].decimalTab));
+                       QString::number(columns[static_cast<std::size_t>(laid.column)].decimalTab));
     xml.writeEndElement();
   }
-  const bool centred = inHeader || cell.kind == Cell::Kind::Interval;
-  if (centred && !aligned) Element(xml, QStringLiteral("jc"), QStringLiteral("center"));
+  if (laid.centred) Element(xml, QStringLiteral("jc"), QStringLiteral("center"));
   xml.writeEndElement();
-  if (cell.kind == Cell::Kind::Text) {
-    Runs(cell.runs);
-  } else if (cell.kind != Cell::Kind::Empty) {
-    Text(cell.Rendered(), false, false);
-  }
+  Runs(laid.Content());
   xml.writeEndElement();
   xml.writeEndElement();
 }
@@ -204,21 +195,17 @@ void DocumentPart::Block(const Table& table) {
     xml.writeAttribute(kW, QStringLiteral("w"), QString::number(column.width));
   }
   xml.writeEndElement();
-  for (const bool inHeader : {true, false}) {
-    const std::vector<Row>& rows = inHeader ? table.header : table.body;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      xml.writeStartElement(kW, QStringLiteral("tr"));
-      xml.writeStartElement(kW, QStringLiteral("trPr"));
-      // The headings repeat on every page the table runs onto; a row is never split.
-      xml.writeEmptyElement(kW, QStringLiteral("cantSplit"));
-      if (inHeader) xml.writeEmptyElement(kW, QStringLiteral("tblHeader"));
-      xml.writeEndElement();
-      const std::vector<int> at = CellColumns(rows[r]);
-      for (std::size_t i = 0; i < rows[r].size(); ++i)
-        TableCell(table, columns, inHeader, static_cast<int>(r), rows[r][i], at[i]);
-      xml.writeEndElement();
-    }
-  }
+  ForEachLaidOutRow(table, columns, [&](bool inHeader, int, const std::vector<LaidOutCell>& cells) {
+    xml.writeStartElement(kW, QStringLiteral("tr"));
+    xml.writeStartElement(kW, QStringLiteral("trPr"));
+    // The headings repeat on every page the table runs onto; a row is never split.
+    xml.writeEmptyElement(kW, QStringLiteral("cantSplit"));
+    if (inHeader) xml.writeEmptyElement(kW, QStringLiteral("tblHeader"));
+    xml.writeEndElement();
+    for (const LaidOutCell& cell : cells)
+      TableCell(columns, cell);
+    xml.writeEndElement();
+  });
   xml.writeEndElement();
   for (const Paragraph& note : table.notes)
     StyledParagraph(QStringLiteral("TableNote"), note.runs);

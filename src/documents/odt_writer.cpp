@@ -262,47 +262,35 @@ void ContentPart::Block(const Table& table) {
     xml.writeEmptyElement(kTable, QStringLiteral("table-column"));
     xml.writeAttribute(kTable, QStringLiteral("style-name"), name + QStringLiteral(".C%1").arg(c + 1));
   }
-  for (const bool inHeader : {true, false}) {
-    const std::vector<Row>& rows = inHeader ? table.header : table.body;
-    if (rows.empty()) continue;
-    if (inHeader) xml.writeStartElement(kTable, QStringLiteral("table-header-rows"));
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      xml.writeStartElement(kTable, QStringLiteral("table-row"));
-      const std::vector<int> at = CellColumns(rows[r]);
-      for (std::size_t i = 0; i < rows[r].size(); ++i) {
-        const Cell& cell = rows[r][i];
-        const CellRules rules = table.RulesOf(inHeader, static_cast<int>(r), cell);
-        xml.writeStartElement(kTable, QStringLiteral("table-cell"));
-        xml.writeAttribute(kTable, QStringLiteral("style-name"),
-                           rules.top && rules.bottom ? QStringLiteral("CellTopBottom")
-                           : rules.top               ? QStringLiteral("CellTop")
-                           : rules.bottom            ? QStringLiteral("CellBottom")
-                                                     : QStringLiteral("Cell"));
-        if (cell.span > 1)
-          xml.writeAttribute(kTable, QStringLiteral("number-columns-spanned"), QString::number(cell.span));
-        xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("string"));
-        const auto column = static_cast<std::size_t>(at[i]);
-        const bool aligned = cell.IsAligned() && cell.span <= 1 && columns[column].aligned;
-        const bool centred = inHeader || cell.kind == Cell::Kind::Interval;
-        xml.writeStartElement(kText, QStringLiteral("p"));
-        xml.writeAttribute(kText, QStringLiteral("style-name"),
-                           aligned   ? name + QStringLiteral(".P%1").arg(column + 1)
-                           : centred ? QStringLiteral("CellCentre")
-                                     : QStringLiteral("Table_20_Text"));
-        if (cell.kind == Cell::Kind::Text) {
-          WriteRuns(xml, cell.runs);
-        } else {
-          WriteText(xml, cell.Rendered());
-        }
-        xml.writeEndElement();
-        xml.writeEndElement();
-        for (int covered = 1; covered < cell.span; ++covered)
-          xml.writeEmptyElement(kTable, QStringLiteral("covered-table-cell"));
-      }
+  ForEachLaidOutRow(table, columns, [&](bool inHeader, int r, const std::vector<LaidOutCell>& cells) {
+    // The heading rows in one group, which repeats on every page the table runs onto.
+    if (inHeader && r == 0) xml.writeStartElement(kTable, QStringLiteral("table-header-rows"));
+    xml.writeStartElement(kTable, QStringLiteral("table-row"));
+    for (const LaidOutCell& laid : cells) {
+      const Cell& cell = *laid.cell;
+      xml.writeStartElement(kTable, QStringLiteral("table-cell"));
+      xml.writeAttribute(kTable, QStringLiteral("style-name"),
+                         laid.rules.top && laid.rules.bottom ? QStringLiteral("CellTopBottom")
+                         : laid.rules.top                    ? QStringLiteral("CellTop")
+                         : laid.rules.bottom                 ? QStringLiteral("CellBottom")
+                                                             : QStringLiteral("Cell"));
+      if (cell.span > 1)
+        xml.writeAttribute(kTable, QStringLiteral("number-columns-spanned"), QString::number(cell.span));
+      xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("string"));
+      xml.writeStartElement(kText, QStringLiteral("p"));
+      xml.writeAttribute(kText, QStringLiteral("style-name"),
+                         laid.aligned   ? name + QStringLiteral(".P%1").arg(laid.column + 1)
+                         : laid.centred ? QStringLiteral("CellCentre")
+                                        : QStringLiteral("Table_20_Text"));
+      WriteRuns(xml, laid.Content());
       xml.writeEndElement();
+      xml.writeEndElement();
+      for (int covered = 1; covered < cell.span; ++covered)
+        xml.writeEmptyElement(kTable, QStringLiteral("covered-table-cell"));
     }
-    if (inHeader) xml.writeEndElement();
-  }
+    xml.writeEndElement();
+    if (inHeader && r + 1 == static_cast<int>(table.header.size())) xml.writeEndElement();
+  });
   xml.writeEndElement();
   for (const Paragraph& note : table.notes)
     StyledParagraph(xml, QStringLiteral("Table_20_Note"), note.runs);

@@ -49,10 +49,16 @@ QString TableTabSeparated(const Table& table) {
 }
 
 std::unique_ptr<QMimeData> TableMimeData(const Table& table) {
+  return TablesMimeData({table}, TableTabSeparated(table));
+}
+
+std::unique_ptr<QMimeData> TablesMimeData(const std::vector<Table>& tables, const QString& text) {
   auto data = std::make_unique<QMimeData>();
-  data->setHtml(QStringLiteral("<html><head><meta charset=\"utf-8\" /></head><body>\n") + TableHtml(table) +
-                QStringLiteral("</body></html>\n"));
-  data->setText(TableTabSeparated(table));
+  QString html = QStringLiteral("<html><head><meta charset=\"utf-8\" /></head><body>\n");
+  for (const Table& table : tables)
+    html += TableHtml(table);
+  data->setHtml(html + QStringLiteral("</body></html>\n"));
+  data->setText(text);
   return data;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QString>
 
@@ -21,5 +22,9 @@ QString TableTabSeparated(const Table& table);
 
 // Both renderings on one clipboard item.
 std::unique_ptr<QMimeData> TableMimeData(const Table& table);
+
+// The tables as HTML, one after the other, and a tab-separated text of the caller's own (a window
+// keeps the text it has always copied) on one clipboard item.
+std::unique_ptr<QMimeData> TablesMimeData(const std::vector<Table>& tables, const QString& text);
 
 } // namespace alphacalc

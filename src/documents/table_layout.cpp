@@ -103,4 +103,33 @@ int SpannedWidth(const std::vector<ColumnLayout>& columns, int first, int span) 
   return width;
 }
 
+Runs LaidOutCell::Content() const {
+  if (cell->kind == Cell::Kind::Text) return cell->runs;
+  if (cell->kind == Cell::Kind::Empty) return {};
+  return {{cell->Rendered(), false, false}};
+}
+
+void ForEachLaidOutRow(
+    const Table& table, const std::vector<ColumnLayout>& columns,
+    const std::function<void(bool inHeader, int rowIndex, const std::vector<LaidOutCell>& cells)>& row) {
+  for (const bool inHeader : {true, false}) {
+    const std::vector<Row>& rows = inHeader ? table.header : table.body;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const std::vector<int> at = CellColumns(rows[r]);
+      std::vector<LaidOutCell> cells;
+      for (std::size_t i = 0; i < rows[r].size(); ++i) {
+        LaidOutCell laid;
+        laid.cell = &rows[r][i];
+        laid.column = at[i];
+        laid.rules = table.RulesOf(inHeader, static_cast<int>(r), *laid.cell);
+        laid.aligned = laid.cell->IsAligned() && laid.cell->span <= 1 &&
+                       columns[static_cast<std::size_t>(laid.column)].aligned;
+        laid.centred = !laid.aligned && (inHeader || laid.cell->kind == Cell::Kind::Interval);
+        cells.push_back(laid);
+      }
+      row(inHeader, static_cast<int>(r), cells);
+    }
+  }
+}
+
 } // namespace alphacalc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -37,5 +38,25 @@ std::vector<ColumnLayout> LayOutColumns(const Table& table, int textWidth, int p
 // The width in twentieths of a point of the columns first to first + span - 1, without the padding
 // of the cell.
 int SpannedWidth(const std::vector<ColumnLayout>& columns, int first, int span);
+
+// A cell as the word processors' writers lay it out: the cell, its first column, the rules above
+// and under it, whether its number stands on its column's decimal tab, or else whether its text is
+// centred (a heading's, an interval's).
+struct LaidOutCell {
+  const Cell* cell = nullptr;
+  int column = 0;
+  CellRules rules;
+  bool aligned = false;
+  bool centred = false;
+
+  // What the cell shows: a text's runs, a number's rendering, nothing for an empty cell.
+  Runs Content() const;
+};
+
+// The heading rows, then the body's, each told to row with whether it is a heading row, its index
+// among them and its cells laid out over columns (LayOutColumns of the table).
+void ForEachLaidOutRow(
+    const Table& table, const std::vector<ColumnLayout>& columns,
+    const std::function<void(bool inHeader, int rowIndex, const std::vector<LaidOutCell>& cells)>& row);
 
 } // namespace alphacalc

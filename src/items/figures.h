@@ -140,6 +140,9 @@ struct ItemColumnEntry {
   Rendering rendering;
   // The figure of item j (0-based) of the analysis.
   OptionalReal (*value)(const ItemAnalysis&, std::size_t j);
+  // Whether its figures cannot exceed 1 in size (a correlation, a reliability): a paper writes them
+  // without the zero before the decimal point.
+  bool bounded = false;
 };
 const std::vector<ItemColumnEntry>& ItemColumnCatalogue();
 std::vector<const ItemColumnEntry*> ItemColumns(ItemColumnGroup group);

@@ -26,10 +26,6 @@ constexpr int kField = 15;
 
 const QString kUndefined = QStringLiteral("—");
 
-QString Tr(const char* text) {
-  return QCoreApplication::translate("ItemReport", text);
-}
-
 std::optional<double> Defined(double value) {
   return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
@@ -83,7 +79,8 @@ QStringList OrdinalReportLines(const ItemAnalysis& a, QChar separator) {
   for (const OrdinalFigureEntry& entry : OrdinalFigureCatalogue())
     lines << Justified(Caption(entry.caption), kCaptionField) + AlphaField(entry.value(Figures(a)));
   if (Resampled(a)) {
-    Section(lines, Tr("順序尺度の係数のブートストラップ信頼区間 (%1 回, シード %2, %3%) ＝")
+    Section(lines, QCoreApplication::translate(
+                       "ItemReport", "順序尺度の係数のブートストラップ信頼区間 (%1 回, シード %2, %3%) ＝")
                        .arg(a.bootstrap->resamples)
                        .arg(a.bootstrap->seed)
                        .arg(FormatGeneral(a.bootstrap->level * 100.0L, separator)));
@@ -95,7 +92,7 @@ QStringList OrdinalReportLines(const ItemAnalysis& a, QChar separator) {
   }
 
   const PolychoricMatrix& polychoric = Figures(a).polychoric;
-  Section(lines, Tr("閾値 ＝"));
+  Section(lines, QCoreApplication::translate("ItemReport", "閾値 ＝"));
   for (std::size_t j = 0; j < polychoric.thresholds.size(); ++j) {
     QString line = Justified(Label(a, j), kField);
     if (polychoric.thresholds[j].empty()) line += Justified(kUndefined, kField);
@@ -104,7 +101,7 @@ QStringList OrdinalReportLines(const ItemAnalysis& a, QChar separator) {
     lines << line;
   }
 
-  Section(lines, Tr("ポリコリック相関行列 ＝"));
+  Section(lines, QCoreApplication::translate("ItemReport", "ポリコリック相関行列 ＝"));
   const auto k = static_cast<std::size_t>(polychoric.rho.rows());
   QString heading = Justified(QString(), kField);
   for (std::size_t j = 0; j < k; ++j)
@@ -117,7 +114,7 @@ QStringList OrdinalReportLines(const ItemAnalysis& a, QChar separator) {
     lines << line;
   }
 
-  Section(lines, Tr("順序尺度の注 ＝"));
+  Section(lines, QCoreApplication::translate("ItemReport", "順序尺度の注 ＝"));
   lines << OrdinalNoteLines(a);
   return lines;
 }
@@ -213,8 +210,8 @@ void WriteOrdinalSheet(XlsxWorkbook& book, const ItemAnalysis& a, const QString&
   int row = 0;
   book.WriteText(row, 0, OrdinalTitle());
   if (Resampled(a)) {
-    book.WriteText(row, 2, Tr("ブートストラップ下限"));
-    book.WriteText(row, 3, Tr("ブートストラップ上限"));
+    book.WriteText(row, 2, QCoreApplication::translate("ItemReport", "ブートストラップ下限"));
+    book.WriteText(row, 3, QCoreApplication::translate("ItemReport", "ブートストラップ上限"));
   }
   for (const OrdinalRow& figure : OrdinalRows(a)) {
     ++row;
@@ -225,7 +222,7 @@ void WriteOrdinalSheet(XlsxWorkbook& book, const ItemAnalysis& a, const QString&
   }
   const PolychoricMatrix& polychoric = Figures(a).polychoric;
   row += 2;
-  book.WriteText(row, 0, Tr("閾値"));
+  book.WriteText(row, 0, QCoreApplication::translate("ItemReport", "閾値"));
   for (std::size_t j = 0; j < polychoric.thresholds.size(); ++j) {
     ++row;
     book.WriteText(row, 0, Label(a, j));
@@ -234,7 +231,7 @@ void WriteOrdinalSheet(XlsxWorkbook& book, const ItemAnalysis& a, const QString&
       book.WriteNumber(row, column++, threshold);
   }
   row += 2;
-  book.WriteText(row, 0, Tr("ポリコリック相関行列"));
+  book.WriteText(row, 0, QCoreApplication::translate("ItemReport", "ポリコリック相関行列"));
   for (Eigen::Index j = 0; j < polychoric.rho.cols(); ++j)
     book.WriteText(row, 1 + static_cast<int>(j), Label(a, static_cast<std::size_t>(j)));
   for (Eigen::Index i = 0; i < polychoric.rho.rows(); ++i) {

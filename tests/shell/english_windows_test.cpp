@@ -1,8 +1,14 @@
+#include <functional>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -19,14 +25,21 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include "covariance/frdcov.h"
+#include "items/window/item_chart.h"
+#include "items/window/item_window.h"
 #include "platform/application.h"
+#include "platform/dialogs.h"
 #include "platform/messages.h"
+#include "scales/window/scale_editor.h"
+#include "scales/window/scales_window.h"
 #include "shell/form1.h"
 #include "shell/language.h"
+#include "support/program_windows.h"
 #include "support/screenshots.h"
 #include "worksheet/window/frdrawdt.h"
 #include "worksheet/window/usel_out_dev.h"
@@ -183,25 +196,15 @@ void ExpectCaptionsFit(QWidget& window, const std::string& name) {
 // output-device chooser; a question and an error box; a file prompt of Qt's over an empty folder.
 class ProgramWindows {
  public:
-  explicit ProgramWindows(Application& application) {
-    auto* launcher = new TForm1;
-    application.CreateForm(launcher);
-    launcher->Show();
-    auto* covariance = new TFRdCov;
-    application.CreateForm(covariance);
-    covariance->Show();
-    QApplication::setActiveWindow(covariance);
-    auto* worksheet = new TFRdRawDt;
-    application.CreateForm(worksheet);
-    worksheet->Show();
-    QApplication::setActiveWindow(worksheet);
+  explicit ProgramWindows(Application& application) : m_main(application) {
+    TFRdRawDt* const worksheet = m_main.worksheet;
     auto* chooser = new TFSelOutDev;
     application.CreateForm(chooser);
     chooser->SetOuterGeometry(100, 100, 245, 124);
     chooser->Show();
-    m_forms = {launcher, covariance, worksheet, chooser};
-    m_windows = {{QStringLiteral("launcher"), launcher},
-                 {QStringLiteral("covariance"), covariance},
+    m_chooser = chooser;
+    m_windows = {{QStringLiteral("launcher"), m_main.launcher},
+                 {QStringLiteral("covariance"), m_main.covariance},
                  {QStringLiteral("worksheet"), worksheet},
                  {QStringLiteral("worksheet_grid_menu"), worksheet->GridMenu},
                  {QStringLiteral("output_device"), chooser}};
@@ -219,8 +222,8 @@ class ProgramWindows {
     QApplication::processEvents();
   }
   ~ProgramWindows() {
-    for (TForm* form : m_forms)
-      form->hide();
+    m_chooser->hide();
+    m_main.Hide();
   }
 
   struct Window {
@@ -231,7 +234,8 @@ class ProgramWindows {
 
  private:
   QTemporaryDir m_folder;
-  std::vector<TForm*> m_forms;
+  testing_window::MainForms m_main;
+  TFSelOutDev* m_chooser = nullptr;
   std::vector<Window> m_windows;
   std::unique_ptr<QMessageBox> m_question;
   std::unique_ptr<QMessageBox> m_error;
@@ -294,6 +298,231 @@ TEST(EnglishWindows, EveryTranslatedTextComesOutEnglish) {
   EXPECT_FALSE(ts.hasError()) << ts.errorString().toStdString();
   // The walk read the translation's entries, the launcher's among them.
   EXPECT_TRUE(launcherRead);
+}
+
+// What an analysis window shows beyond its widgets' own texts: every heading and cell of its tables,
+// each with its tooltip, and every entry of its combo boxes with its tooltip.
+std::vector<Shown> ViewTextsOf(QWidget& window) {
+  std::vector<Shown> shown;
+  for (const QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+    const QAbstractItemModel* model = view->model();
+    if (!model) continue;
+    const QString where = NameOf(view);
+    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+      const int count = orientation == Qt::Horizontal ? model->columnCount() : model->rowCount();
+      for (int section = 0; section < count; ++section) {
+        shown.push_back(
+            {where + QStringLiteral(" heading"), model->headerData(section, orientation).toString()});
+        shown.push_back({where + QStringLiteral(" heading tooltip"),
+                         model->headerData(section, orientation, Qt::ToolTipRole).toString()});
+      }
+    }
+    for (int row = 0; row < model->rowCount(); ++row) {
+      for (int column = 0; column < model->columnCount(); ++column) {
+        const QModelIndex index = model->index(row, column);
+        shown.push_back({where + QStringLiteral(" cell"), index.data().toString()});
+        shown.push_back({where + QStringLiteral(" cell tooltip"), index.data(Qt::ToolTipRole).toString()});
+      }
+    }
+  }
+  for (const QComboBox* box : window.findChildren<QComboBox*>()) {
+    for (int i = 0; i < box->count(); ++i) {
+      shown.push_back({NameOf(box) + QStringLiteral(" entry"), box->itemText(i)});
+      shown.push_back(
+          {NameOf(box) + QStringLiteral(" entry tooltip"), box->itemData(i, Qt::ToolTipRole).toString()});
+    }
+  }
+  return shown;
+}
+
+// Everything window shows: its widgets' texts, its views' and what it draws (a chart's axes and
+// legend among them), the window kept as the screenshot name.
+std::vector<Shown> EverythingOf(QWidget& window, const QString& name) {
+  std::vector<Shown> shown = TextsOf(window);
+  const std::vector<Shown> views = ViewTextsOf(window);
+  shown.insert(shown.end(), views.begin(), views.end());
+  for (const QString& text : testing_window::DrawnTexts(window, name))
+    shown.push_back({QStringLiteral("drawn"), text});
+  return shown;
+}
+
+// Does open, and walks the modal dialog it shows (a file prompt, a message box): its texts, kept as
+// the screenshot name; then closes it. No dialog shown fails the test.
+std::vector<Shown> DialogTexts(const std::function<void()>& open, const QString& name) {
+  std::vector<Shown> shown;
+  bool seen = false;
+  QTimer timer;
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || seen) return;
+    seen = true;
+    // A file prompt may open where an earlier one was left: it shows the working folder.
+    if (auto* prompt = qobject_cast<QFileDialog*>(modal)) prompt->setDirectory(QDir::currentPath());
+    QApplication::processEvents();
+    shown = EverythingOf(*modal, name);
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+    else
+      modal->close();
+  });
+  timer.start();
+  open();
+  QApplication::processEvents();
+  EXPECT_TRUE(seen) << name.toStdString() << " showed no dialog";
+  return shown;
+}
+
+// Answers the file prompts with one name, showing the message boxes as they are.
+class NamedFile : public PromptResponder {
+ public:
+  explicit NamedFile(QString path) : m_path(std::move(path)) { SetPromptResponder(this); }
+  ~NamedFile() override { SetPromptResponder(nullptr); }
+  std::optional<QString> Answer(const Request&) override { return m_path; }
+
+ private:
+  QString m_path;
+};
+
+// The item analysis and scale windows in the language in effect, each tab in sight in turn, and the
+// dialogs they open: their save prompts, an error of the settings and one of the chart's and the
+// document's name. Every caption fits its widget; the windows are kept as screenshots named from
+// prefix. The texts shown, window by window, and the data's own words (the item labels, the
+// scales' names), which may be anything.
+struct AnalysisWalk {
+  std::vector<std::pair<QString, std::vector<Shown>>> walked;
+  QStringList data;
+};
+
+AnalysisWalk WalkAnalysisWindows(Application& application, const QString& prefix) {
+  AnalysisWalk result;
+  std::vector<std::pair<QString, std::vector<Shown>>>& walked = result.walked;
+  QStringList& data = result.data;
+  // The file prompts open on the working folder: an empty one, whose files are no one's words.
+  QTemporaryDir folder;
+  const QString working = QDir::currentPath();
+  EXPECT_TRUE(QDir::setCurrent(folder.path()));
+  const testing_window::MainForms forms(application);
+  TFRdRawDt& worksheet = *forms.worksheet;
+  worksheet.StringGrid1->Replace([&] {
+    ImportCsvFile(worksheet.Sheet(), testing_window::FixtureScalesData(), testing_window::kUtf8Settings);
+  });
+  const ItemAnalysis items = testing_window::FixtureItemAnalysis();
+  const ScalesAnalysis scales = testing_window::FixtureScalesAnalysis();
+  for (const ItemStatistics& item : items.items)
+    data << item.label;
+  for (const ScaleResult& scale : scales.scales) {
+    data << scale.scale.name;
+    for (const ItemStatistics& item : scale.analysis.items)
+      data << item.label;
+  }
+
+  const auto walk = [&](const QString& name, std::vector<Shown> shown) {
+    walked.emplace_back(name, std::move(shown));
+  };
+  // Each tab of an item analysis window, then its prompts.
+  const auto walkItemWindow = [&](ItemAnalysisWindow& window, const QString& name) {
+    window.show();
+    for (int tab = 0; tab < window.Tabs->count(); ++tab) {
+      window.Tabs->setCurrentIndex(tab);
+      QApplication::processEvents();
+      walk(name + QStringLiteral("_tab%1").arg(tab),
+           EverythingOf(window, prefix + QStringLiteral("%1_tab%2").arg(name).arg(tab)));
+      ExpectCaptionsFit(window, (prefix + name).toStdString());
+    }
+    for (int mode = 0; mode < window.ChartChoice->count(); ++mode) {
+      window.ChartChoice->setCurrentIndex(mode);
+      walk(name + QStringLiteral("_chart%1").arg(mode),
+           EverythingOf(*window.Chart, prefix + QStringLiteral("%1_chart%2").arg(name).arg(mode)));
+    }
+    int prompt = 0;
+    for (QPushButton* button : {window.SaveButton, window.SaveChartButton, window.SaveDocumentButton})
+      walk(name + QLatin1Char(' ') + button->text(),
+           DialogTexts([button] { button->click(); },
+                       prefix + QStringLiteral("%1_prompt_%2").arg(name).arg(prompt++)));
+  };
+
+  ItemAnalysisWindow itemWindow(items, testing_window::kUtf8Settings);
+  walkItemWindow(itemWindow, QStringLiteral("items"));
+  {
+    const QString chartName = folder.filePath(QStringLiteral("chart.jpg"));
+    NamedFile answer(chartName);
+    walk(QStringLiteral("chart name error"), DialogTexts([&] { itemWindow.SaveChartButton->click(); },
+                                                         prefix + QStringLiteral("items_chart_error")));
+    walk(QStringLiteral("document name error"), DialogTexts([&] { itemWindow.SaveDocumentButton->click(); },
+                                                            prefix + QStringLiteral("items_document_error")));
+    EXPECT_FALSE(QFile::exists(chartName));
+  }
+
+  ScalesWindow scalesWindow(scales, testing_window::kUtf8Settings, worksheet);
+  scalesWindow.show();
+  for (int tab = 0; tab < scalesWindow.Tabs->count(); ++tab) {
+    scalesWindow.Tabs->setCurrentIndex(tab);
+    QApplication::processEvents();
+    walk(QStringLiteral("scales_tab%1").arg(tab),
+         EverythingOf(scalesWindow, prefix + QStringLiteral("scales_tab%1").arg(tab)));
+    ExpectCaptionsFit(scalesWindow, (prefix + QStringLiteral("scales")).toStdString());
+  }
+  int prompt = 0;
+  for (QPushButton* button :
+       {scalesWindow.SaveButton, scalesWindow.SaveScoresButton, scalesWindow.SaveDocumentButton})
+    walk(QStringLiteral("scales ") + button->text(),
+         DialogTexts([button] { button->click(); },
+                     prefix + QStringLiteral("scales_prompt_%1").arg(prompt++)));
+
+  // A scale's item analysis, which analyses again: its check boxes and an error of its settings.
+  ItemAnalysisWindow* scaleItems = scalesWindow.OpenItemAnalysis(0);
+  if (scaleItems == nullptr) {
+    ADD_FAILURE() << "no item analysis of the scale";
+    return result;
+  }
+  walkItemWindow(*scaleItems, QStringLiteral("scale_items"));
+  walk(QStringLiteral("range error"), DialogTexts(
+                                          [&] {
+                                            scaleItems->RangeMinBox->setValue(5);
+                                            scaleItems->RangeMaxBox->setValue(1);
+                                            scaleItems->RangeBox->setChecked(true);
+                                            QApplication::processEvents();
+                                          },
+                                          prefix + QStringLiteral("scale_items_range_error")));
+  scaleItems->close();
+
+  ScaleEditor editor(worksheet);
+  editor.show();
+  walk(QStringLiteral("scale_editor"), EverythingOf(editor, prefix + QStringLiteral("scale_editor")));
+  ExpectCaptionsFit(editor, (prefix + QStringLiteral("scale_editor")).toStdString());
+  for (QPushButton* button : {editor.OpenButton, editor.SaveButton})
+    walk(QStringLiteral("editor ") + button->text(),
+         DialogTexts([button] { button->click(); },
+                     prefix + QStringLiteral("scale_editor_prompt_%1").arg(button == editor.OpenButton)));
+
+  forms.Hide();
+  QDir::setCurrent(working);
+  return result;
+}
+
+// In English no text is left in Japanese; the fixtures' labels are Latin, and a label is allowed as
+// it is.
+TEST(EnglishWindows, TheAnalysisWindowsAndTheirDialogsAreEnglish) {
+  Application application;
+  ASSERT_TRUE(application.SetLanguage(QStringLiteral("en")));
+  const AnalysisWalk walk = WalkAnalysisWindows(application, QStringLiteral("english_"));
+  for (const auto& [name, shown] : walk.walked) {
+    // The walk reaches the window's words.
+    EXPECT_GT(std::count_if(shown.begin(), shown.end(), [](const Shown& s) { return !s.text.isEmpty(); }), 0)
+        << name.toStdString();
+    for (const Shown& s : shown) {
+      if (walk.data.contains(s.text)) continue;
+      EXPECT_FALSE(HasJapanese(s.text))
+          << name.toStdString() << ", " << s.where.toStdString() << ": " << s.text.toStdString();
+    }
+  }
+}
+
+TEST(EnglishWindows, TheAnalysisWindowsJapaneseCaptionsFit) {
+  Application application;
+  const AnalysisWalk walk = WalkAnalysisWindows(application, QStringLiteral("japanese_"));
+  EXPECT_FALSE(walk.walked.empty());
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "shell/form1.h"
 #include "stats/arithmetic_fault.h"
 #include "support/drawn_text.h"
+#include "support/program_windows.h"
 #include "support/qt_printers.h"
 #include "support/screenshots.h"
 #include "textio/errors.h"
@@ -32,30 +33,7 @@
 namespace alphacalc {
 namespace {
 
-const TextSettings kSettings{CodePage::Utf8(), QLatin1Char('.')};
-
-Worksheet Imported(const QString& path) {
-  Worksheet sheet;
-  ImportCsvFile(sheet, path, kSettings);
-  return sheet;
-}
-
-// What a window draws (each text its style is asked to draw, its own widgets' included) after its
-// title, as it is drawn the first time (the window shown and activated).
-QStringList DrawnTexts(QWidget& window, const QString& name) {
-  testing_paint::TextRecordingStyle style;
-  QList<QWidget*> widgets = window.findChildren<QWidget*>();
-  widgets.prepend(&window);
-  for (QWidget* widget : widgets)
-    widget->setStyle(&style);
-  testing_window::KeepScreenshot(window, name);
-  for (QWidget* widget : widgets)
-    widget->setStyle(nullptr);
-  QStringList texts{window.windowTitle()};
-  for (const testing_paint::DrawnText& drawn : style.drawn)
-    texts << drawn.text;
-  return texts;
-}
+using testing_window::kUtf8Settings;
 
 // The outputs of the item analysis and the scales, text and JSON, and what the launcher, the
 // worksheet window and the covariance window draw, made afresh in the language in effect. The
@@ -63,57 +41,41 @@ QStringList DrawnTexts(QWidget& window, const QString& name) {
 // items without omega), so that their words are among the bytes.
 QStringList Outputs(Application& application, const QString& name) {
   QStringList outputs;
-  const ItemAnalysis items =
-      AnalyseWorksheet(Imported(ALPHACALC_TESTS_ROOT "/items/fixtures/worked_example.csv"),
-                       MissingData::Error, 0.95L, kSettings);
-  outputs << ItemAnalysisLines(items, ItemsFormat::Text, kSettings)
-          << ItemAnalysisLines(items, ItemsFormat::Json, kSettings);
-  const ScalesAnalysis scales =
-      AnalyseScales(Imported(ALPHACALC_TESTS_ROOT "/scales/fixtures/mixed_range.csv"),
-                    ParseKeys(QStringLiteral("wide: X1 -X2 X3 X4\nflat: Y1 Z\n")), MissingData::Error,
-                    ScoreKind::Mean, 0.95L, kSettings);
-  outputs << ScalesAnalysisLines(scales, ItemsFormat::Text, kSettings)
-          << ScalesAnalysisLines(scales, ItemsFormat::Json, kSettings);
+  const ItemAnalysis items = testing_window::FixtureItemAnalysis();
+  outputs << ItemAnalysisLines(items, ItemsFormat::Text, kUtf8Settings)
+          << ItemAnalysisLines(items, ItemsFormat::Json, kUtf8Settings);
+  const ScalesAnalysis scales = testing_window::FixtureScalesAnalysis();
+  outputs << ScalesAnalysisLines(scales, ItemsFormat::Text, kUtf8Settings)
+          << ScalesAnalysisLines(scales, ItemsFormat::Json, kUtf8Settings);
 
-  auto* launcher = new TForm1;
-  application.CreateForm(launcher);
-  launcher->Show();
-  auto* covariance = new TFRdCov;
-  application.CreateForm(covariance);
-  covariance->Show();
-  QApplication::setActiveWindow(covariance);
-  auto* worksheet = new TFRdRawDt;
-  application.CreateForm(worksheet);
-  worksheet->Show();
-  QApplication::setActiveWindow(worksheet);
-  outputs << DrawnTexts(*launcher, name + QStringLiteral("_launcher"))
-          << DrawnTexts(*covariance, name + QStringLiteral("_covariance"))
-          << DrawnTexts(*worksheet, name + QStringLiteral("_worksheet"));
+  const testing_window::MainForms forms(application);
+  TFRdRawDt* const worksheet = forms.worksheet;
+  outputs << testing_window::DrawnTexts(*forms.launcher, name + QStringLiteral("_launcher"))
+          << testing_window::DrawnTexts(*forms.covariance, name + QStringLiteral("_covariance"))
+          << testing_window::DrawnTexts(*worksheet, name + QStringLiteral("_worksheet"));
 
   // The item analysis window on each of its tabs (the chart's axes and legend among them), the
   // scales' window and their editor, over the analyses above.
   {
-    ItemAnalysisWindow itemWindow(items, kSettings);
+    ItemAnalysisWindow itemWindow(items, kUtf8Settings);
     itemWindow.show();
     for (int tab = 0; tab < itemWindow.Tabs->count(); ++tab) {
       itemWindow.Tabs->setCurrentIndex(tab);
-      outputs << DrawnTexts(itemWindow, name + QStringLiteral("_items_%1").arg(tab));
+      outputs << testing_window::DrawnTexts(itemWindow, name + QStringLiteral("_items_%1").arg(tab));
     }
   }
   {
     // The scales' window reads its items' columns from the worksheet it was analysed from.
-    worksheet->StringGrid1->Replace([&] {
-      ImportCsvFile(worksheet->Sheet(), ALPHACALC_TESTS_ROOT "/scales/fixtures/mixed_range.csv", kSettings);
-    });
-    ScalesWindow scalesWindow(scales, kSettings, *worksheet);
+    worksheet->StringGrid1->Replace(
+        [&] { ImportCsvFile(worksheet->Sheet(), testing_window::FixtureScalesData(), kUtf8Settings); });
+    ScalesWindow scalesWindow(scales, kUtf8Settings, *worksheet);
     scalesWindow.show();
-    outputs << DrawnTexts(scalesWindow, name + QStringLiteral("_scales"));
+    outputs << testing_window::DrawnTexts(scalesWindow, name + QStringLiteral("_scales"));
     ScaleEditor editor(*worksheet);
     editor.show();
-    outputs << DrawnTexts(editor, name + QStringLiteral("_scale_editor"));
+    outputs << testing_window::DrawnTexts(editor, name + QStringLiteral("_scale_editor"));
   }
-  for (TForm* form : std::initializer_list<TForm*>{worksheet, covariance, launcher})
-    form->hide();
+  forms.Hide();
   return outputs;
 }
 

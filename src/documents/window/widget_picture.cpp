@@ -28,4 +28,8 @@ void CopyTableToClipboard(const Table& table) {
   QApplication::clipboard()->setMimeData(TableMimeData(table).release());
 }
 
+void CopyTablesToClipboard(const std::vector<Table>& tables, const QString& text) {
+  QApplication::clipboard()->setMimeData(TablesMimeData(tables, text).release());
+}
+
 } // namespace alphacalc

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 
 #include "documents/document.h"
@@ -22,5 +24,7 @@ Figure WidgetFigure(QWidget& widget);
 
 // Puts the table on the clipboard as HTML and as tab-separated text (rich_clipboard.h).
 void CopyTableToClipboard(const Table& table);
+// Puts the tables on the clipboard as HTML, with text as the tab-separated text.
+void CopyTablesToClipboard(const std::vector<Table>& tables, const QString& text);
 
 } // namespace alphacalc

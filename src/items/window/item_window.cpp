@@ -7,13 +7,11 @@
 #include <utility>
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,11 +28,15 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "documents/window/widget_picture.h"
+#include "items/document/item_document.h"
 #include "items/figures.h"
 #include "items/item_report.h"
 #include "items/item_tables.h"
 #include "items/item_xlsx.h"
 #include "items/ordinal_outputs.h"
+#include "items/window/chart_export.h"
+#include "items/window/document_export.h"
 #include "items/window/item_chart.h"
 #include "items/window/ordinal_block.h"
 #include "items/window/report_formats.h"
@@ -335,6 +337,8 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   chartChoice->addWidget(new QLabel(tr("図:"), chartPage));
   chartChoice->addWidget(ChartChoice);
   chartChoice->addStretch();
+  SaveChartButton = new QPushButton(tr("図を保存..."), chartPage);
+  chartChoice->addWidget(SaveChartButton);
   chartLayout->addLayout(chartChoice);
   chartLayout->addWidget(ChartArea, 1);
 
@@ -353,11 +357,13 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
 
   CopyButton = new QPushButton(tr("表をコピー"), this);
   SaveButton = new QPushButton(tr("保存..."), this);
+  SaveDocumentButton = new QPushButton(tr("文書に保存..."), this);
   CloseButton = new QPushButton(tr("閉じる"), this);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(CopyButton);
   buttons->addWidget(SaveButton);
+  buttons->addWidget(SaveDocumentButton);
   buttons->addWidget(CloseButton);
 
   auto* analysisLayout = new QVBoxLayout;
@@ -402,10 +408,12 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   connect(SuggestionButton, &QPushButton::clicked, this, [this] { Guarded([this] { ApplySuggestion(); }); });
   connect(ChartChoice, &QComboBox::currentIndexChanged, this,
           [this](int index) { ShowChart(static_cast<ChartMode>(index)); });
+  connect(SaveChartButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveChart(); }); });
   connect(BootstrapButton, &QPushButton::clicked, this, [this] { Guarded([this] { StartBootstrap(); }); });
   connect(CancelButton, &QPushButton::clicked, this, [this] { CancelBootstrap(); });
   connect(CopyButton, &QPushButton::clicked, this, [this] { Guarded([this] { CopyTable(); }); });
   connect(SaveButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveTable(); }); });
+  connect(SaveDocumentButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveDocument(); }); });
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -459,7 +467,7 @@ void ItemAnalysisWindow::ShowSettings() {
 
 void ItemAnalysisWindow::FillScale() {
   const bool mean = ScoreChoice->currentIndex() == 1;
-  const QString gap = QStringLiteral("　　");
+  const QString gap = tr("　　", "the room between two figures of a line");
   // The counts, then the alpha figures, on a line each; the score's figures as chosen below them.
   QStringList counts, alphas;
   for (const ScaleFigureEntry& figure : ScaleFigureCatalogue()) {
@@ -652,6 +660,10 @@ void ItemAnalysisWindow::ShowChart(ChartMode mode) {
   Chart->SetData(ChartOf(m_analysis, mode, m_settings.decimalSeparator));
 }
 
+void ItemAnalysisWindow::SaveChart() {
+  SaveChartByPrompt(m_chartDialog, *Chart);
+}
+
 AnalysisOptions ItemAnalysisWindow::OptionsOfPanel() const {
   AnalysisOptions options = m_options;
   // The level as the box shows it; the one analysed while the box still shows it.
@@ -827,7 +839,8 @@ void ItemAnalysisWindow::FinishBootstrap(std::shared_ptr<ItemAnalysis> result, c
 }
 
 void ItemAnalysisWindow::CopyTable() {
-  QGuiApplication::clipboard()->setText(
+  CopyTablesToClipboard(
+      TablesOf(ItemAnalysisDocument(m_analysis)),
       ItemAnalysisTsv(m_analysis, ScoreChoice->currentIndex() == 1, m_settings.decimalSeparator));
 }
 
@@ -839,6 +852,11 @@ SaveFormats ItemAnalysisWindow::Formats() const {
 
 void ItemAnalysisWindow::SaveTable() {
   SaveByEnding(m_saveDialog, tr("項目分析の保存"), Formats(), 0);
+}
+
+void ItemAnalysisWindow::SaveDocument() {
+  SaveDocumentByPrompt(m_documentDialog, tr("文書の保存"),
+                       [this] { return ItemWindowDocument(m_analysis, *Chart); });
 }
 
 } // namespace alphacalc

@@ -120,6 +120,8 @@ class ItemAnalysisWindow : public QWidget {
   QComboBox* ChartChoice;
   QScrollArea* ChartArea;
   ItemChart* Chart;
+  // "図を保存...": the chart in its mode as PNG, SVG or PDF (chart_export.h).
+  QPushButton* SaveChartButton;
   QSpinBox* ResamplesBox;
   QSpinBox* SeedBox;
   QPushButton* BootstrapButton;
@@ -127,9 +129,12 @@ class ItemAnalysisWindow : public QWidget {
   QPushButton* CancelButton;
   QPushButton* CopyButton;
   QPushButton* SaveButton;
+  // "文書に保存...": the analysis with the chart as a document for a paper (document_export.h).
+  QPushButton* SaveDocumentButton;
   QPushButton* CloseButton;
 
-  // The tables to the clipboard, tab-separated, every figure in full: the item table as the report
+  // The tables to the clipboard: as HTML, the APA tables of the analysis' document; as text,
+  // tab-separated, every figure in full: the item table as the report
   // has it, then the items' further figures (with the one-factor model's and the answers), then the
   // coefficients, then the scale figures (a title and a number a line; the score as the mean of
   // the items too when the window shows it so), then the eigenvalues and how many exceed 1, then
@@ -139,6 +144,8 @@ class ItemAnalysisWindow : public QWidget {
   // The save prompt, then the file by the name's ending (SaveFormats); any other name the text
   // report.
   void SaveTable();
+  // The save prompt, then the analysis' document with the chart as shown, by the name's ending.
+  void SaveDocument();
   // What the window saves: the text report, CSV and JSON as `alphacalc-cli items --format` writes
   // them, and the Excel workbook.
   SaveFormats Formats() const;
@@ -148,6 +155,8 @@ class ItemAnalysisWindow : public QWidget {
   // Reverses the items the first principal component suggests.
   void ApplySuggestion();
   void ShowChart(ChartMode mode);
+  // The save prompt, then the chart as shown, as a picture by the name's ending.
+  void SaveChart();
   // The analysis again with bootstrap intervals (the resamples and seed of the boxes), on a thread
   // of its own: the progress bar follows it, the cancel button stops it, the window stays live.
   void StartBootstrap();
@@ -186,6 +195,8 @@ class ItemAnalysisWindow : public QWidget {
   void AppendOrdinal(int columns);
 
   TSaveDialog m_saveDialog;
+  TSaveDialog m_chartDialog{this};
+  TSaveDialog m_documentDialog{this};
   ItemAnalysis m_analysis;
   TextSettings m_settings;
   Analyser m_analyser;

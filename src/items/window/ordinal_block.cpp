@@ -13,24 +13,18 @@
 
 namespace alphacalc {
 
-namespace {
-
-QString Tr(const char* text) {
-  return QCoreApplication::translate("alphacalc::OrdinalBlock", text);
-}
-
-} // namespace
-
 QCheckBox* NewOrdinalBox(QWidget* parent) {
-  auto* box = new QCheckBox(Tr("順序尺度の係数 (ポリコリック相関)"), parent);
+  auto* box = new QCheckBox(
+      QCoreApplication::translate("alphacalc::OrdinalBlock", "順序尺度の係数 (ポリコリック相関)"), parent);
   box->setObjectName(QStringLiteral("OrdinalBox"));
-  box->setToolTip(Tr("回答をカテゴリとみなし、ポリコリック相関から順序α係数、カテゴリカルω などを"
-                     "求めます (回答が 10 種類までの項目)"));
+  box->setToolTip(QCoreApplication::translate(
+      "alphacalc::OrdinalBlock", "回答をカテゴリとみなし、ポリコリック相関から順序α係数、カテゴリカルω などを"
+                                 "求めます (回答が 10 種類までの項目)"));
   return box;
 }
 
 QString OrdinalPendingText() {
-  return Tr("計算中…");
+  return QCoreApplication::translate("alphacalc::OrdinalBlock", "計算中…");
 }
 
 void AppendOrdinalBlock(QStandardItemModel* model, const ItemAnalysis& analysis, bool pending, int columns,
@@ -59,7 +53,8 @@ void AppendOrdinalBlock(QStandardItemModel* model, const ItemAnalysis& analysis,
     cells[0]->setText(figure.name);
     if (columns > 1) cells[1]->setText(shown(figure.value));
     if (bootstrapColumn > 0 && bootstrapColumn < columns && (figure.lower || figure.upper))
-      cells[bootstrapColumn]->setText(Tr("%1 ～ %2").arg(shown(figure.lower), shown(figure.upper)));
+      cells[bootstrapColumn]->setText(QCoreApplication::translate("alphacalc::OrdinalBlock", "%1 ～ %2")
+                                          .arg(shown(figure.lower), shown(figure.upper)));
     model->appendRow(cells);
   }
 }

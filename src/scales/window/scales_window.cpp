@@ -1,12 +1,11 @@
 #include "scales/window/scales_window.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <QAction>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,7 +15,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "documents/window/widget_picture.h"
 #include "items/item_report.h"
+#include "items/window/document_export.h"
 #include "items/window/item_window.h"
 #include "items/window/ordinal_block.h"
 #include "items/window/report_formats.h"
@@ -25,6 +26,7 @@
 #include "platform/messages.h"
 #include "platform/save_formats.h"
 #include "platform/wait_cursor.h"
+#include "scales/document/scale_document.h"
 #include "scales/scale_report.h"
 #include "scales/score_columns.h"
 #include "scales/window/scale_definitions.h"
@@ -98,6 +100,7 @@ ScalesWindow::ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdR
   SaveScoresButton = new QPushButton(tr("得点を保存..."), this);
   CopyButton = new QPushButton(tr("表をコピー"), this);
   SaveButton = new QPushButton(tr("保存..."), this);
+  SaveDocumentButton = new QPushButton(tr("文書に保存..."), this);
   CloseButton = new QPushButton(tr("閉じる"), this);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(ItemAnalysisButton);
@@ -106,6 +109,7 @@ ScalesWindow::ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdR
   buttons->addStretch();
   buttons->addWidget(CopyButton);
   buttons->addWidget(SaveButton);
+  buttons->addWidget(SaveDocumentButton);
   buttons->addWidget(CloseButton);
 
   auto* layout = new QVBoxLayout(this);
@@ -135,6 +139,7 @@ ScalesWindow::ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdR
   connect(SaveScoresButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveScores(); }); });
   connect(CopyButton, &QPushButton::clicked, this, [this] { Guarded([this] { CopyTable(); }); });
   connect(SaveButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveAnalysis(); }); });
+  connect(SaveDocumentButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveDocument(); }); });
   connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -265,7 +270,18 @@ void ScalesWindow::CopyTable() {
       fields << model->index(r, c).data().toString();
     text += TsvLine(fields);
   }
-  QGuiApplication::clipboard()->setText(text);
+  // The document's first four tables are these four tables'.
+  const std::vector<Table> tables = TablesOf(ScalesAnalysisDocument(m_analysis));
+  const std::vector<const QTableView*> views{ScaleTable, CorrelationTable, CorrectedTable, ItemScaleTable};
+  const auto place = static_cast<std::size_t>(std::find(views.begin(), views.end(), table) - views.begin());
+  CopyTablesToClipboard(place < std::min(views.size(), tables.size()) ? std::vector<Table>{tables[place]}
+                                                                      : std::vector<Table>{},
+                        text);
+}
+
+void ScalesWindow::SaveDocument() {
+  SaveDocumentByPrompt(m_documentDialog, tr("文書の保存"),
+                       [this] { return ScalesAnalysisDocument(m_analysis); });
 }
 
 void ScalesWindow::SaveAnalysis() {

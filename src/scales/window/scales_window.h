@@ -64,6 +64,8 @@ class ScalesWindow : public QWidget {
   QPushButton* SaveScoresButton;
   QPushButton* CopyButton;
   QPushButton* SaveButton;
+  // "文書に保存...": the analysis as a document for a paper (docx, odt, html, pdf by the ending).
+  QPushButton* SaveDocumentButton;
   QPushButton* CloseButton;
 
   // The item analysis of scale s (0-based) in a window "項目分析" of its own: its items reversed
@@ -75,7 +77,8 @@ class ScalesWindow : public QWidget {
   void AddScoresToWorksheet();
   // The prompt, then the scores as CSV: "observation" and one column a scale.
   void SaveScores();
-  // The table in sight to the clipboard as shown: its titles, then its rows, tab-separated.
+  // The table in sight to the clipboard: as shown, its titles, then its rows, tab-separated; and as
+  // HTML, the same table of the analysis' document in the APA's style.
   void CopyTable();
   // The prompt, then the report: CSV for a name ending in ".csv", JSON for ".json", an Excel
   // workbook for ".xlsx", else text.
@@ -83,6 +86,8 @@ class ScalesWindow : public QWidget {
   // Whether the ordinal figures are being computed; waits for them, then shows them (tests).
   bool OrdinalPending() const { return m_ordinalPending; }
   void WaitForOrdinal();
+  // The prompt, then the analysis' document (ScalesAnalysisDocument) by the name's ending.
+  void SaveDocument();
 
  private:
   void Fill();
@@ -100,6 +105,7 @@ class ScalesWindow : public QWidget {
   TSaveDialog m_scoresDialog{this};
   std::unique_ptr<BackgroundRun> m_ordinalRun;
   bool m_ordinalPending = false;
+  TSaveDialog m_documentDialog{this};
 };
 
 // The window "尺度ごとの分析" of the worksheet window's scales (ScaleDefinitions), analysed now

@@ -1,0 +1,103 @@
+#include "cli/cli_documents.h"
+
+#include <stdexcept>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include "documents/document_file.h"
+#include "documents/docx_writer.h"
+#include "documents/graphics/document_formats.h"
+#include "documents/graphics/pdf_writer.h"
+#include "documents/html_writer.h"
+#include "documents/odt_writer.h"
+#include "items/document/item_document.h"
+#include "scales/document/scale_document.h"
+#include "scales/scale_report.h"
+
+namespace alphacalc {
+
+namespace {
+
+// The value after the last occurrence of option among arguments, empty without one.
+QString LastValueOf(const QStringList& arguments, QLatin1StringView option) {
+  QString value;
+  for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
+    if (arguments[i] == option) value = arguments[i + 1];
+  }
+  return value;
+}
+
+// The application of the process, made once where there is none. Qt's applications take their
+// arguments by reference for their whole life: these live as long as the process.
+void MakeApplication(bool gui) {
+  static int argc = 3;
+  static char name[] = "alphacalc-cli";
+  static char platformOption[] = "-platform";
+  static char offscreen[] = "offscreen";
+  static char* argv[] = {name, platformOption, offscreen, nullptr};
+  if (QCoreApplication::instance() != nullptr) return;
+  // Never destroyed: the process ends with it.
+  if (gui) {
+    new QGuiApplication(argc, argv);
+  } else {
+    static int coreArgc = 1;
+    new QCoreApplication(coreArgc, argv);
+  }
+}
+
+QByteArray DocumentBytes(const Document& document, DocumentFormat format) {
+  switch (format) {
+  case DocumentFormat::Docx:
+    return DocxBytes(document);
+  case DocumentFormat::Odt:
+    return OdtBytes(document);
+  case DocumentFormat::Html:
+    return HtmlBytes(document);
+  case DocumentFormat::Pdf:
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+      throw std::logic_error("a PDF needs a QGuiApplication");
+    return PdfBytes(document);
+  }
+  return {};
+}
+
+} // namespace
+
+std::optional<DocumentFormat> DocumentFormatNamed(const QString& value) {
+  if (value == QLatin1String("docx")) return DocumentFormat::Docx;
+  if (value == QLatin1String("odt")) return DocumentFormat::Odt;
+  if (value == QLatin1String("html")) return DocumentFormat::Html;
+  if (value == QLatin1String("pdf")) return DocumentFormat::Pdf;
+  return std::nullopt;
+}
+
+bool IsCliLanguage(const QString& value) {
+  return value == QLatin1String("ja") || value == QLatin1String("en");
+}
+
+RunWords::RunWords(const QStringList& arguments) {
+  const QString language = LastValueOf(arguments, QLatin1StringView("--lang"));
+  const bool pdf = LastValueOf(arguments, QLatin1StringView("--format")) == QLatin1String("pdf");
+  const bool translated = IsCliLanguage(language) && language != Translations::SourceLanguage();
+  if (pdf || translated) MakeApplication(pdf);
+  if (translated) {
+    m_translations = std::make_unique<Translations>();
+    m_translations->Install(language);
+  }
+}
+
+RunWords::~RunWords() = default;
+
+void SaveItemAnalysisDocument(const ItemAnalysis& analysis, const QString& path, DocumentFormat format) {
+  WriteFileWhenComplete(path, DocumentBytes(ItemAnalysisDocument(analysis), format));
+}
+
+void SaveScalesAnalysisDocument(const ScalesAnalysis& analysis, const QString& path, DocumentFormat format,
+                                const QString& scoresPath, const TextSettings& settings) {
+  const QByteArray bytes = DocumentBytes(ScalesAnalysisDocument(analysis), format);
+  if (!scoresPath.isEmpty()) SaveScaleScores(analysis, scoresPath, settings);
+  WriteFileWhenComplete(path, bytes);
+}
+
+} // namespace alphacalc
