@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <readstat.h>
 
+#include "base/thread_count.h"
 #include "datafiles/readstat_import.h"
 #include "survey.h"
 #include "textio/code_page.h"
@@ -107,10 +108,14 @@ void BM_SavAgainstCsv(benchmark::State& state) {
   bool ok = true;
   for (auto _ : state) {
     csv.push_back(Seconds(
-        [](Worksheet& sheet) { alphacalc::ImportCsvFile(sheet, CsvPath(), alphacalc::TextSettings()); },
+        [](Worksheet& sheet) {
+          alphacalc::ImportCsvFile(sheet, CsvPath(), alphacalc::TextSettings(), alphacalc::MachineThreads());
+        },
         csvCpu, ok));
     sav.push_back(Seconds(
-        [](Worksheet& sheet) { alphacalc::ImportSavFile(sheet, SavPath(), alphacalc::TextSettings()); },
+        [](Worksheet& sheet) {
+          alphacalc::ImportSavFile(sheet, SavPath(), alphacalc::TextSettings(), alphacalc::MachineThreads());
+        },
         savCpu, ok));
   }
   if (!ok) {

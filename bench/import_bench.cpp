@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "base/thread_count.h"
 #include "textio/code_page.h"
 #include "worksheet/csv.h"
 #include "worksheet/text_import.h"
@@ -110,14 +111,19 @@ template <typename Import> void Run(benchmark::State& state, Import import, cons
 void BM_TextImport(benchmark::State& state) {
   Run(
       state,
-      [](Worksheet& sheet) { alphacalc::ImportTextFile(sheet, TextPath(), alphacalc::TextSettings()); },
+      [](Worksheet& sheet) {
+        alphacalc::ImportTextFile(sheet, TextPath(), alphacalc::TextSettings(), alphacalc::MachineThreads());
+      },
       "text import (values, both passes)", 5e6);
 }
 BENCHMARK(BM_TextImport)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 
 void BM_CsvImport(benchmark::State& state) {
   Run(
-      state, [](Worksheet& sheet) { alphacalc::ImportCsvFile(sheet, CsvPath(), alphacalc::TextSettings()); },
+      state,
+      [](Worksheet& sheet) {
+        alphacalc::ImportCsvFile(sheet, CsvPath(), alphacalc::TextSettings(), alphacalc::MachineThreads());
+      },
       "CSV import (cells)", 10e6);
 }
 BENCHMARK(BM_CsvImport)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);

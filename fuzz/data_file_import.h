@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include "base/thread_count.h"
 #include "datafiles/import_formats.h"
 #include "fuzz_support.h"
 #include "items_path.h"
@@ -72,7 +73,7 @@ inline int FuzzDataFile(const char* format, const char* fileName, const std::uin
   const QString path = WriteScratchFile(fileName, data, size);
   const ImportFormat& importFormat = ImportFormatNamed(format);
   const TextSettings settings{CodePage::Utf8(), QLatin1Char('.')};
-  ImportChecked([&](Worksheet& sheet) { importFormat.import(sheet, path, settings); });
+  ImportChecked([&](Worksheet& sheet) { importFormat.import(sheet, path, settings, MachineThreads()); });
   if (importFormat.sheetNames == nullptr) return 0;
   QStringList names;
   try {
@@ -81,7 +82,7 @@ inline int FuzzDataFile(const char* format, const char* fileName, const std::uin
     return 0;
   }
   for (const QString& name : names)
-    ImportChecked([&](Worksheet& sheet) { importFormat.importSheet(sheet, path, name); });
+    ImportChecked([&](Worksheet& sheet) { importFormat.importSheet(sheet, path, name, MachineThreads()); });
   return 0;
 }
 

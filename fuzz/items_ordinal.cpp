@@ -9,7 +9,6 @@
 #include <set>
 #include <stdexcept>
 
-#include "base/thread_count.h"
 #include "fuzz_support.h"
 #include "items/figures.h"
 #include "items_path.h"
@@ -82,7 +81,6 @@ bool TooManyAnswers(const Worksheet& sheet, const TextSettings& settings) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QString input = fuzz::WriteScratchFile("data.csv", data, size);
   const TextSettings settings{CodePage::Cp932(), QLatin1Char('.')};
-  SetImportThreads(1);
   Worksheet sheet;
   try {
     ImportCsvFile(sheet, input, settings);

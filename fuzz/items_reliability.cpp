@@ -3,7 +3,6 @@
 // treating an empty cell, and with a declared range whose outside answers are empty cells; every
 // output written.
 
-#include "base/thread_count.h"
 #include "fuzz_support.h"
 #include "items_path.h"
 #include "worksheet/csv.h"
@@ -21,9 +20,8 @@ constexpr int kMostFuzzedItems = 12;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QString input = fuzz::WriteScratchFile("data.csv", data, size);
   const TextSettings settings{CodePage::Cp932(), QLatin1Char('.')};
-  // One thread (also the default of the request's threads): a fuzzer runs many processes side by
-  // side.
-  SetImportThreads(1);
+  // One thread (the default of the import's and of the request's threads): a fuzzer runs many
+  // processes side by side.
   Worksheet sheet;
   try {
     ImportCsvFile(sheet, input, settings);

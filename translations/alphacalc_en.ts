@@ -794,6 +794,212 @@
     </message>
 </context>
 <context>
+    <name>alphacalc::Cli</name>
+    <message>
+        <source>%1 の値が正しくありません</source>
+        <translation>%1 needs one of its values</translation>
+    </message>
+    <message>
+        <source>%1 は --matrix ではなくデータファイルに使います</source>
+        <translation>%1 needs a data file, not --matrix</translation>
+    </message>
+    <message>
+        <source>--decimal には 1 文字を指定してください</source>
+        <translation>--decimal takes one character</translation>
+    </message>
+    <message>
+        <source>不明な文字コード: %1</source>
+        <translation>unknown encoding: %1</translation>
+    </message>
+    <message>
+        <source>不明なオプション: %1</source>
+        <translation>unknown option: %1</translation>
+    </message>
+    <message>
+        <source>%1 には値が必要です</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>%1 には決められた値のどれかが必要です</source>
+        <translation>%1 needs one of its values</translation>
+    </message>
+    <message>
+        <source>scales には --keys か --scale のどちらか一方を指定してください</source>
+        <translation>scales takes either --keys or --scale</translation>
+    </message>
+    <message>
+        <source>--out-of-range は --range と一緒に使います</source>
+        <translation>--out-of-range goes with --range</translation>
+    </message>
+    <message>
+        <source>--bootstrap と --seed は一緒に指定してください</source>
+        <translation>--bootstrap and --seed go together</translation>
+    </message>
+    <message>
+        <source>--ordinal は欠測のない観測に使います (--missing error または listwise)</source>
+        <translation>--ordinal takes complete observations (--missing error or listwise)</translation>
+    </message>
+    <message>
+        <source>--polychoric-correction は --ordinal と一緒に使います</source>
+        <translation>--polychoric-correction goes with --ordinal</translation>
+    </message>
+</context>
+<context>
+    <name>alphacalc::DataFiles</name>
+    <message>
+        <source>ファイル %1 を読み込めません: %2</source>
+        <translation>Cannot read the file %1: %2</translation>
+    </message>
+    <message>
+        <source>ファイル %1 にはシートがありません（シートを選べるのは .xlsx と .ods のファイルです）</source>
+        <translation>The file %1 has no sheets (a sheet can be chosen in .xlsx and .ods files)</translation>
+    </message>
+    <message>
+        <source>SPSS データ (*.sav)|*.sav</source>
+        <translation>SPSS data (*.sav)|*.sav</translation>
+    </message>
+    <message>
+        <source>SPSS 圧縮データ (*.zsav)|*.zsav</source>
+        <translation>SPSS compressed data (*.zsav)|*.zsav</translation>
+    </message>
+    <message>
+        <source>SPSS ポータブル (*.por)|*.por</source>
+        <translation>SPSS portable (*.por)|*.por</translation>
+    </message>
+    <message>
+        <source>Stata データ (*.dta)|*.dta</source>
+        <translation>Stata data (*.dta)|*.dta</translation>
+    </message>
+    <message>
+        <source>SAS データセット (*.sas7bdat)|*.sas7bdat</source>
+        <translation>SAS data set (*.sas7bdat)|*.sas7bdat</translation>
+    </message>
+    <message>
+        <source>SAS 転送ファイル (*.xpt)|*.xpt</source>
+        <translation>SAS transport file (*.xpt)|*.xpt</translation>
+    </message>
+    <message>
+        <source>Excel ブック (*.xlsx)|*.xlsx</source>
+        <translation>Excel workbook (*.xlsx)|*.xlsx</translation>
+    </message>
+    <message>
+        <source>OpenDocument スプレッドシート (*.ods)|*.ods</source>
+        <translation>OpenDocument spreadsheet (*.ods)|*.ods</translation>
+    </message>
+    <message>
+        <source>対応するすべてのファイル|</source>
+        <translation>All supported files|</translation>
+    </message>
+    <message>
+        <source>列が多すぎます</source>
+        <translation>Too many columns</translation>
+    </message>
+    <message>
+        <source>行が多すぎます</source>
+        <translation>Too many rows</translation>
+    </message>
+    <message>
+        <source>シートがありません</source>
+        <translation>There are no sheets</translation>
+    </message>
+    <message>
+        <source>シート「%1」がありません</source>
+        <translation>There is no sheet “%1”</translation>
+    </message>
+    <message>
+        <source>ファイルが途中で終わっているか、壊れています</source>
+        <translation>The file ends early or is damaged</translation>
+    </message>
+    <message>
+        <source>メモリが不足しています</source>
+        <translation>Out of memory</translation>
+    </message>
+    <message>
+        <source>変数または観測値の数がワークシートに入りません</source>
+        <translation>The worksheet cannot hold so many variables or observations</translation>
+    </message>
+    <message>
+        <source>この圧縮方式には対応していません</source>
+        <translation>This compression is not supported</translation>
+    </message>
+    <message>
+        <source>文字コードを変換できません</source>
+        <translation>The text encoding cannot be converted</translation>
+    </message>
+    <message>
+        <source>このバージョンのファイル形式には対応していません</source>
+        <translation>This version of the file format is not supported</translation>
+    </message>
+    <message>
+        <source>ファイルの形式が正しくないか、壊れています</source>
+        <translation>The file&apos;s format is wrong or the file is damaged</translation>
+    </message>
+    <message>
+        <source>%1 行目の引用符 (&quot;) で始まるフィールドが閉じられないまま、ファイルが終わっています</source>
+        <translation>The file ends inside the field that begins with a quote (&quot;) on line %1</translation>
+    </message>
+    <message>
+        <source>ZIP 形式のファイルではないか、途中で終わっています</source>
+        <translation>Not a ZIP file, or it ends early</translation>
+    </message>
+    <message>
+        <source>%1 がありません</source>
+        <translation>%1 is missing</translation>
+    </message>
+    <message>
+        <source>%1 を展開できません</source>
+        <translation>%1 cannot be decompressed</translation>
+    </message>
+    <message>
+        <source>%1 が壊れています</source>
+        <translation>%1 is damaged</translation>
+    </message>
+    <message>
+        <source>%1 の XML が正しくありません（%2 行）</source>
+        <translation>The XML of %1 is not well-formed (line %2)</translation>
+    </message>
+    <message>
+        <source>%1 が途中で終わっています</source>
+        <translation>%1 ends early</translation>
+    </message>
+    <message>
+        <source>%1 に文書型宣言 (DOCTYPE) があります</source>
+        <translation>%1 has a document type declaration (DOCTYPE)</translation>
+    </message>
+    <message>
+        <source>%1 の XML に %2 MiB を超えるタグかコメントがあります（%3 行）</source>
+        <translation>The XML of %1 has a tag or comment longer than %2 MiB (line %3)</translation>
+    </message>
+    <message>
+        <source>Excel ファイルを作れません (%1)</source>
+        <translation>Cannot make the Excel file (%1)</translation>
+    </message>
+    <message>
+        <source>Excel のシートに入るのは %1 変数、%2 観測値までです</source>
+        <translation>An Excel sheet holds at most %1 variables and %2 observations</translation>
+    </message>
+    <message>
+        <source>データ</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>シート「%1」の XML が見つかりません</source>
+        <translation>The XML of the sheet “%1” is missing</translation>
+    </message>
+    <message>
+        <source>セル %1 の列が正しくありません</source>
+        <translation>The column of the cell %1 is wrong</translation>
+    </message>
+    <message>
+        <source>行番号 %1 が正しくありません</source>
+        <translation>The row number %1 is wrong</translation>
+    </message>
+    <message>
+        <source>共有文字列 %1 がありません</source>
+        <translation>There is no shared string %1</translation>
+    </message>
+</context>
+<context>
     <name>alphacalc::DocumentExport</name>
     <message>
         <source>名前の末尾が .docx, .odt, .html, .pdf のいずれでもないため、文書を保存できません: %1</source>
@@ -821,6 +1027,38 @@
     <message>
         <source>浮動小数点数のオーバーフロー</source>
         <translation>Floating-point overflow</translation>
+    </message>
+    <message>
+        <source>ファイルが見つかりません</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>不正なファイル名 - </source>
+        <translation>Invalid file name - </translation>
+    </message>
+    <message>
+        <source>開かれたファイルが多すぎます。</source>
+        <translation>Too many open files.</translation>
+    </message>
+    <message>
+        <source>ファイルへのアクセスが拒否されました</source>
+        <translation>File access denied</translation>
+    </message>
+    <message>
+        <source>入力値が数値ではありません</source>
+        <translation>The input is not a number</translation>
+    </message>
+    <message>
+        <source>I/O エラー (%1)</source>
+        <translation>I/O error (%1)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; は浮動小数点数ではありません</source>
+        <translation>&apos;%1&apos; is not a floating-point number</translation>
+    </message>
+    <message>
+        <source>コメントが「*/」で始まる行で閉じられないまま、ファイルが終わっています</source>
+        <translation>The file ends before a line beginning with “*/” closes the comment</translation>
     </message>
 </context>
 <context>
@@ -1413,6 +1651,21 @@ Analyse without the observations that have empty cells (listwise deletion)?</tra
     </message>
 </context>
 <context>
+    <name>alphacalc::RecoveryFolder</name>
+    <message>
+        <source>%1: フォルダーを作れません</source>
+        <translation>%1: cannot make the folder</translation>
+    </message>
+    <message>
+        <source>フォルダーに書き込めません</source>
+        <translation>cannot write in the folder</translation>
+    </message>
+    <message>
+        <source>ロックできません</source>
+        <translation>cannot lock</translation>
+    </message>
+</context>
+<context>
     <name>alphacalc::RecoveryKeeper</name>
     <message>
         <source>前回終了時に保存されていない入力があります。復元しますか？</source>
@@ -1810,6 +2063,37 @@ The copy is kept in this file:
     <message>
         <source>終&#x3000;了</source>
         <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>alphacalc::WorksheetFiles</name>
+    <message>
+        <source>CSV ファイルの行または列が多すぎて、ワークシートに入りません</source>
+        <translation>The CSV file has more rows or columns than the worksheet can hold</translation>
+    </message>
+    <message>
+        <source>第 %1 変数のラベル</source>
+        <translation>The label of variable %1</translation>
+    </message>
+    <message>
+        <source>%1 番目 - 第 %2 変数</source>
+        <translation>Observation %1, variable %2</translation>
+    </message>
+    <message>
+        <source>%1に文字 0x1A (Ctrl+Z) があります: CSV ファイルはこの文字で終わってしまうため、保存しません</source>
+        <translation>%1 holds the character 0x1A (Ctrl+Z): a CSV file would end at it, so it is not saved</translation>
+    </message>
+    <message>
+        <source>変数の数 %1 に対して、変数ラベルの行が %2 行しかありません</source>
+        <translation>%1 variables, but only %2 lines of variable labels</translation>
+    </message>
+    <message>
+        <source>データの行が多すぎます</source>
+        <translation>Too many lines of data</translation>
+    </message>
+    <message>
+        <source>%1 番目のデータの行に 変数 %2 の値がありません</source>
+        <translation>Data line %1 has no value of variable %2</translation>
     </message>
 </context>
 </TS>

@@ -1,14 +1,12 @@
 #include "base/large_memory.h"
 
-#include "base/thread_count.h"
-
 namespace alphacalc {
 
-void BackgroundFaults::Start(std::vector<MemoryBlock> blocks) {
+void BackgroundFaults::Start(std::vector<MemoryBlock> blocks, int threads) {
   Stop();
   // A block of less than a huge page is left to its writer: a call for each would cost more.
   std::erase_if(blocks, [](const MemoryBlock& block) { return block.bytes < kHugePage; });
-  if (ImportThreads() < 2 || blocks.empty()) return;
+  if (threads < 2 || blocks.empty()) return;
   m_stop.store(false, std::memory_order_relaxed);
   m_thread = std::thread([this, blocks = std::move(blocks)] {
     constexpr std::uintptr_t kPage = 4096;

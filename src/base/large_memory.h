@@ -124,7 +124,9 @@ class BackgroundFaults {
 
   // Stops what was started before, then faults the blocks in a huge page of each in turn, so that
   // blocks filled side by side (the columns of a worksheet) are faulted in the order they fill.
-  void Start(std::vector<MemoryBlock> blocks);
+  // The faulting takes a thread of its own, one of the writer's threads (base/thread_count.h):
+  // with fewer than 2, nothing is faulted in.
+  void Start(std::vector<MemoryBlock> blocks, int threads);
   // Stops faulting in, and waits for the thread.
   void Stop();
 

@@ -4,20 +4,14 @@
 // threads takes the count from its caller, as an `int threads` argument or member, at least 1 (1:
 // the calling thread alone, the default of a member): the means and covariances, the moments
 // computed beside the calculation report, the item analysis's fits and its bootstrap, the scales'
-// item-score sums. The front ends choose the count once and pass it down, as they pass the text
-// settings: alphacalc-cli from --threads, the windows from Application::Threads(), by default
-// MachineThreads(). A part may take fewer where its work is too small to share; its results never
-// depend on the count, only the time they take.
+// item-score sums, and the helpers an import starts beside itself (the faulting in of the memory it
+// is about to fill, the parsing of a workbook sheet's rows). The front ends choose the count once and pass it
+// down, as they pass the text settings: alphacalc-cli from --threads, the windows from
+// Application::Threads(), by default MachineThreads(). A part may take fewer where its work is too small to
+// share; its results never depend on the count, only the time they take.
 namespace alphacalc {
 
 // One thread per core of the machine, at least 1.
 int MachineThreads();
-
-// The helpers an import starts beside itself (the faulting in of the memory it is about to fill,
-// the parsing of a workbook sheet's rows) take their count from this process-wide setting instead,
-// which the front end sets with the count it passes to the other parts; 0 (the default): as
-// MachineThreads() says.
-void SetImportThreads(int threads);
-int ImportThreads();
 
 } // namespace alphacalc

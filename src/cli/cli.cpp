@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "base/thread_count.h"
@@ -101,8 +102,19 @@ struct Option {
   void (*set)(Options& options);
 };
 
+// The words of the messages, in the language of the translator installed.
+QString Words(const char* source) {
+  return QCoreApplication::translate("alphacalc::Cli", source);
+}
+
 std::optional<QString> NotTaken(const QString& option) {
-  return option + QStringLiteral(" needs one of its values");
+  return Words(QT_TRANSLATE_NOOP("alphacalc::Cli", "%1 の値が正しくありません")).arg(option);
+}
+
+// An option of a data file given with --matrix.
+QString NeedsDataFile(const char* option) {
+  return Words(QT_TRANSLATE_NOOP("alphacalc::Cli", "%1 は --matrix ではなくデータファイルに使います"))
+      .arg(QLatin1String(option));
 }
 
 std::optional<QString> ReadFormat(const QString& value, Options& o) {
@@ -217,7 +229,8 @@ std::optional<QString> ReadCsvQuoting(const QString& value, Options& o) {
 }
 
 std::optional<QString> ReadDecimal(const QString& value, Options& o) {
-  if (value.size() != 1) return QStringLiteral("--decimal takes one character");
+  if (value.size() != 1)
+    return Words(QT_TRANSLATE_NOOP("alphacalc::Cli", "--decimal には 1 文字を指定してください"));
   o.settings.decimalSeparator = value[0];
   return std::nullopt;
 }
@@ -226,7 +239,7 @@ std::optional<QString> ReadEncoding(const QString& value, Options& o) {
   try {
     o.settings.codePage = CodePage::Named(value.toStdString());
   } catch (const std::invalid_argument&) {
-    return QStringLiteral("unknown encoding: %1").arg(value);
+    return Words(QT_TRANSLATE_NOOP("alphacalc::Cli", "不明な文字コード: %1")).arg(value);
   }
   return std::nullopt;
 }
@@ -361,7 +374,7 @@ QString OutputPath(const QString& argument) {
 }
 
 Worksheet Imported(const QString& input, const Options& options) {
-  return ImportDataFile(input, options.settings, options.sheet, options.csvQuoting);
+  return ImportDataFile(input, options.settings, options.sheet, options.csvQuoting, options.threads);
 }
 
 // The worksheet's item analysis of the columns --columns names (all without it), an empty cell
@@ -527,7 +540,8 @@ std::optional<int> ReadArguments(const QStringList& arguments, Options& options,
     const Option* option = OptionNamed(argument);
     if (option == nullptr) {
       if (argument.startsWith(QLatin1String("--")))
-        return UsageError(QStringLiteral("unknown option: %1").arg(argument), message);
+        return UsageError(Words(QT_TRANSLATE_NOOP("alphacalc::Cli", "不明なオプション: %1")).arg(argument),
+                          message);
       positional << argument;
       continue;
     }
@@ -541,11 +555,12 @@ std::optional<int> ReadArguments(const QStringList& arguments, Options& options,
       return 0;
     }
     if (i + 1 >= arguments.size()) {
-      return UsageError(QStringLiteral("%1 needs %2")
-                            .arg(argument, option->missing == Missing::Value
-                                               ? QStringLiteral("a value")
-                                               : QStringLiteral("one of its values")),
-                        message);
+      return UsageError(
+          Words(option->missing == Missing::Value
+                    ? QT_TRANSLATE_NOOP("alphacalc::Cli", "%1 には値が必要です")
+                    : QT_TRANSLATE_NOOP("alphacalc::Cli", "%1 には決められた値のどれかが必要です"))
+              .arg(argument),
+          message);
     }
     if (const std::optional<QString> refused = option->read(arguments[++i], options))
       return UsageError(*refused, message);
@@ -555,37 +570,33 @@ std::optional<int> ReadArguments(const QStringList& arguments, Options& options,
 
 // The first line of the message for options that do not go together, empty when they do.
 QString Conflict(const Options& options, const Command& command) {
-  if (options.csvQuotingGiven && options.matrix)
-    return QStringLiteral("--csv-quoting needs a data file, not --matrix");
+  if (options.csvQuotingGiven && options.matrix) return NeedsDataFile("--csv-quoting");
   if (command.verb == kScales && options.keys.isEmpty() == options.scaleDefinitions.isEmpty())
-    return QStringLiteral("scales takes either --keys or --scale");
-  if (options.matrix && !options.columns.isEmpty())
-    return QStringLiteral("--columns needs a data file, not --matrix");
-  if (options.matrix && options.reliability.range)
-    return QStringLiteral("--range needs a data file, not --matrix");
+    return Words(QT_TRANSLATE_NOOP("alphacalc::Cli",
+                                   "scales には --keys か --scale のどちらか一方を指定してください"));
+  if (options.matrix && !options.columns.isEmpty()) return NeedsDataFile("--columns");
+  if (options.matrix && options.reliability.range) return NeedsDataFile("--range");
   if (options.outOfRangeGiven && !options.reliability.range)
-    return QStringLiteral("--out-of-range goes with --range");
+    return Words(QT_TRANSLATE_NOOP("alphacalc::Cli", "--out-of-range は --range と一緒に使います"));
   // The bootstrap draws from its seed: the one given, so that a run can be repeated to the byte.
   if ((options.reliability.bootstrap > 0) != options.seedGiven)
-    return QStringLiteral("--bootstrap and --seed go together");
-  if (options.reliability.bootstrap > 0 && options.matrix)
-    return QStringLiteral("--bootstrap needs a data file, not --matrix");
-  if (options.reliability.ordinal.wanted && options.matrix)
-    return QStringLiteral("--ordinal needs a data file, not --matrix");
+    return Words(QT_TRANSLATE_NOOP("alphacalc::Cli", "--bootstrap と --seed は一緒に指定してください"));
+  if (options.reliability.bootstrap > 0 && options.matrix) return NeedsDataFile("--bootstrap");
+  if (options.reliability.ordinal.wanted && options.matrix) return NeedsDataFile("--ordinal");
   // The polychoric correlations are taken over complete observations.
   if (options.reliability.ordinal.wanted && options.missing != MissingData::Error &&
       options.missing != MissingData::Listwise)
-    return QStringLiteral("--ordinal takes complete observations: --missing error or listwise");
+    return Words(QT_TRANSLATE_NOOP("alphacalc::Cli",
+                                   "--ordinal は欠測のない観測に使います (--missing error または listwise)"));
   if (options.reliability.ordinal.emptyCells != EmptyCells::kKeep && !options.reliability.ordinal.wanted)
-    return QStringLiteral("--polychoric-correction goes with --ordinal");
+    return Words(
+        QT_TRANSLATE_NOOP("alphacalc::Cli", "--polychoric-correction は --ordinal と一緒に使います"));
   return {};
 }
 
 // Runs the command; a failure gives exit status 1 and the message the program would show for it.
 int Run(const Command& command, const QStringList& positional, Options& options, QString* message) {
   options.reliability.threads = options.threads;
-  // The imports' helpers take the count from the process's setting.
-  SetImportThreads(options.threads);
   try {
     command.run(QFileInfo(positional[1]).absoluteFilePath(), OutputPath(positional[2]), options);
   } catch (const DataError& error) {

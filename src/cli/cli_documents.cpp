@@ -6,11 +6,7 @@
 #include <QGuiApplication>
 
 #include "documents/document_file.h"
-#include "documents/docx_writer.h"
 #include "documents/graphics/document_formats.h"
-#include "documents/graphics/pdf_writer.h"
-#include "documents/html_writer.h"
-#include "documents/odt_writer.h"
 #include "items/document/item_document.h"
 #include "scales/document/scale_document.h"
 #include "scales/scale_report.h"
@@ -46,20 +42,12 @@ void MakeApplication(bool gui) {
   }
 }
 
-QByteArray DocumentBytes(const Document& document, DocumentFormat format) {
-  switch (format) {
-  case DocumentFormat::Docx:
-    return DocxBytes(document);
-  case DocumentFormat::Odt:
-    return OdtBytes(document);
-  case DocumentFormat::Html:
-    return HtmlBytes(document);
-  case DocumentFormat::Pdf:
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
-      throw std::logic_error("a PDF needs a QGuiApplication");
-    return PdfBytes(document);
-  }
-  return {};
+// The document's bytes; a PDF only with Qt GUI's application, which RunWords makes for it.
+QByteArray DocumentOf(const Document& document, DocumentFormat format) {
+  if (format == DocumentFormat::Pdf &&
+      qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+    throw std::logic_error("a PDF needs a QGuiApplication");
+  return DocumentBytes(document, format);
 }
 
 } // namespace
@@ -90,12 +78,12 @@ RunWords::RunWords(const QStringList& arguments) {
 RunWords::~RunWords() = default;
 
 void SaveItemAnalysisDocument(const ItemAnalysis& analysis, const QString& path, DocumentFormat format) {
-  WriteFileWhenComplete(path, DocumentBytes(ItemAnalysisDocument(analysis), format));
+  WriteFileWhenComplete(path, DocumentOf(ItemAnalysisDocument(analysis), format));
 }
 
 void SaveScalesAnalysisDocument(const ScalesAnalysis& analysis, const QString& path, DocumentFormat format,
                                 const QString& scoresPath, const TextSettings& settings) {
-  const QByteArray bytes = DocumentBytes(ScalesAnalysisDocument(analysis), format);
+  const QByteArray bytes = DocumentOf(ScalesAnalysisDocument(analysis), format);
   if (!scoresPath.isEmpty()) SaveScaleScores(analysis, scoresPath, settings);
   WriteFileWhenComplete(path, bytes);
 }

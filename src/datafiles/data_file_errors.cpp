@@ -1,14 +1,20 @@
 #include "datafiles/data_file_errors.h"
 
+#include <QCoreApplication>
+
 namespace alphacalc {
 
 UnreadableFileError::UnreadableFileError(const QString& path, const QString& what)
-    : std::runtime_error(QStringLiteral("ファイル %1 を読み込めません: %2").arg(path, what).toStdString()),
+    : std::runtime_error(
+          QCoreApplication::translate("alphacalc::DataFiles", "ファイル %1 を読み込めません: %2")
+              .arg(path, what)
+              .toStdString()),
       m_path(path) {}
 
 NoSheetsError::NoSheetsError(const QString& path)
     : std::runtime_error(
-          QStringLiteral(
+          QCoreApplication::translate(
+              "alphacalc::DataFiles",
               "ファイル %1 にはシートがありません（シートを選べるのは .xlsx と .ods のファイルです）")
               .arg(path)
               .toStdString()) {}

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <QCoreApplication>
+
 #include "datafiles/data_file_errors.h"
 #include "datafiles/readstat_import.h"
 #include "datafiles/rfc4180_csv.h"
@@ -22,15 +24,21 @@ const ImportFormat kFormats[] = {
     {"csv_rfc4180", ".csv", "CSV files (*.csv)|*.csv", ImportRfc4180CsvFile, nullptr, nullptr,
      CsvQuoting::Rfc4180},
     {"csv", ".csv", "CSV files (*.csv)|*.csv", ImportCsvFile},
-    {"sav", ".sav", "SPSS データ (*.sav)|*.sav", ImportSavFile},
-    {"zsav", ".zsav", "SPSS 圧縮データ (*.zsav)|*.zsav", ImportSavFile},
-    {"por", ".por", "SPSS ポータブル (*.por)|*.por", ImportPorFile},
-    {"dta", ".dta", "Stata データ (*.dta)|*.dta", ImportDtaFile},
-    {"sas7bdat", ".sas7bdat", "SAS データセット (*.sas7bdat)|*.sas7bdat", ImportSas7bdatFile},
-    {"xpt", ".xpt", "SAS 転送ファイル (*.xpt)|*.xpt", ImportXportFile},
-    {"xlsx", ".xlsx", "Excel ブック (*.xlsx)|*.xlsx", ImportXlsxFile, XlsxSheetNames, ImportXlsxSheet},
-    {"ods", ".ods", "OpenDocument スプレッドシート (*.ods)|*.ods", ImportOdsFile, OdsSheetNames,
-     ImportOdsSheet},
+    {"sav", ".sav", QT_TRANSLATE_NOOP("alphacalc::DataFiles", "SPSS データ (*.sav)|*.sav"), ImportSavFile},
+    {"zsav", ".zsav", QT_TRANSLATE_NOOP("alphacalc::DataFiles", "SPSS 圧縮データ (*.zsav)|*.zsav"),
+     ImportSavFile},
+    {"por", ".por", QT_TRANSLATE_NOOP("alphacalc::DataFiles", "SPSS ポータブル (*.por)|*.por"),
+     ImportPorFile},
+    {"dta", ".dta", QT_TRANSLATE_NOOP("alphacalc::DataFiles", "Stata データ (*.dta)|*.dta"), ImportDtaFile},
+    {"sas7bdat", ".sas7bdat",
+     QT_TRANSLATE_NOOP("alphacalc::DataFiles", "SAS データセット (*.sas7bdat)|*.sas7bdat"),
+     ImportSas7bdatFile},
+    {"xpt", ".xpt", QT_TRANSLATE_NOOP("alphacalc::DataFiles", "SAS 転送ファイル (*.xpt)|*.xpt"),
+     ImportXportFile},
+    {"xlsx", ".xlsx", QT_TRANSLATE_NOOP("alphacalc::DataFiles", "Excel ブック (*.xlsx)|*.xlsx"),
+     ImportXlsxFile, XlsxSheetNames, ImportXlsxSheet},
+    {"ods", ".ods", QT_TRANSLATE_NOOP("alphacalc::DataFiles", "OpenDocument スプレッドシート (*.ods)|*.ods"),
+     ImportOdsFile, OdsSheetNames, ImportOdsSheet},
     {"text", "", "", ImportTextFile},
 };
 
@@ -56,14 +64,14 @@ const ImportFormat& ImportFormatOf(const QString& path, CsvQuoting quoting) {
 }
 
 Worksheet ImportDataFile(const QString& path, const TextSettings& settings, const QString& sheetName,
-                         CsvQuoting quoting) {
+                         CsvQuoting quoting, int threads) {
   Worksheet sheet;
   sheet.Initialise();
   const ImportFormat& format = ImportFormatOf(path, quoting);
   if (sheetName.isEmpty()) {
-    format.import(sheet, path, settings);
+    format.import(sheet, path, settings, threads);
   } else if (format.importSheet != nullptr) {
-    format.importSheet(sheet, path, sheetName);
+    format.importSheet(sheet, path, sheetName, threads);
   } else {
     throw NoSheetsError(path);
   }
@@ -77,9 +85,10 @@ QString AllImportFormatsFilter() {
     // The files of a quoting are those of the CSV format that reads none.
     if (*format.ending == '\0' || format.quoting != CsvQuoting::None) continue;
     patterns << QStringLiteral("*") + QLatin1String(format.ending);
-    filters << QString::fromUtf8(format.promptFilter);
+    filters << QCoreApplication::translate("alphacalc::DataFiles", format.promptFilter);
   }
-  return QStringLiteral("対応するすべてのファイル|") + patterns.join(u';') + u'|' + filters.join(u'|');
+  return QCoreApplication::translate("alphacalc::DataFiles", "対応するすべてのファイル|") +
+         patterns.join(u';') + u'|' + filters.join(u'|');
 }
 
 } // namespace alphacalc

@@ -19,7 +19,9 @@ enum class CsvQuoting { None, Rfc4180 };
 
 // One import format: its name ("text", "csv"; the fuzz target of its import is NAME_import), the
 // name ending that marks its files (in any case; empty: any file no other format claims), the
-// filter of the window's open prompt ("description|pattern", empty: all files), and the import.
+// filter of the window's open prompt ("description|pattern", empty: all files; its words translated
+// where the prompt is made, context "alphacalc::DataFiles"), and the import, with the threads it
+// may use (base/thread_count.h).
 // A format of several sheets (a spreadsheet) also tells their names and imports a named one; the
 // import imports the first. A CSV format tells the quoting it reads; a format other than CSV reads
 // none.
@@ -27,9 +29,9 @@ struct ImportFormat {
   const char* name;
   const char* ending;
   const char* promptFilter;
-  void (*import)(Worksheet& sheet, const QString& path, const TextSettings& settings);
+  void (*import)(Worksheet& sheet, const QString& path, const TextSettings& settings, int threads);
   QStringList (*sheetNames)(const QString& path) = nullptr;
-  void (*importSheet)(Worksheet& sheet, const QString& path, const QString& sheetName) = nullptr;
+  void (*importSheet)(Worksheet& sheet, const QString& path, const QString& sheetName, int threads) = nullptr;
   CsvQuoting quoting = CsvQuoting::None;
 };
 
@@ -46,9 +48,10 @@ const ImportFormat& ImportFormatOf(const QString& path, CsvQuoting quoting = Csv
 // The worksheet a data file gives, as the worksheet window holds it after importing the file at
 // its first display: the working shape, then the import of the file's format (of the sheet named
 // sheetName, when not empty; a format without sheets then raises NoSheetsError), a CSV file
-// read with quoting. Failures are raised as the imports raise them.
+// read with quoting, on threads (base/thread_count.h). Failures are raised as the imports raise
+// them.
 Worksheet ImportDataFile(const QString& path, const TextSettings& settings, const QString& sheetName = {},
-                         CsvQuoting quoting = CsvQuoting::None);
+                         CsvQuoting quoting = CsvQuoting::None, int threads = 1);
 
 // The filter of a prompt that opens any data file: every format's files first, then each format
 // with an ending of its own (CSV once).

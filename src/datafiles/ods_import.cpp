@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <QCoreApplication>
+
 #include "datafiles/spreadsheet_import.h"
 #include "datafiles/spreadsheet_zip.h"
 
@@ -82,10 +84,11 @@ void AppendTimeText(std::string& text, std::string_view value) {
 // counts. Once the table read ends, so does the reading of the document.
 class ContentReader {
  public:
-  // The table to read: the name's or, for the empty name, the first.
-  ContentReader(SpreadsheetPackage& package, XmlPart& xml, const Worksheet& sheet, const QString& sheetName)
+  // The table to read: the name's or, for the empty name, the first, with the import's threads.
+  ContentReader(SpreadsheetPackage& package, XmlPart& xml, const Worksheet& sheet, const QString& sheetName,
+                int threads)
       : m_package(package), m_xml(&xml), m_sheet(&sheet), m_sheetName(sheetName.toUtf8().toStdString()),
-        m_anyTable(sheetName.isEmpty()) {}
+        m_anyTable(sheetName.isEmpty()), m_threads(threads) {}
   // The tables' names only.
   explicit ContentReader(SpreadsheetPackage& package, QStringList& names)
       : m_package(package), m_names(&names) {}
@@ -93,20 +96,17 @@ class ContentReader {
   std::unique_ptr<ImportedTable> TakeTable() { return std::move(m_table); }
 
   void Start(const char* name, const char** attributes) {
-    if (m_skipped > 0) {
-      ++m_skipped;
-      return;
-    }
+    if (m_skipped.Start()) return;
     switch (m_within) {
     case Within::Document:
       if (Is(name, ODS_TABLE "table")) {
         const std::string_view tableName = AttributeText(attributes, ODS_TABLE "name");
         if (m_names != nullptr) m_names->push_back(FromUtf8(tableName));
         if (m_names == nullptr && (m_anyTable || tableName == m_sheetName)) {
-          m_table = std::make_unique<ImportedTable>(*m_sheet);
+          m_table = std::make_unique<ImportedTable>(*m_sheet, m_threads);
           m_within = Within::Table;
         } else {
-          m_skipped = 1;
+          m_skipped.Begin();
         }
       }
       return;
@@ -122,7 +122,7 @@ class ContentReader {
         ++m_groups;
       } else {
         // Columns, shapes and the like.
-        m_skipped = 1;
+        m_skipped.Begin();
       }
       return;
     case Within::Row:
@@ -130,7 +130,7 @@ class ContentReader {
         StartCell(attributes);
         m_within = Within::Cell;
       } else {
-        m_skipped = 1;
+        m_skipped.Begin();
       }
       return;
     case Within::Cell:
@@ -140,7 +140,7 @@ class ContentReader {
         m_depth = 0;
         m_within = Within::Paragraph;
       } else {
-        m_skipped = 1;
+        m_skipped.Begin();
       }
       return;
     case Within::Paragraph:
@@ -150,10 +150,7 @@ class ContentReader {
   }
 
   void End(const char*) {
-    if (m_skipped > 0) {
-      --m_skipped;
-      return;
-    }
+    if (m_skipped.End()) return;
     switch (m_within) {
     case Within::Document:
       return;
@@ -183,7 +180,7 @@ class ContentReader {
   }
 
   void Text(const char* text, int length) {
-    if (m_within == Within::Paragraph && m_skipped == 0 && m_shownWanted)
+    if (m_within == Within::Paragraph && !m_skipped.Passing() && m_shownWanted)
       m_texts.append(text, static_cast<std::size_t>(length));
   }
 
@@ -202,7 +199,7 @@ class ContentReader {
       ++m_depth;
       return;
     }
-    m_skipped = 1;
+    m_skipped.Begin();
   }
 
   // A cell's text from its attributes where its type gives one, else from its paragraphs, in
@@ -244,7 +241,7 @@ class ContentReader {
     const std::size_t size = m_texts.size() - m_cellStart;
     if (size > 0) {
       if (m_column + static_cast<long long>(m_cellRepeats) > kSheetColumns)
-        m_package.Fail(QStringLiteral("列が多すぎます"));
+        m_package.Fail(QCoreApplication::translate("alphacalc::DataFiles", "列が多すぎます"));
       m_cells.push_back({m_column, m_cellRepeats, m_cellStart, size});
     }
     m_column = static_cast<int>(
@@ -254,7 +251,7 @@ class ContentReader {
   void EndRow() {
     if (!m_cells.empty()) {
       if (m_row + static_cast<long long>(m_rowRepeats) > kSheetRows)
-        m_package.Fail(QStringLiteral("行が多すぎます"));
+        m_package.Fail(QCoreApplication::translate("alphacalc::DataFiles", "行が多すぎます"));
       for (int r = 0; r < m_rowRepeats; ++r) {
         for (const RowCell& cell : m_cells) {
           const std::string_view text = std::string_view(m_texts).substr(cell.start, cell.size);
@@ -279,13 +276,14 @@ class ContentReader {
   const Worksheet* m_sheet = nullptr;
   std::string m_sheetName;
   bool m_anyTable = false;
+  int m_threads = 1;
   QStringList* m_names = nullptr;
   std::unique_ptr<ImportedTable> m_table;
   Utf8Cells m_utf8;
 
   Within m_within = Within::Document;
-  int m_skipped = 0; // an element left aside and the elements open below it
-  int m_groups = 0;  // row groups and header rows open in the table
+  PassedOver m_skipped; // an element left aside and the elements open below it
+  int m_groups = 0;     // row groups and header rows open in the table
   int m_row = 0;
   int m_rowRepeats = 1;
   std::vector<RowCell> m_cells;
@@ -310,14 +308,16 @@ class OdsDocument {
     return names;
   }
 
-  void Import(Worksheet& sheet, const QString& sheetName) {
+  void Import(Worksheet& sheet, const QString& sheetName, int threads) {
     XmlPart xml(m_package, QStringLiteral("content.xml"));
-    ContentReader reader(m_package, xml, sheet, sheetName);
+    ContentReader reader(m_package, xml, sheet, sheetName, threads);
     xml.Read(reader);
     const std::unique_ptr<ImportedTable> table = reader.TakeTable();
     if (table == nullptr) {
-      if (sheetName.isEmpty()) m_package.Fail(QStringLiteral("シートがありません"));
-      m_package.Fail(QStringLiteral("シート「%1」がありません").arg(sheetName));
+      if (sheetName.isEmpty())
+        m_package.Fail(QCoreApplication::translate("alphacalc::DataFiles", "シートがありません"));
+      m_package.Fail(
+          QCoreApplication::translate("alphacalc::DataFiles", "シート「%1」がありません").arg(sheetName));
     }
     table->Finish(sheet);
   }
@@ -332,12 +332,12 @@ QStringList OdsSheetNames(const QString& path) {
   return OdsDocument(path).SheetNames();
 }
 
-void ImportOdsSheet(Worksheet& sheet, const QString& path, const QString& sheetName) {
-  OdsDocument(path).Import(sheet, sheetName);
+void ImportOdsSheet(Worksheet& sheet, const QString& path, const QString& sheetName, int threads) {
+  OdsDocument(path).Import(sheet, sheetName, threads);
 }
 
-void ImportOdsFile(Worksheet& sheet, const QString& path, const TextSettings&) {
-  ImportOdsSheet(sheet, path, QString());
+void ImportOdsFile(Worksheet& sheet, const QString& path, const TextSettings&, int threads) {
+  ImportOdsSheet(sheet, path, QString(), threads);
 }
 
 } // namespace alphacalc

@@ -10,6 +10,8 @@
 #include <readstat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+
 #include "datafiles/table_import.h"
 
 namespace alphacalc {
@@ -211,23 +213,26 @@ QString ErrorText(readstat_error_t error) {
   case READSTAT_ERROR_OPEN:
   case READSTAT_ERROR_READ:
   case READSTAT_ERROR_SEEK:
-    return QStringLiteral("ファイルが途中で終わっているか、壊れています");
+    return QCoreApplication::translate("alphacalc::DataFiles",
+                                       "ファイルが途中で終わっているか、壊れています");
   case READSTAT_ERROR_MALLOC:
-    return QStringLiteral("メモリが不足しています");
+    return QCoreApplication::translate("alphacalc::DataFiles", "メモリが不足しています");
   case READSTAT_ERROR_USER_ABORT:
-    return QStringLiteral("変数または観測値の数がワークシートに入りません");
+    return QCoreApplication::translate("alphacalc::DataFiles",
+                                       "変数または観測値の数がワークシートに入りません");
   case READSTAT_ERROR_UNSUPPORTED_COMPRESSION:
-    return QStringLiteral("この圧縮方式には対応していません");
+    return QCoreApplication::translate("alphacalc::DataFiles", "この圧縮方式には対応していません");
   case READSTAT_ERROR_UNSUPPORTED_CHARSET:
   case READSTAT_ERROR_CONVERT:
   case READSTAT_ERROR_CONVERT_BAD_STRING:
   case READSTAT_ERROR_CONVERT_SHORT_STRING:
   case READSTAT_ERROR_CONVERT_LONG_STRING:
-    return QStringLiteral("文字コードを変換できません");
+    return QCoreApplication::translate("alphacalc::DataFiles", "文字コードを変換できません");
   case READSTAT_ERROR_UNSUPPORTED_FILE_FORMAT_VERSION:
-    return QStringLiteral("このバージョンのファイル形式には対応していません");
+    return QCoreApplication::translate("alphacalc::DataFiles",
+                                       "このバージョンのファイル形式には対応していません");
   default:
-    return QStringLiteral("ファイルの形式が正しくないか、壊れています");
+    return QCoreApplication::translate("alphacalc::DataFiles", "ファイルの形式が正しくないか、壊れています");
   }
 }
 
@@ -235,9 +240,9 @@ QString ErrorText(readstat_error_t error) {
 
 namespace {
 
-void ImportStatisticsFile(Worksheet& sheet, StatisticsFormat format, const QString& path) {
+void ImportStatisticsFile(Worksheet& sheet, StatisticsFormat format, const QString& path, int threads) {
   BufferedFile file(path);
-  Reading reading{ImportedTable(sheet), file.Size(), nullptr, {}};
+  Reading reading{ImportedTable(sheet, threads), file.Size(), nullptr, {}};
   readstat_parser_t* parser = readstat_parser_init();
   if (parser == nullptr) throw std::bad_alloc();
   readstat_set_open_handler(parser, OpenBytes);
@@ -276,24 +281,24 @@ void ImportStatisticsFile(Worksheet& sheet, StatisticsFormat format, const QStri
 
 } // namespace
 
-void ImportSavFile(Worksheet& sheet, const QString& path, const TextSettings&) {
-  ImportStatisticsFile(sheet, StatisticsFormat::Sav, path);
+void ImportSavFile(Worksheet& sheet, const QString& path, const TextSettings&, int threads) {
+  ImportStatisticsFile(sheet, StatisticsFormat::Sav, path, threads);
 }
 
-void ImportPorFile(Worksheet& sheet, const QString& path, const TextSettings&) {
-  ImportStatisticsFile(sheet, StatisticsFormat::Por, path);
+void ImportPorFile(Worksheet& sheet, const QString& path, const TextSettings&, int threads) {
+  ImportStatisticsFile(sheet, StatisticsFormat::Por, path, threads);
 }
 
-void ImportDtaFile(Worksheet& sheet, const QString& path, const TextSettings&) {
-  ImportStatisticsFile(sheet, StatisticsFormat::Dta, path);
+void ImportDtaFile(Worksheet& sheet, const QString& path, const TextSettings&, int threads) {
+  ImportStatisticsFile(sheet, StatisticsFormat::Dta, path, threads);
 }
 
-void ImportSas7bdatFile(Worksheet& sheet, const QString& path, const TextSettings&) {
-  ImportStatisticsFile(sheet, StatisticsFormat::Sas7bdat, path);
+void ImportSas7bdatFile(Worksheet& sheet, const QString& path, const TextSettings&, int threads) {
+  ImportStatisticsFile(sheet, StatisticsFormat::Sas7bdat, path, threads);
 }
 
-void ImportXportFile(Worksheet& sheet, const QString& path, const TextSettings&) {
-  ImportStatisticsFile(sheet, StatisticsFormat::Xport, path);
+void ImportXportFile(Worksheet& sheet, const QString& path, const TextSettings&, int threads) {
+  ImportStatisticsFile(sheet, StatisticsFormat::Xport, path, threads);
 }
 
 } // namespace alphacalc

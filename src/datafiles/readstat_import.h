@@ -20,11 +20,12 @@
 // and what is wrong; the worksheet is replaced only by a file read to its end.
 namespace alphacalc {
 
-// The imports of the format table.
-void ImportSavFile(Worksheet& sheet, const QString& path, const TextSettings& settings);
-void ImportPorFile(Worksheet& sheet, const QString& path, const TextSettings& settings);
-void ImportDtaFile(Worksheet& sheet, const QString& path, const TextSettings& settings);
-void ImportSas7bdatFile(Worksheet& sheet, const QString& path, const TextSettings& settings);
-void ImportXportFile(Worksheet& sheet, const QString& path, const TextSettings& settings);
+// The imports of the format table; threads (base/thread_count.h) may fault the worksheet's memory
+// in beside the import.
+void ImportSavFile(Worksheet& sheet, const QString& path, const TextSettings& settings, int threads = 1);
+void ImportPorFile(Worksheet& sheet, const QString& path, const TextSettings& settings, int threads = 1);
+void ImportDtaFile(Worksheet& sheet, const QString& path, const TextSettings& settings, int threads = 1);
+void ImportSas7bdatFile(Worksheet& sheet, const QString& path, const TextSettings& settings, int threads = 1);
+void ImportXportFile(Worksheet& sheet, const QString& path, const TextSettings& settings, int threads = 1);
 
 } // namespace alphacalc

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLatin1StringView>
 #include <QStringView>
@@ -113,9 +114,9 @@ class Rfc4180Records {
 
 } // namespace
 
-void ImportRfc4180CsvFile(Worksheet& sheet, const QString& path, const TextSettings& settings) {
+void ImportRfc4180CsvFile(Worksheet& sheet, const QString& path, const TextSettings& settings, int threads) {
   TextFile in(settings.codePage);
-  ImportedTable table(sheet);
+  ImportedTable table(sheet, threads);
   // A first pass counts the lines, each at most one record, and the commas of the first, so that
   // room for the table is made at once where the file's size can back it.
   in.OpenForReading(path);
@@ -153,9 +154,11 @@ void ImportRfc4180CsvFile(Worksheet& sheet, const QString& path, const TextSetti
   }
   in.CloseTextFile();
   if (records.InQuotedField()) {
-    ThrowUnreadableFile(path, QStringLiteral("%1 行目の引用符 (\") で始まるフィールドが閉じられないまま、"
-                                             "ファイルが終わっています")
-                                  .arg(records.QuotedFieldLine()));
+    ThrowUnreadableFile(
+        path, QCoreApplication::translate("alphacalc::DataFiles",
+                                          "%1 行目の引用符 (\") で始まるフィールドが閉じられないまま、"
+                                          "ファイルが終わっています")
+                  .arg(records.QuotedFieldLine()));
   }
   table.Finish(sheet);
 }

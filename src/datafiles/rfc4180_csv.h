@@ -24,6 +24,8 @@ namespace alphacalc {
 // the widest, up to the last record and column holding a text. A quoted field that the end of the
 // file leaves open raises "ファイル PATH を読み込めません: …" naming the line it began on; the
 // worksheet is replaced only by a file read to its end.
-void ImportRfc4180CsvFile(Worksheet& sheet, const QString& path, const TextSettings& settings);
+// threads (base/thread_count.h) may fault the worksheet's memory in beside the import.
+void ImportRfc4180CsvFile(Worksheet& sheet, const QString& path, const TextSettings& settings,
+                          int threads = 1);
 
 } // namespace alphacalc

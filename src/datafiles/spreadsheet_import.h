@@ -30,12 +30,14 @@ QStringList XlsxSheetNames(const QString& path);
 QStringList OdsSheetNames(const QString& path);
 
 // Imports the sheet named sheetName (the empty name: the first sheet); a name the file does not
-// hold raises std::runtime_error.
-void ImportXlsxSheet(Worksheet& sheet, const QString& path, const QString& sheetName);
-void ImportOdsSheet(Worksheet& sheet, const QString& path, const QString& sheetName);
+// hold raises std::runtime_error. threads (base/thread_count.h): the helpers the import may start
+// beside itself (the faulting in of the worksheet's memory; the parsing of a workbook sheet's
+// rows, which gives the same worksheet on any count).
+void ImportXlsxSheet(Worksheet& sheet, const QString& path, const QString& sheetName, int threads = 1);
+void ImportOdsSheet(Worksheet& sheet, const QString& path, const QString& sheetName, int threads = 1);
 
 // The first sheet, as the format table imports a file.
-void ImportXlsxFile(Worksheet& sheet, const QString& path, const TextSettings& settings);
-void ImportOdsFile(Worksheet& sheet, const QString& path, const TextSettings& settings);
+void ImportXlsxFile(Worksheet& sheet, const QString& path, const TextSettings& settings, int threads = 1);
+void ImportOdsFile(Worksheet& sheet, const QString& path, const TextSettings& settings, int threads = 1);
 
 } // namespace alphacalc

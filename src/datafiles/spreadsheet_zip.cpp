@@ -9,6 +9,7 @@
 #include <zip.h>
 
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 #include "textio/code_page.h"
@@ -62,7 +63,9 @@ SpreadsheetPackage::SpreadsheetPackage(const QString& path) : m_path(path) {
     if (m_zip == nullptr) zip_source_free(source);
   }
   zip_error_fini(&error);
-  if (m_zip == nullptr) Fail(QStringLiteral("ZIP 形式のファイルではないか、途中で終わっています"));
+  if (m_zip == nullptr)
+    Fail(QCoreApplication::translate("alphacalc::DataFiles",
+                                     "ZIP 形式のファイルではないか、途中で終わっています"));
 }
 
 SpreadsheetPackage::~SpreadsheetPackage() {
@@ -89,9 +92,10 @@ ZipEntryStream::ZipEntryStream(SpreadsheetPackage& package, const QString& entry
     : m_package(package), m_entry(entry) {
   const QByteArray name = entry.toUtf8();
   if (zip_name_locate(package.m_zip, name.constData(), 0) < 0)
-    package.Fail(QStringLiteral("%1 がありません").arg(entry));
+    package.Fail(QCoreApplication::translate("alphacalc::DataFiles", "%1 がありません").arg(entry));
   m_file = zip_fopen(package.m_zip, name.constData(), 0);
-  if (m_file == nullptr) package.Fail(QStringLiteral("%1 を展開できません").arg(entry));
+  if (m_file == nullptr)
+    package.Fail(QCoreApplication::translate("alphacalc::DataFiles", "%1 を展開できません").arg(entry));
 }
 
 ZipEntryStream::~ZipEntryStream() {
@@ -100,7 +104,8 @@ ZipEntryStream::~ZipEntryStream() {
 
 std::size_t ZipEntryStream::Read(char* data, std::size_t size) {
   const zip_int64_t length = zip_fread(m_file, data, size);
-  if (length < 0) m_package.Fail(QStringLiteral("%1 が壊れています").arg(m_entry));
+  if (length < 0)
+    m_package.Fail(QCoreApplication::translate("alphacalc::DataFiles", "%1 が壊れています").arg(m_entry));
   return static_cast<std::size_t>(length);
 }
 
@@ -212,16 +217,23 @@ void XmlPart::Run() {
       return;
     case XmlParser::Outcome::Broken:
       m_package.Fail(
-          QStringLiteral("%1 の XML が正しくありません（%2 行）").arg(m_entry).arg(m_parser.Line()));
+          QCoreApplication::translate("alphacalc::DataFiles", "%1 の XML が正しくありません（%2 行）")
+              .arg(m_entry)
+              .arg(m_parser.Line()));
     case XmlParser::Outcome::EndsEarly:
-      m_package.Fail(QStringLiteral("%1 が途中で終わっています").arg(m_entry));
+      m_package.Fail(
+          QCoreApplication::translate("alphacalc::DataFiles", "%1 が途中で終わっています").arg(m_entry));
     case XmlParser::Outcome::DocumentType:
-      m_package.Fail(QStringLiteral("%1 に文書型宣言 (DOCTYPE) があります").arg(m_entry));
+      m_package.Fail(
+          QCoreApplication::translate("alphacalc::DataFiles", "%1 に文書型宣言 (DOCTYPE) があります")
+              .arg(m_entry));
     case XmlParser::Outcome::LongMarkup:
-      m_package.Fail(QStringLiteral("%1 の XML に %2 MiB を超えるタグかコメントがあります（%3 行）")
-                         .arg(m_entry)
-                         .arg(XmlParser::kLongestMarkup >> 20)
-                         .arg(m_parser.Line()));
+      m_package.Fail(
+          QCoreApplication::translate("alphacalc::DataFiles",
+                                      "%1 の XML に %2 MiB を超えるタグかコメントがあります（%3 行）")
+              .arg(m_entry)
+              .arg(XmlParser::kLongestMarkup >> 20)
+              .arg(m_parser.Line()));
     }
   }
 }

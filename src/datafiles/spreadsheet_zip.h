@@ -216,6 +216,28 @@ inline QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// An element a reader of a document's events passes over with everything inside it: Begin at the
+// element's start; from then on Start and End, told of each start and end, say whether it was
+// within the element passed over (its own end the last), and Passing whether the reader is within it.
+class PassedOver {
+ public:
+  void Begin() { m_open = 1; }
+  bool Start() {
+    if (m_open == 0) return false;
+    ++m_open;
+    return true;
+  }
+  bool End() {
+    if (m_open == 0) return false;
+    --m_open;
+    return true;
+  }
+  bool Passing() const { return m_open > 0; }
+
+ private:
+  int m_open = 0; // the element passed over and the elements open below it
+};
+
 // Cells set from UTF-8 texts: a text of ASCII characters as it is, any other decoded into a
 // buffer kept from cell to cell, so that a cell allocates nothing of its own.
 class Utf8Cells {

@@ -77,7 +77,7 @@ void ThrowUnreadableFile(const QString& path, const QString& what) {
   throw UnreadableFileError(path, what);
 }
 
-ImportedTable::ImportedTable(const Worksheet& current) {
+ImportedTable::ImportedTable(const Worksheet& current, int threads) : m_threads(threads) {
   const long double memory = PhysicalMemory();
   if (memory > 0.0L) m_memory = memory;
   m_sheet.SetCell(0, 0, current.Cell(0, 0));
@@ -105,7 +105,7 @@ void ImportedTable::Reserve(int columns, int rows, std::uint64_t bytes) {
   if (store > m_memory) return;
   m_sheet.SetColCount(columns + 1);
   m_sizer.reset();
-  m_sizer = std::make_unique<StoreSizer>(m_sheet, rows, rows);
+  m_sizer = std::make_unique<StoreSizer>(m_sheet, m_threads, rows, rows);
   m_sizedRows = rows;
 }
 

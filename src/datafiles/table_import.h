@@ -72,7 +72,8 @@ class ImportedTable {
   static constexpr int kMaxRows = (1 << 30);
 
   // A table whose worksheet keeps the titles of the current worksheet's corner and label row.
-  explicit ImportedTable(const Worksheet& current);
+  // threads: the import's (base/thread_count.h), for the store's room made ahead (StoreSizer).
+  ImportedTable(const Worksheet& current, int threads);
 
   // The table has at least columns columns and rows rows (the label row included), empty cells
   // where nothing is set.
@@ -122,6 +123,7 @@ class ImportedTable {
   Worksheet m_sheet;
   int m_columns = 0;
   int m_rows = 0;
+  int m_threads;
   long double m_memory = 1.0e30L;
   std::unique_ptr<StoreSizer> m_sizer;
   int m_sizedRows = 0;

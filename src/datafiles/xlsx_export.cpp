@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,7 +37,8 @@ struct XlsxWorkbook::State {
 namespace {
 
 [[noreturn]] void WorkbookFailure(const char* what) {
-  throw WorkbookError(QStringLiteral("Excel ファイルを作れません (%1)").arg(QString::fromUtf8(what)));
+  throw WorkbookError(QCoreApplication::translate("alphacalc::DataFiles", "Excel ファイルを作れません (%1)")
+                          .arg(QString::fromUtf8(what)));
 }
 
 void Check(lxw_error error) {
@@ -369,7 +371,8 @@ void XlsxWorkbook::WriteTo(TextFile& out) {
 
 void RequireXlsxRoom(int observations, int variables) {
   if (variables > kXlsxColumns || observations > kXlsxRows - 1) {
-    throw WorkbookError(QStringLiteral("Excel のシートに入るのは %1 変数、%2 観測値までです")
+    throw WorkbookError(QCoreApplication::translate("alphacalc::DataFiles",
+                                                    "Excel のシートに入るのは %1 変数、%2 観測値までです")
                             .arg(kXlsxColumns)
                             .arg(kXlsxRows - 1));
   }
@@ -399,7 +402,7 @@ void ExportXlsxFile(const Worksheet& sheet, const QString& path, const TextSetti
   const int observations = sheet.RowCount() - 2;
   RequireXlsxRoom(observations, variables);
   XlsxWorkbook book;
-  book.AddSheet(QStringLiteral("データ"));
+  book.AddSheet(QCoreApplication::translate("alphacalc::DataFiles", "データ"));
   CellBuffer buffer;
   for (int row = 1; row <= observations + 1; ++row) {
     for (int k = 1; k <= variables; ++k) {

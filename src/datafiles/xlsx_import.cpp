@@ -11,9 +11,9 @@
 #include <vector>
 
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QHash>
 
-#include "base/thread_count.h"
 #include "datafiles/spreadsheet_import.h"
 #include "datafiles/spreadsheet_segments.h"
 #include "datafiles/spreadsheet_zip.h"
@@ -164,7 +164,7 @@ class Workbook {
 
   const std::vector<SheetEntry>& Sheets() const { return m_sheets; }
 
-  void Import(Worksheet& sheet, const QString& sheetName) {
+  void Import(Worksheet& sheet, const QString& sheetName, int threads) {
     const SheetEntry* entry = nullptr;
     for (const SheetEntry& candidate : m_sheets) {
       if (sheetName.isEmpty() || candidate.name == sheetName) {
@@ -173,12 +173,14 @@ class Workbook {
       }
     }
     if (entry == nullptr) {
-      if (m_sheets.empty()) m_package.Fail(QStringLiteral("シートがありません"));
-      m_package.Fail(QStringLiteral("シート「%1」がありません").arg(sheetName));
+      if (m_sheets.empty())
+        m_package.Fail(QCoreApplication::translate("alphacalc::DataFiles", "シートがありません"));
+      m_package.Fail(
+          QCoreApplication::translate("alphacalc::DataFiles", "シート「%1」がありません").arg(sheetName));
     }
     ReadStyles();
     ReadSharedStrings();
-    ReadSheet(sheet, entry->part);
+    ReadSheet(sheet, entry->part, threads);
   }
 
   // Shared string index as the cell's text.
@@ -242,7 +244,9 @@ class Workbook {
         const QString sheetName = FromUtf8(AttributeText(attributes, "name"));
         const auto part = m_relationships.constFind(FromUtf8(id));
         if (part == m_relationships.cend())
-          m_package.Fail(QStringLiteral("シート「%1」の XML が見つかりません").arg(sheetName));
+          m_package.Fail(
+              QCoreApplication::translate("alphacalc::DataFiles", "シート「%1」の XML が見つかりません")
+                  .arg(sheetName));
         m_sheets.push_back({sheetName, *part});
       }
     }};
@@ -309,7 +313,7 @@ class Workbook {
   // The sheet's cells into a table that replaces sheet once the whole sheet is read: its rows in
   // pieces on several threads where the threads setting allows and the pieces decide all (see
   // ReadSheetInPieces), else in one pass.
-  void ReadSheet(Worksheet& sheet, const QString& part);
+  void ReadSheet(Worksheet& sheet, const QString& part, int threads);
   // Reads the sheet's rows (its sheetData) on the workers besides this thread, a piece at a time,
   // each piece parsed on its own in the context of the elements around the rows, the cells put
   // into the table in the document's order; the head and the tail of the sheet's XML are read on
@@ -389,13 +393,10 @@ template <typename Sink> class SheetReader {
   SheetReader(const Workbook& book, Sink sink, int row = -1) : m_book(book), m_sink(sink), m_row(row) {}
 
   // Within the sheet, outside any cell and any element left aside: where a cell may start.
-  bool BetweenCells() const { return m_within == Within::Sheet && m_skipped == 0; }
+  bool BetweenCells() const { return m_within == Within::Sheet && !m_skipped.Passing(); }
 
   void Start(const char* qualified, const char** attributes) {
-    if (m_skipped > 0) {
-      ++m_skipped;
-      return;
-    }
+    if (m_skipped.Start()) return;
     switch (m_within) {
     case Within::Sheet:
       StartInSheet(LocalName(qualified), attributes);
@@ -411,12 +412,12 @@ template <typename Sink> class SheetReader {
         m_inlineText.clear();
         m_run.Begin(m_inlineText);
       } else {
-        m_skipped = 1;
+        m_skipped.Begin();
       }
       return;
     }
     case Within::Value:
-      m_skipped = 1;
+      m_skipped.Begin();
       return;
     case Within::InlineText:
       m_run.Start(qualified);
@@ -425,10 +426,7 @@ template <typename Sink> class SheetReader {
   }
 
   void End(const char*) {
-    if (m_skipped > 0) {
-      --m_skipped;
-      return;
-    }
+    if (m_skipped.End()) return;
     switch (m_within) {
     case Within::Sheet:
       return;
@@ -446,7 +444,7 @@ template <typename Sink> class SheetReader {
   }
 
   void Text(const char* text, int length) {
-    if (m_skipped > 0) return;
+    if (m_skipped.Passing()) return;
     if (m_within == Within::Value) {
       if (m_type != Type::InlineString && m_type != Type::Error)
         m_value.append(text, static_cast<std::size_t>(length));
@@ -476,7 +474,8 @@ template <typename Sink> class SheetReader {
       const int at = ColumnOf(reference);
       m_column = at >= 0 ? at : m_column + 1;
       if (m_column >= kSheetColumns)
-        m_sink.Fail(QStringLiteral("セル %1 の列が正しくありません").arg(FromUtf8(reference)));
+        m_sink.Fail(QCoreApplication::translate("alphacalc::DataFiles", "セル %1 の列が正しくありません")
+                        .arg(FromUtf8(reference)));
       // A cell the sheet lists is in the table even when it holds nothing (an empty cell that
       // keeps a workbook's rows and columns, an error value).
       m_sink.Listed(m_column, m_row);
@@ -491,7 +490,8 @@ template <typename Sink> class SheetReader {
       if (r.empty() && m_row == kUnknownRow) m_sink.Undecided();
       m_row = r.empty() ? m_row + 1 : ToInt(r) - 1;
       if (m_row < 0 || m_row >= kSheetRows)
-        m_sink.Fail(QStringLiteral("行番号 %1 が正しくありません").arg(FromUtf8(r)));
+        m_sink.Fail(QCoreApplication::translate("alphacalc::DataFiles", "行番号 %1 が正しくありません")
+                        .arg(FromUtf8(r)));
       m_column = -1;
     } else if (std::strcmp(name, "dimension") == 0 && m_row < 0) {
       if (m_row == kUnknownRow) m_sink.Undecided();
@@ -511,7 +511,8 @@ template <typename Sink> class SheetReader {
       bool ok = false;
       const long long index = ToLongLong(m_value, &ok);
       if (!ok || index < 0 || static_cast<unsigned long long>(index) >= m_book.SharedStrings())
-        m_sink.Fail(QStringLiteral("共有文字列 %1 がありません").arg(FromUtf8(m_value)));
+        m_sink.Fail(QCoreApplication::translate("alphacalc::DataFiles", "共有文字列 %1 がありません")
+                        .arg(FromUtf8(m_value)));
       m_sink.Shared(m_column, m_row, static_cast<std::size_t>(index));
       return;
     }
@@ -551,7 +552,7 @@ template <typename Sink> class SheetReader {
   const Workbook& m_book;
   Sink m_sink;
   Within m_within = Within::Sheet;
-  int m_skipped = 0; // an element left aside and the elements open below it
+  PassedOver m_skipped; // an element left aside and the elements open below it
   int m_row;
   int m_column = -1;
   // The cell being read.
@@ -805,10 +806,10 @@ class RowsSplitter {
   std::size_t m_blanks = 0;
 };
 
-void Workbook::ReadSheet(Worksheet& sheet, const QString& part) {
-  const int workers = std::min(ImportThreads() - 1, kMostWorkers);
+void Workbook::ReadSheet(Worksheet& sheet, const QString& part, int threads) {
+  const int workers = std::min(threads - 1, kMostWorkers);
   if (workers > 0) {
-    ImportedTable table(sheet);
+    ImportedTable table(sheet, threads);
     bool read = false;
     try {
       read = ReadSheetInPieces(table, part, workers);
@@ -820,7 +821,7 @@ void Workbook::ReadSheet(Worksheet& sheet, const QString& part) {
       return;
     }
   }
-  ImportedTable table(sheet);
+  ImportedTable table(sheet, threads);
   XmlPart xml(m_package, part);
   SheetReader<TableSink> reader(*this, TableSink{*this, table, part});
   xml.Read(reader);
@@ -950,12 +951,12 @@ QStringList XlsxSheetNames(const QString& path) {
   return names;
 }
 
-void ImportXlsxSheet(Worksheet& sheet, const QString& path, const QString& sheetName) {
-  Workbook(path).Import(sheet, sheetName);
+void ImportXlsxSheet(Worksheet& sheet, const QString& path, const QString& sheetName, int threads) {
+  Workbook(path).Import(sheet, sheetName, threads);
 }
 
-void ImportXlsxFile(Worksheet& sheet, const QString& path, const TextSettings&) {
-  ImportXlsxSheet(sheet, path, QString());
+void ImportXlsxFile(Worksheet& sheet, const QString& path, const TextSettings&, int threads) {
+  ImportXlsxSheet(sheet, path, QString(), threads);
 }
 
 } // namespace alphacalc

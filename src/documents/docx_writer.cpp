@@ -344,19 +344,6 @@ QByteArray DocumentPart::Write() {
   return m_part.Finish();
 }
 
-// A paragraph style: its id and name, its run's bold and italic, its first line's indent,
-// alignment, line spacing in 240ths of a line, and whether it stays with the next paragraph.
-struct ParagraphStyle {
-  const char* id;
-  const char* name;
-  bool bold;
-  bool italic;
-  int indent;
-  const char* justification;
-  int line;
-  int before;
-};
-
 QByteArray StylesPart(const Document& document) {
   Part part;
   QXmlStreamWriter& xml = part.xml();
@@ -387,38 +374,27 @@ QByteArray StylesPart(const Document& document) {
   xml.writeEndElement();
   xml.writeEndElement();
 
-  // The APA's layout: text double-spaced with its first line indented half an inch, the title and
-  // the first level of headings bold and centred, the second bold at the left, a table's number
-  // bold and its title italic, the table's text single-spaced.
-  static constexpr ParagraphStyle kStyles[] = {
-      {"Normal", "Normal", false, false, 720, nullptr, 480, 0},
-      {"Title", "Title", true, false, 0, "center", 480, 0},
-      {"Heading1", "heading 1", true, false, 0, "center", 480, 240},
-      {"Heading2", "heading 2", true, false, 0, "left", 480, 240},
-      {"TableNumber", "Table Number", true, false, 0, "left", 480, 240},
-      {"TableTitle", "Table Title", false, true, 0, "left", 480, 0},
-      {"TableText", "Table Text", false, false, 0, "left", 240, 0},
-      {"TableNote", "Table Note", false, false, 0, "left", 480, 0},
-      {"Picture", "Picture", false, false, 0, "left", 240, 0},
-  };
-  for (const ParagraphStyle& style : kStyles) {
+  const std::span<const ParagraphStyle> styles = ParagraphStyles();
+  for (const ParagraphStyle& style : styles) {
+    const bool normal = &style == &styles[0];
     xml.writeStartElement(kW, QStringLiteral("style"));
     xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("paragraph"));
-    if (style.id == kStyles[0].id) xml.writeAttribute(kW, QStringLiteral("default"), QStringLiteral("1"));
-    xml.writeAttribute(kW, QStringLiteral("styleId"), QString::fromLatin1(style.id));
-    Element(xml, QStringLiteral("name"), QString::fromLatin1(style.name));
-    if (style.id != kStyles[0].id) Element(xml, QStringLiteral("basedOn"), QStringLiteral("Normal"));
+    if (normal) xml.writeAttribute(kW, QStringLiteral("default"), QStringLiteral("1"));
+    xml.writeAttribute(kW, QStringLiteral("styleId"), QString::fromLatin1(style.docxId));
+    Element(xml, QStringLiteral("name"), QString::fromLatin1(style.docxName));
+    if (!normal) Element(xml, QStringLiteral("basedOn"), QString::fromLatin1(styles[0].docxId));
     xml.writeEmptyElement(kW, QStringLiteral("qFormat"));
     xml.writeStartElement(kW, QStringLiteral("pPr"));
     xml.writeEmptyElement(kW, QStringLiteral("spacing"));
-    xml.writeAttribute(kW, QStringLiteral("before"), QString::number(style.before));
+    xml.writeAttribute(kW, QStringLiteral("before"), QString::number(20 * style.before));
     xml.writeAttribute(kW, QStringLiteral("after"), QStringLiteral("0"));
-    xml.writeAttribute(kW, QStringLiteral("line"), QString::number(style.line));
+    xml.writeAttribute(kW, QStringLiteral("line"), QString::number(240 * style.lines));
     xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("auto"));
     xml.writeEmptyElement(kW, QStringLiteral("ind"));
     xml.writeAttribute(kW, QStringLiteral("firstLine"), QString::number(style.indent));
-    if (style.justification != nullptr)
-      Element(xml, QStringLiteral("jc"), QString::fromLatin1(style.justification));
+    // The default's text starts at the left, as Word's does.
+    if (!normal)
+      Element(xml, QStringLiteral("jc"), style.centred ? QStringLiteral("center") : QStringLiteral("left"));
     xml.writeEndElement();
     if (style.bold || style.italic) {
       xml.writeStartElement(kW, QStringLiteral("rPr"));

@@ -352,19 +352,6 @@ QByteArray ContentPart::Write() {
   return m_part.Finish();
 }
 
-// A named paragraph style as docx_writer.cpp's: bold, italic, the first line's indent in twentieths
-// of a point, alignment, line height in percent, space above in points.
-struct ParagraphStyle {
-  const char* name;
-  const char* display;
-  bool bold;
-  bool italic;
-  int indent;
-  const char* align;
-  int lineHeight;
-  int before;
-};
-
 QByteArray StylesPart(const Document& document) {
   XmlPart part;
   QXmlStreamWriter& xml = part.xml();
@@ -394,28 +381,19 @@ QByteArray StylesPart(const Document& document) {
   xml.writeAttribute(kStyle, QStringLiteral("language-asian"), QStringLiteral("ja"));
   xml.writeAttribute(kStyle, QStringLiteral("country-asian"), QStringLiteral("JP"));
   xml.writeEndElement();
-  static constexpr ParagraphStyle kStyles[] = {
-      {"Standard", "Standard", false, false, 720, "start", 200, 0},
-      {"Title", "Title", true, false, 0, "center", 200, 0},
-      {"Heading_20_1", "Heading 1", true, false, 0, "center", 200, 12},
-      {"Heading_20_2", "Heading 2", true, false, 0, "start", 200, 12},
-      {"Table_20_Number", "Table Number", true, false, 0, "start", 200, 12},
-      {"Table_20_Title", "Table Title", false, true, 0, "start", 200, 0},
-      {"Table_20_Text", "Table Text", false, false, 0, "start", 100, 0},
-      {"Table_20_Note", "Table Note", false, false, 0, "start", 200, 0},
-      {"Picture", "Picture", false, false, 0, "start", 100, 0},
-  };
-  for (const ParagraphStyle& style : kStyles) {
+  const std::span<const ParagraphStyle> styles = ParagraphStyles();
+  for (const ParagraphStyle& style : styles) {
     xml.writeStartElement(kStyle, QStringLiteral("style"));
-    xml.writeAttribute(kStyle, QStringLiteral("name"), QString::fromLatin1(style.name));
-    xml.writeAttribute(kStyle, QStringLiteral("display-name"), QString::fromLatin1(style.display));
+    xml.writeAttribute(kStyle, QStringLiteral("name"), QString::fromLatin1(style.odtName));
+    xml.writeAttribute(kStyle, QStringLiteral("display-name"), QString::fromLatin1(style.odtDisplayName));
     xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
-    if (&style != &kStyles[0])
-      xml.writeAttribute(kStyle, QStringLiteral("parent-style-name"), QStringLiteral("Standard"));
+    if (&style != &styles[0])
+      xml.writeAttribute(kStyle, QStringLiteral("parent-style-name"), QString::fromLatin1(styles[0].odtName));
     xml.writeEmptyElement(kStyle, QStringLiteral("paragraph-properties"));
     xml.writeAttribute(kFo, QStringLiteral("text-indent"), Points(style.indent));
-    xml.writeAttribute(kFo, QStringLiteral("text-align"), QString::fromLatin1(style.align));
-    xml.writeAttribute(kFo, QStringLiteral("line-height"), QStringLiteral("%1%").arg(style.lineHeight));
+    xml.writeAttribute(kFo, QStringLiteral("text-align"),
+                       style.centred ? QStringLiteral("center") : QStringLiteral("start"));
+    xml.writeAttribute(kFo, QStringLiteral("line-height"), QStringLiteral("%1%").arg(100 * style.lines));
     xml.writeAttribute(kFo, QStringLiteral("margin-top"), QStringLiteral("%1pt").arg(style.before));
     xml.writeAttribute(kFo, QStringLiteral("margin-bottom"), QStringLiteral("0pt"));
     if (style.before > 0 || style.italic)

@@ -103,6 +103,21 @@ int SpannedWidth(const std::vector<ColumnLayout>& columns, int first, int span) 
   return width;
 }
 
+std::span<const ParagraphStyle> ParagraphStyles() {
+  static constexpr ParagraphStyle kStyles[] = {
+      {"Normal", "Normal", "Standard", "Standard", false, false, 720, false, 2, 0},
+      {"Title", "Title", "Title", "Title", true, false, 0, true, 2, 0},
+      {"Heading1", "heading 1", "Heading_20_1", "Heading 1", true, false, 0, true, 2, 12},
+      {"Heading2", "heading 2", "Heading_20_2", "Heading 2", true, false, 0, false, 2, 12},
+      {"TableNumber", "Table Number", "Table_20_Number", "Table Number", true, false, 0, false, 2, 12},
+      {"TableTitle", "Table Title", "Table_20_Title", "Table Title", false, true, 0, false, 2, 0},
+      {"TableText", "Table Text", "Table_20_Text", "Table Text", false, false, 0, false, 1, 0},
+      {"TableNote", "Table Note", "Table_20_Note", "Table Note", false, false, 0, false, 2, 0},
+      {"Picture", "Picture", "Picture", "Picture", false, false, 0, false, 1, 0},
+  };
+  return kStyles;
+}
+
 Runs LaidOutCell::Content() const {
   if (cell->kind == Cell::Kind::Text) return cell->runs;
   if (cell->kind == Cell::Kind::Empty) return {};

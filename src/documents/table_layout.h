@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <vector>
 
 #include <QString>
@@ -38,6 +39,27 @@ std::vector<ColumnLayout> LayOutColumns(const Table& table, int textWidth, int p
 // The width in twentieths of a point of the columns first to first + span - 1, without the padding
 // of the cell.
 int SpannedWidth(const std::vector<ColumnLayout>& columns, int first, int span);
+
+// The APA's paragraph styles as both word processors' files name and lay them out: text
+// double-spaced with its first line indented half an inch, the title and the first level of
+// headings bold and centred, the second bold at the left, a table's number bold with space above
+// and its title italic, a table's text and a picture single-spaced. The first is the default, on
+// which every other is based.
+struct ParagraphStyle {
+  const char* docxId;
+  const char* docxName;
+  const char* odtName;
+  const char* odtDisplayName;
+  bool bold;
+  bool italic;
+  // The first line's indent, in twentieths of a point.
+  int indent;
+  bool centred;
+  // The line spacing, in lines, and the space above, in points.
+  int lines;
+  int before;
+};
+std::span<const ParagraphStyle> ParagraphStyles();
 
 // A cell as the word processors' writers lay it out: the cell, its first column, the rules above
 // and under it, whether its number stands on its column's decimal tab, or else whether its text is

@@ -1,5 +1,6 @@
 #include "recovery/recovery_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,17 +68,19 @@ RecoverySlot RecoverySlot::Create(const QString& folder) {
     QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
   if (!QFileInfo(folder).isDir())
-    throw RecoveryCopyFileError(folder + QStringLiteral(": フォルダーを作れません"));
+    throw RecoveryCopyFileError(
+        QCoreApplication::translate("alphacalc::RecoveryFolder", "%1: フォルダーを作れません").arg(folder));
   const QDir dir(folder);
   const QString base =
       dir.filePath(QStringLiteral("worksheet-") + QUuid::createUuid().toString(QUuid::Id128));
   QLockFile::LockError error = QLockFile::NoError;
   std::unique_ptr<QLockFile> lock = TryLock(base, error);
   if (!lock) {
-    throw RecoveryCopyFileError(base + kLockSuffix + QStringLiteral(": ") +
-                                (error == QLockFile::PermissionError
-                                     ? QStringLiteral("フォルダーに書き込めません")
-                                     : QStringLiteral("ロックできません")));
+    throw RecoveryCopyFileError(
+        base + kLockSuffix + QStringLiteral(": ") +
+        (error == QLockFile::PermissionError
+             ? QCoreApplication::translate("alphacalc::RecoveryFolder", "フォルダーに書き込めません")
+             : QCoreApplication::translate("alphacalc::RecoveryFolder", "ロックできません")));
   }
   return RecoverySlot(base, std::move(lock));
 }

@@ -12,6 +12,11 @@ namespace alphacalc {
 
 namespace {
 
+// The words of a text of this file in the language of the translator installed.
+QString Translated(const char* source) {
+  return QCoreApplication::translate("alphacalc::Errors", source);
+}
+
 bool IsDirectory(const QString& path) {
   struct stat info;
   return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -25,17 +30,17 @@ InputOutputError::InputOutputError(int code, const QString& path)
 QString InputOutputError::MessageFor(int code, const QString& path) {
   switch (code) {
   case FileNotFound:
-    return QStringLiteral("ファイルが見つかりません");
+    return Translated(QT_TRANSLATE_NOOP("alphacalc::Errors", "ファイルが見つかりません"));
   case PathNotFound:
-    return QStringLiteral("不正なファイル名 - ") + path;
+    return Translated(QT_TRANSLATE_NOOP("alphacalc::Errors", "不正なファイル名 - ")) + path;
   case TooManyOpenFiles:
-    return QStringLiteral("開かれたファイルが多すぎます。");
+    return Translated(QT_TRANSLATE_NOOP("alphacalc::Errors", "開かれたファイルが多すぎます。"));
   case AccessDenied:
-    return QStringLiteral("ファイルへのアクセスが拒否されました");
+    return Translated(QT_TRANSLATE_NOOP("alphacalc::Errors", "ファイルへのアクセスが拒否されました"));
   case InvalidNumber:
-    return QStringLiteral("入力値が数値ではありません");
+    return Translated(QT_TRANSLATE_NOOP("alphacalc::Errors", "入力値が数値ではありません"));
   default:
-    return QStringLiteral("I/O エラー (%1)").arg(code);
+    return Translated(QT_TRANSLATE_NOOP("alphacalc::Errors", "I/O エラー (%1)")).arg(code);
   }
 }
 
@@ -62,7 +67,10 @@ int InputOutputError::CodeForErrno(int err, const QString& path) {
 }
 
 ConversionError::ConversionError(const QString& text)
-    : std::runtime_error(QStringLiteral("'%1' は浮動小数点数ではありません").arg(text).toStdString()) {}
+    : std::runtime_error(
+          Translated(QT_TRANSLATE_NOOP("alphacalc::Errors", "'%1' は浮動小数点数ではありません"))
+              .arg(text)
+              .toStdString()) {}
 
 QString ErrorBoxText(const QString& message) {
   if (!message.isEmpty() && message.back().unicode() > u'.') return message + QLatin1Char('.');
@@ -82,7 +90,7 @@ QString WordsOf(const CodedError& error) {
     source = QT_TRANSLATE_NOOP("alphacalc::Errors", "浮動小数点数のオーバーフロー");
     break;
   }
-  QString words = QCoreApplication::translate("alphacalc::Errors", source);
+  QString words = Translated(source);
   for (const std::string& argument : error.arguments())
     words = words.arg(QString::fromStdString(argument));
   return words;

@@ -18,7 +18,9 @@ namespace alphacalc {
 //   106 a number token that is no number "入力値が数値ではありません"
 //   n any other failure                 "I/O エラー (n)"
 // Codes 32 (the file is held open by this program), 103 (handle not open), 104 (not open for
-// reading) and 105 (not open for writing) use the last form.
+// reading) and 105 (not open for writing) use the last form. The words are those of the language of
+// the translator installed when the error is made (context "alphacalc::Errors"), Japanese without
+// one.
 class InputOutputError : public std::runtime_error {
  public:
   InputOutputError(int code, const QString& path);
@@ -45,7 +47,8 @@ class InputOutputError : public std::runtime_error {
   int m_code;
 };
 
-// A worksheet cell's text that is no number. The text is the cell's after trimming.
+// A worksheet cell's text that is no number, "'TEXT' は浮動小数点数ではありません" (translated as
+// InputOutputError's words). The text is the cell's after trimming.
 class ConversionError : public std::runtime_error {
  public:
   explicit ConversionError(const QString& text);

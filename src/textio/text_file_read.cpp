@@ -2,6 +2,8 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include <QCoreApplication>
+
 #include "textio/errors.h"
 #include "textio/number_parsing.h"
 #include "textio/text_file.h"
@@ -140,7 +142,8 @@ bool SkipCommentBlock(TextFile& in) {
 }
 
 QString UnclosedCommentMessage() {
-  return QStringLiteral("コメントが「*/」で始まる行で閉じられないまま、ファイルが終わっています");
+  return QCoreApplication::translate(
+      "alphacalc::Errors", "コメントが「*/」で始まる行で閉じられないまま、ファイルが終わっています");
 }
 
 } // namespace alphacalc

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLatin1StringView>
 
@@ -23,7 +24,10 @@ namespace {
 
 // A file of more columns or rows than the worksheet's counts can hold (files of gigabytes).
 [[noreturn]] void TooLargeForWorksheet() {
-  throw std::runtime_error("CSV ファイルの行または列が多すぎて、ワークシートに入りません");
+  throw std::runtime_error(
+      QCoreApplication::translate("alphacalc::WorksheetFiles",
+                                  "CSV ファイルの行または列が多すぎて、ワークシートに入りません")
+          .toStdString());
 }
 
 } // namespace
@@ -103,7 +107,7 @@ void SplitCsvLine(const QString& s, int n, std::vector<QStringView>& fields) {
   }
 }
 
-void ImportCsvFile(Worksheet& sheet, const QString& path, const TextSettings& settings) {
+void ImportCsvFile(Worksheet& sheet, const QString& path, const TextSettings& settings, int threads) {
   TextFile in(settings.codePage);
   in.OpenForReading(path);
   in.SkipLine();
@@ -128,7 +132,7 @@ void ImportCsvFile(Worksheet& sheet, const QString& path, const TextSettings& se
   const int lastRow = static_cast<int>(std::min<std::int64_t>(moreLines + 2, INT_MAX - 1));
   const long double store = (static_cast<long double>(lastRow) + 1) * (n + 1) * sizeof(std::uint64_t);
   const bool plausible = store <= 32.0L * static_cast<long double>(QFileInfo(path).size());
-  StoreSizer sizer(sheet, lastRow, plausible ? lastRow : 1);
+  StoreSizer sizer(sheet, threads, lastRow, plausible ? lastRow : 1);
 
   lines.Read();
   sheet.SetRowCount(2);
@@ -176,11 +180,15 @@ QString EndOfDataCell(const Worksheet& sheet, int variables, int observations) {
   for (int row = 1; row <= observations + 1; ++row) {
     for (int k = 1; k <= variables; ++k) {
       if (!HoldsEndOfData(sheet.CellView(k, row, buffer))) continue;
-      const QString cell = row == 1 ? QStringLiteral("第 %1 変数のラベル").arg(k)
-                                    : QStringLiteral("%1 番目 - 第 %2 変数").arg(row - 1).arg(k);
-      return cell +
-             QStringLiteral("に文字 0x1A (Ctrl+Z) があります: CSV ファイルはこの文字で終わってしまうため、"
-                            "保存しません");
+      const QString cell =
+          row == 1 ? QCoreApplication::translate("alphacalc::WorksheetFiles", "第 %1 変数のラベル").arg(k)
+                   : QCoreApplication::translate("alphacalc::WorksheetFiles", "%1 番目 - 第 %2 変数")
+                         .arg(row - 1)
+                         .arg(k);
+      return QCoreApplication::translate("alphacalc::WorksheetFiles",
+                                         "%1に文字 0x1A (Ctrl+Z) があります: CSV ファイルはこの文字で終わって"
+                                         "しまうため、保存しません")
+          .arg(cell);
     }
   }
   return {};

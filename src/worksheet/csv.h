@@ -35,8 +35,9 @@ void SplitCsvLine(const QString& s, int n, std::vector<QStringView>& fields);
 //
 // A format error leaves the column count and the variable titles (on the label line), and also
 // the labels and every observation before it (on a data line), RowCount covering exactly those.
-// The file is read in the settings' code page.
-void ImportCsvFile(Worksheet& sheet, const QString& path, const TextSettings& settings);
+// The file is read in the settings' code page; threads (base/thread_count.h) may fault the
+// worksheet's memory in beside the import.
+void ImportCsvFile(Worksheet& sheet, const QString& path, const TextSettings& settings, int threads = 1);
 
 // An existing file at path is replaced only by a complete export: after a failure it is as it was.
 // A cell holding the character U+001A, at which the import would end the file (a statistics file's

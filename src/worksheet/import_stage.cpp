@@ -16,7 +16,7 @@ void StoreSizer::Grow(int row) {
                               m_lastRow, std::max<std::int64_t>(4LL * m_sized, m_firstRoom))));
   m_faults.Stop();
   m_sheet.ReserveRows(m_sized + 1);
-  m_faults.Start(m_sheet.SpareRoom());
+  m_faults.Start(m_sheet.SpareRoom(), m_threads);
 }
 
 } // namespace alphacalc

@@ -16,11 +16,12 @@ void SetImportedVariables(Worksheet& sheet, int n);
 // times the rows the import has reached, so lines the import will refuse allocate little; an
 // import that knows its lines are most likely all good asks for room for all of them at the first
 // step (firstRoom). The room made is faulted in beside the import (BackgroundFaults), until the
-// import ends or the next step.
+// import ends or the next step, on a thread of its own when the import has threads to spare
+// (threads, the import's count, at least 2).
 class StoreSizer {
  public:
-  StoreSizer(Worksheet& sheet, int lastRow, int firstRoom = 1)
-      : m_sheet(sheet), m_lastRow(lastRow), m_firstRoom(firstRoom) {}
+  StoreSizer(Worksheet& sheet, int threads, int lastRow, int firstRoom = 1)
+      : m_sheet(sheet), m_threads(threads), m_lastRow(lastRow), m_firstRoom(firstRoom) {}
 
   void Reach(int row) {
     if (row > m_sized) Grow(row);
@@ -30,6 +31,7 @@ class StoreSizer {
   void Grow(int row);
 
   Worksheet& m_sheet;
+  int m_threads;
   int m_lastRow;
   int m_firstRoom;
   int m_sized = 1;

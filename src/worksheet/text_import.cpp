@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <QCoreApplication>
+
 #include "base/recent_cache.h"
 #include "textio/errors.h"
 #include "textio/number_text.h"
@@ -93,7 +95,7 @@ class TokenRenderings {
 
 } // namespace
 
-void ImportTextFile(Worksheet& sheet, const QString& path, const TextSettings& settings) {
+void ImportTextFile(Worksheet& sheet, const QString& path, const TextSettings& settings, int threads) {
   TextFile in(settings.codePage);
 
   // First pass: the count, the labels, the number of observations.
@@ -107,7 +109,10 @@ void ImportTextFile(Worksheet& sheet, const QString& path, const TextSettings& s
   for (std::int32_t k = 1; k <= n; ++k) {
     if (in.AtEndOfFile() || n == INT_MAX) {
       throw RawDataFileError(
-          QStringLiteral("変数の数 %1 に対して、変数ラベルの行が %2 行しかありません").arg(n).arg(k - 1));
+          QCoreApplication::translate("alphacalc::WorksheetFiles",
+                                      "変数の数 %1 に対して、変数ラベルの行が %2 行しかありません")
+              .arg(n)
+              .arg(k - 1));
     }
     labels.push_back(in.ReadLine());
   }
@@ -125,7 +130,9 @@ void ImportTextFile(Worksheet& sheet, const QString& path, const TextSettings& s
     const long double caseNumber = in.ReadReal();
     in.SkipLine();
     if (caseNumber < 0.0L) break;
-    if (m == kMaxObservations) throw RawDataFileError(QStringLiteral("データの行が多すぎます"));
+    if (m == kMaxObservations)
+      throw RawDataFileError(
+          QCoreApplication::translate("alphacalc::WorksheetFiles", "データの行が多すぎます"));
     ++m;
   }
   in.CloseTextFile();
@@ -143,7 +150,7 @@ void ImportTextFile(Worksheet& sheet, const QString& path, const TextSettings& s
   for (std::int32_t k = 1; k <= n; ++k)
     in.SkipLine();
   TokenRenderings renderings(settings.decimalSeparator);
-  StoreSizer sizer(sheet, observations + 1);
+  StoreSizer sizer(sheet, threads, observations + 1);
   std::string_view token;
   for (int j = 1; j <= observations; ++j) {
     sizer.Reach(j + 1);
@@ -153,8 +160,10 @@ void ImportTextFile(Worksheet& sheet, const QString& path, const TextSettings& s
     if (tokens.Next(token)) TokenValue(token, path); // the case number, never stored
     for (int k = 1; k <= n; ++k) {
       if (!tokens.Next(token)) {
-        throw RawDataFileError(
-            QStringLiteral("%1 番目のデータの行に 変数 %2 の値がありません").arg(j).arg(k));
+        throw RawDataFileError(QCoreApplication::translate("alphacalc::WorksheetFiles",
+                                                           "%1 番目のデータの行に 変数 %2 の値がありません")
+                                   .arg(j)
+                                   .arg(k));
       }
       sheet.SetCell(k, j + 1, renderings.Get(token, path));
     }

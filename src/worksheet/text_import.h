@@ -39,7 +39,8 @@ class RawDataFileError : public std::runtime_error {
 // values from its own data line: one with fewer than n values is an error naming it. The second
 // pass reads its way to the data as the first did, so both passes agree on every line.
 //
-// The file is read in the settings' code page, the values rendered with their decimal separator.
-void ImportTextFile(Worksheet& sheet, const QString& path, const TextSettings& settings);
+// The file is read in the settings' code page, the values rendered with their decimal separator;
+// threads (base/thread_count.h) may fault the worksheet's memory in beside the import.
+void ImportTextFile(Worksheet& sheet, const QString& path, const TextSettings& settings, int threads = 1);
 
 } // namespace alphacalc

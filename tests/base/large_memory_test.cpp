@@ -20,7 +20,8 @@ TEST(BackgroundFaults, FaultsInWithoutChangingWhatIsWritten) {
     BackgroundFaults faults;
     faults.Start({{first.data(), kWords * sizeof(std::uint64_t)},
                   {second.data(), second.size() * sizeof(std::uint64_t)},
-                  {first.data(), 100}});
+                  {first.data(), 100}},
+                 2);
     for (std::size_t i = kWords / 2; i < kWords; ++i)
       first[i] = value(i, 1);
     for (std::size_t i = 0; i < second.size(); ++i)
@@ -30,7 +31,7 @@ TEST(BackgroundFaults, FaultsInWithoutChangingWhatIsWritten) {
     std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> gone(kWords / 3, 7);
     const MemoryBlock goneBlock{gone.data(), gone.size() * sizeof(std::uint64_t)};
     gone = {};
-    faults.Start({goneBlock, {second.data(), second.size() * sizeof(std::uint64_t)}});
+    faults.Start({goneBlock, {second.data(), second.size() * sizeof(std::uint64_t)}}, 2);
   }
   for (std::size_t i = 0; i < kWords; ++i)
     ASSERT_EQ(first[i], value(i, 1)) << i;

@@ -124,7 +124,7 @@ TEST_F(CliConventionsTest, FailuresAndUsageErrorsStayOnStandardError) {
   EXPECT_EQ(QString::fromUtf8(dashInput.err), "ファイルが見つかりません.\n");
   const Outcome unknown = Run({"cov", "in.txt", "-", "--verbose"});
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_TRUE(unknown.err.startsWith("unknown option: --verbose\nusage: alphacalc-cli"))
+  EXPECT_TRUE(unknown.err.startsWith("不明なオプション: --verbose\nusage: alphacalc-cli"))
       << unknown.err.toStdString();
   EXPECT_EQ(unknown.out, "");
 }

@@ -270,9 +270,10 @@ TEST_F(CliOrdinalTest, OrdinalOptionsThatDoNotGoTogetherAreRefused) {
     QStringList arguments;
     const char* first;
   } cases[] = {
-      {{"items", kFixtures + "bfi_A.csv", "out", "--matrix", "--ordinal"}, "--ordinal needs a data file"},
+      {{"items", kFixtures + "bfi_A.csv", "out", "--matrix", "--ordinal"},
+       "--ordinal は --matrix ではなくデータファイルに使います"},
       {{"items", kFixtures + "bfi_A.csv", "out", "--polychoric-correction"},
-       "--polychoric-correction goes with"},
+       "--polychoric-correction は --ordinal と一緒に使います"},
   };
   for (const auto& c : cases) {
     QString message;

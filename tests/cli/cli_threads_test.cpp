@@ -1,6 +1,6 @@
-#include "base/thread_count.h"
 #include "cli/cli.h"
 
+#include <array>
 #include <random>
 #include <string>
 
@@ -11,6 +11,7 @@
 
 #include "support/files.h"
 #include "support/qt_printers.h"
+#include "support/started_threads.h"
 
 namespace alphacalc {
 namespace {
@@ -23,29 +24,33 @@ class CliThreadsTest : public testing::Test {
     m_previous = QDir::currentPath();
     QDir::setCurrent(m_dir.path());
   }
-  void TearDown() override {
-    QDir::setCurrent(m_previous);
-    SetImportThreads(0);
-  }
+  void TearDown() override { QDir::setCurrent(m_previous); }
 
   static int Run(const QStringList& arguments, QString* message) {
     return RunCli(arguments + QStringList{"--encoding", "UTF-8", "--decimal", "."}, TextSettings(), message);
   }
 
-  // The bytes of a command's output with --threads 1 and with --threads 2, which must be the same.
-  static void ExpectTheSameBytes(const QStringList& command) {
+  // The bytes of a command's output with --threads 1 and with --threads 4, which must be the same;
+  // returns the threads each run started, most at once.
+  static std::array<int, 2> ExpectTheSameBytes(const QStringList& command) {
     std::string outputs[2];
-    for (int threads : {1, 2}) {
+    std::array<int, 2> started{};
+    for (int run = 0; run < 2; ++run) {
+      const int threads = run == 0 ? 1 : 4;
       QStringList arguments = command;
       arguments[2] = QStringLiteral("out%1").arg(threads);
       arguments << "--threads" << QString::number(threads);
       QString message;
-      ASSERT_EQ(Run(arguments, &message), 0) << message.toStdString();
-      EXPECT_EQ(ImportThreads(), threads);
-      outputs[threads - 1] = Content(arguments[2]);
+      int status = -1;
+      started[run] = testing_threads::MostThreadsStartedBy([&] { status = Run(arguments, &message); });
+      EXPECT_EQ(status, 0) << message.toStdString();
+      outputs[run] = Content(arguments[2]);
     }
     EXPECT_FALSE(outputs[0].empty());
-    EXPECT_EQ(outputs[0], outputs[1]) << command.join(' ').toStdString();
+    // Compared whole, not shown: a listing of the differences of two large outputs would not fit in
+    // memory.
+    EXPECT_TRUE(outputs[0] == outputs[1]) << command.join(' ').toStdString();
+    return started;
   }
 
   QTemporaryDir m_dir;
@@ -72,12 +77,26 @@ void WriteSurvey(const QString& path) {
   file.write(text.data(), static_cast<qint64>(text.size()));
 }
 
-TEST_F(CliThreadsTest, RawGivesTheSameReportOnOneThreadAndOnTwo) {
+// A workbook's rows are parsed on the threads given (in pieces, beside the reading of the sheet's
+// XML), one thread reading them alone; the worksheet is the same.
+TEST_F(CliThreadsTest, AWorkbookImportsOnTheThreadsGivenToTheSameWorksheet) {
+  WriteSurvey("survey.csv");
+  QString message;
+  ASSERT_EQ(Run({"xlsx", "survey.csv", "survey.xlsx", "--threads", "1"}, &message), 0)
+      << message.toStdString();
+  const std::array<int, 2> started = ExpectTheSameBytes({"csv", "survey.xlsx", ""});
+  EXPECT_EQ(started[0], 0) << "one thread reads the workbook alone";
+  EXPECT_GE(started[1], 2) << "the rows' parsers beside the reading";
+  ASSERT_EQ(Run({"csv", "survey.csv", "direct", "--threads", "1"}, &message), 0) << message.toStdString();
+  EXPECT_TRUE(Content("out1") == Content("direct")) << "the workbook holds the survey's cells";
+}
+
+TEST_F(CliThreadsTest, RawGivesTheSameReportOnOneThreadAndOnFour) {
   WriteSurvey("survey.csv");
   ExpectTheSameBytes({"raw", "survey.csv", ""});
 }
 
-TEST_F(CliThreadsTest, ItemsGiveTheSameBytesOnOneThreadAndOnTwo) {
+TEST_F(CliThreadsTest, ItemsGiveTheSameBytesOnOneThreadAndOnFour) {
   QFile::copy(testing_files::FixtureOf(QStringLiteral("reliability"), QStringLiteral("bfi_E.csv")),
               "bfi_E.csv");
   ExpectTheSameBytes({"items", "bfi_E.csv", "", "--missing", "listwise", "--format", "json"});
@@ -93,15 +112,12 @@ TEST_F(CliThreadsTest, EveryCommandButCovTakesThreads) {
   QString message;
   for (const char* command : {"list", "csv", "xlsx"}) {
     EXPECT_EQ(Run({command, "bfi_E.csv", "out", "--threads", "1"}, &message), 0) << command;
-    EXPECT_EQ(ImportThreads(), 1) << command;
-    SetImportThreads(0);
   }
   EXPECT_EQ(
       Run({"scales", "bfi_E.csv", "out", "--scale", "E: E1 E2 E3", "--missing", "listwise", "--threads", "1"},
           &message),
       0)
       << message.toStdString();
-  EXPECT_EQ(ImportThreads(), 1);
   EXPECT_EQ(Run({"cov", "items3.txt", "out", "--threads", "2"}, &message), 2);
   EXPECT_EQ(Run({"raw", "bfi_E.csv", "out", "--threads", "0"}, &message), 2);
 }

@@ -56,7 +56,7 @@ TEST(CliUsage, EveryOptionTheUsageShowsIsOneTheParserReads) {
   for (const QString& option : shown) {
     QString message;
     RunCli({option}, TextSettings(), &message);
-    EXPECT_FALSE(message.startsWith(QLatin1String("unknown option"))) << option.toStdString();
+    EXPECT_FALSE(message.startsWith(QStringLiteral("不明なオプション"))) << option.toStdString();
   }
 }
 

@@ -186,9 +186,9 @@ TEST_P(FormatFailure, NamesTheFileAndLeavesTheWorksheetAsItWas) {
   const QString error = ErrorBoxTextOf([&] {
     try {
       if (*c.sheet != '\0') {
-        format.importSheet(sheet, path, QString::fromUtf8(c.sheet));
+        format.importSheet(sheet, path, QString::fromUtf8(c.sheet), 1);
       } else {
-        format.import(sheet, path, kUtf8);
+        format.import(sheet, path, kUtf8, 1);
       }
     } catch (const UnreadableFileError& unreadable) {
       unreadablePath = unreadable.path();

@@ -87,7 +87,7 @@ struct RunCase {
   const char* ending;
   Run run;
   std::uint32_t mebibytes;
-  int threads; // 0: the default
+  int threads; // 0: the machine's cores
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) {
@@ -214,8 +214,8 @@ TEST_P(SpreadsheetRun, ImportsTheSheetInTheMemoryItFills) {
   const QString path = Path(QStringLiteral("run.") + QString::fromLatin1(c.ending));
   testing_files::WriteZip(path, QString::fromLatin1(c.ending) == u"xlsx" ? Workbook(c) : Spreadsheet(c));
   const int outcome = RunWithinAddressSpace(kRoom, [&] {
-    if (c.threads > 0) SetImportThreads(c.threads);
-    const Worksheet sheet = ImportDataFile(path, TextSettings{CodePage::Utf8(), QLatin1Char('.')});
+    const Worksheet sheet = ImportDataFile(path, TextSettings{CodePage::Utf8(), QLatin1Char('.')}, {},
+                                           CsvQuoting::None, c.threads > 0 ? c.threads : MachineThreads());
     const bool expected = sheet.ColCount() == 3 && sheet.RowCount() == 4 && sheet.Cell(1, 1) == u"q1" &&
                           sheet.Cell(2, 1) == u"q2" && sheet.Cell(1, 2) == u"1" && sheet.Cell(2, 2) == u"2" &&
                           sheet.Cell(1, 3) == u"3" && sheet.Cell(2, 3) == u"4";

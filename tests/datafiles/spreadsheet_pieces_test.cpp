@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "base/thread_count.h"
 #include "datafiles/import_formats.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
@@ -178,13 +177,10 @@ const PiecesCase& CaseNamed(const std::string& name) {
 
 class SheetInPieces : public testing_files::ScratchFolderTest {
  protected:
-  void TearDown() override { SetImportThreads(0); }
-
   Worksheet Import(const std::string& name, int threads) {
     m_path = Path(QStringLiteral("pieces.xlsx"));
     WriteWorkbook(m_path, CaseNamed(name));
-    SetImportThreads(threads);
-    return ImportDataFile(m_path, m_settings);
+    return ImportDataFile(m_path, m_settings, {}, CsvQuoting::None, threads);
   }
   // The worksheet as the grid shows it, or the error's text.
   std::string Imported(const std::string& name, int threads) {

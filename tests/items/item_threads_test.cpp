@@ -5,11 +5,7 @@
 #include "items/item_inputs.h"
 
 #include <algorithm>
-#include <atomic>
-#include <filesystem>
-#include <functional>
 #include <random>
-#include <thread>
 
 #include <QDir>
 #include <QFile>
@@ -20,36 +16,13 @@
 #include "cli/cli.h"
 #include "items/item_report.h"
 #include "support/files.h"
+#include "support/started_threads.h"
 #include "support/worksheet_grid.h"
 
 namespace alphacalc {
 namespace {
 
-int ThreadsNow() {
-  const std::filesystem::directory_iterator tasks("/proc/self/task");
-  return static_cast<int>(std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks)));
-}
-
-// The most threads the process ran at once while work ran, beyond those it ran before (the
-// sampling thread, which looks at /proc/self/task all the while, not counted).
-int MostThreadsStartedBy(const std::function<void()>& work) {
-  std::atomic<bool> done{false};
-  std::atomic<int> most{0};
-  std::thread sampler([&] {
-    while (!done.load()) {
-      const int now = ThreadsNow();
-      if (now > most.load()) most = now;
-    }
-  });
-  // The sampler counts itself from its first look on.
-  while (most.load() == 0)
-    std::this_thread::yield();
-  const int before = most.load();
-  work();
-  done = true;
-  sampler.join();
-  return most.load() - before;
-}
+using testing_threads::MostThreadsStartedBy;
 
 // Answers of one factor: observation i's answer to item j is its common part plus noise, 1..7.
 ObservationMatrix FactorAnswers(int N, int k) {
@@ -158,7 +131,6 @@ TEST(ItemThreads, TheCommandLinesThreadsReachTheAnalysis) {
     });
     ASSERT_EQ(status, 0) << message.toStdString();
   }
-  SetImportThreads(0);
   EXPECT_EQ(started[0], 1);
   EXPECT_GE(started[1], 4);
   EXPECT_EQ(testing_files::Content(dir.filePath("out1")), testing_files::Content(dir.filePath("out4")));

@@ -273,12 +273,14 @@ TEST_F(ScalesCliTest, RefusesBadDefinitionsAndUsageWritingNothing) {
       {{"--scale", "a: A1 A2", "--scale", "b A3 A4"}, 1, "--scale 2 番目: 尺度の定義は"},
       {{"--keys", "missing.keys"}, 1, ""},
       {{"--scale", "a: A1 A2", "--missing", "error"}, 1, "データ・エラー ===> 66 番目 - 第 2 変数"},
-      {{}, 2, "scales takes either --keys or --scale"},
-      {{"--keys", "bfi.keys", "--scale", "a: A1 A2"}, 2, "scales takes either --keys or --scale"},
+      {{}, 2, "scales には --keys か --scale のどちらか一方を指定してください"},
+      {{"--keys", "bfi.keys", "--scale", "a: A1 A2"},
+       2,
+       "scales には --keys か --scale のどちらか一方を指定してください"},
       {{"--keys", "bfi.keys", "--matrix"}, 2, "usage: "},
-      {{"--keys", "bfi.keys", "--format", "xml"}, 2, "--format needs one of its values"},
-      {{"--keys", "bfi.keys", "--range", "6,1"}, 2, "--range needs one of its values"},
-      {{"--keys", "bfi.keys", "--out-of-range", "missing"}, 2, "--out-of-range goes with --range"},
+      {{"--keys", "bfi.keys", "--format", "xml"}, 2, "--format の値が正しくありません"},
+      {{"--keys", "bfi.keys", "--range", "6,1"}, 2, "--range の値が正しくありません"},
+      {{"--keys", "bfi.keys", "--out-of-range", "missing"}, 2, "--out-of-range は --range と一緒に使います"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -344,7 +346,9 @@ TEST_F(ScalesCliTest, ItemsTakesTheColumnsNamedAndOnlyThem) {
        1,
        "--columns: 項目 \"X9\" はデータの変数ラベルにありません."},
       {{"items", "bfi.csv", "out.txt", "--keys", "bfi.keys"}, 2, "usage: "},
-      {{"items", "bfi.csv", "out.txt", "--columns", "A1,A2", "--matrix"}, 2, "--columns needs a data file"},
+      {{"items", "bfi.csv", "out.txt", "--columns", "A1,A2", "--matrix"},
+       2,
+       "--columns は --matrix ではなくデータファイルに"},
       {{"raw", "bfi.csv", "out.txt", "--columns", "A1,A2"}, 2, "usage: "},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include "documents/graphics/document_formats.h"
 
+#include "documents/document_file.h"
 #include "documents/docx_writer.h"
 #include "documents/graphics/pdf_writer.h"
 #include "documents/html_writer.h"
@@ -16,21 +17,22 @@ std::optional<DocumentFormat> DocumentFormatOf(const QString& path) {
   return std::nullopt;
 }
 
-void WriteDocument(const Document& document, const QString& path, DocumentFormat format) {
+QByteArray DocumentBytes(const Document& document, DocumentFormat format) {
   switch (format) {
   case DocumentFormat::Docx:
-    WriteDocx(document, path);
-    return;
+    return DocxBytes(document);
   case DocumentFormat::Odt:
-    WriteOdt(document, path);
-    return;
+    return OdtBytes(document);
   case DocumentFormat::Html:
-    WriteHtml(document, path);
-    return;
+    return HtmlBytes(document);
   case DocumentFormat::Pdf:
-    WritePdf(document, path);
-    return;
+    return PdfBytes(document);
   }
+  return {};
+}
+
+void WriteDocument(const Document& document, const QString& path, DocumentFormat format) {
+  WriteFileWhenComplete(path, DocumentBytes(document, format));
 }
 
 } // namespace alphacalc

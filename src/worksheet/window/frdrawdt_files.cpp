@@ -31,7 +31,9 @@ void TFRdRawDt::ImportWithPrompt(const ImportFormat& format) {
   OpenDialog1.Filter = QString::fromUtf8(format.promptFilter);
   if (!OpenDialog1.Execute()) return;
   const QString path = OpenDialog1.FileName;
-  ImportFile(path, [&](Worksheet& sheet) { format.import(sheet, path, Application::Instance().Settings()); });
+  ImportFile(path, [&](Worksheet& sheet) {
+    format.import(sheet, path, Application::Instance().Settings(), Application::Instance().Threads());
+  });
 }
 
 void TFRdRawDt::RdTxtButtonClick(QObject*) {

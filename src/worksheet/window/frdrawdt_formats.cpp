@@ -60,9 +60,9 @@ void TFRdRawDt::OpenDataFile() {
   }
   ImportFile(path, [&](Worksheet& sheet) {
     if (sheetName.isEmpty()) {
-      format.import(sheet, path, Application::Instance().Settings());
+      format.import(sheet, path, Application::Instance().Settings(), Application::Instance().Threads());
     } else {
-      format.importSheet(sheet, path, sheetName);
+      format.importSheet(sheet, path, sheetName, Application::Instance().Threads());
     }
   });
 }
