@@ -303,8 +303,9 @@ const Option kOptions[] = {
      "with a negative loading on the first principal component, or those named",
      Section::Items, kItems, Missing::OneOfItsValues, ReadReverse, nullptr},
     {"--bootstrap", nullptr, "--bootstrap B --seed S",
-     "percentile intervals of alpha, omega, lambda2, lambda6 and GLB over B\n"
-     "resamples of the observations (data files only), drawn from seed S",
+     "percentile intervals of alpha, omega, lambda2, lambda6 and GLB (with\n"
+     "--ordinal, of the ordinal figures too) over B resamples of the\n"
+     "observations (data files only), drawn from seed S",
      Section::Items, kItems, Missing::OneOfItsValues, ReadBootstrap, nullptr},
     {"--seed", nullptr, nullptr, nullptr, Section::Items, kItems, Missing::OneOfItsValues, ReadSeed, nullptr},
     {"--factors", nullptr, "--factors G",
@@ -318,6 +319,16 @@ const Option kOptions[] = {
        return NotTaken(QStringLiteral("--factors"));
      },
      nullptr},
+    {"--ordinal", nullptr, "--ordinal",
+     "also the ordinal figures (data files only, at most 10 answers an item):\n"
+     "polychoric correlations, ordinal alpha, lambda2, lambda6, GLB, categorical\n"
+     "omega and omega of the latent responses",
+     Section::Items, kItems | kScales, Missing::OneOfItsValues, nullptr,
+     [](Options& o) { o.reliability.ordinal.wanted = true; }},
+    {"--polychoric-correction", nullptr, "--polychoric-correction",
+     "with --ordinal: each empty cell of a two-way table counted as 0.5", Section::Items, kItems | kScales,
+     Missing::OneOfItsValues, nullptr,
+     [](Options& o) { o.reliability.ordinal.emptyCells = EmptyCells::kAddHalf; }},
     {"--columns", nullptr, "--columns LABEL,LABEL,...",
      "analyse only the columns of these variable labels, in this order", Section::Items, kItems,
      Missing::OneOfItsValues,
@@ -424,7 +435,8 @@ void RunScales(const QString& input, const QString& output, const Options& optio
   const Worksheet sheet = Imported(input, options);
   ScalesAnalysis analysis = AnalyseScales(
       sheet, scales, options.missing, options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level,
-      options.settings, options.reliability.range, options.reliability.outOfRangeAsMissing, options.threads);
+      options.settings, options.reliability.range, options.reliability.outOfRangeAsMissing, options.threads,
+      options.reliability.ordinal);
   analysis.models = FitScaleModels(sheet, analysis, options.settings, options.threads);
   const QString scores = options.scores.isEmpty() ? QString() : OutputPath(options.scores);
   if (options.document) {
@@ -588,6 +600,15 @@ QString Conflict(const Options& options, const Command& command) {
   if ((options.reliability.bootstrap > 0) != options.seedGiven)
     return Words(QT_TRANSLATE_NOOP("alphacalc::Cli", "--bootstrap と --seed は一緒に指定してください"));
   if (options.reliability.bootstrap > 0 && options.matrix) return NeedsDataFile("--bootstrap");
+  if (options.reliability.ordinal.wanted && options.matrix) return NeedsDataFile("--ordinal");
+  // The polychoric correlations are taken over complete observations.
+  if (options.reliability.ordinal.wanted && options.missing != MissingData::Error &&
+      options.missing != MissingData::Listwise)
+    return Words(QT_TRANSLATE_NOOP("alphacalc::Cli",
+                                   "--ordinal は欠測のない観測に使います (--missing error または listwise)"));
+  if (options.reliability.ordinal.emptyCells != EmptyCells::kKeep && !options.reliability.ordinal.wanted)
+    return Words(
+        QT_TRANSLATE_NOOP("alphacalc::Cli", "--polychoric-correction は --ordinal と一緒に使います"));
   return {};
 }
 

@@ -124,6 +124,17 @@ std::vector<const CoefficientEntry*> ResampledCoefficients();
 // The figures of one resample: each resampled coefficient's, in that order.
 std::vector<double> ResampledFigures(const Eigen::MatrixXd& c);
 
+// The ordinal figures (ItemAnalysis::ordinal), in the order of the outputs; the bootstrap
+// resamples each of them.
+struct OrdinalFigureEntry {
+  const char* id; // its JSON key in the object "ordinal" and its name in CSV's table
+  const char* caption;
+  std::optional<double> (*value)(const OrdinalReliability&);
+};
+const std::vector<OrdinalFigureEntry>& OrdinalFigureCatalogue();
+// The figures of one set of ordinal figures, in the catalogue's order, NaN where undefined.
+std::vector<double> OrdinalFigureValues(const OrdinalReliability& figures);
+
 // The columns of the item tables: the item analysis' own (the report's item table), the
 // reliability library's further figures of each item, and the one-factor model's.
 enum class ItemColumnGroup { Statistics, Reliability, Model };

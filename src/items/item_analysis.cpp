@@ -12,6 +12,7 @@
 #include <boost/math/distributions/fisher_f.hpp>
 
 #include "items/figures.h"
+#include "items/ordinal_analysis.h"
 #include "reliability/bootstrap.h"
 #include "reliability/keys.h"
 #include "stats/statistics.h"
@@ -346,6 +347,10 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
   std::optional<ItemAnalysisInput> reflected;
   if (anyReversed) ReflectItems(reflected.emplace(input), reverse);
   const ItemAnalysisInput& analysed = reflected ? *reflected : input;
+  // The answers as categories, refused before anything is computed when an item has too many.
+  std::vector<OrdinalItem> ordinalItems;
+  const OrdinalRequest& ordinal = input.request.ordinal;
+  if (ordinal.wanted && analysed.data) ordinalItems = OrdinalItemsOf(*analysed.data, analysed.labels);
   ItemAnalysis result = AlphaFigures(analysed);
   const Eigen::MatrixXd c = anyReversed ? SampleCovariances(analysed) : given;
   for (int j : suggested)
@@ -374,6 +379,9 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
           CountResponses(analysed.answers[j], j < analysed.empty.size() ? analysed.empty[j] : 0);
   }
 
+  if (ordinal.wanted && analysed.data)
+    result.ordinal = AnalyseOrdinalItems(ordinalItems, analysed.labels, ordinal, options.threads);
+
   if (input.request.bootstrap > 0 && input.data) {
     BootstrapIntervals bootstrap;
     bootstrap.resamples = input.request.bootstrap;
@@ -382,28 +390,51 @@ ItemAnalysis AnalyseItems(const ItemAnalysisInput& input) {
     const std::vector<const CoefficientEntry*> resampled = ResampledCoefficients();
     bootstrap.lower.assign(resampled.size(), std::nullopt);
     bootstrap.upper.assign(resampled.size(), std::nullopt);
+    // The ordinal figures after the others, from the same resamples.
+    std::vector<QString> captions;
+    for (const CoefficientEntry* entry : resampled)
+      captions.push_back(Caption(entry->caption));
+    if (result.ordinal) {
+      for (const OrdinalFigureEntry& entry : OrdinalFigureCatalogue())
+        captions.push_back(Caption(entry.caption));
+      bootstrap.ordinalLower.assign(OrdinalFigureCatalogue().size(), std::nullopt);
+      bootstrap.ordinalUpper.assign(OrdinalFigureCatalogue().size(), std::nullopt);
+    }
     if (analysed.data->rows() >= 2) {
       const std::vector<BootstrapInterval> intervals = BootstrapPercentile(
           *analysed.data,
           BootstrapOptions{bootstrap.resamples, bootstrap.seed, bootstrap.level, options.threads},
-          ResampledFigures, input.request.progress);
-      for (std::size_t i = 0; i < intervals.size() && i < bootstrap.lower.size(); ++i) {
+          [&](const Eigen::MatrixXd& c, const Eigen::VectorXd& counts) {
+            std::vector<double> figures = ResampledFigures(c);
+            if (result.ordinal) {
+              const std::vector<double> more =
+                  ResampledOrdinalFigures(ordinalItems, counts, ordinal.emptyCells);
+              figures.insert(figures.end(), more.begin(), more.end());
+            }
+            return figures;
+          },
+          input.request.progress);
+      for (std::size_t i = 0; i < intervals.size() && i < captions.size(); ++i) {
         const BootstrapInterval& interval = intervals[i];
+        const bool ordinalFigure = i >= bootstrap.lower.size();
+        std::vector<std::optional<double>>& lower = ordinalFigure ? bootstrap.ordinalLower : bootstrap.lower;
+        std::vector<std::optional<double>>& upper = ordinalFigure ? bootstrap.ordinalUpper : bootstrap.upper;
+        const std::size_t at = ordinalFigure ? i - bootstrap.lower.size() : i;
         const int undefined = bootstrap.resamples - interval.defined;
         // A figure that a resample lacks (a singular matrix, an item without variance in it) is
         // left out of that figure's percentiles, and the notes say in how many; undefined in most
         // resamples, it has no interval: the percentiles would describe the few unusual ones.
         const bool enough = 2 * interval.defined >= bootstrap.resamples;
         if (enough) {
-          bootstrap.lower[i] = interval.lower;
-          bootstrap.upper[i] = interval.upper;
+          lower[at] = interval.lower;
+          upper[at] = interval.upper;
         }
         if (undefined == 0) continue;
-        result.reliability.notes.push_back(
-            Note{enough ? NoteCode::BootstrapPartlyUndefined : NoteCode::BootstrapMostlyUndefined,
-                 false,
-                 {Caption(resampled[i]->caption).toStdString(), std::to_string(bootstrap.resamples),
-                  std::to_string(undefined), std::to_string(interval.defined)}});
+        (ordinalFigure ? result.ordinal->notes : result.reliability.notes)
+            .push_back(Note{enough ? NoteCode::BootstrapPartlyUndefined : NoteCode::BootstrapMostlyUndefined,
+                            false,
+                            {captions[i].toStdString(), std::to_string(bootstrap.resamples),
+                             std::to_string(undefined), std::to_string(interval.defined)}});
       }
     }
     result.bootstrap = std::move(bootstrap);

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "reliability/frequencies.h"
+#include "reliability/ordinal.h"
 #include "reliability/reliability.h"
 #include "stats/real_matrix.h"
 
@@ -65,6 +66,13 @@ struct OutOfRangeAnswer {
 // declared wrongly would otherwise list every answer of the data).
 constexpr int kMostListedOutOfRange = 1000;
 
+// The figures of the items as ordinal answers (polychoric correlations, ordinal alpha, categorical
+// omega): whether they are wanted, and what is done with the empty cells of a two-way table.
+struct OrdinalRequest {
+  bool wanted = false;
+  EmptyCells emptyCells = EmptyCells::kKeep;
+};
+
 struct ReliabilityRequest {
   // Declared, the answers outside it are listed in ItemAnalysis::outOfRange (and, with
   // outOfRangeAsMissing, treated as empty cells), and a reversed item scores (max + min) - x with
@@ -83,6 +91,8 @@ struct ReliabilityRequest {
   int threads = 1;
   // The group factors of the exploratory omega hierarchical (schmid_leiman.h).
   int factors = kDefaultGroupFactors;
+  // The ordinal figures beside the others (ordinal_analysis.h); raw data only.
+  OrdinalRequest ordinal;
   // Told the resamples done now and then while the bootstrap runs; returning false stops it, and
   // the analysis throws BootstrapCancelled.
   std::function<bool(int)> progress;
@@ -113,6 +123,15 @@ struct BootstrapIntervals {
   double level = 0.95;
   // The intervals of the resampled coefficients, in their places' order (ResampledCoefficients, figures.h).
   std::vector<std::optional<double>> lower, upper;
+  // With the ordinal figures, theirs, in the order of OrdinalFigureCatalogue (figures.h).
+  std::vector<std::optional<double>> ordinalLower, ordinalUpper;
+};
+
+// The ordinal figures of the items as analysed (reversed where they are), and their notes with the
+// items named.
+struct OrdinalFigures {
+  OrdinalReliability figures;
+  std::vector<Note> notes;
 };
 
 // How an analysis of answers with gaps took them, and how many there are (items/gap_analysis.h).
@@ -152,6 +171,7 @@ struct ItemAnalysis {
   QStringList suggestedReverse;
   QStringList reversed;
   std::optional<BootstrapIntervals> bootstrap;
+  std::optional<OrdinalFigures> ordinal;
   // The range declared (ReliabilityRequest::range) and whether an answer outside it was taken as
   // an empty cell; the answers outside it, in the order of the data (observation by observation,
   // the items in order), the first kMostListedOutOfRange of outOfRangeCount.
@@ -194,7 +214,7 @@ struct ItemAnalysisInput {
   // Each item's answers as (value, count) and its empty cells (raw data).
   std::vector<std::vector<std::pair<double, long long>>> answers;
   std::vector<long long> empty;
-  // The analysed observations, N x k, when the bootstrap is requested.
+  // The analysed observations, N x k, when the bootstrap or the ordinal figures are requested.
   std::optional<Eigen::MatrixXd> data;
 };
 

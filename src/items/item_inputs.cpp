@@ -18,6 +18,20 @@
 
 namespace alphacalc {
 
+namespace {
+
+// The `used` observations of x's k items, as the bootstrap and the ordinal figures take them.
+Eigen::MatrixXd DataOf(const ObservationMatrix& x, int used, int k) {
+  Eigen::MatrixXd data(used, k);
+  for (int i = 1; i <= used; ++i) {
+    for (int j = 1; j <= k; ++j)
+      data(i - 1, j - 1) = static_cast<double>(x(i, j));
+  }
+  return data;
+}
+
+} // namespace
+
 AnswerCounts::AnswerCounts(std::vector<int> columns)
     : m_k(static_cast<int>(columns.size())), m_columns(std::move(columns)), m_left(Count(m_k)),
       m_empty(Count(m_k), 0) {}
@@ -93,7 +107,7 @@ void AnswerCounts::Include(long double value) {
 
 ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropped,
                                  std::vector<QString> labels, long double level, const ItemReversal& reversal,
-                                 const AnswerCounts* answers, int threads) {
+                                 const AnswerCounts* answers, int threads, const OrdinalRequest& ordinal) {
   const int k = x.Cols();
   ItemAnalysisInput input;
   input.k = k;
@@ -112,6 +126,10 @@ ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropp
   if (answers != nullptr) {
     input.answers = answers->Answers();
     input.empty = answers->Empty();
+  }
+  if (ordinal.wanted) {
+    input.request.ordinal = ordinal;
+    input.data = DataOf(x, used, k);
   }
   input.range = std::make_pair(reversal.ends.min, reversal.ends.max);
   ReflectItems(input, reversal.reversed);
@@ -188,13 +206,8 @@ ItemAnalysis AnalyseWorksheetColumns(const Worksheet& sheet, const std::vector<i
   input.range = range ? std::optional(std::make_pair(range->min, range->max)) : counts.Range();
   input.answers = counts.Answers();
   input.empty = counts.Empty();
-  if (request.bootstrap > 0) {
-    Eigen::MatrixXd data(used, k);
-    for (int i = 1; i <= used; ++i) {
-      for (int j = 1; j <= k; ++j)
-        data(i - 1, j - 1) = static_cast<double>(x(i, j));
-    }
-    input.data = std::move(data);
+  if (request.bootstrap > 0 || request.ordinal.wanted) {
+    input.data = DataOf(x, used, k);
   }
   ItemAnalysis result = AnalyseItems(input);
   if (range) outside.MoveInto(result, *range, request.outOfRangeAsMissing);

@@ -107,11 +107,12 @@ class AnswerCounts {
 // covariances are those of ComputeMeans and ComputeCovariances over x, then reversed as reversal says; the
 // items reversed are marked so. The answers, when given, are those of the items as they are (AddAnalysed
 // done), and are counted as analysed: reflection - x for a reversed item. Its parallel parts (the moments,
-// the fits) run on `threads` threads (base/thread_count.h).
+// the fits) run on `threads` threads (base/thread_count.h). With ordinal.wanted, the ordinal figures
+// of the observations too (ordinal_analysis.h).
 ItemAnalysis AnalyseObservations(const ObservationMatrix& x, int used, int dropped,
                                  std::vector<QString> labels, long double level,
                                  const ItemReversal& reversal = {}, const AnswerCounts* answers = nullptr,
-                                 int threads = 1);
+                                 int threads = 1, const OrdinalRequest& ordinal = {});
 
 // A covariance-matrix file, read as the covariance calculation reads it (labels "Var1", "Var2",
 // ...). No mean is defined; the interval needs observations. A matrix holds no answers: the

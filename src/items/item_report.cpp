@@ -14,6 +14,7 @@
 #include "items/item_tables.h"
 #include "items/model_figures.h"
 #include "items/note_words.h"
+#include "items/ordinal_outputs.h"
 #include "textio/number_text.h"
 
 namespace alphacalc {
@@ -229,6 +230,7 @@ QStringList ReliabilityLines(const ItemAnalysis& a, QChar separator) {
   KeysAndEigenvalueSections(lines, a, separator);
   AnswerSection(lines, a, separator);
   NoteSection(lines, a);
+  lines << OrdinalReportLines(a, separator);
   return lines;
 }
 
@@ -528,6 +530,7 @@ QString Json(const ItemAnalysis& a) {
   json.AddText(QStringLiteral("item_statistics"),
                QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']'));
   AddReliabilityJson(json, a);
+  if (a.ordinal) json.AddText(QStringLiteral("ordinal"), OrdinalJson(a));
   return json.Text();
 }
 
@@ -620,6 +623,7 @@ QStringList CsvLines(const ItemAnalysis& a) {
   AddScaleCsv(lines, a);
   lines << GapCsvLines(a);
   AddModelCsv(lines, a.reliability.fit, a.reliability.hierarchical, Labels(a));
+  lines << OrdinalCsvLines(a);
   return lines;
 }
 
@@ -759,6 +763,7 @@ QString ItemAnalysisTsv(const ItemAnalysis& a, bool scoreAsItemMean, QChar decim
     for (const QString& note : notes)
       text += TsvLine({note});
   }
+  text += OrdinalTsv(a);
   // The declared range, then the answers outside it listed.
   if (const std::optional<AnswerRange>& range = a.range) {
     const QStringList titles = AnswerRangeTitles();

@@ -9,6 +9,7 @@
 #include "items/gap_outputs.h"
 #include "items/item_report.h"
 #include "items/item_tables.h"
+#include "items/ordinal_outputs.h"
 #include "textio/number_text.h"
 
 namespace alphacalc {
@@ -30,6 +31,7 @@ void SaveItemAnalysisXlsx(const ItemAnalysis& analysis, const QString& path, con
   WriteReliabilitySheet(book, analysis, settings);
   book.AddSheet(QCoreApplication::translate("Figures", "モデル"));
   WriteModelSheet(book, analysis);
+  WriteOrdinalSheet(book, analysis);
   book.Save(path, settings);
 }
 

@@ -146,6 +146,48 @@ NoteSource SourceOf(NoteCode code) {
             nullptr};
   case NoteCode::ModelNotConverged:
     return {QT_TRANSLATE_NOOP("alphacalc::Notes", "モデルの推定が収束しませんでした"), nullptr};
+  case NoteCode::OrdinalLatentResponses:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "順序α係数、順序λ2、順序λ6、順序GLB と潜在反応のω は、回答の背後にある連続的な"
+                              "潜在反応の信頼性であり、項目を合計した尺度得点の信頼性ではありません"),
+            nullptr};
+  case NoteCode::OrdinalSumScoreScale:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "カテゴリカルω は、観測された尺度得点 (項目の合計) の尺度での信頼性です"),
+            nullptr};
+  case NoteCode::OrdinalOneCategory:
+    return {QT_TRANSLATE_NOOP(
+                "alphacalc::Notes",
+                "%1 は回答が 1 種類だけのため、ポリコリック相関が定義されず、順序尺度の係数から除きます"),
+            nullptr};
+  case NoteCode::OrdinalAtBound:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "%1 と %2 のポリコリック相関は境界 (±0.9999) にあり、標準誤差は求めません"),
+            nullptr};
+  case NoteCode::OrdinalEmptyCellsCounted:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes", "%1 と %2 の分割表の空のセルを 0.5 と数えました"), nullptr};
+  case NoteCode::OrdinalTooFewItems:
+    return {
+        QT_TRANSLATE_NOOP("alphacalc::Notes", "順序尺度の係数には回答が 2 種類以上の項目が 2 つ以上必要です"),
+        nullptr};
+  case NoteCode::OrdinalTooFewItemsForOmega:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "カテゴリカルω と潜在反応のω には回答が 2 種類以上の項目が 3 つ以上必要です"),
+            nullptr};
+  case NoteCode::OrdinalNoWeights:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "%1 と %2 のポリコリック相関の漸近分散が正でないため、1因子モデル (DWLS) "
+                              "を推定しません"),
+            nullptr};
+  case NoteCode::OrdinalFitNotConverged:
+    return {QT_TRANSLATE_NOOP("alphacalc::Notes",
+                              "1因子モデル (DWLS) の推定が収束しなかったため、カテゴリカルω は求めません"),
+            nullptr};
+  case NoteCode::OrdinalHeywood:
+    return {
+        QT_TRANSLATE_NOOP("alphacalc::Notes",
+                          "%1 の因子負荷量の大きさが 1 以上 (不適解) のため、カテゴリカルω は定義されません"),
+        nullptr};
   case NoteCode::IntervalBeyondRange:
     break;
   }

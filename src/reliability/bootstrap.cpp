@@ -177,6 +177,16 @@ std::vector<BootstrapInterval>
 BootstrapPercentile(const Eigen::MatrixXd& data, const BootstrapOptions& options,
                     const std::function<std::vector<double>(const Eigen::MatrixXd&)>& statistic,
                     const std::function<bool(int)>& progress) {
+  return BootstrapPercentile(
+      data, options,
+      [&statistic](const Eigen::MatrixXd& covariance, const Eigen::VectorXd&) { return statistic(covariance); },
+      progress);
+}
+
+std::vector<BootstrapInterval> BootstrapPercentile(
+    const Eigen::MatrixXd& data, const BootstrapOptions& options,
+    const std::function<std::vector<double>(const Eigen::MatrixXd&, const Eigen::VectorXd&)>& statistic,
+    const std::function<bool(int)>& progress) {
   CheckOptions(data.rows(), options);
   const int resamples = options.resamples;
   if (resamples == 0) return {};
@@ -192,7 +202,7 @@ BootstrapPercentile(const Eigen::MatrixXd& data, const BootstrapOptions& options
       [&](int b, int worker) {
         Workspace& workspace = workspaces[static_cast<std::size_t>(worker)];
         ResampleCovariance(data, options.seed, b, workspace);
-        return statistic(workspace.covariance);
+        return statistic(workspace.covariance, workspace.counts);
       },
       progress);
 }

@@ -64,6 +64,12 @@ std::vector<BootstrapInterval>
 BootstrapPercentileOfDraws(long long rows, const BootstrapOptions& options,
                            const std::function<std::vector<double>(const std::vector<long long>&)>& statistic,
                            const std::function<bool(int)>& progress = {});
+// The same, statistic(cov, counts) told also how many times each row was drawn into the resample
+// (counts(i) for row i, summing to N), for statistics of the rows themselves.
+std::vector<BootstrapInterval> BootstrapPercentile(
+    const Eigen::MatrixXd& data, const BootstrapOptions& options,
+    const std::function<std::vector<double>(const Eigen::MatrixXd&, const Eigen::VectorXd&)>& statistic,
+    const std::function<bool(int)>& progress = {});
 
 // R's quantile(x, probability, type = 7) of the values `sorted` (ascending, not empty), with R's
 // own order of operations: index = 1 + (n - 1) p, lo = floor(index), hi = ceiling(index),

@@ -90,6 +90,29 @@ enum class NoteCode {
   FitObservationsUnknown,
   // The optimiser of a model did not converge.
   ModelNotConverged,
+  // The ordinal figures (polychoric.h, ordinal.h); their items' labels are the arguments.
+  // What the figures describe: ordinal alpha, lambda2, lambda6, GLB and omega of the latent
+  // responses are the reliability of the responses behind the answers, not of the sum score;
+  // categorical omega is on the scale of the observed sum score.
+  OrdinalLatentResponses,
+  OrdinalSumScoreScale,
+  // Item arguments[0] gave one answer only: its polychoric correlations are undefined, and the
+  // ordinal figures leave it out.
+  OrdinalOneCategory,
+  // The correlation of items arguments[0] and arguments[1] rests at the bound +-0.9999 (no
+  // standard error); or their table's empty cells were counted as 0.5.
+  OrdinalAtBound,
+  OrdinalEmptyCellsCounted,
+  // Fewer than two items with two answers or more: no ordinal coefficient; fewer than three: no
+  // one-factor model (no categorical omega, no omega of the latent responses).
+  OrdinalTooFewItems,
+  OrdinalTooFewItemsForOmega,
+  // The asymptotic variance of the correlation of items arguments[0] and arguments[1] is not
+  // positive: no DWLS fit; or the fit did not converge.
+  OrdinalNoWeights,
+  OrdinalFitNotConverged,
+  // Item arguments[0] has a loading of 1 or more in size: no categorical omega.
+  OrdinalHeywood,
 };
 
 // A figure as a note's argument: three decimals, "." as the separator whatever the locale.

@@ -168,7 +168,7 @@ OrdinalReliability AnalyseOrdinal(std::span<const OrdinalItem> items, const Ordi
     if (items[i].Categories() >= 2) result.analysed.push_back(i);
   const Eigen::Index k = static_cast<Eigen::Index>(result.analysed.size());
   if (k < 2) {
-    result.notes.push_back({OrdinalNoteCode::kTooFewItems});
+    result.notes.push_back({NoteCode::OrdinalTooFewItems});
     return result;
   }
   Eigen::MatrixXd r(k, k), variances(k, k);
@@ -194,7 +194,7 @@ OrdinalReliability AnalyseOrdinal(std::span<const OrdinalItem> items, const Ordi
   }
 
   if (k < 3) {
-    result.notes.push_back({OrdinalNoteCode::kTooFewItemsForOmega});
+    result.notes.push_back({NoteCode::OrdinalTooFewItemsForOmega});
     return result;
   }
   Eigen::MatrixXd weights = Eigen::MatrixXd::Zero(k, k);
@@ -203,7 +203,7 @@ OrdinalReliability AnalyseOrdinal(std::span<const OrdinalItem> items, const Ordi
       if (a == b) continue;
       if (!(variances(a, b) > 0)) {
         result.notes.push_back(
-            {OrdinalNoteCode::kNoWeights, result.analysed[std::min(a, b)], result.analysed[std::max(a, b)]});
+            {NoteCode::OrdinalNoWeights, result.analysed[std::min(a, b)], result.analysed[std::max(a, b)]});
         return result;
       }
       weights(a, b) = 1 / variances(a, b);
@@ -211,7 +211,7 @@ OrdinalReliability AnalyseOrdinal(std::span<const OrdinalItem> items, const Ordi
   }
   const std::optional<std::vector<double>> loadings = FitOneFactorDwls(r, weights);
   if (!loadings) {
-    result.notes.push_back({OrdinalNoteCode::kFitNotConverged});
+    result.notes.push_back({NoteCode::OrdinalFitNotConverged});
     return result;
   }
   result.loadings = *loadings;
@@ -239,7 +239,7 @@ OrdinalReliability AnalyseOrdinal(std::span<const OrdinalItem> items, const Ordi
     residual += 1 - l * l;
     if (!(std::fabs(l) < 1)) {
       result.heywood = true;
-      result.notes.push_back({OrdinalNoteCode::kHeywood, result.analysed[a]});
+      result.notes.push_back({NoteCode::OrdinalHeywood, result.analysed[a]});
     }
   }
   // With a loading beyond one in size the residual variances can cancel the common part (a

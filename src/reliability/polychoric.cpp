@@ -433,7 +433,7 @@ PolychoricMatrix PolychoricCorrelations(std::span<const OrdinalItem> items,
   for (int i = 0; i < k; ++i) {
     usable[i] = items[i].Categories() >= 2;
     if (!usable[i]) {
-      result.notes.push_back({OrdinalNoteCode::kOneCategory, i});
+      result.notes.push_back({NoteCode::OrdinalOneCategory, i});
       continue;
     }
     std::vector<double> counts(items[i].Categories(), 0);
@@ -494,8 +494,8 @@ PolychoricMatrix PolychoricCorrelations(std::span<const OrdinalItem> items,
     if (options.asymptoticVariances)
       result.asymptoticVariances(i, j) = result.asymptoticVariances(j, i) =
           e.asymptoticVariance.value_or(nan);
-    if (e.atBound) result.notes.push_back({OrdinalNoteCode::kAtBound, i, j});
-    if (e.emptyCellsCounted) result.notes.push_back({OrdinalNoteCode::kEmptyCellsCounted, i, j});
+    if (e.atBound) result.notes.push_back({NoteCode::OrdinalAtBound, i, j});
+    if (e.emptyCellsCounted) result.notes.push_back({NoteCode::OrdinalEmptyCellsCounted, i, j});
   }
   return result;
 }

@@ -9,6 +9,8 @@
 
 #include <Eigen/Core>
 
+#include "reliability/note.h"
+
 // Polychoric correlations of ordinal items (tetrachoric for two categories each): the two-step
 // estimate of R polycor's polychor(x, y, ML = FALSE). Each item's thresholds are the normal
 // quantiles of its cumulative proportions; given them, the correlation maximises the likelihood
@@ -25,22 +27,10 @@ namespace alphacalc {
 constexpr int kMostCategories = 10;
 constexpr double kMostPolychoric = 0.9999;
 
-// Why an ordinal figure is undefined or qualified; the caller words it.
-enum class OrdinalNoteCode {
-  kOneCategory,         // item: every observation gave the same answer; its correlations undefined
-  kAtBound,             // item, other: the estimate rests at +-0.9999 (a 2 x 2 table with an empty
-                        // cell, e.g.); no standard error
-  kEmptyCellsCounted,   // item, other: empty cells counted as 0.5 (EmptyCells::kAddHalf)
-  kTooFewItems,         // fewer than two items with two categories or more: no coefficient
-  kTooFewItemsForOmega, // fewer than three such items: the one-factor model is not identified
-  kNoWeights,           // a correlation's asymptotic variance is not positive: no DWLS fit
-  kFitNotConverged,     // the DWLS fit did not converge: no omega
-  kHeywood,             // item: its loading is 1 or more in size (a residual variance at or below
-                        // zero); categorical omega undefined, omega of the latent responses flagged
-};
-
+// Why an ordinal figure is undefined or qualified (NoteCode's Ordinal* codes, note.h), with the
+// items it is about; the caller words it.
 struct OrdinalNote {
-  OrdinalNoteCode code;
+  NoteCode code;
   int item = -1;  // 0-based, where the note is about an item
   int other = -1; // 0-based, for a pair
   friend bool operator==(const OrdinalNote&, const OrdinalNote&) = default;

@@ -402,7 +402,8 @@ namespace {} // namespace
 
 ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& scales, MissingData missing,
                              ScoreKind scoreKind, long double level, const TextSettings& settings,
-                             const std::optional<AnswerRange>& range, bool outOfRangeAsMissing, int threads) {
+                             const std::optional<AnswerRange>& range, bool outOfRangeAsMissing, int threads,
+                             const OrdinalRequest& ordinal) {
   if (missing == MissingData::Pairwise || missing == MissingData::Fiml)
     return AnalyseScalesWithGaps(sheet, scales, missing, scoreKind, level, settings, range,
                                  outOfRangeAsMissing, threads);
@@ -442,8 +443,9 @@ ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& s
       reversal.reversed.push_back(item.reversed);
     }
     pass.answers[s].AddAnalysed(*pass.matrices[s], pass.used[s]);
-    scale.analysis = AnalyseObservations(*pass.matrices[s], pass.used[s], observations - pass.used[s],
-                                         std::move(labels), level, reversal, &pass.answers[s], threads);
+    scale.analysis =
+        AnalyseObservations(*pass.matrices[s], pass.used[s], observations - pass.used[s], std::move(labels),
+                            level, reversal, &pass.answers[s], threads, ordinal);
     pass.matrices[s].reset();
     if (range) pass.outside[s].MoveInto(scale.analysis, *range, outOfRangeAsMissing);
     FinishScores(scale, result.m_scores[s], result.reflection, scoreKind);

@@ -94,11 +94,13 @@ struct ScalesAnalysis {
 // scale's analysis lists the answers of its items outside it, with outOfRangeAsMissing these are
 // empty cells, and the reflection is the declared max + min. The parallel parts (means and
 // covariances, the scales without an item, the item-score sums) run on `threads` threads
-// (base/thread_count.h); the results are the same for any number.
+// (base/thread_count.h); the results are the same for any number. With ordinal.wanted each scale's
+// analysis has its ordinal figures too (items/ordinal_analysis.h).
 ScalesAnalysis AnalyseScales(const Worksheet& sheet, const std::vector<Scale>& scales, MissingData missing,
                              ScoreKind scoreKind, long double level, const TextSettings& settings,
                              const std::optional<AnswerRange>& range = std::nullopt,
-                             bool outOfRangeAsMissing = false, int threads = 1);
+                             bool outOfRangeAsMissing = false, int threads = 1,
+                             const OrdinalRequest& ordinal = {});
 
 // The labels of the worksheet's variables (row 1, columns 1 to ColCount - 1).
 QStringList VariableLabels(const Worksheet& sheet);

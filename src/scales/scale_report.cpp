@@ -17,6 +17,7 @@
 #include "items/item_xlsx.h"
 #include "scales/gap_scales.h"
 #include "scales/scale_model_report.h"
+#include "items/ordinal_outputs.h"
 #include "textio/number_text.h"
 
 namespace alphacalc {
@@ -354,6 +355,12 @@ void WriteScalesWorkbook(XlsxWorkbook& book, const ScalesAnalysis& a) {
   if (a.models)
     WriteScaleModelSheet(
         book, a, SheetName(QCoreApplication::translate("ScaleReport", "双因子・高次因子モデル"), taken));
+  // Each scale's ordinal figures, when asked for, on a sheet of their own after the scales'.
+  for (const ScaleResult& scale : a.scales) {
+    if (scale.analysis.ordinal)
+      WriteOrdinalSheet(book, scale.analysis,
+                        SheetName(scale.scale.name + QLatin1Char(' ') + OrdinalSheetName(), taken));
+  }
 }
 
 // The sheet "尺度得点": "observation" and the scales' names, then one row per observation, its

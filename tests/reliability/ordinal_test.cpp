@@ -166,20 +166,20 @@ TEST(Polychoric, NotesSayWhatIsUndefinedOrQualified) {
   const OrdinalReliability one = AnalyseOrdinal(ReadItems("one_category"), {});
   EXPECT_EQ(one.analysed, (std::vector<int>{0, 1, 2}));
   ASSERT_FALSE(one.polychoric.notes.empty());
-  EXPECT_EQ(one.polychoric.notes.front(), (OrdinalNote{OrdinalNoteCode::kOneCategory, 3}));
+  EXPECT_EQ(one.polychoric.notes.front(), (OrdinalNote{NoteCode::OrdinalOneCategory, 3}));
   EXPECT_TRUE(one.polychoric.thresholds[3].empty());
 
   const std::vector<OrdinalItem> corner = ReadItems("empty_cell_2x2");
   const PolychoricMatrix kept = PolychoricCorrelations(corner, {});
   EXPECT_EQ(kept.rho(0, 1), kMostPolychoric); // the likelihood rises up to the bound
   EXPECT_TRUE(std::isnan(kept.standardErrors(0, 1)));
-  EXPECT_EQ(kept.notes, (std::vector<OrdinalNote>{{OrdinalNoteCode::kAtBound, 0, 1}}));
+  EXPECT_EQ(kept.notes, (std::vector<OrdinalNote>{{NoteCode::OrdinalAtBound, 0, 1}}));
   const PolychoricMatrix counted = PolychoricCorrelations(corner, {EmptyCells::kAddHalf});
-  EXPECT_EQ(counted.notes, (std::vector<OrdinalNote>{{OrdinalNoteCode::kEmptyCellsCounted, 0, 1}}));
+  EXPECT_EQ(counted.notes, (std::vector<OrdinalNote>{{NoteCode::OrdinalEmptyCellsCounted, 0, 1}}));
   EXPECT_LT(counted.rho(0, 1), 0.9);
 
   const OrdinalReliability two = AnalyseOrdinal(ReadItems("two_items"), {});
-  EXPECT_EQ(two.notes.back(), (OrdinalNote{OrdinalNoteCode::kTooFewItemsForOmega}));
+  EXPECT_EQ(two.notes.back(), (OrdinalNote{NoteCode::OrdinalTooFewItemsForOmega}));
 }
 
 TEST(Polychoric, SameBytesOnAnyNumberOfThreads) {

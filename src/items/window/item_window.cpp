@@ -36,10 +36,12 @@
 #include "items/item_report.h"
 #include "items/item_tables.h"
 #include "items/item_xlsx.h"
+#include "items/ordinal_outputs.h"
 #include "items/window/chart_export.h"
 #include "items/window/document_export.h"
 #include "items/window/item_chart.h"
 #include "items/window/missing_choice.h"
+#include "items/window/ordinal_block.h"
 #include "items/window/report_formats.h"
 #include "items/window/table_cells.h"
 #include "platform/messages.h"
@@ -219,6 +221,8 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   settingsForm->addRow(RangeBox);
   settingsForm->addRow(rangeEnds);
   settingsForm->addRow(OutOfRangeMissingBox);
+  OrdinalBox = NewOrdinalBox(SettingsBox);
+  settingsForm->addRow(OrdinalBox);
 
   auto* viewBox = new QGroupBox(tr("表示"), this);
   DigitsBox = new QSpinBox(viewBox);
@@ -395,6 +399,7 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   connect(LevelBox, &QDoubleSpinBox::valueChanged, this, [this] { AnalyseLater(); });
   connect(MissingChoice, &QComboBox::currentIndexChanged, this, [this] { AnalyseLater(); });
   connect(RangeBox, &QCheckBox::toggled, this, [this] { AnalyseLater(); });
+  connect(OrdinalBox, &QCheckBox::toggled, this, [this] { AnalyseLater(); });
   for (QDoubleSpinBox* end : {RangeMinBox, RangeMaxBox}) {
     connect(end, &QDoubleSpinBox::valueChanged, this, [this] {
       if (RangeBox->isChecked()) AnalyseLater();
@@ -467,6 +472,7 @@ void ItemAnalysisWindow::ShowSettings() {
     RangeMaxBox->setValue(static_cast<double>(range->max));
   }
   OutOfRangeMissingBox->setChecked(m_options.request.outOfRangeAsMissing);
+  OrdinalBox->setChecked(m_options.request.ordinal.wanted);
   m_filling = false;
 }
 
@@ -516,13 +522,14 @@ void ItemAnalysisWindow::FillCoefficients() {
     if (line.name == CoefficientName(FindCoefficient("omega"))) omegaRow = CoefficientModel->rowCount();
     CoefficientModel->appendRow(row);
   }
+  AppendOrdinal(static_cast<int>(titles.size()));
   CoefficientTable->resizeColumnsToContents();
   // The fit of omega's model under its row, after the columns took their widths.
   if (omegaRow >= 0)
     AddFitRow(*CoefficientTable, *CoefficientModel, omegaRow, m_analysis, DigitsBox->value(),
               m_settings.decimalSeparator);
   m_filling = false;
-  const QStringList notes = NoteLines(m_analysis);
+  const QStringList notes = NoteLines(m_analysis) + OrdinalNoteLines(m_analysis);
   NotesLabel->setText(notes.join(QLatin1Char('\n')));
 }
 
@@ -697,6 +704,7 @@ AnalysisOptions ItemAnalysisWindow::OptionsOfPanel() const {
                                         static_cast<long double>(RangeMaxBox->value())};
     options.request.outOfRangeAsMissing = OutOfRangeMissingBox->isChecked();
   }
+  options.request.ordinal = {OrdinalBox->isChecked(), m_options.request.ordinal.emptyCells};
   return options;
 }
 
@@ -738,9 +746,12 @@ ReliabilityRequest ItemAnalysisWindow::ReversedItems(const std::vector<int>& ite
 void ItemAnalysisWindow::Analyse(const AnalysisOptions& options) {
   if (!m_analyser) return;
   ItemAnalysis analysis;
+  // The ordinal figures follow on a thread of their own.
+  AnalysisOptions first = options;
+  first.request.ordinal.wanted = false;
   try {
     WaitCursor wait;
-    analysis = m_analyser(options);
+    analysis = m_analyser(first);
   } catch (...) {
     // The settings and the check boxes go back to what the analysis shown was made with.
     ShowAnalysis();
@@ -748,6 +759,7 @@ void ItemAnalysisWindow::Analyse(const AnalysisOptions& options) {
   }
   m_analysis = std::move(analysis);
   m_options = options;
+  StartOrdinal(options);
   ShowAnalysis();
 }
 
@@ -771,6 +783,7 @@ struct ItemAnalysisWindow::BootstrapRun {
 };
 
 ItemAnalysisWindow::~ItemAnalysisWindow() {
+  m_ordinalRun.reset();
   if (!m_bootstrap) return;
   m_run->cancel = true;
   m_bootstrap->wait();
@@ -788,6 +801,7 @@ void ItemAnalysisWindow::StartBootstrap() {
   options.request = ReversedItems(reversed);
   options.request.range = given.range;
   options.request.outOfRangeAsMissing = given.outOfRangeAsMissing;
+  options.request.ordinal = given.ordinal;
   options.request.bootstrap = ResamplesBox->value();
   options.request.seed = static_cast<std::uint64_t>(SeedBox->value());
   auto run = std::make_shared<BootstrapRun>();
@@ -832,6 +846,7 @@ void ItemAnalysisWindow::FinishBootstrap(std::shared_ptr<ItemAnalysis> result, c
   m_run.reset();
   CancelButton->setEnabled(false);
   if (result) {
+    m_ordinalPending = m_ordinalPending && !result->ordinal;
     m_analysis = std::move(*result);
     BootstrapProgress->setValue(BootstrapProgress->maximum());
   } else {

@@ -33,6 +33,7 @@ class QTableView;
 
 namespace alphacalc {
 
+class BackgroundRun;
 class ItemChart;
 class DimensionalityView;
 
@@ -90,6 +91,8 @@ class ItemAnalysisWindow : public QWidget {
   QDoubleSpinBox* RangeMinBox;
   QDoubleSpinBox* RangeMaxBox;
   QCheckBox* OutOfRangeMissingBox;
+  // The ordinal figures (ordinal_block.h): computed on a thread of their own after each analysis.
+  QCheckBox* OrdinalBox;
   QSpinBox* DigitsBox;
   QComboBox* ScoreChoice;
   QCheckBox* ShowCoefficientsBox;
@@ -161,6 +164,9 @@ class ItemAnalysisWindow : public QWidget {
   void StartBootstrap();
   void CancelBootstrap();
   bool BootstrapRunning() const { return m_bootstrap != nullptr; }
+  // Whether the ordinal figures are being computed; waits for them, then shows them (tests).
+  bool OrdinalPending() const { return m_ordinalPending; }
+  void WaitForOrdinal();
 
  private:
   void ShowAnalysis();
@@ -186,6 +192,9 @@ class ItemAnalysisWindow : public QWidget {
   static ReliabilityRequest ReversedItems(const std::vector<int>& items);
   struct BootstrapRun;
   void FinishBootstrap(std::shared_ptr<ItemAnalysis> result, const QString& error);
+  // The ordinal figures of options (item_window_ordinal.cpp), and their block of the coefficients.
+  void StartOrdinal(const AnalysisOptions& options);
+  void AppendOrdinal(int columns);
 
   TSaveDialog m_saveDialog;
   TSaveDialog m_chartDialog{this};
@@ -199,6 +208,8 @@ class ItemAnalysisWindow : public QWidget {
   // The tables are being filled or the settings set: their changes are the window's own.
   bool m_filling = false;
   bool m_analysisPending = false;
+  std::unique_ptr<BackgroundRun> m_ordinalRun;
+  bool m_ordinalPending = false;
 };
 
 // The analyser of the items in the given columns (1 = the first variable) of data, a copy of the

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 #include "items/window/document_export.h"
 #include "items/window/item_window.h"
 #include "items/window/missing_choice.h"
+#include "items/window/ordinal_block.h"
 #include "items/window/report_formats.h"
 #include "items/window/table_cells.h"
 #include "platform/application.h"
@@ -96,6 +98,7 @@ ScalesWindow::ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdR
   Tabs->addTab(ItemScaleTable, tr("項目と尺度得点の相関"));
   ModelsView = new ScaleModelsView(this);
   Tabs->addTab(ModelsView, tr("双因子・高次因子モデル"));
+  MakeOrdinalParts();
 
   ItemAnalysisButton = new QPushButton(tr("項目分析..."), this);
   AddScoresButton = new QPushButton(tr("得点を列に追加"), this);
@@ -121,7 +124,9 @@ ScalesWindow::ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdR
   top->addWidget(MissingChoice, 0, Qt::AlignTop);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
+  layout->addWidget(OrdinalBox);
   layout->addWidget(Tabs, 1);
+  layout->addWidget(OrdinalNotesLabel);
   layout->addLayout(buttons);
 
   Fill();
@@ -196,6 +201,7 @@ void ScalesWindow::Fill() {
                    .arg(FormatGeneral(m_analysis.reflection, separator), reversed.join(QStringLiteral(", ")));
   if (const QString gaps = ScalesGapSummary(m_analysis); !gaps.isEmpty()) summary += QLatin1Char('\n') + gaps;
   SummaryLabel->setText(summary);
+  FillOrdinal();
 }
 
 ItemAnalysisWindow* ScalesWindow::OpenItemAnalysis(int s) {
@@ -213,6 +219,7 @@ ItemAnalysisWindow* ScalesWindow::OpenItemAnalysis(int s) {
   options.request.range = scale.analysis.range;
   options.request.outOfRangeAsMissing = scale.analysis.outOfRangeAsMissing;
   options.request.reverse = ReverseItems::Positions;
+  options.request.ordinal.wanted = OrdinalBox->isChecked();
   for (std::size_t j = 0; j < scale.scale.items.size(); ++j) {
     if (scale.scale.items[j].reversed) options.request.reverseItems.push_back(static_cast<int>(j));
   }

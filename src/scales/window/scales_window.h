@@ -11,6 +11,7 @@
 #include "textio/code_page.h"
 
 class QComboBox;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
@@ -19,6 +20,7 @@ class QTableView;
 
 namespace alphacalc {
 
+class BackgroundRun;
 class ItemAnalysisWindow;
 class ScaleModelsView;
 class TFRdRawDt;
@@ -39,6 +41,8 @@ class ScalesWindow : public QWidget {
   // analysis: of the worksheet as it is now (the window keeps a copy of it for the scales' item
   // analyses).
   ScalesWindow(ScalesAnalysis analysis, TextSettings settings, TFRdRawDt& worksheet);
+  // The ordinal figures still being computed are waited for (and dropped).
+  ~ScalesWindow() override;
 
   const ScalesAnalysis& Analysis() const { return m_analysis; }
 
@@ -55,6 +59,12 @@ class ScalesWindow : public QWidget {
   QTableView* ItemScaleTable;
   QStandardItemModel* ItemScaleModel;
   ScaleModelsView* ModelsView;
+  // The ordinal figures of every scale (scales_window_ordinal.cpp): the box asks for them, computed
+  // on a thread of their own; a tab shows them a scale a row, their notes below the tabs.
+  QCheckBox* OrdinalBox;
+  QTableView* OrdinalTable;
+  QStandardItemModel* OrdinalModel;
+  QLabel* OrdinalNotesLabel;
   QPushButton* ItemAnalysisButton;
   QPushButton* AddScoresButton;
   QPushButton* SaveScoresButton;
@@ -82,11 +92,17 @@ class ScalesWindow : public QWidget {
   // The scales analysed again over the data as analysed here, empty cells taken by missing; the
   // worksheet window's definitions keep the choice.
   void AnalyseWith(MissingData missing);
+  // Whether the ordinal figures are being computed; waits for them, then shows them (tests).
+  bool OrdinalPending() const { return m_ordinalPending; }
+  void WaitForOrdinal();
   // The prompt, then the analysis' document (ScalesAnalysisDocument) by the name's ending.
   void SaveDocument();
 
  private:
   void Fill();
+  void MakeOrdinalParts();
+  void StartOrdinal();
+  void FillOrdinal();
 
   ScalesAnalysis m_analysis;
   TextSettings m_settings;
@@ -96,6 +112,8 @@ class ScalesWindow : public QWidget {
   std::vector<std::vector<int>> m_columns;
   TSaveDialog m_saveDialog{this};
   TSaveDialog m_scoresDialog{this};
+  std::unique_ptr<BackgroundRun> m_ordinalRun;
+  bool m_ordinalPending = false;
   TSaveDialog m_documentDialog{this};
 };
 
