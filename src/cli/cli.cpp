@@ -433,10 +433,10 @@ void RunScales(const QString& input, const QString& output, const Options& optio
                                         ? ParseScaleDefinitions(options.scaleDefinitions)
                                         : ReadKeysFile(QFileInfo(options.keys).absoluteFilePath());
   const Worksheet sheet = Imported(input, options);
-  ScalesAnalysis analysis = AnalyseScales(
-      sheet, scales, options.missing, options.totals ? ScoreKind::Sum : ScoreKind::Mean, options.level,
-      options.settings, options.reliability.range, options.reliability.outOfRangeAsMissing, options.threads,
-      options.reliability.ordinal);
+  ScalesAnalysis analysis =
+      AnalyseScales(sheet, scales, options.missing, options.totals ? ScoreKind::Sum : ScoreKind::Mean,
+                    options.level, options.settings, options.reliability.range,
+                    options.reliability.outOfRangeAsMissing, options.threads, options.reliability.ordinal);
   analysis.models = FitScaleModels(sheet, analysis, options.settings, options.threads);
   const QString scores = options.scores.isEmpty() ? QString() : OutputPath(options.scores);
   if (options.document) {

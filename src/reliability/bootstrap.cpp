@@ -179,7 +179,9 @@ BootstrapPercentile(const Eigen::MatrixXd& data, const BootstrapOptions& options
                     const std::function<bool(int)>& progress) {
   return BootstrapPercentile(
       data, options,
-      [&statistic](const Eigen::MatrixXd& covariance, const Eigen::VectorXd&) { return statistic(covariance); },
+      [&statistic](const Eigen::MatrixXd& covariance, const Eigen::VectorXd&) {
+        return statistic(covariance);
+      },
       progress);
 }
 

@@ -15,9 +15,9 @@
 #include "items/figures.h"
 #include "items/item_tables.h"
 #include "items/item_xlsx.h"
+#include "items/ordinal_outputs.h"
 #include "scales/gap_scales.h"
 #include "scales/scale_model_report.h"
-#include "items/ordinal_outputs.h"
 #include "textio/number_text.h"
 
 namespace alphacalc {

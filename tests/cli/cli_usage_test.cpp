@@ -27,11 +27,14 @@ TEST(CliUsage, EveryOptionTheUsageShowsIsOneTheParserReads) {
       shown << match.captured(1);
   }
   // The options as the usage lists them, read by hand from it.
-  EXPECT_EQ(shown, QStringList({"--encoding", "--decimal", "--sheet", "--csv-quoting", "--threads", "-h", "--help",
-                                "--version", "--lang", "--format", "--missing", "--level", "--matrix",
-                                "--observations", "--reverse", "--bootstrap", "--seed", "--factors", "--ordinal",
-                                "--polychoric-correction", "--columns", "--range", "--out-of-range", "--keys",
-                                "--scale", "--scores", "--totals"}));
+  EXPECT_EQ(
+      shown,
+      QStringList({"--encoding",  "--decimal", "--sheet",        "--csv-quoting",  "--threads",
+                   "-h",          "--help",    "--version",      "--lang",         "--format",
+                   "--missing",   "--level",   "--matrix",       "--observations", "--reverse",
+                   "--bootstrap", "--seed",    "--factors",      "--ordinal",      "--polychoric-correction",
+                   "--columns",   "--range",   "--out-of-range", "--keys",         "--scale",
+                   "--scores",    "--totals"}));
   for (const QString& option : shown) {
     QString message;
     RunCli({option}, TextSettings(), &message);
