@@ -152,6 +152,12 @@ void BootstrapSection(QStringList& lines, const ItemAnalysis& a, QChar separator
   }
 }
 
+// A column's title right-justified in its field, kept a blank apart from the title before it where
+// it fills the field (an English title may).
+QString Title(const QString& title) {
+  return DisplayWidth(title) < kField ? Justified(title, kField) : QLatin1Char(' ') + title;
+}
+
 // The items' figures beside the item table: the reliability library's and the one-factor model's.
 void ItemReliabilitySection(QStringList& lines, const ItemAnalysis& a, QChar separator) {
   Section(lines, QCoreApplication::translate("ItemReport", "項目ごとの信頼性 ＝"));
@@ -160,7 +166,7 @@ void ItemReliabilitySection(QStringList& lines, const ItemAnalysis& a, QChar sep
                              ItemColumnCaptions(ItemColumnGroup::Model);
   QString heading;
   for (const QString& title : titles)
-    heading += Justified(title, kField);
+    heading += Title(title);
   lines << heading;
   for (std::size_t j = 0; j < a.items.size(); ++j) {
     const ItemStatistics& item = a.items[j];
@@ -250,7 +256,7 @@ QStringList AnswerRangeLines(const ItemAnalysis& a, QChar separator) {
     lines << QString();
     QString heading;
     for (const QString& title : OutOfRangeTitles())
-      heading += Justified(title, kField);
+      heading += Title(title);
     lines << heading;
     for (const OutOfRangeAnswer& answer : a.outOfRange) {
       QString line;
@@ -278,7 +284,7 @@ QStringList ReportLines(const ItemAnalysis& a, QChar separator) {
   Section(lines, QCoreApplication::translate("ItemReport", "項目統計量 ＝"));
   QString heading;
   for (const QString& title : ItemTableTitles())
-    heading += Justified(title, kField);
+    heading += Title(title);
   lines << heading;
   for (std::size_t j = 0; j < a.items.size(); ++j) {
     QString line;

@@ -66,5 +66,18 @@ TEST(CliLanguage, JapaneseIsEveryOutputAsWithoutTheOptionAndEnglishOnlyTheProgra
   QDir::setCurrent(previous);
 }
 
+// A column title as wide as its field ("Std. α if del.", where α takes two columns) stays a blank
+// apart from the title before it.
+TEST(CliLanguage, EnglishColumnTitlesThatFillTheirFieldStayApart) {
+  QTemporaryDir dir;
+  const QString items = dir.filePath("items.csv"), out = dir.filePath("out");
+  QFile::copy(testing_files::FixtureOf("items", "worked_example.csv"), items);
+  QString message;
+  ASSERT_EQ(RunCli({"items", items, out, "--lang", "en", "--encoding", "UTF-8"}, TextSettings(), &message), 0)
+      << message.toStdString();
+  const std::string report = Content(out);
+  EXPECT_NE(report.find("Corrected r  α if deleted Std. α if del."), std::string::npos) << report;
+}
+
 } // namespace
 } // namespace alphacalc
