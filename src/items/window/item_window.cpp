@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -45,7 +49,6 @@
 #include "items/window/report_formats.h"
 #include "items/window/table_cells.h"
 #include "platform/messages.h"
-#include "platform/wait_cursor.h"
 #include "reliability/bootstrap.h"
 #include "textio/errors.h"
 #include "textio/number_text.h"
@@ -368,7 +371,16 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   SaveButton = new QPushButton(tr("保存..."), this);
   SaveDocumentButton = new QPushButton(tr("文書に保存..."), this);
   CloseButton = new QPushButton(tr("閉じる"), this);
+  AnalysisLabel = new QLabel(OrdinalPendingText(), this);
+  AnalysisProgress = new QProgressBar(this);
+  AnalysisProgress->setRange(0, 0);
+  AnalysisProgress->setTextVisible(false);
+  AnalysisProgress->setMaximumWidth(160);
+  AnalysisCancelButton = new QPushButton(tr("中止"), this);
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(AnalysisLabel);
+  buttons->addWidget(AnalysisProgress);
+  buttons->addWidget(AnalysisCancelButton);
   buttons->addStretch();
   buttons->addWidget(CopyButton);
   buttons->addWidget(SaveButton);
@@ -389,6 +401,7 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   RangeMinBox->setValue(values.empty() ? 1.0 : values.front());
   RangeMaxBox->setValue(values.empty() ? 5.0 : values.back());
   ShowAnalysis();
+  ShowAnalysisRunning();
   // Sized for a laptop's screen (1366 x 768 with a title bar and a panel): every coefficient in
   // sight, the tabs below them.
   resize(1240, 680);
@@ -420,6 +433,7 @@ ItemAnalysisWindow::ItemAnalysisWindow(ItemAnalysis analysis, TextSettings setti
   connect(SaveChartButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveChart(); }); });
   connect(BootstrapButton, &QPushButton::clicked, this, [this] { Guarded([this] { StartBootstrap(); }); });
   connect(CancelButton, &QPushButton::clicked, this, [this] { CancelBootstrap(); });
+  connect(AnalysisCancelButton, &QPushButton::clicked, this, [this] { CancelAnalysis(); });
   connect(CopyButton, &QPushButton::clicked, this, [this] { Guarded([this] { CopyTable(); }); });
   connect(SaveButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveTable(); }); });
   connect(SaveDocumentButton, &QPushButton::clicked, this, [this] { Guarded([this] { SaveDocument(); }); });
@@ -653,7 +667,7 @@ void ItemAnalysisWindow::ShowButtons() {
     SuggestionButton->setToolTip(tr("第1主成分への負荷量が負の項目 (%1) を逆転します")
                                      .arg(m_analysis.suggestedReverse.join(QStringLiteral(", "))));
 
-  BootstrapButton->setEnabled(m_analyser && !running);
+  BootstrapButton->setEnabled(m_analyser && !running && !m_analysisRun);
   BootstrapButton->setToolTip(!m_analyser ? NoDataTip()
                               : running   ? tr("実行中です。中止で止められます")
                                           : BootstrapToolTip());
@@ -743,24 +757,94 @@ ReliabilityRequest ItemAnalysisWindow::ReversedItems(const std::vector<int>& ite
   return request;
 }
 
+// What the window and the thread of one analysis share. The thread tells the window its end
+// through a queued call, under the lock, and only while window is set: the window clears it when
+// it goes or drops the run, so no call is ever posted to a window that has gone.
+struct ItemAnalysisWindow::AnalysisRun {
+  std::mutex mutex;
+  std::condition_variable ended;
+  ItemAnalysisWindow* window = nullptr;
+  bool finished = false;
+  AnalysisOptions options;
+
+  void Drop() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    window = nullptr;
+  }
+};
+
 void ItemAnalysisWindow::Analyse(const AnalysisOptions& options) {
   if (!m_analyser) return;
-  ItemAnalysis analysis;
+  if (m_analysisRun) m_analysisRun->Drop();
+  auto run = std::make_shared<AnalysisRun>();
+  run->window = this;
+  run->options = options;
+  m_analysisRun = run;
   // The ordinal figures follow on a thread of their own.
   AnalysisOptions first = options;
   first.request.ordinal.wanted = false;
-  try {
-    WaitCursor wait;
-    analysis = m_analyser(first);
-  } catch (...) {
-    // The settings and the check boxes go back to what the analysis shown was made with.
-    ShowAnalysis();
-    throw;
+  // Detached: a run dropped (cancelled, superseded, its window closed) ends on its own.
+  std::thread([run, analyser = m_analyser, first] {
+    std::shared_ptr<ItemAnalysis> result;
+    QString error;
+    try {
+      result = std::make_shared<ItemAnalysis>(analyser(first));
+    } catch (const std::exception& failure) {
+      error = ErrorBoxText(failure);
+    } catch (...) {
+      error = ErrorBoxText(tr("分析に失敗しました"));
+    }
+    const std::lock_guard<std::mutex> lock(run->mutex);
+    run->finished = true;
+    run->ended.notify_all();
+    if (ItemAnalysisWindow* window = run->window)
+      QMetaObject::invokeMethod(
+          window, [window, run, result, error] { window->FinishAnalysis(run, result, error); },
+          Qt::QueuedConnection);
+  }).detach();
+  ShowAnalysisRunning();
+}
+
+void ItemAnalysisWindow::FinishAnalysis(const std::shared_ptr<AnalysisRun>& run,
+                                        std::shared_ptr<ItemAnalysis> result, const QString& error) {
+  if (run != m_analysisRun) return;
+  m_analysisRun.reset();
+  ShowAnalysisRunning();
+  if (result) {
+    m_analysis = std::move(*result);
+    m_options = run->options;
+    StartOrdinal(run->options);
   }
-  m_analysis = std::move(analysis);
-  m_options = options;
-  StartOrdinal(options);
+  // On a failure the settings and the check boxes go back to what the analysis shown was made with.
   ShowAnalysis();
+  if (!error.isEmpty()) ShowErrorBox(error);
+}
+
+void ItemAnalysisWindow::CancelAnalysis() {
+  if (!m_analysisRun) return;
+  m_analysisRun->Drop();
+  m_analysisRun.reset();
+  ShowAnalysisRunning();
+  ShowAnalysis();
+}
+
+void ItemAnalysisWindow::WaitForAnalysis() {
+  while (const std::shared_ptr<AnalysisRun> run = m_analysisRun) {
+    {
+      std::unique_lock<std::mutex> lock(run->mutex);
+      run->ended.wait(lock, [&run] { return run->finished; });
+    }
+    QCoreApplication::processEvents();
+  }
+}
+
+void ItemAnalysisWindow::ShowAnalysisRunning() {
+  const bool running = m_analysisRun != nullptr;
+  AnalysisLabel->setVisible(running);
+  AnalysisProgress->setVisible(running);
+  AnalysisCancelButton->setVisible(running);
+  AnalysisCancelButton->setEnabled(running);
+  ShowButtons();
 }
 
 void ItemAnalysisWindow::Reverse(const ReliabilityRequest& request) {
@@ -783,6 +867,7 @@ struct ItemAnalysisWindow::BootstrapRun {
 };
 
 ItemAnalysisWindow::~ItemAnalysisWindow() {
+  if (m_analysisRun) m_analysisRun->Drop();
   m_ordinalRun.reset();
   if (!m_bootstrap) return;
   m_run->cancel = true;

@@ -78,7 +78,8 @@ class ItemAnalysisWindow : public QWidget {
   // settings that would need another are disabled, and their tooltips say why.
   ItemAnalysisWindow(ItemAnalysis analysis, TextSettings settings, QWidget* parent = nullptr,
                      Analyser analyser = {}, AnalysisOptions options = {});
-  // A bootstrap still running is stopped and waited for.
+  // A bootstrap still running is stopped and waited for; an analysis still running is left to
+  // finish on its own thread, its result dropped.
   ~ItemAnalysisWindow() override;
 
   const ItemAnalysis& Analysis() const { return m_analysis; }
@@ -134,6 +135,10 @@ class ItemAnalysisWindow : public QWidget {
   // "文書に保存...": the analysis with the chart as a document for a paper (document_export.h).
   QPushButton* SaveDocumentButton;
   QPushButton* CloseButton;
+  // While an analysis runs on its thread: "計算中…", a busy bar and its cancel button.
+  QLabel* AnalysisLabel;
+  QProgressBar* AnalysisProgress;
+  QPushButton* AnalysisCancelButton;
 
   // The tables to the clipboard: as HTML, the APA tables of the analysis' document; as text,
   // tab-separated, every figure in full: the item table as the report
@@ -152,7 +157,7 @@ class ItemAnalysisWindow : public QWidget {
   // them, and the Excel workbook.
   SaveFormats Formats() const;
   // Analyses again with the items reversed as the request says (its other members as the settings
-  // are), under the wait cursor.
+  // are), on a thread of its own.
   void Reverse(const ReliabilityRequest& request);
   // Reverses the items the first principal component suggests.
   void ApplySuggestion();
@@ -167,6 +172,11 @@ class ItemAnalysisWindow : public QWidget {
   // Whether the ordinal figures are being computed; waits for them, then shows them (tests).
   bool OrdinalPending() const { return m_ordinalPending; }
   void WaitForOrdinal();
+  // Whether an analysis runs on its thread; its cancel, which keeps the analysis shown (and the
+  // settings it was made with); the wait for it, after which its result is shown (tests).
+  bool AnalysisRunning() const { return m_analysisRun != nullptr; }
+  void CancelAnalysis();
+  void WaitForAnalysis();
 
  private:
   void ShowAnalysis();
@@ -183,8 +193,13 @@ class ItemAnalysisWindow : public QWidget {
   QString Shown(const std::optional<double>& value) const;
   // The settings as the panel has them, the items reversed as their boxes are.
   AnalysisOptions OptionsOfPanel() const;
-  // The analysis of options, shown; on a failure the analysis and settings shown stay.
+  // The analysis of options on a thread of its own, shown once it ends; on a failure the analysis
+  // and settings shown stay. A newer one supersedes the one running (its result dropped).
   void Analyse(const AnalysisOptions& options);
+  struct AnalysisRun;
+  void FinishAnalysis(const std::shared_ptr<AnalysisRun>& run, std::shared_ptr<ItemAnalysis> result,
+                      const QString& error);
+  void ShowAnalysisRunning();
   // A setting or a check box changed: the analysis again once the change has been told to every
   // view (several changes in a row give one analysis).
   void AnalyseLater();
@@ -210,6 +225,7 @@ class ItemAnalysisWindow : public QWidget {
   bool m_analysisPending = false;
   std::unique_ptr<BackgroundRun> m_ordinalRun;
   bool m_ordinalPending = false;
+  std::shared_ptr<AnalysisRun> m_analysisRun;
 };
 
 // The analyser of the items in the given columns (1 = the first variable) of data, a copy of the

@@ -125,8 +125,13 @@ class ItemWindowTest : public testing_window::WorksheetWindowFixture {
       titles << model->horizontalHeaderItem(column)->text();
     return titles;
   }
-  // Lets the window take what was just changed: its analysis again waits for the change to be told.
-  static void Settle() { QCoreApplication::processEvents(); }
+  // Lets the windows take what was just changed: their analysis again waits for the change to be
+  // told, then runs on a thread of its own.
+  void Settle() const {
+    QCoreApplication::processEvents();
+    for (ItemAnalysisWindow* w : AnalysisWindows())
+      w->WaitForAnalysis();
+  }
 
   QList<ItemAnalysisWindow*> AnalysisWindows() const { return m_window->findChildren<ItemAnalysisWindow*>(); }
 
@@ -215,6 +220,7 @@ TEST_F(ItemWindowTest, CtrlIOnColumnsSelectedByTheirTitlesAnalysesJustThose) {
   q3.reverse = ReverseItems::Listed;
   q3.reverseLabels = QStringList{"Q3"};
   w->Reverse(q3);
+  w->WaitForAnalysis();
   ASSERT_EQ(w->Analysis().items.size(), 2u);
   EXPECT_TRUE(w->Analysis().items[1].reversed);
   w->close();
@@ -542,6 +548,7 @@ TEST_F(ItemWindowTest, ACheckBoxReversesItsItemAsTheReverseOptionDoesAndTheSugge
 
   // The suggestion reverses exactly Q4, Q2 back as given.
   QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
+  Settle();
   sameAnalysis(w->Analysis(), Analysed(ReverseItems::Auto));
   EXPECT_EQ(w->Analysis().reversed, suggested);
   for (int row = 0; row < 4; ++row)
@@ -641,6 +648,7 @@ TEST_F(ItemWindowTest, TheChartShowsTheChosenStatistic) {
 
   // The choice stays when the analysis changes.
   QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
+  Settle();
   EXPECT_EQ(w->Chart->Data().points.size(), eigenvalues.size());
   EXPECT_TRUE(w->Chart->Data().connected);
 }
@@ -776,6 +784,7 @@ TEST_F(ItemWindowTest, WhatIsOffSaysWhyAndThePartsCanBeHidden) {
   EXPECT_TRUE(w->SuggestionButton->isEnabled());
   EXPECT_EQ(w->SuggestionButton->toolTip(), "第1主成分への負荷量が負の項目 (Q1) を逆転します");
   QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
+  Settle();
   EXPECT_FALSE(w->SuggestionButton->isEnabled());
   EXPECT_EQ(w->SuggestionButton->toolTip(), "提案どおりに逆転してあります");
   EXPECT_TRUE(w->BootstrapButton->isEnabled());
@@ -986,6 +995,7 @@ TEST_F(ItemWindowTest, TheBootstrapRunsBesideTheWindowAndGivesTheIntervalsOfTheA
   ItemAnalysisWindow* w = OpenAnalysis();
   ASSERT_NE(w, nullptr);
   QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
+  Settle();
   w->ResamplesBox->setValue(200);
   w->SeedBox->setValue(7);
   QTest::mouseClick(w->BootstrapButton, Qt::LeftButton);

@@ -66,6 +66,7 @@ TEST_F(OrdinalWindowTest, TheBoxAddsTheOrdinalBlockWithTheFiguresOfRAndTheirNote
 
   w->OrdinalBox->setChecked(true);
   QCoreApplication::processEvents();
+  w->WaitForAnalysis();
   // The block is there at once, its figures once the thread is done.
   ASSERT_GE(RowOf(w, title), plainRows);
   w->WaitForOrdinal();
@@ -153,6 +154,7 @@ TEST_F(OrdinalWindowTest, TheBoxAddsTheOrdinalBlockWithTheFiguresOfRAndTheirNote
   // Off again: the block goes.
   w->OrdinalBox->setChecked(false);
   QCoreApplication::processEvents();
+  w->WaitForAnalysis();
   EXPECT_EQ(RowOf(w, title), -1);
   EXPECT_FALSE(w->Analysis().ordinal.has_value());
 }
