@@ -834,7 +834,8 @@ void ItemAnalysisWindow::WaitForAnalysis() {
       std::unique_lock<std::mutex> lock(run->mutex);
       run->ended.wait(lock, [&run] { return run->finished; });
     }
-    QCoreApplication::processEvents();
+    // Only the run's call back to this window: the other events wait for the caller's loop.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
   }
 }
 

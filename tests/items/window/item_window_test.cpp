@@ -548,7 +548,7 @@ TEST_F(ItemWindowTest, ACheckBoxReversesItsItemAsTheReverseOptionDoesAndTheSugge
 
   // The suggestion reverses exactly Q4, Q2 back as given.
   QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
-  Settle();
+  w->WaitForAnalysis();
   sameAnalysis(w->Analysis(), Analysed(ReverseItems::Auto));
   EXPECT_EQ(w->Analysis().reversed, suggested);
   for (int row = 0; row < 4; ++row)
@@ -648,7 +648,7 @@ TEST_F(ItemWindowTest, TheChartShowsTheChosenStatistic) {
 
   // The choice stays when the analysis changes.
   QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
-  Settle();
+  w->WaitForAnalysis();
   EXPECT_EQ(w->Chart->Data().points.size(), eigenvalues.size());
   EXPECT_TRUE(w->Chart->Data().connected);
 }
@@ -784,7 +784,7 @@ TEST_F(ItemWindowTest, WhatIsOffSaysWhyAndThePartsCanBeHidden) {
   EXPECT_TRUE(w->SuggestionButton->isEnabled());
   EXPECT_EQ(w->SuggestionButton->toolTip(), "第1主成分への負荷量が負の項目 (Q1) を逆転します");
   QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
-  Settle();
+  w->WaitForAnalysis();
   EXPECT_FALSE(w->SuggestionButton->isEnabled());
   EXPECT_EQ(w->SuggestionButton->toolTip(), "提案どおりに逆転してあります");
   EXPECT_TRUE(w->BootstrapButton->isEnabled());
@@ -995,7 +995,7 @@ TEST_F(ItemWindowTest, TheBootstrapRunsBesideTheWindowAndGivesTheIntervalsOfTheA
   ItemAnalysisWindow* w = OpenAnalysis();
   ASSERT_NE(w, nullptr);
   QTest::mouseClick(w->SuggestionButton, Qt::LeftButton);
-  Settle();
+  w->WaitForAnalysis();
   w->ResamplesBox->setValue(200);
   w->SeedBox->setValue(7);
   QTest::mouseClick(w->BootstrapButton, Qt::LeftButton);
