@@ -124,6 +124,14 @@
         <source>%1。</source>
         <translation> %1.</translation>
     </message>
+    <message>
+        <source>%1: %2。</source>
+        <translation>%1: %2.</translation>
+    </message>
+    <message>
+        <source>観測数</source>
+        <translation>Observations</translation>
+    </message>
 </context>
 <context>
     <name>Figures</name>

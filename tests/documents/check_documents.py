@@ -410,6 +410,57 @@ def check_scales_tables(grids, analysis, what):
     print(f"{what}: the scales' tables as the JSON's figures")
 
 
+# The analyses whose documents add tables: answers with gaps taken pairwise, the ordinal figures.
+ORDINAL_FIGURES = ("alpha", "lambda2", "lambda6", "glb", "omega_categorical", "omega_latent")
+
+
+def check_added_tables(cli, data, folder, docx):
+    """The pairwise analysis' document has the table of the method (its name and the fewest pairs
+    of the JSON) and the items' answers of the JSON in its note; the ordinal one a table of the
+    ordinal figures of the JSON; the scales' one each model's figures (omegas, fit) of the JSON."""
+    bfi = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scales", "fixtures", "bfi.csv")
+    runs = {"pairwise": (bfi, ["items", "--missing", "pairwise"]),
+            "ordinal": (data, ["items", "--missing", "listwise", "--ordinal"]),
+            "models": (bfi, ["scales", "--missing", "listwise", "--scale", "c: C1 C2 C3 C4 C5", "--scale",
+                             "e: E1 E2 E3 E4 E5", "--scale", "o: O1 O2 O3 O4 O5"])}
+    read = {}
+    for name, (data, arguments) in runs.items():
+        command, options = arguments[0], arguments[1:]
+        json_path, docx_path = (os.path.join(folder, f"{name}.{kind}") for kind in ("json", "docx"))
+        for path, kind in ((json_path, "json"), (docx_path, "docx")):
+            subprocess.run([cli, command, data, path, "--format", kind, "--lang", "en"] + options, check=True)
+        with open(json_path, encoding="utf-8") as f:
+            document = docx.Document(docx_path)
+            read[name] = (json.load(f), [[[cell.text for cell in row.cells] for row in table.rows]
+                                         for table in document.tables], "\n".join(p.text for p in document.paragraphs))
+    analysis, grids, text = read["pairwise"]
+    method = [grid for grid in grids if any(row[1:] == ["Pairwise"] for row in grid)]
+    if len(method) != 1:
+        fail(f"pairwise: {len(method)} tables name the method")
+    if [row[1] for row in method[0][2:]] != [str(analysis["n_pairs_min"])]:
+        fail(f"pairwise: the method's figures read {method[0][2:]}, the JSON has {analysis['n_pairs_min']}")
+    for item, count in zip(analysis["item_statistics"], analysis["n_per_item"]):
+        if f"{item['label']} {count}" not in text:
+            fail(f"pairwise: the answers {item['label']} {count} are not in the notes")
+    analysis, grids, _ = read["ordinal"]
+    values = {row[1] for grid in grids for row in grid if len(row) > 1}
+    for key in ORDINAL_FIGURES:
+        if apa(analysis["ordinal"][key], bounded=True) not in values:
+            fail(f"ordinal: {key} = {apa(analysis['ordinal'][key], bounded=True)} is in no table")
+    analysis, grids, _ = read["models"]
+    values = {row[-1] for grid in grids for row in grid}
+    for model in ("bifactor", "higher_order"):
+        for key, value in analysis[model].items():
+            if key.startswith("omega") and isinstance(value, (int, float)):
+                if apa(value, bounded=True) not in values:
+                    fail(f"models: {model} {key} = {apa(value, bounded=True)} is in no table")
+        fit = analysis[model].get("fit", {})
+        for key in ("cfi", "rmsea", "srmr"):
+            if isinstance(fit.get(key), (int, float)) and apa(fit[key], 3, bounded=True) not in values:
+                fail(f"models: {model} fit {key} = {apa(fit[key], 3, bounded=True)} is in no table")
+    print("python-docx: the pairwise, ordinal and models' tables as their JSON's figures")
+
+
 def analysis_check(check, folder, cli, data):
     if check == "libreoffice":
         analysis, paths = analysis_outputs(cli, data, folder, [("docx", "ja"), ("odt", "en")])
@@ -431,6 +482,7 @@ def analysis_check(check, folder, cli, data):
             scales = json.load(f)
         grids = [[[cell.text for cell in row.cells] for row in table.rows] for table in docx.Document(scales_docx).tables]
         check_scales_tables(grids, scales, "python-docx, scales")
+        check_added_tables(cli, data, folder, docx)
     elif check == "html":
         analysis, paths = analysis_outputs(cli, data, folder, [("html", "ja")])
         try:

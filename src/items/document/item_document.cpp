@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include <QCoreApplication>
 
 #include "documents/apa_numbers.h"
 #include "items/figures.h"
+#include "items/gap_outputs.h"
 #include "items/item_tables.h"
 #include "items/note_words.h"
+#include "items/ordinal_outputs.h"
 
 namespace alphacalc {
 
@@ -85,6 +88,65 @@ Cell BoundedCell(const std::optional<double>& value) {
 Cell IntervalCell(const FigureInterval& bounds) {
   if (!bounds.lower || !bounds.upper) return Cell::Number(kUndefined, 2);
   return Cell::Interval(*bounds.lower, *bounds.upper, 2, true);
+}
+
+// How answers with gaps were taken: the method and its figures (GapFigureCatalogue) a row each, the
+// items' numbers of answers in the note. Nothing for complete observations.
+std::optional<Table> GapTable(const ItemAnalysis& a, DocumentNumbering& numbering) {
+  if (!a.gaps) return std::nullopt;
+  Table table;
+  table.number = numbering.NextTable();
+  table.title = {Plain(GapMethodTitle())};
+  table.header.push_back({Cell::Text(Words(QT_TRANSLATE_NOOP("Documents", "統計量"))),
+                          Cell::Text(Words(QT_TRANSLATE_NOOP("Documents", "値")))});
+  table.body.push_back({Cell::Text(GapMethodTitle()), Cell::Text(GapMethodCaption(a.gaps->method))});
+  for (const GapFigureEntry& entry : GapFigureCatalogue()) {
+    if (!entry.present(*a.gaps)) continue;
+    table.body.push_back({Cell::Text(Caption(entry.caption)), Cell::Number(Value(entry.value(*a.gaps)), 0)});
+  }
+  QStringList answers;
+  for (std::size_t j = 0; j < a.items.size() && j < a.gaps->answers.size(); ++j)
+    answers << a.items[j].label + QStringLiteral(" ") + QString::number(a.gaps->answers[j]);
+  Runs note = NoteStart();
+  note.push_back(
+      Plain(Words(QT_TRANSLATE_NOOP("Documents", "%1: %2。"))
+                .arg(AnswersCaption(), answers.join(Words(QT_TRANSLATE_NOOP("Documents", "，"))))));
+  table.notes.push_back({note});
+  return table;
+}
+
+// The ordinal figures (OrdinalFigureCatalogue) a row each, with the bootstrap's interval when it
+// ran, their notes in the note. Nothing without the figures.
+std::optional<Table> OrdinalTable(const ItemAnalysis& a, DocumentNumbering& numbering) {
+  const std::vector<OrdinalRow> rows = OrdinalRows(a);
+  if (rows.empty()) return std::nullopt;
+  bool resampled = false;
+  for (const OrdinalRow& row : rows)
+    resampled = resampled || (row.lower && row.upper);
+  Table table;
+  table.number = numbering.NextTable();
+  table.title = {Plain(OrdinalTitle())};
+  Row header{Cell::Text(Words(QT_TRANSLATE_NOOP("Documents", "係数"))),
+             Cell::Text(Words(QT_TRANSLATE_NOOP("Documents", "推定値")))};
+  if (resampled)
+    header.push_back(Cell::Text(
+        Words(QT_TRANSLATE_NOOP("Documents", "%1 CI")).arg(ApaPercent(static_cast<double>(a.level)))));
+  table.header.push_back(std::move(header));
+  for (const OrdinalRow& row : rows) {
+    Row cells{Cell::Text(row.name), BoundedCell(row.value)};
+    if (resampled) cells.push_back(IntervalCell({row.lower, row.upper}));
+    table.body.push_back(std::move(cells));
+  }
+  const QStringList notes = OrdinalNoteLines(a);
+  if (!notes.isEmpty()) {
+    QString said;
+    for (const QString& line : notes)
+      said += Words(QT_TRANSLATE_NOOP("Documents", "%1。")).arg(line);
+    Runs note = NoteStart();
+    note.push_back(Plain(said.trimmed()));
+    table.notes.push_back({note});
+  }
+  return table;
 }
 
 } // namespace
@@ -247,6 +309,10 @@ void AppendItemAnalysis(Document& document, DocumentNumbering& numbering, const 
   document.blocks.push_back(CoefficientTable(a, numbering.NextTable()));
   for (Table& table : ItemTables(a, numbering))
     document.blocks.push_back(std::move(table));
+  // The figures of answers with gaps and the ordinal figures, where the analysis has them.
+  if (std::optional<Table> gaps = GapTable(a, numbering)) document.blocks.push_back(std::move(*gaps));
+  if (std::optional<Table> ordinal = OrdinalTable(a, numbering))
+    document.blocks.push_back(std::move(*ordinal));
 }
 
 void AppendCharts(Document& document, DocumentNumbering& numbering, std::vector<Figure> charts) {
