@@ -1577,6 +1577,10 @@ How should the empty cells be taken?</translation>
         <source>次元性</source>
         <translation>Dimensionality</translation>
     </message>
+    <message>
+        <source>分析に失敗しました</source>
+        <translation>The analysis failed</translation>
+    </message>
 </context>
 <context>
     <name>alphacalc::ItemChart</name>
