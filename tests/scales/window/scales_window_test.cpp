@@ -474,6 +474,7 @@ TEST_F(ScalesWindowTest, AScalesItemWindowReversesOverEveryScalesValues) {
   const double given = static_cast<double>(*items->Analysis().items[2].mean);
   items->ItemModel->setData(items->ItemModel->index(2, 0), Qt::Checked, Qt::CheckStateRole);
   QCoreApplication::processEvents();
+  items->WaitForAnalysis();
   ASSERT_TRUE(items->Analysis().items[2].reversed);
   EXPECT_NEAR(static_cast<double>(*items->Analysis().items[2].mean), 7 - given, 1e-12);
   EXPECT_TRUE(ErrorTexts().empty());
