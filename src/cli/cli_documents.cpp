@@ -24,22 +24,20 @@ QString LastValueOf(const QStringList& arguments, QLatin1StringView option) {
   return value;
 }
 
-// The application of the process, made once where there is none. Qt's applications take their
-// arguments by reference for their whole life: these live as long as the process.
-void MakeApplication(bool gui) {
+// The application of a run, made where the process has none (nullptr where it has one). Qt's
+// applications take their arguments by reference for their whole life: these live as long as the
+// process. Destroyed at the end of the run, so that Qt GUI's font database and fontconfig's
+// caches are given back.
+std::unique_ptr<QCoreApplication> MakeApplication(bool gui) {
   static int argc = 3;
   static char name[] = "alphacalc-cli";
   static char platformOption[] = "-platform";
   static char offscreen[] = "offscreen";
   static char* argv[] = {name, platformOption, offscreen, nullptr};
-  if (QCoreApplication::instance() != nullptr) return;
-  // Never destroyed: the process ends with it.
-  if (gui) {
-    new QGuiApplication(argc, argv);
-  } else {
-    static int coreArgc = 1;
-    new QCoreApplication(coreArgc, argv);
-  }
+  if (QCoreApplication::instance() != nullptr) return nullptr;
+  if (gui) return std::make_unique<QGuiApplication>(argc, argv);
+  static int coreArgc = 1;
+  return std::make_unique<QCoreApplication>(coreArgc, argv);
 }
 
 // The document's bytes; a PDF only with Qt GUI's application, which RunWords makes for it.
@@ -68,7 +66,7 @@ RunWords::RunWords(const QStringList& arguments) {
   const QString language = LastValueOf(arguments, QLatin1StringView("--lang"));
   const bool pdf = LastValueOf(arguments, QLatin1StringView("--format")) == QLatin1String("pdf");
   const bool translated = IsCliLanguage(language) && language != Translations::SourceLanguage();
-  if (pdf || translated) MakeApplication(pdf);
+  if (pdf || translated) m_application = MakeApplication(pdf);
   if (translated) {
     m_translations = std::make_unique<Translations>();
     m_translations->Install(language);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,8 @@ class RunWords {
   RunWords& operator=(const RunWords&) = delete;
 
  private:
+  // Declared first, so that the translations are removed before it goes.
+  std::unique_ptr<QCoreApplication> m_application;
   std::unique_ptr<Translations> m_translations;
 };
 
