@@ -79,17 +79,9 @@ bool TooManyAnswers(const Worksheet& sheet, const TextSettings& settings) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const QString input = fuzz::WriteScratchFile("data.csv", data, size);
-  const TextSettings settings{CodePage::Cp932(), QLatin1Char('.')};
   Worksheet sheet;
-  try {
-    ImportCsvFile(sheet, input, settings);
-  } catch (const CsvFormatError&) {
-    return 0;
-  }
-  if (static_cast<long long>(sheet.ColCount()) * sheet.RowCount() > kLargestAnalysis ||
-      sheet.ColCount() - 1 > kMostFuzzedItems)
-    return 0;
+  if (!fuzz::ImportSmallSheet(sheet, data, size, kLargestAnalysis, kMostFuzzedItems)) return 0;
+  const TextSettings settings{CodePage::Cp932(), QLatin1Char('.')};
   const int observations = std::max(sheet.RowCount() - 2, 0);
   for (EmptyCells cells : {EmptyCells::kKeep, EmptyCells::kAddHalf}) {
     ReliabilityRequest request;

@@ -9,12 +9,28 @@
 #include "items/item_report.h"
 #include "stats/arithmetic_fault.h"
 #include "worksheet/calculation.h"
+#include "worksheet/csv.h"
 
 // The item analysis of an imported worksheet, with both ways of treating an empty cell, and its
 // three outputs. What it promises: the program's own errors or a result whose every figure is
 // finite or undefined, counts that add up, and listwise deletion that changes nothing when no
 // cell is missing.
 namespace alphacalc::fuzz {
+
+// The worksheet of a fuzzed input read as a CSV file (code page 932), when it imports and is small
+// enough for every coefficient: at most `cells` cells and `items` items. One thread (the default
+// of the import's): a fuzzer runs many processes side by side.
+inline bool ImportSmallSheet(Worksheet& sheet, const std::uint8_t* data, std::size_t size, long long cells,
+                             int items) {
+  const QString input = WriteScratchFile("data.csv", data, size);
+  try {
+    ImportCsvFile(sheet, input, TextSettings{CodePage::Cp932(), QLatin1Char('.')});
+  } catch (const CsvFormatError&) {
+    return false;
+  }
+  return static_cast<long long>(sheet.ColCount()) * sheet.RowCount() <= cells &&
+         sheet.ColCount() - 1 <= items;
+}
 
 inline bool FiniteOrUndefined(const OptionalReal& value) {
   return !value || std::isfinite(*value);

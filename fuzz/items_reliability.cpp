@@ -18,19 +18,9 @@ constexpr int kMostFuzzedItems = 12;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const QString input = fuzz::WriteScratchFile("data.csv", data, size);
-  const TextSettings settings{CodePage::Cp932(), QLatin1Char('.')};
-  // One thread (the default of the import's and of the request's threads): a fuzzer runs many
-  // processes side by side.
   Worksheet sheet;
-  try {
-    ImportCsvFile(sheet, input, settings);
-  } catch (const CsvFormatError&) {
-    return 0;
-  }
-  if (static_cast<long long>(sheet.ColCount()) * sheet.RowCount() > kLargestAnalysis ||
-      sheet.ColCount() - 1 > kMostFuzzedItems)
-    return 0;
+  if (!fuzz::ImportSmallSheet(sheet, data, size, kLargestAnalysis, kMostFuzzedItems)) return 0;
+  const TextSettings settings{CodePage::Cp932(), QLatin1Char('.')};
   ReliabilityRequest request;
   request.reverse = ReverseItems::Auto;
   request.bootstrap = 20;
